@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Set-up and build entry for Brovanta.
+#   ./make.sh demo   build the release module and render the built-in demo to a WAVE file
+#   ./make.sh test   build the test configuration (ASan + UBSan) and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+configure_and_build() {
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$(jobs)"
+}
+
+case "${1:-}" in
+demo)
+    install_missing
+    configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF
+    echo "Nothing is playable yet: the plug-in module and its host are still to come."
+    ;;
+test)
+    install_missing
+    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+        -DBROVANTA_SANITIZE=ON -DBROVANTA_TESTS=ON
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+    ;;
+*)
+    echo "usage: $0 demo|test" >&2
+    exit 2
+    ;;
+esac
