@@ -1,9 +1,13 @@
-# brovanta_subsystem(<name> [DEPS <targets>...])
-# Builds every .cpp under the calling folder into the static library <name>.
+# brovanta_subsystem(<name> [DIR <folder>] [DEPS <targets>...])
+# Builds every .cpp under <folder> (default: the calling folder) into the static library <name>.
 # A folder without sources yet becomes an interface library, so dependents link either way.
 function(brovanta_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
