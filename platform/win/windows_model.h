@@ -1,0 +1,181 @@
+#pragma once
+// The in-process window model: windows are objects behind opaque HWND handles, each with a
+// window procedure, a parent and children, bounds, visibility and an update rectangle.
+//
+// Threads. Window functions may be called from any thread except the host's audio thread,
+// which never touches windows: it posts nothing and never pumps. The model's state is guarded
+// by one mutex that is never held while a window procedure runs, so procedures may call back
+// into the model freely.
+//  - SendMessageA calls the procedure at once, on the calling thread.
+//  - PostMessageA only queues the message (any non-audio thread may post); it runs when a
+//    non-audio host call pumps the queue through PumpWindowMessages.
+//  - Timers fire from the pump as well, by a monotonic clock.
+// Handles are never reused within a process, so a stale handle is simply not a window.
+//
+// Drawing and the display backends plug in below this model later: a window's bounds,
+// visibility, z-order of children and its update rectangle are all held here.
+#include "platform/win/win_types.h"
+#include "platform/win/window_messages.h"
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
+struct WNDCLASSA {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+// lParam of WM_NCCREATE and WM_CREATE.
+struct CREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+
+#define HWND_BROADCAST (reinterpret_cast<HWND>(static_cast<uintptr_t>(0xFFFF)))
+#define HWND_TOP (static_cast<HWND>(nullptr))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(static_cast<uintptr_t>(1)))
+
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// Window styles.
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+
+// ShowWindow commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_SHOWNA = 8;
+
+// SetWindowPos flags.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// GetWindow relations.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
+
+// Get/SetWindowLongPtrA fields.
+constexpr int GWLP_WNDPROC = -4;
+constexpr int GWLP_HINSTANCE = -6;
+constexpr int GWLP_ID = -12;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWLP_USERDATA = -21;
+
+// Window classes. Class names compare without regard to letter case (Windows-1251).
+ATOM RegisterClassA(const WNDCLASSA* windowClass);
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+
+// Creation sends WM_NCCREATE (0 aborts), WM_CREATE (-1 aborts), then WM_SIZE and WM_MOVE.
+// With WS_CHILD the window is a child of parent; otherwise it is top-level and parent, when
+// given, becomes its owner.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+// Destroys owned windows first, then sends WM_DESTROY, destroys the children, sends
+// WM_NCDESTROY; its timers, queued messages, focus and capture go with it.
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+
+// Hierarchy.
+HWND GetParent(HWND window);
+HWND SetParent(HWND window, HWND newParent);
+HWND GetWindow(HWND window, UINT relation);
+BOOL IsChild(HWND parent, HWND window);
+// Top-level windows of this process by class and title (both without regard to case; null
+// matches any).
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+
+// Text.
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+int GetWindowTextA(HWND window, LPSTR buffer, int bufferSize);
+int GetWindowTextLengthA(HWND window);
+
+// Geometry: a child's position is relative to its parent's client area; the client area is
+// the whole window (there is no non-client frame).
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL GetWindowRect(HWND window, LPRECT rect);
+BOOL GetClientRect(HWND window, LPRECT rect);
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
+
+// Visibility: IsWindowVisible is true when the window and all its ancestors are shown.
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindowVisible(HWND window);
+
+// Update rectangle (client coordinates). A null rect means the whole client area; a null
+// window in InvalidateRect means every window.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* rect);
+BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
+BOOL UpdateWindow(HWND window);
+
+// Focus and mouse capture, process-wide.
+HWND SetFocus(HWND window);
+HWND GetFocus();
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+// Messages. HWND_BROADCAST reaches every top-level window of this process (not of others).
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The same name always gives the same id, process-wide, from 0xC000; names compare without
+// regard to case. Returns 0 for an empty name or when the range is used up.
+UINT RegisterWindowMessageA(LPCSTR name);
+
+// Timers: a window's timer is identified by (window, id) and sends WM_TIMER, or calls the
+// TIMERPROC when one is given; a timer without a window needs a TIMERPROC and gets a new id.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC procedure);
+BOOL KillTimer(HWND window, UINT_PTR id);
+// Milliseconds of the monotonic clock (wraps after 49.7 days).
+DWORD GetTickCount();
+
+// Runs the messages posted before the call in the order they were posted, then WM_PAINT for
+// visible windows with a pending update, then the timers that are due. One pump runs at a
+// time: a call made while a pump is running (from a message it dispatches, or from another
+// thread) returns 0 at once and the waiting work runs at the next pump. Messages posted during
+// a pump also wait for the next one. Returns the number of messages and timers dispatched.
+// Never called on the audio thread.
+int PumpWindowMessages();
