@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/win/char_case.h"
+#include "platform/text/codepage.h"
 
 namespace registry_store {
 namespace {
@@ -79,7 +79,7 @@ std::filesystem::path RegistryFolder() {
 std::string EncodeName(std::string_view name) {
     std::string encoded;
     for (size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(win_internal::LowerCase1251(name[i]));
+        const auto c = static_cast<unsigned char>(cp1251::ToLower(name[i]));
         if (IsSafe(c, i == 0)) {
             encoded += static_cast<char>(c);
         } else {
@@ -94,7 +94,7 @@ std::string EncodeName(std::string_view name) {
     if (encoded[keep - 1] == '%') keep -= 1;   // do not cut an escape in two
     else if (encoded[keep - 2] == '%') keep -= 2;
     std::string folded(name);
-    for (char& c : folded) c = win_internal::LowerCase1251(c);
+    for (char& c : folded) c = cp1251::ToLower(c);
     uint64_t hash = Fnv1a(folded);
     std::string suffix = "%%";
     for (int shift = 60; shift >= 0; shift -= 4) suffix += kHexDigits[(hash >> shift) & 0xF];

@@ -60,7 +60,9 @@ using HCURSOR = HICON;
 struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
 
-using FARPROC = INT_PTR (*)();
+// An exported function of a module, to be cast to its real type. The empty signature is the one
+// that converts to any function type without a cast-function-type warning.
+using FARPROC = void (*)();
 
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;

@@ -1,6 +1,6 @@
 #include "platform/win/window_table.h"
 
-#include "platform/win/char_case.h"
+#include "platform/text/codepage.h"
 
 namespace win_internal {
 
@@ -40,7 +40,7 @@ WNDPROC ProcedureOf(HWND handle) {
 
 std::string FoldName(const char* name) {
     std::string folded = name ? name : "";
-    for (char& c : folded) c = LowerCase1251(c);
+    for (char& c : folded) c = cp1251::ToLower(c);
     return folded;
 }
 
