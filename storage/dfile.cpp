@@ -10,6 +10,13 @@ namespace {
 
 std::string DiskPath(const char* name) { return winpath::ForOpening(name); }
 
+// Something other than a regular file (a folder, a pipe, a device) sits at the path:
+// opening it could block or read without end, so the file classes refuse it.
+bool SomethingElseAt(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 dFile::dFile(const char* name) {
@@ -24,7 +31,9 @@ int32_t dFile::Create(const AnsiString& name, int32_t initialSize) {
     size = initialSize == -1 ? 0 : initialSize;
     Close();
     if (!StoreName(name)) return 1;
-    stream = std::fopen(DiskPath(fileName).c_str(), "wb+");
+    const std::string path = DiskPath(fileName);
+    if (SomethingElseAt(path)) return 1;
+    stream = std::fopen(path.c_str(), "wb+");
     if (!stream) return 1;
     return ChSize(size) == 0 ? 0 : 1;
 }
@@ -35,7 +44,7 @@ int32_t dFile::Assign(const AnsiString& name) {
     const std::string path = DiskPath(fileName);
     struct stat info;
     if (stat(path.c_str(), &info) != 0) return Create(name, -1);
-    if (S_ISDIR(info.st_mode)) return 1;
+    if (!S_ISREG(info.st_mode)) return 1;
     stream = std::fopen(path.c_str(), "rb+");
     if (!stream) stream = std::fopen(path.c_str(), "rb");
     if (!stream) return 1;

@@ -24,7 +24,8 @@ public:
     void Close() override;
     // Opens an existing file for reading and writing, or for reading only when that is
     // all it allows; a missing file is created empty. An existing file that cannot be
-    // opened at all is reported (1) and left untouched.
+    // opened at all is reported (1) and left untouched. Create and Assign open regular
+    // files only: a folder, pipe or device at the name is refused.
     int32_t Assign(const AnsiString& name) override;
     // Cuts or extends (with zeros) the file; the file is re-opened at position 0.
     int32_t ChSize(int32_t newSize) override;

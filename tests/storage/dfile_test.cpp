@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -81,15 +83,21 @@ TEST(DiskFile, AssignOpensAnExistingFileWithItsContents) {
     EXPECT_EQ(file.Tell(), 0);
 }
 
-TEST(DiskFile, AssignCreatesAMissingFileAndRefusesAFolder) {
+TEST(DiskFile, AssignCreatesAMissingFileAndRefusesWhatIsNoFile) {
     TempDir dir;
     const std::string path = dir.file("fresh.bin");
     dFile file;
     EXPECT_EQ(file.Assign(path.c_str()), 0);
     EXPECT_TRUE(fs::exists(path));
     EXPECT_EQ(file.GetSize(), 0);
-    EXPECT_EQ(file.Assign(dir.path().string().c_str()), 1);
-    EXPECT_EQ(file.stream, nullptr);
+
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& other : {dir.path().string(), pipe}) {
+        EXPECT_EQ(file.Assign(other.c_str()), 1) << other;
+        EXPECT_EQ(file.stream, nullptr);
+        EXPECT_EQ(file.Create(other.c_str(), 0), 1) << other;
+    }
 }
 
 TEST(DiskFile, ReadOnlyFileReadsButRefusesWritesAndResizing) {
