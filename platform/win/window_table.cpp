@@ -1,8 +1,25 @@
 #include "platform/win/window_table.h"
 
+#include <algorithm>
+
 #include "platform/text/codepage.h"
 
 namespace win_internal {
+namespace {
+
+bool IsEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
 
 WindowTable& WindowTable::Instance() {
     static WindowTable table;
@@ -36,6 +53,28 @@ WNDPROC ProcedureOf(HWND handle) {
     std::lock_guard lock(table.mutex);
     Window* window = table.Find(handle);
     return window ? window->procedure : nullptr;
+}
+
+LRESULT Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC procedure = ProcedureOf(handle);
+    return procedure ? procedure(handle, message, wParam, lParam) : 0;
+}
+
+LPARAM PackPoint(LONG x, LONG y) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+}
+
+RECT ClientArea(const Window& window) {
+    return RECT{0, 0, window.bounds.right - window.bounds.left, window.bounds.bottom - window.bounds.top};
+}
+
+void InvalidateLocked(Window& window, const RECT* rect, bool erase) {
+    RECT area = ClientArea(window);
+    if (rect) area = Intersect(area, *rect);
+    if (IsEmpty(area)) return;
+    window.update = window.updatePending ? Union(window.update, area) : area;
+    window.updatePending = true;
+    window.erasePending = window.erasePending || erase;
 }
 
 std::string FoldName(const char* name) {

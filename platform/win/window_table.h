@@ -82,6 +82,18 @@ private:
 // Procedure of a window, or null when the handle is not a live window.
 WNDPROC ProcedureOf(HWND handle);
 
+// Calls the window's procedure on this thread; 0 when the handle is not a window.
+LRESULT Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Two signed 16-bit coordinates as the lParam of WM_MOVE, WM_SIZE and the mouse messages.
+LPARAM PackPoint(LONG x, LONG y);
+
+RECT ClientArea(const Window& window);
+
+// Adds a rectangle (client coordinates, null: all of it) to the pending update. Expects the
+// mutex held.
+void InvalidateLocked(Window& window, const RECT* rect, bool erase);
+
 // Windows-1251 lower case of a name, for the case-blind comparisons of Win32.
 std::string FoldName(const char* name);
 

@@ -1,3 +1,4 @@
+// Window classes, creating and destroying windows, the window tree, texts and sent messages.
 #include "platform/win/windows_model.h"
 
 #include <algorithm>
@@ -6,7 +7,8 @@
 #include "platform/win/window_table.h"
 
 using win_internal::FoldName;
-using win_internal::ProcedureOf;
+using win_internal::PackPoint;
+using win_internal::Send;
 using win_internal::Window;
 using win_internal::WindowClassRecord;
 using win_internal::WindowTable;
@@ -17,11 +19,6 @@ WindowTable& Table() { return WindowTable::Instance(); }
 
 ATOM nextClassAtom = 0xC000;
 
-LRESULT Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC procedure = ProcedureOf(handle);
-    return procedure ? procedure(handle, message, wParam, lParam) : 0;
-}
-
 // Expects the mutex held.
 bool IsDescendantLocked(WindowTable& table, HWND ancestor, HWND handle) {
     for (Window* window = table.Find(handle); window && window->parent; window = table.Find(window->parent))
@@ -31,46 +28,6 @@ bool IsDescendantLocked(WindowTable& table, HWND ancestor, HWND handle) {
 
 LONG ClampSize(int size) { return size == CW_USEDEFAULT || size < 0 ? 0 : size; }
 LONG ClampPosition(int position) { return position == CW_USEDEFAULT ? 0 : position; }
-
-LPARAM PackPoint(LONG x, LONG y) {
-    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
-}
-
-RECT ClientArea(const Window& window) {
-    return RECT{0, 0, window.bounds.right - window.bounds.left, window.bounds.bottom - window.bounds.top};
-}
-
-bool IsEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
-RECT Union(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-// Expects the mutex held.
-void InvalidateLocked(Window& window, const RECT* rect, bool erase) {
-    RECT area = ClientArea(window);
-    if (rect) area = Intersect(area, *rect);
-    if (IsEmpty(area)) return;
-    window.update = window.updatePending ? Union(window.update, area) : area;
-    window.updatePending = true;
-    window.erasePending = window.erasePending || erase;
-}
-
-// Screen position of a window's client origin. Expects the mutex held.
-POINT OriginLocked(WindowTable& table, const Window& window) {
-    POINT origin{window.bounds.left, window.bounds.top};
-    for (Window* parent = table.Find(window.parent); parent; parent = table.Find(parent->parent)) {
-        origin.x += parent->bounds.left;
-        origin.y += parent->bounds.top;
-    }
-    return origin;
-}
 
 // Siblings of a window in z-order: its parent's children, or the top-level windows.
 std::vector<HWND> SiblingsLocked(WindowTable& table, const Window& window) {
@@ -359,229 +316,6 @@ int GetWindowTextLengthA(HWND handle) {
     std::lock_guard lock(table.mutex);
     Window* window = table.Find(handle);
     return window ? static_cast<int>(window->text.size()) : 0;
-}
-
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(window, nullptr, x, y, width, height,
-                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
-}
-
-BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
-    WindowTable& table = Table();
-    bool moved = false;
-    bool sized = false;
-    bool shownChanged = false;
-    RECT bounds{};
-    {
-        std::lock_guard lock(table.mutex);
-        Window* window = table.Find(handle);
-        if (!window) return FALSE;
-        bounds = window->bounds;
-        if (!(flags & SWP_NOMOVE) && (x != bounds.left || y != bounds.top)) {
-            bounds = RECT{x, y, x + (bounds.right - bounds.left), y + (bounds.bottom - bounds.top)};
-            moved = true;
-        }
-        if (!(flags & SWP_NOSIZE)) {
-            const LONG newWidth = std::max(width, 0);
-            const LONG newHeight = std::max(height, 0);
-            sized = newWidth != bounds.right - bounds.left || newHeight != bounds.bottom - bounds.top;
-            bounds.right = bounds.left + newWidth;
-            bounds.bottom = bounds.top + newHeight;
-        }
-        window->bounds = bounds;
-        if (!(flags & SWP_NOZORDER) && window->parent) {
-            std::vector<HWND>& siblings = table.Find(window->parent)->children;
-            std::erase(siblings, handle);
-            auto after = std::find(siblings.begin(), siblings.end(), insertAfter);
-            if (insertAfter == HWND_TOP) siblings.insert(siblings.begin(), handle);
-            else if (insertAfter == HWND_BOTTOM || after == siblings.end()) siblings.push_back(handle);
-            else siblings.insert(after + 1, handle);
-        }
-        const DWORD oldStyle = window->style;
-        if (flags & SWP_SHOWWINDOW) window->style |= WS_VISIBLE;
-        if (flags & SWP_HIDEWINDOW) window->style &= ~WS_VISIBLE;
-        shownChanged = oldStyle != window->style;
-        if ((sized || shownChanged) && !(flags & SWP_NOREDRAW) && (window->style & WS_VISIBLE))
-            InvalidateLocked(*window, nullptr, true);
-    }
-    if (moved) Send(handle, WM_MOVE, 0, PackPoint(bounds.left, bounds.top));
-    if (sized) Send(handle, WM_SIZE, SIZE_RESTORED, PackPoint(bounds.right - bounds.left, bounds.bottom - bounds.top));
-    return TRUE;
-}
-
-BOOL GetWindowRect(HWND handle, LPRECT rect) {
-    if (!rect) return FALSE;
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    Window* window = table.Find(handle);
-    if (!window) return FALSE;
-    const POINT origin = OriginLocked(table, *window);
-    *rect = RECT{origin.x, origin.y, origin.x + (window->bounds.right - window->bounds.left),
-                 origin.y + (window->bounds.bottom - window->bounds.top)};
-    return TRUE;
-}
-
-BOOL GetClientRect(HWND handle, LPRECT rect) {
-    if (!rect) return FALSE;
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    Window* window = table.Find(handle);
-    if (!window) return FALSE;
-    *rect = ClientArea(*window);
-    return TRUE;
-}
-
-BOOL ClientToScreen(HWND handle, POINT* point) {
-    if (!point) return FALSE;
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    Window* window = table.Find(handle);
-    if (!window) return FALSE;
-    const POINT origin = OriginLocked(table, *window);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
-}
-
-BOOL ScreenToClient(HWND handle, POINT* point) {
-    if (!point) return FALSE;
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    Window* window = table.Find(handle);
-    if (!window) return FALSE;
-    const POINT origin = OriginLocked(table, *window);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
-}
-
-BOOL ShowWindow(HWND handle, int command) {
-    WindowTable& table = Table();
-    bool wasVisible = false;
-    bool show = command != SW_HIDE;
-    {
-        std::lock_guard lock(table.mutex);
-        Window* window = table.Find(handle);
-        if (!window) return FALSE;
-        wasVisible = (window->style & WS_VISIBLE) != 0;
-        if (wasVisible == show) return wasVisible;
-        if (show) {
-            window->style |= WS_VISIBLE;
-            InvalidateLocked(*window, nullptr, true);
-        } else {
-            window->style &= ~WS_VISIBLE;
-        }
-    }
-    Send(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    return wasVisible;
-}
-
-BOOL IsWindowVisible(HWND handle) {
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    Window* window = table.Find(handle);
-    if (!window) return FALSE;
-    for (; window; window = table.Find(window->parent))
-        if (!(window->style & WS_VISIBLE)) return FALSE;
-    return TRUE;
-}
-
-BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    if (!handle) {
-        for (auto& [value, window] : table.windows) InvalidateLocked(*window, nullptr, erase);
-        return TRUE;
-    }
-    Window* window = table.Find(handle);
-    if (!window) return FALSE;
-    InvalidateLocked(*window, rect, erase);
-    return TRUE;
-}
-
-BOOL ValidateRect(HWND handle, const RECT* rect) {
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    Window* window = table.Find(handle);
-    if (!window) return FALSE;
-    // The update is held as one bounding rectangle: it clears only when the rectangle covers it.
-    const bool covered = !rect || (rect->left <= window->update.left && rect->top <= window->update.top &&
-                                   rect->right >= window->update.right && rect->bottom >= window->update.bottom);
-    if (covered) {
-        window->updatePending = false;
-        window->erasePending = false;
-        window->update = RECT{};
-    }
-    return TRUE;
-}
-
-BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL) {
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    Window* window = table.Find(handle);
-    if (!window) return FALSE;
-    if (rect) *rect = window->updatePending ? window->update : RECT{};
-    return window->updatePending ? TRUE : FALSE;
-}
-
-BOOL UpdateWindow(HWND handle) {
-    if (!IsWindow(handle)) return FALSE;
-    if (GetUpdateRect(handle, nullptr, FALSE) && IsWindowVisible(handle)) Send(handle, WM_PAINT, 0, 0);
-    return TRUE;
-}
-
-HWND SetFocus(HWND handle) {
-    WindowTable& table = Table();
-    HWND previous = nullptr;
-    {
-        std::lock_guard lock(table.mutex);
-        Window* window = table.Find(handle);
-        if (handle && (!window || window->destroying)) return nullptr;
-        previous = table.focus;
-        if (previous == handle) return previous;
-        table.focus = handle;
-    }
-    if (previous) Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
-    if (handle && GetFocus() == handle) Send(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    return previous;
-}
-
-HWND GetFocus() {
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    return table.focus;
-}
-
-HWND SetCapture(HWND handle) {
-    WindowTable& table = Table();
-    HWND previous = nullptr;
-    {
-        std::lock_guard lock(table.mutex);
-        Window* window = table.Find(handle);
-        if (!window || window->destroying) return nullptr;
-        previous = table.capture;
-        table.capture = handle;
-    }
-    if (previous && previous != handle) Send(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(handle));
-    return previous;
-}
-
-BOOL ReleaseCapture() {
-    WindowTable& table = Table();
-    HWND previous = nullptr;
-    {
-        std::lock_guard lock(table.mutex);
-        previous = table.capture;
-        table.capture = nullptr;
-    }
-    if (previous) Send(previous, WM_CAPTURECHANGED, 0, 0);
-    return TRUE;
-}
-
-HWND GetCapture() {
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    return table.capture;
 }
 
 LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
