@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
+# Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests.
+TEST_PACKAGES=(amsynth)
 
 install_missing() {
     local missing=()
@@ -36,6 +38,7 @@ demo)
     echo "Nothing is playable yet: the plug-in module and its host are still to come."
     ;;
 test)
+    PACKAGES+=("${TEST_PACKAGES[@]}")
     install_missing
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
         -DBROVANTA_SANITIZE=ON -DBROVANTA_TESTS=ON

@@ -1,0 +1,41 @@
+#include "tools/host/binary_file.h"
+
+#include "tools/host/host_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace vsthost {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+std::vector<uint8_t> readBinaryFile(const std::string& path) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw HostError("cannot open " + path + ": " + std::strerror(errno));
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.insert(bytes.end(), block, block + count);
+    if (std::ferror(file.get())) throw HostError("cannot read " + path + ": " + std::strerror(errno));
+    return bytes;
+}
+
+void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* raw = std::fopen(path.c_str(), "wb");
+    if (!raw) throw HostError("cannot create " + path + ": " + std::strerror(errno));
+    File file(raw);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed) throw HostError("cannot write " + path + ": " + std::strerror(errno));
+}
+
+}  // namespace vsthost

@@ -1,0 +1,111 @@
+// vsthost: loads a Linux VST 2 plug-in, reports its record and renders MIDI through it into
+// a WAVE file. See usageText() for the command line.
+#include "tools/host/binary_file.h"
+#include "tools/host/host_error.h"
+#include "tools/host/midi_file.h"
+#include "tools/host/note_list.h"
+#include "tools/host/plugin_host.h"
+#include "tools/host/plugin_report.h"
+#include "tools/host/renderer.h"
+#include "tools/host/wave_writer.h"
+#include "tools/vsthost/options.h"
+#include "tools/vsthost/progress_display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+namespace vsthost {
+
+namespace {
+
+// Tail after the last event, so that releases are heard.
+constexpr double kTailSeconds = 1.0;
+constexpr double kLengthWithoutEvents = 2.0;
+
+MidiSequence loadSequence(const Options& options) {
+    if (!options.midiFile.empty()) return readMidiFile(options.midiFile, options.tempo);
+    if (!options.notes.empty()) return parseNoteList(options.notes, options.tempo);
+    return MidiSequence{{}, TempoMap(options.tempo)};
+}
+
+void renderToWave(PluginHost& host, const MidiSequence& sequence, const Options& options) {
+    const VstInt32 outputs = host.effect()->numOutputs;
+    if (outputs < 1) throw HostError("the plug-in has no outputs to record");
+    const int channels = options.channels.value_or(outputs);
+    if (channels > outputs)
+        throw HostError("--channels " + std::to_string(channels) + " asks for more than the plug-in's " +
+                        std::to_string(outputs) + " outputs");
+    const double seconds = options.lengthSeconds.value_or(
+        sequence.messages.empty() ? kLengthWithoutEvents : sequence.endSeconds() + kTailSeconds);
+    const auto frames = static_cast<int64_t>(std::llround(seconds * options.sampleRate));
+
+    WaveWriter wave(options.outFile, channels, static_cast<uint32_t>(std::lround(options.sampleRate)),
+                    options.format);
+    ProgressDisplay progress(!options.quiet, options.sampleRate);
+    float peak = 0.0f;
+    render(
+        host, sequence, frames,
+        [&](const float* const* buffers, VstInt32 count, VstInt32 length) {
+            if (count < channels) throw HostError("the plug-in dropped outputs during the render");
+            for (int c = 0; c < channels; ++c)
+                for (VstInt32 i = 0; i < length; ++i) peak = std::max(peak, std::fabs(buffers[c][i]));
+            wave.write(buffers, length);
+        },
+        [&](int64_t done, int64_t total) { progress.update(done, total); });
+    progress.finish();
+    wave.finish();
+
+    char level[32];
+    if (peak > 0.0f)
+        std::snprintf(level, sizeof level, "%.1f dBFS", 20.0 * std::log10(peak));
+    else
+        std::snprintf(level, sizeof level, "silence");
+    std::printf("%-12s%.2f s into %s (%d channel%s, %s), peak %s\n", "Rendered:", seconds, options.outFile.c_str(),
+                channels, channels == 1 ? "" : "s", options.format == SampleFormat::Float32 ? "32-bit float" : "16-bit",
+                level);
+}
+
+int run(const Options& options) {
+    const MidiSequence sequence = loadSequence(options);
+    PluginHost host(options.module, {options.sampleRate, options.blockSize});
+    writeReport(host, std::cout, options.listParameters);
+    std::cout.flush();
+
+    if (options.program) host.setProgram(*options.program);
+    if (!options.loadChunk.empty()) host.setChunk(readBinaryFile(options.loadChunk), options.programChunk);
+    if (!options.outFile.empty()) renderToWave(host, sequence, options);
+    if (!options.saveChunk.empty()) {
+        const std::vector<uint8_t> chunk = host.getChunk(options.programChunk);
+        writeBinaryFile(options.saveChunk, chunk);
+        std::printf("%-12s%zu bytes into %s\n", "Chunk:", chunk.size(), options.saveChunk.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace vsthost
+
+int main(int argc, char** argv) {
+    using namespace vsthost;
+    Options options;
+    try {
+        options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& error) {
+        std::cerr << "vsthost: " << error.what() << "\n(vsthost --help lists the options)\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    try {
+        return run(options);
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << "vsthost: " << error.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,135 @@
+#include "tools/vsthost/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <type_traits>
+
+namespace vsthost {
+
+namespace {
+
+// A day of audio is more than any render this tool is meant for.
+constexpr double kMaxLengthSeconds = 24.0 * 3600.0;
+
+template <typename T>
+T number(const std::string& option, const std::string& text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty())
+        throw UsageError(option + " expects a number, not \"" + text + "\"");
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) throw UsageError(option + " expects a finite number");
+    }
+    return value;
+}
+
+template <typename T>
+T numberIn(const std::string& option, const std::string& text, T low, T high) {
+    const T value = number<T>(option, text);
+    if (value < low || value > high)
+        throw UsageError(option + " must lie between " + std::to_string(low) + " and " + std::to_string(high));
+    return value;
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& arguments) {
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) throw UsageError(arg + " needs a value");
+            return arguments[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--params") {
+            options.listParameters = true;
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--rate") {
+            options.sampleRate = numberIn<double>(arg, value(), 1000.0, 384000.0);
+        } else if (arg == "--block") {
+            options.blockSize = numberIn<int>(arg, value(), 1, 65536);
+        } else if (arg == "--tempo") {
+            options.tempo = numberIn<double>(arg, value(), 1.0, 1000.0);
+        } else if (arg == "--midi") {
+            options.midiFile = value();
+        } else if (arg == "--notes") {
+            options.notes = value();
+        } else if (arg == "--length") {
+            options.lengthSeconds = numberIn<double>(arg, value(), 0.001, kMaxLengthSeconds);
+        } else if (arg == "--out") {
+            options.outFile = value();
+        } else if (arg == "--format") {
+            const std::string& format = value();
+            if (format == "float")
+                options.format = SampleFormat::Float32;
+            else if (format == "16")
+                options.format = SampleFormat::Pcm16;
+            else
+                throw UsageError("--format is float or 16, not \"" + format + "\"");
+        } else if (arg == "--channels") {
+            options.channels = numberIn<int>(arg, value(), 1, 1024);
+        } else if (arg == "--program") {
+            options.program = numberIn<int>(arg, value(), 0, 1 << 20);
+        } else if (arg == "--load-chunk") {
+            options.loadChunk = value();
+        } else if (arg == "--save-chunk") {
+            options.saveChunk = value();
+        } else if (arg == "--chunk") {
+            const std::string& kind = value();
+            if (kind != "bank" && kind != "program")
+                throw UsageError("--chunk is bank or program, not \"" + kind + "\"");
+            options.programChunk = kind == "program";
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw UsageError("unknown option " + arg);
+        } else if (options.module.empty()) {
+            options.module = arg;
+        } else {
+            throw UsageError("only one module can be loaded, \"" + arg + "\" is one too many");
+        }
+    }
+    if (options.help) return options;
+    if (options.module.empty()) throw UsageError("no module given");
+    if (!options.midiFile.empty() && !options.notes.empty()) throw UsageError("--midi and --notes exclude each other");
+    return options;
+}
+
+const char* usageText() {
+    return R"(usage: vsthost [options] MODULE.so
+
+Loads a Linux VST 2 plug-in, prints what its effect record says and, with --out,
+plays MIDI through it into a WAVE file.
+
+  --params              also list every parameter with its value text
+  --rate HZ             sample rate (default 44100)
+  --block FRAMES        block size (default 512)
+  --tempo BPM           host tempo (default 120; with --midi, until the file's
+                        first tempo event)
+  --midi FILE.mid       play a Standard MIDI File (format 0 or 1)
+  --notes TEXT          play a note list (below)
+  --length SECONDS      length of the render (default: the last event + 1 s,
+                        or 2 s without events)
+  --out FILE.wav        render into this WAVE file
+  --format float|16     32-bit float (default) or 16-bit samples
+  --channels N          write only the first N outputs (default: all)
+  --program N           select program N before playing
+  --load-chunk FILE     restore the plug-in's state from a chunk file first
+  --save-chunk FILE     save the plug-in's state into a chunk file at the end
+  --chunk bank|program  the chunk that --load-chunk/--save-chunk mean
+                        (default bank)
+  --quiet               no progress display
+  --help                this text
+
+Note list: notes separated by commas or spaces, each
+    KEY:START:LENGTH[:VELOCITY[:CHANNEL]]
+KEY is a MIDI key 0..127 or a name such as C4 (= 60), F#3 or Bb2; START and
+LENGTH are seconds; VELOCITY is 1..127 (default 100); CHANNEL is 1..16
+(default 1). Example: --notes "60:0:1, E4:0.5:1:90, 67:1:0.5:110:2"
+
+Exit status: 0 done, 1 failed (the message says why), 2 unusable command line.
+)";
+}
+
+}  // namespace vsthost

@@ -1,0 +1,41 @@
+#pragma once
+// Command line of vsthost.
+#include "tools/host/wave_writer.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vsthost {
+
+// A command line that cannot be used; the message says why.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct Options {
+    std::string module;
+    bool help = false;
+    bool listParameters = false;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    double tempo = 120.0;
+    std::string midiFile;
+    std::string notes;
+    std::optional<double> lengthSeconds;
+    std::string outFile;
+    SampleFormat format = SampleFormat::Float32;
+    std::optional<int> channels;
+    std::optional<int> program;
+    std::string loadChunk;
+    std::string saveChunk;
+    bool programChunk = false;
+    bool quiet = false;
+};
+
+Options parseOptions(const std::vector<std::string>& arguments);
+const char* usageText();
+
+}  // namespace vsthost
