@@ -12,8 +12,9 @@
 // bytes in block mode), 3 grow step follows half the capacity, 4 the clearing value of a
 // vArray is borrowed. A new array has flags 10 and grow step 6.
 //
-// Positions and counts are 32-bit; 2147483647 is the end position of the inserting
-// members. Errors are thrown as const char* texts.
+// New buffers start zeroed (or default-constructed), so elements that an operation opens
+// without clearing never hold stale memory. Positions and counts are 32-bit; 2147483647
+// is the end position of the inserting members. Errors are thrown as const char* texts.
 #include "foundation/optimum.h"
 #include "foundation/vobject.h"
 
@@ -58,7 +59,10 @@ public:
     virtual void SetClearingValue(T&) {}
     // Consulted only after HasClearingValue() said true.
     virtual T* GetClearingValue() const { return data; }
+    // Opens n elements at pos (at or past the count: appends). Without auto-grow the
+    // insertion must fit the buffer, otherwise nothing happens.
     virtual void Insert(int32_t pos, int32_t n);
+    // Removes n elements at pos (n negative: to the end); the capacity stays.
     virtual void Delete(int32_t pos, int32_t n);
     // A fresh buffer of n elements in `data`, capacity n; the count is the caller's to set.
     virtual void Allocate(int32_t n);
