@@ -44,11 +44,12 @@ TEST(HostLoad, AModuleWithOnlyTheLegacyEntryLoads) {
     EXPECT_EQ(host.effectName(), "SineSynth");
 }
 
-TEST(HostLoad, ResumeOfASynthAsksTheHostForMidi) {
+TEST(HostLoad, TheHostRecordsWhatThePluginAskedFor) {
     PluginHost host(kSineSynth);
+    EXPECT_TRUE(host.askedForIdle()) << "asked from inside the entry point";
     EXPECT_FALSE(host.askedForMidi());
     host.resume();
-    EXPECT_TRUE(host.askedForMidi());
+    EXPECT_TRUE(host.askedForMidi()) << "a synth's resume asks for MIDI";
 }
 
 TEST(HostLoad, ModulesThatAreNoPluginAreRefusedWithAReason) {

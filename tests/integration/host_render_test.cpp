@@ -46,6 +46,7 @@ TEST(HostRender, EventsArriveAtTheirExactFrame) {
         PluginHost host(kSineSynth, {44100.0, block});
         const std::vector<float> left = renderLeft(host, vsthost::parseNoteList("60:0.25:0.1"), 0.5);
         EXPECT_EQ(firstSound(left), 11025u) << "block " << block;
+        EXPECT_EQ(host.timeInfoRequests(), block == 11025 ? 1 : 2) << "events only in the blocks with the note";
     }
 }
 

@@ -22,6 +22,8 @@ constexpr const char* kHostProduct = "vsthost";
 constexpr VstInt32 kHostVersion = 1;
 // Generous buffers for the plug-in's text answers, whatever the interface allows.
 constexpr size_t kTextBuffer = 512;
+// More inputs or outputs than this are taken for a broken record.
+constexpr VstInt32 kMaxChannels = 1024;
 
 void copyAnswer(void* target, const char* text, size_t size) {
     if (!target) return;
@@ -96,10 +98,14 @@ PluginHost::PluginHost(const std::string& modulePath, HostSettings settings) : s
         throw HostError(modulePath + ": the entry point returned a record with magic " + hex(effect->magic) +
                         " instead of " + hex(kEffectMagic));
     if (!effect->dispatcher) throw HostError(modulePath + ": the effect record has no dispatcher");
-    if (!effect->processReplacing && !effect->process)
-        throw HostError(modulePath + ": the effect record has no process routine");
-    if (effect->numInputs < 0 || effect->numOutputs < 0 || effect->numInputs > 1024 || effect->numOutputs > 1024)
-        throw HostError(modulePath + ": the effect record reports impossible input/output counts");
+    auto refuse = [&](const std::string& reason) {
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        throw HostError(modulePath + ": " + reason);
+    };
+    if (!effect->processReplacing && !effect->process) refuse("the effect record has no process routine");
+    if (effect->numInputs < 0 || effect->numOutputs < 0 || effect->numInputs > kMaxChannels ||
+        effect->numOutputs > kMaxChannels)
+        refuse("the effect record reports impossible input/output counts");
 
     effect->resvd1 = reinterpret_cast<VstIntPtr>(this);
     effect_ = effect;

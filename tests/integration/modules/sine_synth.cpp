@@ -1,6 +1,7 @@
 // A small synth for the host tests, built on our VST layer: every note plays a sine at its
 // key's frequency (A4 = 440 Hz) on both outputs from the exact frame its event names, until
-// its note off. One parameter, the gain, and a chunk that carries it.
+// its note off. One parameter, the gain, and a chunk that carries it. It asks for idle calls
+// and reads the host's time in every block with events, as the real plug-in does.
 // Built with LEGACY_ENTRY_ONLY it exports only `main`, as some Debian plug-ins do.
 #include "platform/vst/audioeffectx.h"
 #include "platform/vst/plugin_entry.h"
@@ -39,9 +40,11 @@ public:
         isSynth();
         programsAreChunks();
         canProcessReplacing();
+        needIdle();
     }
 
     VstInt32 processEvents(VstEvents* events) override {
+        getTimeInfo(kVstTempoValid);
         for (VstInt32 i = 0; i < events->numEvents && queued_ < kQueue; ++i) {
             const VstEvent* event = vstEventAt(events, i);
             if (!event || event->type != kVstMidiType) continue;
