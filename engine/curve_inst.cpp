@@ -1,0 +1,170 @@
+#include "engine/curve_inst.h"
+
+#include "engine/param_curve.h"
+
+void vCurveInst::Init(vParamCurve* onCurve) {
+    curve = onCurve;
+    zone = curve ? curve->GetZone(vParamCurve::kWholeZone) : nullptr;
+    segment = 0;
+    position = 0.0;
+    glide = 0;
+    forward = 1;
+    finished = 0;
+}
+
+void vCurveInst::JumpToZone(int32_t id, float newSpeed, float newMaxChange) {
+    speed = newSpeed;
+    step = baseStep * newSpeed;
+    maxChange = newMaxChange;
+    if (!curve) return;
+    if (curve->record.zoneOverride != 0) id = vParamCurve::kWholeZone;
+    if (id < 0 || id >= curve->ZoneIdTableLength()) return;
+    glide = 1;
+    zone = curve->GetZone(id);
+    if (!zone) zone = curve->zones.First();
+    if (zone) {
+        position = zone->record.startX;
+        segment = zone->record.startIndex;
+    }
+}
+
+bool vCurveInst::Evaluate() {
+    const double kept = step;
+    step = 0.0;
+    const bool running = Step();
+    step = kept;
+    return running;
+}
+
+bool vCurveInst::Step() {
+    finished = 0;
+    const int32_t n = curve ? curve->PointCount() : 0;
+    if (n == 0) {
+        finished = 1;
+        return false;
+    }
+    const float* xs = curve->X.data;
+    const float* ys = curve->Y.data;
+    // Zone links may form a cycle: a step follows at most as many links as there are
+    // zones, then the cursor has run out.
+    const int32_t jumpLimit = curve->zones.GetCount();
+    for (int32_t jumps = 0;; ++jumps) {
+        const Outcome outcome = StepOnce(n, xs, ys);
+        if (outcome != Outcome::JumpedToNext) return outcome == Outcome::Running;
+        if (jumps >= jumpLimit) {
+            finished = 1;
+            return false;
+        }
+    }
+}
+
+vCurveInst::Outcome vCurveInst::StepOnce(int32_t n, const float* xs, const float* ys) {
+    finished = 0;
+    if (segment < 0 || segment >= n) {
+        int32_t lo, hi;
+        curve->FindSegment(static_cast<float>(position), lo, hi);
+        segment = lo == vParamCurve::kBeforeFirst ? 0 : lo == vParamCurve::kAtOrAfterLast ? n - 1 : lo;
+    }
+    const vCZoneRecord* z = zone ? &zone->record : nullptr;
+
+    if (forward) {
+        position += step;
+        if (position < xs[0]) {
+            GlideTo(ys[0]);
+            return Outcome::Running;
+        }
+        bool walk = true;
+        if (z && position >= z->endX) {
+            const bool releasedSustain = released && z->id == vParamCurve::kSustainZone;
+            if (releasedSustain && z->loopType != vCZoneRecord::kNoLoop) {
+                if (z->nextId != vCZoneRecord::kNoZone) return JumpToNextZone(z->nextId);
+                finished = 1;
+            }
+            const bool loops = z->loopType != vCZoneRecord::kNoLoop && z->enabled;
+            if (!loops) {
+                if (z->nextId != vCZoneRecord::kNoZone) return JumpToNextZone(z->nextId);
+            } else {
+                finished = 1;
+                if (!releasedSustain) {
+                    if (z->loopType == vCZoneRecord::kForward) {
+                        FollowPosition(n, xs);
+                        value = curve->Interpolate(segment, static_cast<float>(position));
+                        segment = z->loopIndex;
+                        position = z->loopX;
+                        return Outcome::Running;
+                    }
+                    if (z->loopType == vCZoneRecord::kPingPong) {
+                        forward = 0;
+                        position = z->endX;
+                        finished = 0;
+                        walk = false;
+                    }
+                }
+            }
+        }
+        if (walk) {
+            if (segment >= n - 1) {
+                finished = 1;
+                return Outcome::RunOut;
+            }
+            while (position > xs[segment + 1]) {
+                ++segment;
+                if (segment == n - 1) {
+                    if (!z || z->holdAtEnd) {
+                        position = xs[n - 1];
+                        value = ys[n - 1];
+                        return Outcome::Running;
+                    }
+                    break;
+                }
+            }
+        }
+    } else {
+        position -= step;
+        if (z && position <= z->loopX) {
+            forward = 1;
+            position = z->loopX;
+        } else {
+            while (position < xs[segment]) {
+                if (segment == 0) {
+                    position = xs[0];
+                    break;
+                }
+                --segment;
+            }
+        }
+    }
+
+    FollowPosition(n, xs);
+    if (position <= xs[n - 1]) GlideTo(curve->Interpolate(segment, static_cast<float>(position)));
+    return finished ? Outcome::RunOut : Outcome::Running;
+}
+
+vCurveInst::Outcome vCurveInst::JumpToNextZone(int32_t nextId) {
+    JumpToZone(nextId, 1.0f, kNoChangeLimit);
+    return Outcome::JumpedToNext;
+}
+
+void vCurveInst::GlideTo(float target) {
+    if (!glide) {
+        value = target;
+        return;
+    }
+    float d = target - value;
+    bool limited = false;
+    if (d > 0.0f && d > maxChange) {
+        d = maxChange;
+        limited = true;
+    }
+    if (d < 0.0f && d < -maxChange) {
+        d = -maxChange;
+        limited = true;
+    }
+    value = value + d;
+    glide = limited;
+}
+
+void vCurveInst::FollowPosition(int32_t n, const float* xs) {
+    while (segment < n - 2 && position > xs[segment + 1]) ++segment;
+    while (segment > 0 && position < xs[segment]) --segment;
+}

@@ -1,0 +1,315 @@
+#include "engine/param_curve.h"
+
+#include "engine/curve_inst.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace {
+
+int32_t LoadCount(const vArray<float>& a) {
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(a.count)).load(std::memory_order_acquire);
+}
+
+void PublishCount(vArray<float>& a, int32_t n) {
+    std::atomic_ref<int32_t>(a.count).store(n, std::memory_order_release);
+}
+
+}  // namespace
+
+vParamCurve::vParamCurve() {
+    zoneIds.SetClearingValue(static_cast<vCZone* const&>(nullptr));
+    instanceIds.SetClearingValue(static_cast<vCurveInst* const&>(nullptr));
+}
+
+vParamCurve::~vParamCurve() = default;
+
+int32_t vParamCurve::PointCount() const { return std::min(LoadCount(X), LoadCount(Y)); }
+
+float vParamCurve::LastX() const {
+    const int32_t n = PointCount();
+    return n > 0 ? X.data[n - 1] : 0.0f;
+}
+
+void vParamCurve::FindSegment(float x, int32_t& lo, int32_t& hi) const {
+    const int32_t n = PointCount();
+    const float* xs = X.data;
+    if (n == 0 || x < xs[0]) {
+        lo = hi = kBeforeFirst;
+        return;
+    }
+    if (x >= xs[n - 1]) {
+        lo = hi = kAtOrAfterLast;
+        return;
+    }
+    lo = 0;
+    hi = n;
+    while (hi > lo + 1) {
+        const int32_t mid = (lo + hi) / 2;
+        if (x >= xs[mid])
+            lo = mid;
+        else
+            hi = mid;
+    }
+    hi = lo + 1;
+}
+
+int32_t vParamCurve::FindPointIndex(double x, int32_t& index) const {
+    int32_t lo, hi;
+    FindSegment(static_cast<float>(x), lo, hi);
+    if (lo == kBeforeFirst)
+        index = 0;
+    else if (lo == kAtOrAfterLast)
+        index = PointCount() - 1;
+    else
+        index = lo;
+    return 0;
+}
+
+float vParamCurve::Interpolate(int32_t segment, float x) const {
+    const int32_t n = PointCount();
+    if (n == 0) return 0.0f;
+    if (n == 1) return Y.data[0];
+    const int32_t i = std::clamp(segment, 0, n - 2);
+    const float x0 = X.data[i], x1 = X.data[i + 1];
+    const float y0 = Y.data[i], y1 = Y.data[i + 1];
+    const float dx = x0 - x1;
+    const float dy = y0 - y1;
+    if (dx == 0.0f) return y0;
+    // The line's offset and slope in extended precision, as the design computes them.
+    const long double offset = y0 - static_cast<long double>(dy) * x0 / dx;
+    const long double slope = static_cast<long double>(dy) / (static_cast<long double>(x0) - x1);
+    return static_cast<float>(offset + slope * x);
+}
+
+void vParamCurve::ReservePoints(int32_t n) {
+    for (vArray<float>* a : {&X, &Y})
+        if (a->capacity < n) a->SetCapacity(std::max(n, a->capacity + a->growStep));
+}
+
+int32_t vParamCurve::InsertPoint(float x, float y, int32_t* index) {
+    int32_t lo, hi;
+    FindSegment(x, lo, hi);
+    const int32_t n = PointCount();
+    const int32_t at = lo == kBeforeFirst ? 0 : lo == kAtOrAfterLast ? n : hi;
+    ReservePoints(n + 1);
+    for (int32_t i = n; i > at; --i) {
+        X.data[i] = X.data[i - 1];
+        Y.data[i] = Y.data[i - 1];
+    }
+    X.data[at] = x;
+    Y.data[at] = y;
+    PublishCount(Y, n + 1);
+    PublishCount(X, n + 1);
+    if (index) *index = at;
+    return 0;
+}
+
+int32_t vParamCurve::SetPoints(const float* xs, const float* ys, int32_t n) {
+    if (n <= 0 || !xs || !ys) n = 0;
+    PublishCount(X, 0);
+    PublishCount(Y, 0);
+    if (n == 0) {
+        X.Resize(0);
+        Y.Resize(0);
+        return 0;
+    }
+    ReservePoints(n);
+    std::copy(xs, xs + n, X.data);
+    std::copy(ys, ys + n, Y.data);
+    PublishCount(Y, n);
+    PublishCount(X, n);
+    return 0;
+}
+
+int32_t vParamCurve::ZoneIdTableLength() const {
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(zoneIds.count)).load(std::memory_order_acquire);
+}
+
+vCZone* vParamCurve::GetZone(int32_t id) const {
+    if (id < 0 || id >= ZoneIdTableLength()) return nullptr;
+    return std::atomic_ref<vCZone*>(zoneIds.data[id]).load(std::memory_order_acquire);
+}
+
+int32_t vParamCurve::SetZone(int32_t loopType, int32_t id, float start, float loopX, float end, int32_t enabled) {
+    if (!vCZone::IsValidId(id)) return 0;
+    if (vCZone* zone = GetZone(id)) {
+        zone->record.loopType = loopType;
+        zone->SetBounds(start, loopX, end);
+        zone->record.enabled = enabled;
+        return 0;
+    }
+    // A new zone is complete before the list and the id table show it.
+    auto* zone = new vCZone(this);
+    zone->record.id = id;
+    zone->record.loopType = loopType;
+    zone->SetBounds(start, loopX, end);
+    zone->record.enabled = enabled;
+    zones.Add(zone);
+    RebuildZoneIdTable();
+    return 0;
+}
+
+bool vParamCurve::AddZoneRecord(const uint8_t* bytes, size_t length) {
+    auto* zone = new vCZone(this);
+    zone->record.ReadFrom(bytes, length);
+    if (!vCZone::IsValidId(zone->record.id)) {
+        delete zone;
+        return false;
+    }
+    zones.Add(zone);
+    RebuildZoneIdTable();
+    return true;
+}
+
+int32_t vParamCurve::GetFreeZoneId() const {
+    std::vector<bool> taken(vCZone::kLastId + 1, false);
+    for (int32_t i = 0; i < zones.GetCount(); ++i)
+        if (const vCZone* zone = zones[i]; zone && vCZone::IsValidId(zone->record.id)) taken[zone->record.id] = true;
+    for (int32_t id = 0; id <= vCZone::kLastId; ++id)
+        if (!taken[id]) return id;
+    return kNoFreeZoneId;
+}
+
+int32_t vParamCurve::DeleteZone(int32_t id) {
+    int32_t position = -1;
+    for (int32_t i = 0; i < zones.GetCount(); ++i)
+        if (zones[i] && zones[i]->record.id == id) {
+            position = i;
+            break;
+        }
+    if (position < 0) return 0;
+    // The table forgets the zone before it is freed.
+    PublishZoneIds(zones[position]);
+    zones.DeleteRange(position, position);
+    for (int32_t i = 0; i < zones.GetCount(); ++i)
+        if (zones[i] && zones[i]->record.nextId == id) zones[i]->record.nextId = vCZoneRecord::kNoZone;
+    RebuildZoneIdTable();
+    return 0;
+}
+
+void vParamCurve::RebuildZoneIdTable() { PublishZoneIds(nullptr); }
+
+void vParamCurve::PublishZoneIds(const vCZone* without) {
+    std::vector<vCZone*> table;
+    for (int32_t i = 0; i < zones.GetCount(); ++i) {
+        vCZone* zone = zones[i];
+        if (!zone || zone == without || !vCZone::IsValidId(zone->record.id)) continue;
+        const auto id = static_cast<size_t>(zone->record.id);
+        if (id >= table.size()) table.resize(id + 1, nullptr);
+        table[id] = zone;
+    }
+    const auto n = static_cast<int32_t>(table.size());
+    // Publish: every entry is stored once with its final value; entries past the new end
+    // are cleared before the count shrinks, new ones written before it grows.
+    if (zoneIds.capacity < n) zoneIds.SetCapacity(n);
+    std::atomic_ref<int32_t> count(zoneIds.count);
+    const int32_t old = count.load(std::memory_order_relaxed);
+    for (int32_t i = 0; i < std::max(n, old); ++i)
+        std::atomic_ref<vCZone*>(zoneIds.data[i]).store(i < n ? table[i] : nullptr, std::memory_order_release);
+    count.store(n, std::memory_order_release);
+}
+
+void vParamCurve::ClearZones() {
+    // The id table is emptied first: it must never point at a freed zone.
+    std::atomic_ref<int32_t>(zoneIds.count).store(0, std::memory_order_release);
+    for (int32_t i = 0; i < zoneIds.capacity; ++i) zoneIds.data[i] = nullptr;
+    zones.DeleteAll();
+}
+
+void vParamCurve::SetDefaultZones() {
+    if (PointCount() == 0) return;
+    const float x0 = X.data[0];
+    const float xl = LastX();
+    SetZone(vCZoneRecord::kNoLoop, kWholeZone, x0, x0, xl, 1);
+    SetZone(vCZoneRecord::kPingPong, kSustainZone, x0, xl / 3, xl * 0.5f, 1);
+    SetZone(vCZoneRecord::kNoLoop, kLoopZone, xl * 0.5f, xl * 0.5f, xl, 1);
+}
+
+void vParamCurve::ResetLoopZoneStart(vCZone& zone) const {
+    zone.record.startX = 0.0f;
+    int32_t lo, hi;
+    FindSegment(0.0f, lo, hi);
+    zone.record.startIndex = lo == kBeforeFirst ? 0 : lo == kAtOrAfterLast ? PointCount() - 1 : lo;
+}
+
+void vParamCurve::UpdateSustainZones() {
+    vCZone* z2 = GetZone(kSustainZone);
+    vCZone* z3 = GetZone(kLoopZone);
+    if (PointCount() == 0 || !z2 || !z3) return;
+    vCZoneRecord& s = z2->record;
+    vCZoneRecord& l = z3->record;
+    const bool loop = record.flags & vCurveRecord::kLoop;
+
+    if (record.flags & vCurveRecord::kSustain) {
+        if (l.loopX >= s.endX) {
+            SetZone(l.loopType, kLoopZone, s.endX, l.loopX, l.endX, l.enabled);
+            s.nextId = kLoopZone;
+            s.enabled = 1;
+            l.enabled = loop ? 1 : 0;
+        } else if (l.startX <= s.loopX) {
+            ResetLoopZoneStart(*z3);
+            if (loop) {
+                l.enabled = 1;
+                s.enabled = 0;
+            } else {
+                l.enabled = 0;
+                s.enabled = 1;
+                s.nextId = vCZoneRecord::kNoZone;
+            }
+        }
+        if (l.loopX <= s.loopX && l.endX >= s.endX) {
+            SetZone(l.loopType, kLoopZone, 0.0f, l.loopX, l.endX, 0);
+            s.nextId = vCZoneRecord::kNoZone;
+            s.enabled = 1;
+        }
+    } else if (loop) {
+        ResetLoopZoneStart(*z3);
+    }
+    if (l.loopType == vCZoneRecord::kNoLoop) l.loopType = vCZoneRecord::kPingPong;
+}
+
+int32_t vParamCurve::RelocateInstances() {
+    if (ownerCallback) {
+        ownerCallback(kRelocate, this, 0.0);
+        return 0;
+    }
+    for (vCurveInst* cursor = instances.First(); cursor; cursor = instances.Next())
+        FindPointIndex(cursor->position, cursor->segment);
+    return 0;
+}
+
+int32_t vParamCurve::SetInstSpeed(int32_t id, double value) {
+    if (id == -1 || id == -2) {
+        const bool withSpeed = id == -2;
+        if (ownerCallback) {
+            ownerCallback(withSpeed ? kSetBaseStepAndSpeed : kSetBaseStep, this, value);
+            return 0;
+        }
+        for (vCurveInst* cursor = instances.First(); cursor; cursor = instances.Next()) {
+            if (withSpeed) cursor->step = cursor->speed * value;
+            cursor->baseStep = value;
+        }
+        return 0;
+    }
+    if (!instanceLookup) return 0;
+    if (vCurveInst* cursor = instanceLookup(id)) {
+        cursor->baseStep = value;
+        cursor->step = value;
+    }
+    return 0;
+}
+
+int32_t vParamCurve::AddInstance() {
+    auto* cursor = new vCurveInst();
+    cursor->Init(this);
+    instances.Append(cursor);
+    const int32_t id = instances.GetCount() - 1;
+    instanceIds[id] = cursor;
+    return id;
+}
+
+vCurveInst* vParamCurve::GetInstanceById(int32_t id) const {
+    return id >= 0 && id < instanceIds.count ? instanceIds.data[id] : nullptr;
+}

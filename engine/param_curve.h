@@ -1,0 +1,105 @@
+#pragma once
+// vParamCurve: a breakpoint envelope (points joined by straight lines, x in seconds of
+// envelope time) with zones that delimit stretches of it for the cursors (vCurveInst).
+//
+// Threads: the editor thread changes points and zones; the audio thread steps cursors over
+// them without a lock. Each table is therefore built first and published after: point
+// data is written before the point counts grow (readers take the smaller of the two
+// counts), and the zone-id table gets each entry's final value in one store, so a reader
+// never meets a half-built table. Zones and point buffers that an edit frees may still be
+// held by a playing cursor: the editor relocates the cursors after an edit, and content
+// that goes away as a whole is taken from the voices first.
+#include "engine/param_curve_record.h"
+#include "engine/param_curve_zone.h"
+#include "foundation/dual_list.h"
+#include "foundation/obj_list.h"
+#include "foundation/varray.h"
+
+#include <cstdint>
+#include <functional>
+
+class vCurveInst;
+
+class vParamCurve {
+public:
+    // Results of FindSegment outside the points.
+    static constexpr int32_t kBeforeFirst = -1;
+    static constexpr int32_t kAtOrAfterLast = -2;
+    static constexpr int32_t kNoFreeZoneId = 0xFFFF;
+    // Fixed zone roles.
+    static constexpr int32_t kWholeZone = 0;
+    static constexpr int32_t kSustainZone = 2;
+    static constexpr int32_t kLoopZone = 3;
+    // Owner callback operations.
+    static constexpr uint8_t kRelocate = 0;
+    static constexpr uint8_t kSetBaseStep = 1;
+    static constexpr uint8_t kSetBaseStepAndSpeed = 2;
+
+    using OwnerCallback = std::function<void(uint8_t operation, vParamCurve* curve, double value)>;
+    using InstanceLookup = std::function<vCurveInst*(int32_t id)>;
+
+    vParamCurve();
+    ~vParamCurve();
+    vParamCurve(const vParamCurve&) = delete;
+    vParamCurve& operator=(const vParamCurve&) = delete;
+
+    // Points. Readable from the audio thread.
+    int32_t PointCount() const;
+    float LastX() const;
+    // lo, hi = i, i + 1 for X[i] <= x < X[i + 1]; both kBeforeFirst when there are no
+    // points or x lies below the first; both kAtOrAfterLast at or above the last x.
+    void FindSegment(float x, int32_t& lo, int32_t& hi) const;
+    // The segment for x: 0 below the first point, count - 1 at or above the last.
+    int32_t FindPointIndex(double x, int32_t& index) const;
+    // y on the line through points segment and segment + 1, extended beyond them.
+    // A segment outside the points takes the nearest one; one point gives its y, none 0.
+    float Interpolate(int32_t segment, float x) const;
+
+    // Point edits (editor thread, import).
+    // Inserts after any points of the same x; zones and cursors are not touched.
+    int32_t InsertPoint(float x, float y, int32_t* index = nullptr);
+    // Replaces all points by n pairs; n <= 0 empties the curve.
+    int32_t SetPoints(const float* xs, const float* ys, int32_t n);
+
+    // Zones (editor thread, import).
+    // The zone of that id, or null. Readable from the audio thread.
+    vCZone* GetZone(int32_t id) const;
+    int32_t ZoneIdTableLength() const;
+    // Creates or updates the zone of that id; ids outside 0..0xFFFE are refused.
+    int32_t SetZone(int32_t loopType, int32_t id, float start, float loopX, float end, int32_t enabled);
+    // Appends a zone read from a stored record, taken as stored, and rebuilds the id
+    // table. A record whose id lies outside 0..0xFFFE is dropped: false.
+    bool AddZoneRecord(const uint8_t* bytes, size_t length);
+    int32_t GetFreeZoneId() const;
+    int32_t DeleteZone(int32_t id);
+    void RebuildZoneIdTable();
+    void ClearZones();
+    void SetDefaultZones();
+    void UpdateSustainZones();
+
+    void SetMode(int32_t mode) { record.mode = mode; }
+
+    // Cursors (editor thread).
+    int32_t RelocateInstances();
+    int32_t SetInstSpeed(int32_t id, double value);
+    // Registers a new cursor on this curve; its id is its place in the index array.
+    int32_t AddInstance();
+    // The registered cursor of that id, or null.
+    vCurveInst* GetInstanceById(int32_t id) const;
+
+    OwnerCallback ownerCallback;
+    vCurveRecord record;
+    FOBJLIST<vCurveInst> instances;
+    vArray<vCurveInst*> instanceIds;
+    InstanceLookup instanceLookup;
+    vArray<float> Y;
+    vArray<float> X;
+    vDualList<vCZone> zones;
+    vArray<vCZone*> zoneIds;
+
+private:
+    // Rebuilds the id table as if `without` were not in the list.
+    void PublishZoneIds(const vCZone* without);
+    void ResetLoopZoneStart(vCZone& zone) const;
+    void ReservePoints(int32_t n);
+};
