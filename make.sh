@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
-# Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests.
-TEST_PACKAGES=(amsynth)
+# Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests, and the
+# locale sources from which the number tests build a locale with a decimal comma.
+TEST_PACKAGES=(amsynth locales)
 
 install_missing() {
     local missing=()
