@@ -1,5 +1,6 @@
 #include "foundation/array2d.h"
 
+#include "foundation/qx.h"
 #include "platform/vcl/ansi_string.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,37 @@ TEST(CellObjArray, ComparesLengthsAndCopiesIndexes) {
     CellObjArray<int> numberCopy(numbers);
     EXPECT_TRUE(numberCopy.HasClearingValue());
     EXPECT_EQ(numberCopy.data[0], 3);
+}
+
+TEST(Array2d, TableOfLibraryStrings) {
+    Array2d<qx> t;
+    t.SetSize(3, 4);
+    EXPECT_EQ(t.GetColumnCount(), 3);
+    EXPECT_EQ(t.GetRowCount(), 4);
+    EXPECT_FALSE(t.columns.data[0].HasClearingValue());
+    EXPECT_TRUE(t.columns.data[2].data[3].IsEmpty());
+    t.FillRange(0, 0, 3, 4, qx("cell"));
+    t.InsertRows(0, 1);
+    t.FillRange(0, 0, 3, 1, qx("top"));
+    t.columns.data[1].data[2] = "a";
+    t.columns.data[1].CreateIndex(ObjArray<qx>::kAscending, 0);
+    EXPECT_STREQ(t.columns.Get(1).Get(0).c_str(), "a");
+    t.DeleteColumns(0, 1);
+    t.ApplyOrder();
+    EXPECT_STREQ(t.columns.data[0].data[0].c_str(), "a");
+    EXPECT_STREQ(t.columns.data[0].data[4].c_str(), "top");
+    t.SetSize(0, 0);
+    EXPECT_EQ(t.GetRowCount(), 0);
+}
+
+TEST(Array2d, SwapsColumnsOfLibraryStrings) {
+    CellObjArray<qx> left, right;
+    left.Add(qx("l"));
+    right.Add(qx("r1"));
+    right.Add(qx("r2"));
+    VSwap(left, right);
+    EXPECT_EQ(left.count, 2);
+    EXPECT_STREQ(right.data[0].c_str(), "l");
 }
 
 }  // namespace

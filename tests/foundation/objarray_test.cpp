@@ -1,6 +1,7 @@
 #include "foundation/obj_array.h"
 
 #include "cells/one_file_clipboard_record.h"
+#include "foundation/qx.h"
 #include "platform/vcl/ansi_string.h"
 #include "tracked.h"
 
@@ -336,6 +337,22 @@ TEST(ObjArray, OwnedElementsAndIndexesAreReleasedOnce) {
     ASSERT_NE(outer.data[3].indexStore, nullptr);
     EXPECT_EQ(outer.data[3].GetSorted(0).value, 1);
     outer.Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjArray, SortsLibraryStrings) {
+    ObjArray<qx> words;
+    for (const char* w : {"pear", "apple", "fig", "apple"}) words.Add(qx(w));
+    words.CreateIndex(ObjArray<qx>::kAscending, 0);
+    std::vector<std::string> shown;
+    for (int i = 0; i < words.count; ++i) shown.push_back(words.Get(i).c_str());
+    EXPECT_EQ(shown, (std::vector<std::string>{"apple", "apple", "fig", "pear"}));
+    words.ApplyIndex();
+    EXPECT_STREQ(words.data[3].c_str(), "pear");
+    EXPECT_STREQ(words.data[0].c_str(), "apple");
 }
 
 }  // namespace
