@@ -1,0 +1,27 @@
+#include "engine/tolvsampler.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Tick length used when the settings give none (or a negative one).
+constexpr double kDefaultTickSeconds = 0.002;
+// Numerator of tickFactor: a tick of 0.15 s has the factor 1.
+constexpr double kTickFactorSeconds = 0.15;
+
+}  // namespace
+
+void vSampConfig::RecalcTiming() {
+    for (int32_t& counter : tickCounters) counter = 0;
+    const int32_t block = hardSet.tickLength;
+    tickSeconds = block > 0 && sampleRate > 0 ? static_cast<double>(block) / sampleRate : kDefaultTickSeconds;
+    // The product in extended precision: 48000 * (128 / 48000) falls just short of 128,
+    // so that tick has 127 samples. At least one sample per tick: the block slicing
+    // advances by whole ticks.
+    const long double samples = std::trunc(static_cast<long double>(sampleRate) * tickSeconds);
+    samplesPerTick = samples < 1.0L ? 1
+                     : samples > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                                      : static_cast<int32_t>(samples);
+    tickFactor = static_cast<float>(kTickFactorSeconds / tickSeconds);
+}
