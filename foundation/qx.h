@@ -127,8 +127,12 @@ public:
     int32_t PrevWordStart(const char* set, int32_t pos);
 
     // Quotes (the set quotesSymbols).
-    bool IsInQuotes(int32_t pos);
-    void GetQuoteBounds(int32_t& open, int32_t& close, int32_t pos);
+    // Whether pos lies inside quoted text; an opening quote and the closing quote of the
+    // outermost passage count as inside.
+    bool IsInQuotes(int32_t pos) const;
+    // An argument holding -1 receives the index of the nearest quote at or before pos
+    // (open) or at or after it (close); it keeps -1 when there is none.
+    void GetQuoteBounds(int32_t& open, int32_t& close, int32_t pos) const;
     void CollectQuotedRanges(FOBJLIST<FRemoveStruct>& ranges) const;
 
     // Pieces and cleaning: new strings, this one unchanged.
@@ -179,10 +183,13 @@ private:
     // Inserts n bytes before the terminator (the bytes may lie in this buffer).
     void InsertBeforeTerminator(const char* bytes, int32_t n);
     int32_t ResolvePos(int32_t pos) const { return pos == -1 ? searchPos : pos; }
-    bool IsTextPos(int32_t pos) const { return data && pos >= 0 && pos <= Length(); }
-    int32_t WordScanPos(int32_t pos) const { return pos < 0 || pos > Length() ? searchPos : pos; }
-    template <class Add>
-    void SplitByStringInto(const char* sep, bool keepEmpty, bool skipQuoted, Add add);
+    // The scans rely on the terminator; raw bytes from LoadFrom count as no text.
+    bool HasText() const { return count > 0 && data[count - 1] == 0; }
+    bool IsTextPos(int32_t pos) const { return HasText() && pos >= 0 && pos <= Length(); }
+    // pos, or searchPos when pos lies outside the text; kept within the text either way.
+    int32_t WordScanPos(int32_t pos) const;
+    template <class Sink>
+    void SplitByStringInto(const char* sep, bool keepEmpty, bool skipQuoted, Sink add);
 };
 
 qx operator+(const char* text, const qx& s);
