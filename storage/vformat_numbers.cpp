@@ -1,0 +1,181 @@
+// Numbers to and from text, with "." as the decimal point whatever the process locale.
+#include "storage/vformat.h"
+
+#include "foundation/qx_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The leading decimal number of s: blanks, sign, digits, point, digits, exponent.
+std::string DecimalPrefix(const char* s, bool fraction) {
+    const char* p = s;
+    while (IsBlank(*p)) ++p;
+    const char* start = p;
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    while (IsDigit(*p)) ++p, digits = true;
+    if (fraction && *p == '.') {
+        ++p;
+        while (IsDigit(*p)) ++p, digits = true;
+    }
+    if (!digits) return std::string();
+    if (fraction && (*p == 'e' || *p == 'E')) {
+        const char* e = p + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (IsDigit(*e)) {
+            while (IsDigit(*e)) ++e;
+            p = e;
+        }
+    }
+    return std::string(start, p);
+}
+
+int64_t DecimalInteger(const char* s) {
+    const std::string number = DecimalPrefix(s, false);
+    if (number.empty()) return 0;
+    return std::strtoll(number.c_str(), nullptr, 10);  // saturates at the 64-bit bounds
+}
+
+// Like scanf's "%x" into a 32-bit unsigned: blanks, sign, optional "0x", hex digits.
+uint32_t Hexadecimal(const char* s) {
+    const char* p = s;
+    while (IsBlank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && IsHexDigit(p[2])) p += 2;
+    uint32_t value = 0;
+    for (; IsHexDigit(*p); ++p) {
+        const int digit = IsDigit(*p) ? *p - '0' : (*p | 0x20) - 'a' + 10;
+        value = (value << 4) | static_cast<uint32_t>(digit);
+    }
+    return negative ? 0u - value : value;
+}
+
+std::string Formatted(const char* format, double x) {
+    std::string text;
+    const PrintfArg arg(x);
+    FormatPrintf(text, format, &arg, 1);
+    return text;
+}
+
+std::string NotFinite(double x) {
+    if (std::isnan(x)) return "NAN";
+    return x < 0 ? "-INF" : "INF";
+}
+
+void DropTrailingZeros(std::string& text) {
+    const size_t point = text.find('.');
+    if (point == std::string::npos) return;
+    size_t end = text.size();
+    while (end > point + 1 && text[end - 1] == '0') --end;
+    if (end == point + 1) --end;
+    text.erase(end);
+}
+
+// The VCL's general format: precision significant digits, fixed while the integer
+// digits fit the precision and |x| >= 0.00001, else scientific with at least
+// exponentDigits digits in the exponent (which carries only a "-" sign).
+std::string GeneralFormat(double x, int precision, int exponentDigits) {
+    if (!std::isfinite(x)) return NotFinite(x);
+    if (x == 0) return "0";
+    const std::string scientific = Formatted(("%." + std::to_string(precision - 1) + "e").c_str(), x);
+    const size_t e = scientific.find('e');
+    const bool negative = scientific[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (IsDigit(scientific[i])) digits += scientific[i];
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    const int integerDigits = exponent + 1;
+
+    std::string text = negative ? "-" : "";
+    if (integerDigits > precision || std::fabs(x) < 0.00001) {
+        text += digits[0];
+        if (digits.size() > 1) text += "." + digits.substr(1);
+        std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
+        if (static_cast<int>(power.size()) < exponentDigits) power.insert(0, exponentDigits - power.size(), '0');
+        return text + "E" + (exponent < 0 ? "-" : "") + power;
+    }
+    if (integerDigits <= 0) {
+        text += "0." + std::string(static_cast<size_t>(-integerDigits), '0') + digits;
+    } else if (static_cast<int>(digits.size()) <= integerDigits) {
+        text += digits + std::string(static_cast<size_t>(integerDigits) - digits.size(), '0');
+    } else {
+        text += digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+    }
+    return text;
+}
+
+}  // namespace
+
+long double StrToLDouble(const AnsiString& s) {
+    const std::string number = DecimalPrefix(s.c_str(), true);
+    if (number.empty()) return 0;
+    return strtold_l(number.c_str(), nullptr, ClassicNumbers::Locale());
+}
+
+int32_t StrToLong(const AnsiString& s) {
+    const int64_t v = DecimalInteger(s.c_str());
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+int64_t atoI(const char* s) {
+    if (!s) return 0;
+    if (std::strlen(s) > 2 && (s[0] == '$' || (s[0] == '0' && s[1] == 'x'))) return Hexadecimal(s + (s[0] == '$' ? 1 : 2));
+    return DecimalInteger(s);
+}
+
+int64_t atoI(const AnsiString& s) { return atoI(s.c_str()); }
+
+long double atoN(const char* s) {
+    if (!s) return 0;
+    if (std::strlen(s) > 1 && (s[0] == '$' || (s[0] == '0' && s[1] == 'x'))) return static_cast<long double>(atoI(s));
+    return StrToLDouble(AnsiString(s));
+}
+
+long double atoN(const AnsiString& s) { return atoN(s.c_str()); }
+
+void ReplaceDotOnComma(char* s, bool toComma) {
+    if (!s) return;
+    const char from = toComma ? '.' : ',';
+    const char to = toComma ? ',' : '.';
+    for (; *s; ++s)
+        if (*s == from) *s = to;
+}
+
+AnsiString DoubleToStr(const double x, const AnsiString& format, bool trimZeros) {
+    std::string text;
+    const PrintfArg arg(x);
+    if (format.IsEmpty() || !FormatPrintf(text, format.c_str(), &arg, 1))
+        text = x >= 1 ? GeneralFormat(x, 9, 4) : GeneralFormat(x, 6, 4);
+    const size_t comma = text.find(',');
+    if (comma != std::string::npos) text[comma] = '.';
+    if (trimZeros && text.find_first_of("eE") == std::string::npos) {
+        DropTrailingZeros(text);
+        if (text.empty() || text == "-") text = "0";
+    }
+    return AnsiString(text);
+}
+
+AnsiString DoubleToStrAsIs(const double x, int) {
+    if (x == 0) return AnsiString("0");
+    if (!std::isfinite(x)) return AnsiString(NotFinite(x));
+    std::string text = Formatted("%.9f", x);
+    DropTrailingZeros(text);
+    const size_t zero = text[0] == '-' ? 1 : 0;
+    if (text.compare(zero, 2, "0.") == 0) text.erase(zero, 1);
+    if (text == "0" || text == "-0") text = "0";  // rounds to nothing
+    return AnsiString(text);
+}
