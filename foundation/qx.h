@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 template <class T>
 class FOBJLIST;
@@ -65,7 +66,9 @@ public:
     bool IsEmpty() const { return count == 0 || data[0] == 0; }
     char* c_str() const { return data; }
     // The text up to its first zero byte; empty for a string without buffer.
-    AnsiString ToAnsiString() const { return AnsiString(data); }
+    AnsiString ToAnsiString() const {
+        return count > 0 ? AnsiString(data, static_cast<int>(strnlen(data, count))) : AnsiString();
+    }
 
     // Makes the text exactly len characters long; new characters are fill. len 0 gives
     // the empty text; a negative len changes nothing.
@@ -126,9 +129,8 @@ public:
     int32_t NextWordEnd(const char* set, int32_t pos);
     int32_t PrevWordStart(const char* set, int32_t pos);
 
-    // Quotes (the set quotesSymbols).
-    // Whether pos lies inside quoted text; an opening quote and the closing quote of the
-    // outermost passage count as inside.
+    // Quotes (the set quotesSymbols). Whether pos lies inside quoted text; an opening
+    // quote and the closing quote of the outermost passage count as inside.
     bool IsInQuotes(int32_t pos) const;
     // An argument holding -1 receives the index of the nearest quote at or before pos
     // (open) or at or after it (close); it keeps -1 when there is none.

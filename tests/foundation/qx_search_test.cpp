@@ -43,6 +43,7 @@ TEST(QxSearch, PositionsOutsideTheTextAreRefused) {
     raw.data[0] = raw.data[1] = raw.data[2] = 'x';
     EXPECT_EQ(raw.Find("x", 0), nullptr);
     EXPECT_FALSE(raw.IsInQuotes(1));
+    EXPECT_EQ(raw.ToAnsiString().str(), "xxx");
 }
 
 TEST(QxSearch, MatchAtComparesInPlace) {
