@@ -1,0 +1,187 @@
+#include "instruments/instr.h"
+
+#include "instruments/instr_owner.h"
+#include "instruments/instr_profile.h"
+#include "instruments/list_take.h"
+#include "instruments/published_table.h"
+
+#include <algorithm>
+#include <cstdint>
+
+vInstr::vInstr(vInstrOwner* instrOwner) : owner(instrOwner) {
+    InitInstrHeader(header);
+    sampleTable.SetAutoGrow(true);
+    vSample* const none = nullptr;
+    sampleTable.SetClearingValue(none);
+}
+
+vInstr::~vInstr() {
+    // The tables let go first, so that no reader finds an object being destroyed.
+    PublishTable<vSample>(sampleTable, {});
+    PublishTable<vProf>(profileTable, {});
+    samples.DeleteAll();
+    sampleTable.Resize(0);
+    profileTable.Resize(0);
+    profiles.DeleteAll();
+}
+
+vInstr::vProf* vInstr::GetProfile(int32_t index) const { return PublishedEntry(profileTable, index); }
+
+vSample* vInstr::GetSample(int32_t index) const { return PublishedEntry(sampleTable, index); }
+
+int32_t vInstr::FirstSampleIndex() const {
+    for (int32_t i = 0; i < sampleTable.count; ++i)
+        if (sampleTable.data[i]) return i;
+    return 0;
+}
+
+int32_t vInstr::FreeSampleSlot() const {
+    for (int32_t i = 0; i < sampleTable.count; ++i)
+        if (!sampleTable.data[i]) return i;
+    return sampleTable.count < kSampleSlots ? sampleTable.count : -1;
+}
+
+int32_t vInstr::FreeProfileSlot() const {
+    for (int32_t i = 0; i < profileTable.count; ++i)
+        if (!profileTable.data[i]) return i;
+    return profileTable.count < kProfileSlots ? profileTable.count : -1;
+}
+
+vParamCurve* vInstr::GetProfileCurve(int32_t kind, int32_t index) const {
+    const vProf* profile = GetProfile(index);
+    return profile ? profile->GetCurve(kind) : nullptr;
+}
+
+bool vInstr::OwnsCurve(const vParamCurve* curve) const {
+    if (!curve) return false;
+    for (int32_t i = 0; i < profileTable.count; ++i) {
+        const vProf* profile = profileTable.data[i];
+        if (!profile) continue;
+        for (const auto& own : profile->curves)
+            if (own.get() == curve) return true;
+    }
+    return false;
+}
+
+vInstr::vProf* vInstr::GetOrCreateProfile(int32_t index, const AnsiString& name) {
+    if (index < 0 || index >= kProfileSlots) return nullptr;
+    vProf* profile = nullptr;
+    for (int32_t i = 0; i < profiles.GetCount() && !profile; ++i)
+        if (profiles[i]->record.index == index) profile = profiles[i];
+    if (profile) {
+        profile->record.SetName(name);
+    } else {
+        profile = new vProf(this);
+        profile->record.index = static_cast<uint8_t>(index);
+        profile->record.SetName(name);
+        profiles.Add(profile);
+    }
+    IndexProfiles();
+    return profile;
+}
+
+void vInstr::DeleteProfile(int32_t index, bool force) {
+    if (index == 0 && !force) return;
+    if (index < 0 || index >= profileTable.count) return;
+    const int32_t position = ListPosition(profiles, profileTable.data[index]);
+    if (position >= 0) {
+        if (owner) owner->StopInstrumentVoices(this);
+        PublishProfiles(profiles[position]);
+        delete TakeFromList(profiles, position);
+    }
+    IndexProfiles();
+}
+
+void vInstr::AddSample(vSample* sample) {
+    if (!sample) return;
+    sample->owner = this;
+    samples.Add(sample);
+    IndexSamples();
+}
+
+void vInstr::DeleteSample(int32_t index) {
+    vSample* sample = GetSample(index);
+    if (!sample) return;
+    DestroySamples({sample});
+}
+
+void vInstr::IndexProfiles() { PublishProfiles(nullptr); }
+
+void vInstr::PublishProfiles(const vProf* leaving) {
+    std::vector<vProf*> table(kProfileSlots, nullptr);
+    for (int32_t i = 0; i < profiles.GetCount(); ++i) {
+        vProf* profile = profiles[i];
+        if (profile && profile != leaving && profile->record.index < kProfileSlots)
+            table[profile->record.index] = profile;
+    }
+    PublishTable(profileTable, table);
+}
+
+void vInstr::IndexSamples() { PublishSamples({}); }
+
+void vInstr::PublishSamples(const std::vector<vSample*>& leaving) {
+    std::vector<vSample*> table(static_cast<size_t>(samples.GetCount()), nullptr);
+    for (int32_t i = 0; i < samples.GetCount(); ++i) {
+        vSample* sample = samples[i];
+        if (!sample || sample->header.index > kLastSampleIndex) continue;
+        if (std::find(leaving.begin(), leaving.end(), sample) != leaving.end()) continue;
+        const size_t at = sample->header.index;
+        if (at >= table.size()) table.resize(at + 1, nullptr);
+        table[at] = sample;
+    }
+    PublishTable(sampleTable, table);
+}
+
+void vInstr::DestroySamples(const std::vector<vSample*>& doomed) {
+    if (doomed.empty()) return;
+    PublishSamples(doomed);
+    for (vSample* sample : doomed) {
+        const int32_t position = ListPosition(samples, sample);
+        if (position >= 0) delete TakeFromList(samples, position);
+    }
+    IndexSamples();
+}
+
+void vInstr::UpdateTables() {
+    IndexProfiles();
+    IndexSamples();
+    // A pair from a file beyond the outputs falls back to the first pair.
+    outputIndex = header.outputPair < kOutputPairs ? static_cast<uint8_t>(header.outputPair * 2) : 0;
+}
+
+int32_t vInstr::ClearUsage() {
+    for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->usage = 0;
+    return samples.GetCount();
+}
+
+void vInstr::ShiftBaseNotes(int32_t n) {
+    for (int32_t i = 0; i < sampleTable.count; ++i)
+        if (vSample* sample = sampleTable.data[i])
+            sample->header.baseValue = static_cast<int32_t>(std::clamp<int64_t>(
+                static_cast<int64_t>(sample->header.baseValue) + n, INT32_MIN, INT32_MAX));
+}
+
+bool vInstr::HasDelayedSamples() const {
+    for (int32_t i = 0; i < samples.GetCount(); ++i)
+        if (samples[i]->IsUnloaded()) return true;
+    return false;
+}
+
+bool vInstr::UnloadSample(vSample* sample) {
+    if (sample) sample->FreeData();
+    return true;
+}
+
+bool vInstr::UnloadSamples() {
+    for (int32_t i = 0; i < samples.GetCount(); ++i) UnloadSample(samples[i]);
+    return true;
+}
+
+int32_t vInstr::RemoveUnloadedSamples() {
+    std::vector<vSample*> doomed;
+    for (int32_t i = 0; i < samples.GetCount(); ++i)
+        if (samples[i]->IsUnloaded()) doomed.push_back(samples[i]);
+    DestroySamples(doomed);
+    IndexSamples();
+    return samples.GetCount();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// vInstr: what a program plays: the instrument header (name, key map, gain, output pair,
+// bank and program, a redirect), up to 36 profiles (vInstr::vProf, instr_profile.h) and
+// its samples.
+//
+// The instrument owns its profiles and samples through the two lists; the profile table
+// (profile index to profile, 36 entries) and the sample table (sample index to sample)
+// hold borrowed pointers and are rebuilt from the lists.
+//
+// Threads: the user-interface thread changes the model; the audio thread reads the
+// header, the tables (GetProfile, GetSample) and the samples without a lock. Tables are
+// built whole and then published (published_table.h), and an object leaves the tables
+// before it is destroyed; before a profile or a sample goes, the owner takes the voices
+// off it (instr_owner.h).
+#include "foundation/dual_list.h"
+#include "foundation/varray.h"
+#include "instruments/instr_header.h"
+#include "instruments/sample.h"
+#include "platform/vcl/ansi_string.h"
+
+#include <cstdint>
+#include <vector>
+
+class vInstrOwner;
+class vParamCurve;
+
+class vInstr {
+public:
+    class vProf;
+
+    static constexpr int32_t kProfileSlots = 36;
+    static constexpr int32_t kSampleSlots = 128;     // bound of FreeSampleSlot
+    static constexpr int32_t kLastSampleIndex = 256;  // highest index the sample table places
+    static constexpr int32_t kOutputPairs = 16;
+
+    // The creation state: InitInstrHeader, no profiles, no samples.
+    explicit vInstr(vInstrOwner* instrOwner = nullptr);
+    ~vInstr();
+    vInstr(const vInstr&) = delete;
+    vInstr& operator=(const vInstr&) = delete;
+
+    AnsiString GetName() const { return header.GetName(); }
+    void SetName(const AnsiString& text) { header.SetName(text); }
+
+    // Table entries, null outside the tables. Safe on the audio thread.
+    vProf* GetProfile(int32_t index) const;
+    vSample* GetSample(int32_t index) const;
+
+    // The first used sample-table entry; 0 when there is none.
+    int32_t FirstSampleIndex() const;
+    // The first empty sample-table entry, else the table size while below 128, else -1.
+    int32_t FreeSampleSlot() const;
+    // The first empty profile-table entry, else the table size while below 36, else -1.
+    int32_t FreeProfileSlot() const;
+    // The curve of a kind (1, 2, 4, 8, 16) of the profile at that index; null for an
+    // empty slot, an index outside the table or any other kind.
+    vParamCurve* GetProfileCurve(int32_t kind, int32_t index) const;
+    bool OwnsCurve(const vParamCurve* curve) const;
+
+    // The profile of that index (0..35), made and appended when missing, named after the
+    // text (its first 8 characters; "Untitled" for an empty text). Null for an index
+    // outside 0..35.
+    vProf* GetOrCreateProfile(int32_t index, const AnsiString& name);
+    // Destroys the profile at that table index with its curves; profile 0 only with
+    // force. The owner ends the instrument's voices first.
+    void DeleteProfile(int32_t index, bool force);
+    // Appends a sample, taking ownership; the sample's header index gives its table place.
+    void AddSample(vSample* sample);
+    // Destroys the sample at that table index.
+    void DeleteSample(int32_t index);
+
+    // Rebuild the profile table (36 entries: a profile's index byte places it, a later
+    // profile of the same index wins, 255 places nothing) and the sample table (at least
+    // one entry per sample; a header index of 0..256 places the sample, growing the
+    // table to index + 1; a later sample of the same index wins).
+    void IndexProfiles();
+    void IndexSamples();
+    // Both tables, then the output index from the output pair.
+    void UpdateTables();
+
+    // Resets every sample's usage counter; the number of samples.
+    int32_t ClearUsage();
+    // Adds n to the stored base value (96 - base note) of every sample in the table.
+    void ShiftBaseNotes(int32_t n);
+
+    // Samples of a disk-based library whose wave data is read on first use.
+    bool HasDelayedSamples() const;
+    // Frees the wave data of one sample of this instrument (voices detached first).
+    bool UnloadSample(vSample* sample);
+    bool UnloadSamples();
+    // Destroys every sample without wave data; the number of samples left.
+    int32_t RemoveUnloadedSamples();
+
+    vInstrOwner* owner;
+    vInstrHeader header;
+    uint8_t outputIndex = 0;  // first output channel of the voices: twice the output pair
+    uint8_t bodyModified = 0;
+    uint8_t wavesModified = 0;
+    vDualList<vProf> profiles;
+    vArray<vProf*> profileTable;
+    vArray<vSample*> sampleTable;
+    vDualList<vSample> samples;
+
+private:
+    // Publish the tables as the lists stand, leaving out the objects about to go.
+    void PublishProfiles(const vProf* leaving);
+    void PublishSamples(const std::vector<vSample*>& leaving);
+    // Takes the samples out of the list and the table, then destroys them.
+    void DestroySamples(const std::vector<vSample*>& doomed);
+};

@@ -1,0 +1,61 @@
+#pragma once
+// vInstrLibrary: the instruments of a library, owned through the instrument list and
+// addressed by bank and program through the bank table (13 banks of 128 programs; a
+// bank's row is empty until an instrument is placed in it).
+//
+// Threads: the user-interface thread changes the library; the audio thread looks
+// instruments up (GetInstr) without a lock. The bank table keeps room for every bank, so
+// rows never move; a row is built before the table shows it and entries change in one
+// store each. Instruments leave the table before they are destroyed; ending their voices
+// first is the plug-in object's part.
+#include "foundation/obj_array.h"
+#include "foundation/obj_list.h"
+#include "foundation/varray.h"
+
+#include <cstdint>
+
+class vInstr;
+
+class vInstrLibrary {
+public:
+    static constexpr int32_t kBankCount = 13;
+    static constexpr int32_t kProgramCount = 128;
+
+    vInstrLibrary();
+    // Destroys every instrument of the list, then the bank table.
+    ~vInstrLibrary();
+    vInstrLibrary(const vInstrLibrary&) = delete;
+    vInstrLibrary& operator=(const vInstrLibrary&) = delete;
+
+    static bool IsValidPlace(int32_t bank, int32_t program) {
+        return bank >= 0 && bank < kBankCount && program >= 0 && program < kProgramCount;
+    }
+
+    // Appends an instrument to the list, taking ownership.
+    void AddInstr(vInstr* instr);
+    // Puts an instrument of the list at a bank and program (giving the bank its row of 128
+    // empty entries first) and sets its header's bank and program. An instrument that
+    // stood there stays in the list, no longer reachable by place. A place outside 13
+    // banks of 128 programs is refused: false, nothing changes.
+    bool PlaceInstr(vInstr* instr, int32_t bank, int32_t program);
+    // The instrument at a place; null outside the table, in an empty row or entry. Safe
+    // on the audio thread.
+    vInstr* GetInstr(int32_t bank, int32_t program) const;
+    // Empties the entry at a place and returns what stood there (null for none).
+    vInstr* ClearEntry(int32_t bank, int32_t program);
+    // Removes the instrument from every table entry and from the list and destroys it;
+    // false when the list does not hold it.
+    bool DeleteInstr(vInstr* instr);
+    // Empties the bank table and destroys every instrument.
+    void Clear();
+
+    int32_t GetBankCount() const { return bankTable.count; }
+    int32_t GetInstrCount() const { return instruments.GetCount(); }
+
+    ObjArray<vArray<vInstr*> > bankTable;
+    FOBJLIST<vInstr> instruments;
+
+private:
+    void ClearEntriesOf(const vInstr* instr);
+    void ClearTable();
+};

@@ -1,0 +1,64 @@
+// vSample's undo records: MakeUndo keeps the sample in a temporary file, Undo reads the
+// newest back, newest first.
+#include "foundation/ownership.h"
+#include "instruments/published_table.h"
+#include "instruments/sample.h"
+#include "instruments/undo_image.h"
+#include "instruments/undo_record.h"
+
+#include <cstring>
+#include <memory>
+
+bool vSample::MakeUndo(const AnsiString& description, const void* context) {
+    auto record = std::make_unique<vUndoRec>(context, description);
+    if (!record->CreateFile() || !WriteUndoImage(*this, *record)) return false;
+    if (!undoList) undoList = new FOBJLIST<vUndoRec>();
+    undoList->Append(record.release());
+    return true;
+}
+
+bool vSample::Undo(void* context) {
+    if (!undoList || undoList->GetCount() == 0) return false;
+    vUndoRec* record = undoList->tail->item;
+    if (context) std::memcpy(context, record->context, vUndoRec::kContextSize);
+    vUndoImage image;
+    const bool readable = ReadUndoImage(*record, header, guardCount, image);
+    if (readable) Restore(image);
+    // The node owns the record, whose destruction closes and deletes its file.
+    undoList->SetCursor(undoList->tail);
+    undoList->DeleteCurrent(true);
+    if (undoList->GetCount() == 0) VDeleteAndNull(undoList);
+    return readable;
+}
+
+AnsiString vSample::GetUndoText() {
+    if (!undoList || undoList->GetCount() == 0) return AnsiString();
+    return undoList->tail->item->description;
+}
+
+void vSample::RemoveUndoFiles() {
+    if (!undoList) return;
+    for (auto* node = undoList->head; node; node = node->next)
+        if (node->item) node->item->RemoveFile();
+}
+
+void vSample::Restore(vUndoImage& image) {
+    DetachFromVoices();
+    // Nothing the audio thread finds leads to what goes next.
+    PublishTable<vWaveZone>(zoneTable, {});
+    SetChannelPointers(nullptr, nullptr);
+    zones.DeleteAll();
+    header = image.header;
+    BindDisplayGetter();
+    delete leftChannel;
+    delete rightChannel;
+    leftChannel = image.left.release();
+    rightChannel = image.right.release();
+    for (const vWaveZoneRecord& stored : image.zones) {
+        auto* zone = new vWaveZone(this, stored.id);
+        zone->record = stored;
+        AppendZone(zone);
+    }
+    IndexZones();
+    PrepareData(kGuardCount);
+}
