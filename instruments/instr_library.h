@@ -6,8 +6,8 @@
 // Threads: the user-interface thread changes the library; the audio thread looks
 // instruments up (GetInstr) without a lock. The bank table keeps room for every bank, so
 // rows never move; a row is built before the table shows it and entries change in one
-// store each. Instruments leave the table before they are destroyed; ending their voices
-// first is the plug-in object's part.
+// store each. Instruments leave the table before they are destroyed; the plug-in object
+// ends their voices before it asks for that.
 #include "foundation/obj_array.h"
 #include "foundation/obj_list.h"
 #include "foundation/varray.h"

@@ -16,7 +16,8 @@
 template <class T>
 void PublishTable(vArray<T*>& table, const std::vector<T*>& entries) {
     const auto n = static_cast<int32_t>(entries.size());
-    if (table.capacity < n) table.SetCapacity(n);
+    // Growth doubles the room, so that tables built entry by entry rarely move.
+    if (table.capacity < n) table.SetCapacity(std::max(n, table.capacity * 2));
     std::atomic_ref<int32_t> count(table.count);
     const int32_t old = count.load(std::memory_order_relaxed);
     for (int32_t i = 0; i < std::max(n, old); ++i)

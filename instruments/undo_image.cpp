@@ -129,7 +129,6 @@ bool ReadWaveData(ImageReader& in, int32_t guard, vUndoImage& image) {
         const uint64_t channelBytes = static_cast<uint64_t>(storedLength - 2 * guard) * sizeof(float);
         const uint64_t channels = dataBytes / channelBytes;
         if (dataBytes % channelBytes != 0 || channels < 1 || channels > 2) return false;
-        if (channels == 2 && image.header.channels < 2) return false;
         image.left = ReadChannel(in, storedLength, guard);
         if (!image.left) return false;
         if (channels == 2 && !(image.right = ReadChannel(in, storedLength, guard))) return false;

@@ -182,6 +182,37 @@ TEST_F(UndoTest, DamagedFileIsRefusedAndTheSampleKeepsItsState) {
     EXPECT_EQ(sample->GetUndoText(), AnsiString("edit"));
 }
 
+TEST_F(UndoTest, InflatedSizesAreRefused) {
+    std::unique_ptr<vSample> sample(MakeRampSample(100));
+    sample->PrepareData(kG);
+    struct Patch {
+        std::streamoff at;
+        uint32_t value;
+    };
+    const Patch patches[] = {
+        {6 + 64, 0x7FFFFFFF},  // stored length
+        {6 + 64, 300},         // stored length that disagrees with the wave data
+        {96, 0xFFFFFFF0},      // wave data length
+        {96, 2},               // wave data length below its own field
+        {6, 0xFFFF},           // header size
+        {94, 9},               // a tag the image never holds
+    };
+    for (const Patch& patch : patches) {
+        SCOPED_TRACE(patch.at);
+        ASSERT_TRUE(sample->MakeUndo("edit", nullptr));
+        {
+            std::fstream file(sample->undoList->tail->item->diskPath, std::ios::in | std::ios::out | std::ios::binary);
+            const uint8_t bytes[4] = {static_cast<uint8_t>(patch.value), static_cast<uint8_t>(patch.value >> 8),
+                                      static_cast<uint8_t>(patch.value >> 16), static_cast<uint8_t>(patch.value >> 24)};
+            file.seekp(patch.at);
+            file.write(reinterpret_cast<const char*>(bytes), patch.at == 6 || patch.at == 94 ? 2 : 4);
+        }
+        EXPECT_FALSE(sample->Undo(nullptr));
+        EXPECT_EQ(sample->GetLength(), 100);
+        EXPECT_EQ(sample->leftData[kG + 50], 50.0f);
+    }
+}
+
 // The record is one sample chunk: tag 2, its length, the header, the wave data chunk
 // (tag 5) and one zone chunk (tag 4) per zone, each with a terminator.
 TEST_F(UndoTest, FileHoldsTheSampleChunk) {
