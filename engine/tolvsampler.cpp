@@ -1,5 +1,8 @@
 #include "engine/tolvsampler.h"
 
+#include "engine/frm_dummy.h"
+#include "engine/std_res.h"
+
 #include <cmath>
 #include <limits>
 
@@ -11,6 +14,20 @@ constexpr double kDefaultTickSeconds = 0.002;
 constexpr double kTickFactorSeconds = 0.15;
 
 }  // namespace
+
+vSampConfig::vSampConfig() = default;
+
+vSampConfig::~vSampConfig() {
+    dummyForm.reset();
+    resampler.reset();
+    // The cursor arrays go from the last to the first, then the pool: their declaration order.
+}
+
+ObjArray<vCurveInst>* vSampConfig::GetCurveInsts(int32_t kind) {
+    for (int32_t i = 0; i < kCurveKindCount; ++i)
+        if (kind == 1 << i) return &curveInsts[i];
+    return nullptr;
+}
 
 void vSampConfig::RecalcTiming() {
     for (int32_t& counter : tickCounters) counter = 0;

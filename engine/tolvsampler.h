@@ -1,50 +1,209 @@
 #pragma once
-// The plug-in object and its engine configuration, as far as the kernels, the lookup
-// tables and the mix state use them: the tick timing and the tables. The plug-in shell
-// completes both classes (VST base, voices, channels, libraries, hub, construction order).
+// The plug-in object. One vSampler stands behind each effect record the host holds; it owns
+// everything an instance has: the engine configuration and voice pool (vSampConfig), the
+// 16 MIDI channels, the curve cursors, the kernels, the lookup tables, the instrument
+// libraries, the working instruments, the input recorder, the chunk buffer, the hidden
+// window and the editor object.
+//
+// Threads. The host's audio thread runs processEvents and processReplacing: they allocate
+// nothing, take no lock and do no file I/O, and touch the voices, the channels, the mix
+// buffers and the tables. Construction, destruction and every other host call come on the
+// host's other threads; those calls also pump the hidden window's queue (deferred idle
+// work, registered messages). What both sides share is either fixed-size and never
+// resized after construction (the voice pool, the cursor arrays, the channels, the active
+// voice list, the editor queue) or an atomic flag or count.
+//
+// Construction runs in a fixed order of 28 steps and destruction in its own order: see
+// tolvsampler_construction.cpp.
+#include "engine/audio_fence.h"
+#include "engine/bank_records.h"
+#include "engine/curve_inst.h"
 #include "engine/lookup_tables.h"
+#include "engine/registry_settings.h"
+#include "engine/wave_capturer.h"
+#include "engine/wchanel.h"
+#include "engine/winst.h"
+#include "foundation/obj_array.h"
+#include "foundation/obj_list.h"
+#include "foundation/qx.h"
 #include "foundation/varray.h"
+#include "instruments/instr_owner.h"
+#include "platform/vst/audioeffectx.h"
+#include "platform/win/win_types.h"
+#include "storage/mfile.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
-// The hardware settings record: the registry settings complete it; the engine reads the
-// control-tick length.
-struct HardSetRecord {
-    uint16_t size = 280;
-    int32_t tickLength = 128;  // samples per control tick; 0 or less means 0.002 s
+class TfrmDummy;
+class vEditor;
+class vInstrLibrary;
+class vLibJoiner;
+class vStdRes;
+class vSampler;
+
+// A call of a function on an object with a voice: how the hub listens to voices of the
+// instrument the editor watches. Called on the audio thread; allocates nothing.
+struct vVoiceClosure {
+    void (*function)(void* object, WInst* voice) = nullptr;
+    void* object = nullptr;
+
+    explicit operator bool() const { return function != nullptr; }
+    void operator()(WInst* voice) const { function(object, voice); }
 };
 
-// The engine configuration, a base of vSampler only.
+// The engine configuration: the voice pool, the cursors, the kernels, the tick timing and
+// the hardware settings. It exists only as a base of vSampler.
 class vSampConfig {
 public:
+    static constexpr int32_t kVoiceCount = 1024;
+    // Curve kinds 1, 2, 4, 8, 16, one cursor array each.
+    static constexpr int32_t kCurveKindCount = 5;
+    static constexpr int32_t kFreeSlotHints = 4;
+    static constexpr int32_t kNoFreeSlot = kVoiceCount;
+    static constexpr int32_t kRandomPanCount = 254;
+    static constexpr int32_t kKeyPanCount = 128;
+
+    vSampConfig();
+    // Frees the hidden window and the kernels, then the cursor arrays and the pool.
+    ~vSampConfig();
+    vSampConfig(const vSampConfig&) = delete;
+    vSampConfig& operator=(const vSampConfig&) = delete;
+
+    // The cursor array of a curve kind (1, 2, 4, 8 or 16), else null.
+    ObjArray<vCurveInst>* GetCurveInsts(int32_t kind);
     // Clears the slicing counters and derives the tick from the tick length and the
     // sample rate. Not on the audio thread while it renders.
     void RecalcTiming();
+    // Every voice back to its defaults and into the pool, the tempo back to 200 beats per
+    // minute, then the timing and the pan tables. Construction or the editor; never while
+    // the audio thread renders.
+    void ResetVoices();
+    // Fills the random pan values (seeded from the clock) and the key pan values.
+    void BuildPanTables();
+    // The random values followed by the key values, as note on indexes them; 0 outside.
+    float PanTableValue(int32_t index) const;
+    // The hardware settings under the value name of the current edition (registry I/O).
+    void LoadHardSet();
+    void SaveHardSet();
 
+    std::unique_ptr<TfrmDummy> dummyForm;
     HardSetRecord hardSet;
-    int32_t sampleRate = 44100;
+    bool hostEdition = false;           // runs inside the tracker host's edition
+    int32_t sampleRate = 44100;         // whole Hz
+    std::unique_ptr<vStdRes> resampler;
+    ObjArray<WInst> voices;
+    ObjArray<vCurveInst> curveInsts[kCurveKindCount];
+    vVoiceClosure onVoiceWatched;       // a voice of the watched instrument starts
+    vVoiceClosure onVoiceUnwatched;     // such a voice ends
+    int32_t voiceHighWater = 0;         // one past the highest voice handed out
     double tickSeconds = 0.0;
     int32_t samplesPerTick = 0;
     int32_t tickCounters[3] = {};
-    int32_t tempo = 200;
+    int32_t freeSlotHints[kFreeSlotHints] = {kNoFreeSlot, kNoFreeSlot, kNoFreeSlot, kNoFreeSlot};
+    int32_t tempo = 200;                // beats per minute
     float beatSeconds = 0.3f;
     float beat32Seconds = 0.009375f;
-    float tickFactor = 1.0f;
+    float tickFactor = 1.0f;            // 0.15 / tickSeconds
+    float randomTable[kRandomPanCount] = {};
+    float rampTable[kKeyPanCount] = {};
 };
 
-class vSampler : public vSampConfig {
+class vSampler : public AudioEffectX, public vSampConfig, public vInstrOwner {
 public:
-    vSampler() = default;
-    // The form presets point into the instance's own sine and cosine tables.
-    vSampler(const vSampler&) = delete;
-    vSampler& operator=(const vSampler&) = delete;
+    static constexpr VstInt32 kProgramCount = 1664;  // 13 banks of 128
+    static constexpr VstInt32 kParameterCount = 18;
+    static constexpr VstInt32 kInputCount = 32;
+    static constexpr VstInt32 kOutputCount = 32;
+    static constexpr int32_t kChannelCount = 16;
+    static constexpr int32_t kActiveVoiceEntries = 1024;
+    static constexpr int32_t kEditorQueueSize = 128;
+    // The four bytes "qdbr", lowest first.
+    static constexpr VstInt32 kUniqueId = vstFourCharCode('r', 'b', 'd', 'q');
+
+    // sampleRate is the engine's whole-Hz rate; the VST base's float rate is getSampleRate().
+    using vSampConfig::sampleRate;
+
+    // Builds an instance; without a host callback the host calls answer 0. Runs on the
+    // host's thread of the entry call; allocates, reads the registry.
+    explicit vSampler(audioMasterCallback audioMaster = nullptr);
+    // The close opcode's deletion; host's non-audio thread. Writes the editor settings.
+    ~vSampler() override;
+
+    // Audio thread: must not allocate, lock or touch files.
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // effIdle, host's non-audio thread: posts the hidden window's idle messages.
+    VstInt32 fxIdle() override;
+    // Host's non-audio threads, at the start of the calls that may run deferred work:
+    // runs the posted window messages and due timers of this process. May allocate.
+    void pumpDeferredWork() override;
 
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
+    // hostEdition from the module's own file extension.
+    void DetectHostEdition();
+    // A registered message reached this instance (its hidden window, or the hub's
+    // Broadcast). Host's non-audio threads.
+    void OnRegisteredMessage(UINT message, LPARAM lParam);
+    // Plays from the library; a change is announced to every instance of the process.
+    void SetActiveLibrary(vInstrLibrary* library);
+    // The library of the linked instance when it still exists, else the own one.
+    void UpdateLinkedLibrary();
+    // Back to the own library when this instance played from the other's.
+    void UnlinkFrom(vSampler* other);
 
+    // vInstrOwner; non-audio threads.
+    void StopInstrumentVoices(vInstr* instr) override;
+    void DetachSampleVoices(vSample* sample) override;
+
+    bool eventsInBlock = false;
+    // The editor the VST base holds (as its AEffEditor), with its own type; owned.
+    vEditor* editor = nullptr;
+    std::unique_ptr<vInstrLibrary> ownLibrary;
+    vInstrLibrary* activeLibrary = nullptr;  // own, or a linked instance's; not owned
+    float masterGain = 1.0f;
+    float pitchShift = 0.0f;                 // -1..+1
+    FormCfgRecord formCfg;
+    qx converterPath;
+    vBankHeader bankHeader;
+    vLibraryPathBlock pathBlock;
+    qx statusText;
+    mFile chunkFile;
+    ObjArray<vArray<float>> mixBuffers;
+    ObjArray<vWChanel> channels;
+    vArray<WInst*> activeVoices;
+    std::atomic<int32_t> activeVoiceCount{0};  // written by the audio thread, summed by the hub
+    vArray<float*> outputPointers;
+    int32_t blockCounter = 0;
+    std::atomic<int32_t> voiceListDirty{0};
+    std::unique_ptr<vInstr> previewInstr;
+    std::unique_ptr<vInstr> baseToneInstr;
+    qx baseTonePath;
+    bool baseToneDoubling = false;
+    vWaveCapturer recorder;
+    std::atomic<vWaveCapturer*> activeRecorder{nullptr};
+    bool diskLibrary = false;
+    FOBJLIST<qx> bankFolderNames;
+    FOBJLIST<qx> instrFolderNames;
     vArray<float> fadeTable;
     vArray<float> sinTable;
     vArray<float> cosTable;
     vArray<CURVEFORMSET> curveForms[kFormSetCount];
     vArray<vChordInfo> chords;
+    vArray<VstMidiEvent> editorQueue;
+    std::atomic<int32_t> editorQueueCount{0};
+    std::atomic<bool> editorRefresh{true};   // refresh the editor at the next idle call
+    HWND hostWindow = nullptr;               // the tracker host's window
+    // Every audio call passes it; the model's owner operations wait on it.
+    vAudioFence audioFence;
 };
+
+// True when the file name's extension is ".qdp" in any letter case (the tracker host's
+// edition of the module).
+bool IsHostEditionFile(const char* fileName);
+// IsHostEditionFile of this module's own file.
+bool IsHostEditionModule();
+
+// The factory of the module entry: a new instance's base, or null when it cannot be built.
+AudioEffect* NewSamplerInstance(audioMasterCallback audioMaster);

@@ -51,7 +51,8 @@ TEST(TickTiming, FreshConfigurationDefaults) {
     EXPECT_EQ(sampler.tempo, 200);
     EXPECT_FLOAT_EQ(sampler.beatSeconds, 0.3f);
     EXPECT_FLOAT_EQ(sampler.beat32Seconds, 0.009375f);
-    EXPECT_EQ(sampler.tickFactor, 1.0f);
+    // Construction has run the first timing calculation.
+    EXPECT_FLOAT_EQ(sampler.tickFactor, static_cast<float>(0.15 / (128.0 / 44100)));
 }
 
 }  // namespace

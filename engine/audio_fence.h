@@ -1,0 +1,38 @@
+#pragma once
+// vAudioFence: how a non-audio thread learns that the audio thread no longer reads what it
+// has just taken away. The audio thread counts its way into and out of every audio call
+// (an odd count: inside one). A thread that has ended voices waits, when the audio thread
+// is inside a call, until that call is over: the next call starts from the changed state.
+//
+// Enter and Leave run on the audio thread: lock-free, no allocation. Wait runs on a
+// non-audio thread and may sleep; called on the audio thread itself it returns at once.
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+class vAudioFence {
+public:
+    void Enter() {
+        audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        passes.fetch_add(1, std::memory_order_seq_cst);
+    }
+    void Leave() { passes.fetch_add(1, std::memory_order_seq_cst); }
+    void Wait() const;
+
+private:
+    // Read-modify-writes only, so every pass orders the state changes around it.
+    mutable std::atomic<uint32_t> passes{0};
+    std::atomic<std::thread::id> audioThread{};
+};
+
+// Enters the fence for the scope of an audio call.
+class vAudioPass {
+public:
+    explicit vAudioPass(vAudioFence& fence) : fence(fence) { fence.Enter(); }
+    ~vAudioPass() { fence.Leave(); }
+    vAudioPass(const vAudioPass&) = delete;
+    vAudioPass& operator=(const vAudioPass&) = delete;
+
+private:
+    vAudioFence& fence;
+};

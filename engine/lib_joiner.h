@@ -1,0 +1,76 @@
+#pragma once
+// vLibJoiner: the hub that the plug-in instances of one process share. It registers the
+// instances, hands out their creation stamps (instance ids) and library names, lets one
+// instance play from another's library, keeps the editors' shared clipboards and
+// remembers the voices whose playback positions the editor draws.
+//
+// Threads: the hub takes no lock. Its registry, names and clipboards are used on the
+// host's non-audio threads (construction, destruction, idle work, the editors). The
+// watched-voice slots are the one part the audio threads write (through the closures the
+// instances install); they are atomics, claimed and cleared by compare-and-swap.
+//
+// The hub exists from the first instance's construction to the destruction of the
+// instance that leaves it empty; GetLibJoiner() is null outside that time.
+#include "foundation/obj_list.h"
+#include "foundation/qx.h"
+#include "foundation/varray.h"
+#include "platform/win/win_types.h"
+#include "storage/mfile.h"
+
+#include <atomic>
+#include <cstdint>
+
+class vInstr;
+class vSampler;
+struct WInst;
+
+class vLibJoiner {
+public:
+    static constexpr int32_t kWatchedVoices = 8;
+
+    // true: makes the hub when there is none; false: destroys the hub when there is one.
+    static void Create(bool create);
+
+    vLibJoiner();
+    vLibJoiner(const vLibJoiner&) = delete;
+    vLibJoiner& operator=(const vLibJoiner&) = delete;
+
+    // Into the first free slot, else appended.
+    void RegisterInstance(vSampler* instance);
+    // Clears the instance's watched voices and its slot, then every other instance that
+    // played from its library goes back to its own.
+    void UnregisterInstance(vSampler* instance);
+    // Sums the instances' sounding voices into totalVoices; returns how many are registered.
+    int32_t SumVoices();
+    vSampler* FirstInstance() const;
+    // The first instance whose creation stamp lies within 1e-6 day of the stamp.
+    vSampler* FindById(double stamp) const;
+    // The current time (days since 1899-12-30, local), at least 1e-6 day away from every
+    // registered instance's stamp: waits a millisecond at a time until it is.
+    double NewInstanceId() const;
+    // The format (one %d) with n = 1, 2, ...: the first name no registered instance's
+    // library has; empty when every one is taken.
+    void NewLibraryName(const char* format, qx& name) const;
+    // vSampler::OnRegisteredMessage on every registered instance but the one to skip.
+    void Broadcast(vSampler* skip, UINT message, LPARAM lParam);
+
+    // No watched instrument, all slots empty.
+    void ResetWatched();
+    void ClearWatchedVoices();
+    // Audio threads (through the closures): lock-free, no allocation. A voice that finds
+    // all slots taken is not recorded; removing clears the first slot holding the voice.
+    void AddWatchedVoice(WInst* voice);
+    void RemoveWatchedVoice(WInst* voice);
+
+    int32_t totalVoices = 0;
+    qx lastLibraryFile;                 // last library file chosen in any editor
+    vArray<vSampler*> instances;        // a null slot is free
+    FOBJLIST<mFile> copiedInstruments;  // the editors' shared clipboards
+    FOBJLIST<mFile> copiedSamples;
+    FOBJLIST<mFile> copiedProfiles;
+    std::atomic<vInstr*> watchedInstr{nullptr};  // set by the editor; not owned
+    std::atomic<WInst*> watchedVoices[kWatchedVoices] = {};
+};
+
+// The hub, or null.
+vLibJoiner* GetLibJoiner();

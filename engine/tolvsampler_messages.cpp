@@ -1,0 +1,43 @@
+// The instance's side of the hub and the hidden window: idle work, registered messages
+// and the switching of the active library.
+#include "engine/frm_dummy.h"
+#include "engine/lib_joiner.h"
+#include "engine/tolvsampler.h"
+#include "platform/win/windows_model.h"
+
+VstInt32 vSampler::fxIdle() {
+    if (dummyForm) dummyForm->PostIdleMessages();
+    return 0;
+}
+
+void vSampler::pumpDeferredWork() { PumpWindowMessages(); }
+
+void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
+    if (!dummyForm || message == 0) return;
+    const TfrmDummy& form = *dummyForm;
+    if (message == form.msgCfgChanged) {
+        LoadHardSet();
+        RecalcTiming();
+    } else if (message == form.msgSharesChanged) {
+        editorRefresh = true;
+    } else if (message == form.msgAcceptQuendlorWnd) {
+        hostWindow = reinterpret_cast<HWND>(lParam);
+        hostEdition = IsHostEditionModule();
+    }
+}
+
+void vSampler::SetActiveLibrary(vInstrLibrary* library) {
+    vInstrLibrary* before = activeLibrary;
+    activeLibrary = library;
+    if (library != before && dummyForm) PostMessageA(HWND_BROADCAST, dummyForm->msgSharesChanged, 0, 0);
+}
+
+void vSampler::UpdateLinkedLibrary() {
+    vLibJoiner* hub = GetLibJoiner();
+    vSampler* linked = bankHeader.linkId != 0.0 && hub ? hub->FindById(bankHeader.linkId) : nullptr;
+    SetActiveLibrary(linked ? linked->ownLibrary.get() : ownLibrary.get());
+}
+
+void vSampler::UnlinkFrom(vSampler* other) {
+    if (other && activeLibrary == other->ownLibrary.get()) SetActiveLibrary(ownLibrary.get());
+}
