@@ -36,7 +36,8 @@ case "${1:-}" in
 demo)
     install_missing
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF
-    echo "Nothing is playable yet: the plug-in module and its host are still to come."
+    build/release/tools/vsthost build/release/brovanta.so
+    echo "Nothing is playable yet: the plug-in loads, but no demo instrument reaches it."
     ;;
 test)
     PACKAGES+=("${TEST_PACKAGES[@]}")
