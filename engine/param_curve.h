@@ -19,6 +19,10 @@
 #include <functional>
 
 class vCurveInst;
+class vObjReader;
+class xFile;
+template <class File>
+class vObjWriter;
 
 class vParamCurve {
 public:
@@ -78,6 +82,13 @@ public:
     void UpdateSustainZones();
 
     void SetMode(int32_t mode) { record.mode = mode; }
+
+    // The chunk stream (param_curve_chunks.cpp). SaveTo writes the curve chunk under the
+    // record's tag: true. LoadFrom reads a curve chunk's body (the reader stands after its
+    // length) and replaces record, points and zones; false, with the curve untouched, for
+    // a damaged chunk. Editor thread, with no voice on the curve.
+    bool SaveTo(vObjWriter<xFile>& writer);
+    bool LoadFrom(vObjReader& reader);
 
     // Cursors (editor thread).
     int32_t RelocateInstances();

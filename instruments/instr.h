@@ -22,7 +22,11 @@
 #include <vector>
 
 class vInstrOwner;
+class vObjReader;
 class vParamCurve;
+class xFile;
+template <class File>
+class vObjWriter;
 
 class vInstr {
 public:
@@ -90,6 +94,24 @@ public:
     bool UnloadSamples();
     // Destroys every sample without wave data; the number of samples left.
     int32_t RemoveUnloadedSamples();
+
+    // The chunk stream (instr_chunks.cpp). Writing: the instrument chunk (tag 1) with its
+    // profiles and, when asked, its samples; SaveToFile empties the file first and gives 1
+    // when every write landed, else 0. Reading: LoadFrom reads an instrument chunk's body
+    // (the reader stands after its length), LoadFromFile a whole stream from the file's
+    // start; both parse everything first and then replace header, profiles and samples
+    // (the owner ends the instrument's voices first). 0, with the instrument untouched,
+    // for a file of fewer than 8 bytes, another kind of chunk or a damaged stream.
+    int32_t SaveToFile(xFile& file, bool withSamples);
+    int32_t LoadFromFile(xFile& file);
+    int32_t SaveTo(vObjWriter<xFile>& writer, bool withSamples);
+    int32_t LoadFrom(vObjReader& reader);
+    // Reads a profile file (".qdip") into the profile (null: the one at that index, made
+    // when missing), named after the file (at most 8 characters) and placed at the index.
+    // The file object when given, else the file at the path. Null, with nothing made or
+    // changed, for an index outside 0..35, a missing or empty file or a damaged stream
+    // (profile_chunks.cpp).
+    vProf* LoadProfile(int32_t index, const AnsiString& path, vProf* profile, xFile* file);
 
     vInstrOwner* owner;
     vInstrHeader header;

@@ -33,6 +33,14 @@ public:
     // The curve of a kind, null for anything else.
     vParamCurve* GetCurve(int32_t kind) const;
 
+    // The chunk stream (profile_chunks.cpp). SaveTo writes the profile chunk (tag 3) with
+    // its five curves: 1. LoadFrom reads a profile chunk's body (the reader stands after
+    // its length) and replaces the record and the curves the chunk holds; a profile in its
+    // instrument's list has the instrument's voices ended first. 0, with the profile
+    // untouched, for a damaged stream.
+    int32_t SaveTo(vObjWriter<xFile>& writer);
+    int32_t LoadFrom(vObjReader& reader);
+
     vProfRecord record;
     vInstr* owner;
     std::unique_ptr<vParamCurve> curves[kCurveCount];

@@ -14,12 +14,20 @@ public:
     void PutU32(size_t at, uint32_t v) { PutUnsigned(at, v, 4); }
     void PutI32(size_t at, int32_t v) { PutU32(at, static_cast<uint32_t>(v)); }
     void PutF32(size_t at, float v) { PutU32(at, std::bit_cast<uint32_t>(v)); }
+    void PutF64(size_t at, double v) {
+        const auto bits = std::bit_cast<uint64_t>(v);
+        PutU32(at, static_cast<uint32_t>(bits));
+        PutU32(at + 4, static_cast<uint32_t>(bits >> 32));
+    }
     void PutBytes(size_t at, const void* from, size_t n) { std::memcpy(bytes_ + at, from, n); }
 
     uint16_t U16(size_t at) const { return static_cast<uint16_t>(Unsigned(at, 2)); }
     uint32_t U32(size_t at) const { return static_cast<uint32_t>(Unsigned(at, 4)); }
     int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
     float F32(size_t at) const { return std::bit_cast<float>(U32(at)); }
+    double F64(size_t at) const {
+        return std::bit_cast<double>(U32(at) | static_cast<uint64_t>(U32(at + 4)) << 32);
+    }
     void Bytes(size_t at, void* to, size_t n) const { std::memcpy(to, bytes_ + at, n); }
 
 private:

@@ -20,8 +20,12 @@
 
 class vInstr;
 class vUndoRec;
+class vObjReader;
 class vWSPat;
-struct vUndoImage;
+class xFile;
+struct vSampleImage;
+template <class File>
+class vObjWriter;
 
 class vSample : public vCustomWaveSource {
 public:
@@ -81,6 +85,20 @@ public:
     // whose id lies outside 0..0xFFFE is dropped: false.
     bool AppendZone(vWaveZone* zone);
     void RemoveUndoFiles();
+
+    // The chunk stream (sample_chunks.cpp). SaveTo writes the sample chunk (tag 2): header,
+    // wave data, zones. SaveToFile empties the file first: 1 when every write landed,
+    // else 0. LoadFrom reads a sample chunk's body (the reader stands after its length);
+    // ReadUndoRecord reads a whole record file from its start. Both parse everything first
+    // and then replace header, wave data and zones (voices detached first): 0, with the
+    // sample untouched, for a file of fewer than 8 bytes, another kind of chunk or a
+    // damaged stream.
+    int32_t SaveToFile(xFile& file);
+    int32_t SaveTo(vObjWriter<xFile>& writer);
+    int32_t LoadFrom(vObjReader& reader);
+    int32_t ReadUndoRecord(xFile& file);
+    // After a read: the zone table, then the guards, channel pointers and zone 0.
+    void AfterLoad();
     // Minimum and maximum of the array around frame p over the display step.
     void ScanMinMax(const vArray<float>& array, int32_t p, float& max, float& min) const;
     // Points the display getter at this sample's own GetDisplayMinMax; the readers call
@@ -108,7 +126,7 @@ public:
     vArray<vWaveZone*> zoneTable;
 
 private:
-    // Replaces header, wave data and zones with those of an undo record's image.
-    void Restore(vUndoImage& image);
+    // Replaces header, wave data and zones with those of a parsed sample chunk.
+    void Restore(vSampleImage& image);
     void SetChannelPointers(float* left, float* right);
 };

@@ -1,9 +1,7 @@
-// vSample's undo records: MakeUndo keeps the sample in a temporary file, Undo reads the
-// newest back, newest first.
+// vSample's undo records: MakeUndo keeps the sample in a temporary file as one sample
+// chunk, Undo reads the newest back, newest first.
 #include "foundation/ownership.h"
-#include "instruments/published_table.h"
 #include "instruments/sample.h"
-#include "instruments/undo_image.h"
 #include "instruments/undo_record.h"
 
 #include <cstring>
@@ -11,7 +9,7 @@
 
 bool vSample::MakeUndo(const AnsiString& description, const void* context) {
     auto record = std::make_unique<vUndoRec>(context, description);
-    if (!record->CreateFile() || !WriteUndoImage(*this, *record)) return false;
+    if (!record->CreateFile() || SaveToFile(*record) != 1) return false;
     if (!undoList) undoList = new FOBJLIST<vUndoRec>();
     undoList->Append(record.release());
     return true;
@@ -21,9 +19,7 @@ bool vSample::Undo(void* context) {
     if (!undoList || undoList->GetCount() == 0) return false;
     vUndoRec* record = undoList->tail->item;
     if (context) std::memcpy(context, record->context, vUndoRec::kContextSize);
-    vUndoImage image;
-    const bool readable = ReadUndoImage(*record, header, guardCount, image);
-    if (readable) Restore(image);
+    const bool readable = ReadUndoRecord(*record) == 1;
     // The node owns the record, whose destruction closes and deletes its file.
     undoList->SetCursor(undoList->tail);
     undoList->DeleteCurrent(true);
@@ -40,25 +36,4 @@ void vSample::RemoveUndoFiles() {
     if (!undoList) return;
     for (auto* node = undoList->head; node; node = node->next)
         if (node->item) node->item->RemoveFile();
-}
-
-void vSample::Restore(vUndoImage& image) {
-    DetachFromVoices();
-    // Nothing the audio thread finds leads to what goes next.
-    PublishTable<vWaveZone>(zoneTable, {});
-    SetChannelPointers(nullptr, nullptr);
-    zones.DeleteAll();
-    header = image.header;
-    BindDisplayGetter();
-    delete leftChannel;
-    delete rightChannel;
-    leftChannel = image.left.release();
-    rightChannel = image.right.release();
-    for (const vWaveZoneRecord& stored : image.zones) {
-        auto* zone = new vWaveZone(this, stored.id);
-        zone->record = stored;
-        AppendZone(zone);
-    }
-    IndexZones();
-    PrepareData(kGuardCount);
 }
