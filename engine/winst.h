@@ -10,8 +10,11 @@
 
 #include <cstdint>
 
+class vInstr;
 class vSample;
 class vWaveZone;
+struct vLoopBounds;
+struct vReadGeometry;
 struct vWChanel;
 
 struct WInst : vWObject {
@@ -62,4 +65,56 @@ struct WInst : vWObject {
     WInst* layerParent = nullptr;   // set on the further layers of a note
     uint32_t curveFlags = 0;        // bits 0..4: volume, pan, pitch, cutoff, resonance curves
     int32_t profileIndex = 0;
+    // Changes each time the voice is handed out: a chord or layer entry holds the serial
+    // its voice had when the note started, so an entry whose voice went to another note
+    // since is recognised as stale.
+    uint32_t serial = 0;
+    uint32_t chordSerials[kMaxChordVoices] = {};
+    uint32_t layerSerials[kMaxLayerVoices] = {};
+
+    // Frames of the sample without its guards (0 without a sample).
+    int32_t PlayableLength() const;
+    // The sample's rate (0 without a sample).
+    int32_t GetSampleRate() const;
+    void Attach(vSample* playSample, vWChanel* onChannel);
+    // The 32.32 step for a key of the sample at the engine's rate; the pitch slide stops.
+    void SetKeyIncrement(int32_t forKey);
+    // No repeat, volume factor 1, flags 0, no start delay, the offset steps stopped.
+    void ResetPlayState();
+    // The profile (index, else the instrument's default) and the zone (1-based number,
+    // 0 keeps the current one) with its start, curve flags and filter kind.
+    void SelectProfileAndZone(vInstr* instr, int32_t zoneNumber, int32_t profile);
+    // Start delay of n thirty-seconds of a beat, in output samples.
+    void SetStartDelay(int32_t n);
+    // The pitch glides to a key (0: the voice key) in n thirty-seconds of a beat.
+    void GlideToKey(int32_t n, int32_t toKey);
+    bool IsReleased() const { return (flags & kReleased) != 0; }
+
+    // Chord and layer entries whose voice still plays this note; null otherwise.
+    WInst* ChordVoice(int32_t i) const;
+    WInst* LayerVoice(int32_t i) const;
+    // Entry i of the chord list (null: empty); ignored outside the list.
+    void SetChordVoice(int32_t i, WInst* voice);
+    // Appends a layer entry; false when the list is full.
+    bool AddLayerVoice(WInst* voice);
+
+    // The renderer (winst_render*.cpp). Audio thread; allocates nothing, takes no lock.
+    // Adds n samples of the voice into its output pair of the slice's 32 mix buffers,
+    // walking the sample's zones; a voice whose data or region runs out is ended.
+    void Render(float** outputs, int32_t n);
+    // One read of a forward loop at a position near the loop's end, the window taking
+    // its values beyond the end from the loop's start.
+    static float InterpolateAcrossLoop(const vReadGeometry& geometry, const vLoopBounds& loop, uint64_t phase);
+    // The volume factor after a repeat, changed by a repeat volume code.
+    void ApplyRetriggerVolume(int32_t code);
+
+    // The low-pass filter of the voice (filters.cpp): kind 0 two-pole, 1 four-stage
+    // ladder, each with this voice as argument; any other kind changes nothing.
+    void SetFilterKind(int32_t kind);
+    void SetCutoff(float value) { cutoff = value; }
+    void SetResonance(float value) { resonance = value; }
 };
+
+// The 32.32 increment raised by a pitch offset in engine units (one unit is two
+// semitones); the result never falls below 128 semitones under 1.0.
+uint64_t ModulateIncrement(float pitch, uint64_t increment);
