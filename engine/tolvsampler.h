@@ -38,8 +38,10 @@
 
 class TfrmDummy;
 class vEditor;
+class vInstr;
 class vInstrLibrary;
 class vLibJoiner;
+class vSample;
 class vStdRes;
 class vSampler;
 
@@ -84,6 +86,21 @@ public:
     void BuildPanTables();
     // The random values followed by the key values, as note on indexes them; 0 outside.
     float PanTableValue(int32_t index) const;
+    // The voice pool. Audio thread, except at construction and reset; allocates nothing.
+    // FindFreeVoice takes a voice (a hint, the high-water bound, else a scan) or gives
+    // null: nothing is stolen. ReleaseVoiceSlot gives one back.
+    WInst* FindFreeVoice();
+    void ReleaseVoiceSlot(int32_t index);
+    // Key state of a voice's five curve cursors: kKeyDown jumps each to its start zone,
+    // kKeyUp lets them leave their sustain zones. Audio thread.
+    static constexpr int32_t kKeyDown = 1;
+    static constexpr int32_t kKeyUp = 3;
+    void SetVoiceKeyState(int32_t index, int32_t state);
+    // Binds the voice's cursors to the curves of a profile of the instrument and gives
+    // them their steps per tick; EvaluateVoiceCurves gives each its first value.
+    void BindVoiceCurves(int32_t index, vInstr* instr, int32_t profileIndex);
+    void SetVoiceCurveSteps(int32_t index);
+    void EvaluateVoiceCurves(int32_t index);
     // The hardware settings under the value name of the current edition (registry I/O).
     void LoadHardSet();
     void SaveHardSet();
@@ -131,8 +148,16 @@ public:
     // The close opcode's deletion; host's non-audio thread. Writes the editor settings.
     ~vSampler() override;
 
-    // Audio thread: must not allocate, lock or touch files.
+    // Host's non-audio thread, while suspended: sizes the mix buffers to the block size
+    // and takes over the sample rate. Allocates.
+    void resume() override;
+    // Audio thread: must not allocate, lock or touch files. A block longer than the block
+    // size of the last resume is processed in pieces of that size.
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // Audio thread: the accumulating form of processReplacing.
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // Audio thread: the block's events, in order, before its audio. Returns 1.
+    VstInt32 processEvents(VstEvents* events) override;
     // effIdle, host's non-audio thread: posts the hidden window's idle messages.
     VstInt32 fxIdle() override;
     // Host's non-audio threads, at the start of the calls that may run deferred work:
@@ -153,11 +178,39 @@ public:
     // Back to the own library when this instance played from the other's.
     void UnlinkFrom(vSampler* other);
 
+    // Event intake (audio thread; allocates nothing). BeginBlock marks the coming block
+    // as one with events (once per block).
+    void BeginBlock();
+    void ProcessEvent(const VstEvent* event);
+    // The editor's keyboard events. QueueMidiEvent: the user-interface thread (one
+    // producer), never blocks; the 129th waiting event is dropped. DrainEditorQueue: the
+    // audio thread, at the start of a block.
+    void QueueMidiEvent(const VstMidiEvent& event);
+    void DrainEditorQueue();
+
+    // Notes (audio thread; allocates nothing). NoteOn starts the note's voices and gives
+    // the first, or null when nothing sounds.
+    WInst* NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t tag, int32_t velocity);
+    void NoteOff(vWChanel* channel, int32_t key, int32_t tag);
+    void ReleaseVoice(WInst* voice, int32_t tag);
+    // A pool index for a voice that plays the sample, or -1.
+    int32_t AllocVoice(vSample* sample);
+    // Releases the voices of a channel (all channels for null): they fade out.
+    void ReleaseChannelVoices(vWChanel* channel);
+    void ResetChannels();
+    // The list of voices that are not free, in pool order. Audio thread.
+    void RebuildActiveVoices();
+    // The engine tick: curves, ramps and voice ends. Audio thread.
+    void Tick();
+    // Non-audio threads: ends every voice at once, then waits for an audio call under way.
+    void StopAllVoices();
+
     // vInstrOwner; non-audio threads.
     void StopInstrumentVoices(vInstr* instr) override;
     void DetachSampleVoices(vSample* sample) override;
 
     bool eventsInBlock = false;
+
     // The editor the VST base holds (as its AEffEditor), with its own type; owned.
     vEditor* editor = nullptr;
     std::unique_ptr<vInstrLibrary> ownLibrary;
@@ -191,12 +244,39 @@ public:
     vArray<float> cosTable;
     vArray<CURVEFORMSET> curveForms[kFormSetCount];
     vArray<vChordInfo> chords;
+    // A ring of one producer (the editor) and one consumer (the audio thread): the count
+    // is raised after an entry is written and lowered after entries are handled.
     vArray<VstMidiEvent> editorQueue;
     std::atomic<int32_t> editorQueueCount{0};
+    int32_t editorQueueWrite = 0;            // next entry to write; the producer's
+    int32_t editorQueueRead = 0;             // next entry to handle; the consumer's
     std::atomic<bool> editorRefresh{true};   // refresh the editor at the next idle call
     HWND hostWindow = nullptr;               // the tracker host's window
     // Every audio call passes it; the model's owner operations wait on it.
     vAudioFence audioFence;
+    // Beat seconds of the host's latest tempo, for the editor's tempo display at its idle
+    // step (written by the audio thread).
+    std::atomic<float> tempoBeatSeconds{0.3f};
+    // Serial numbers of voices handed out (audio thread).
+    uint32_t voiceSerials = 0;
+    // Mix buffers known to hold only +0.0 (audio thread, after resume).
+    bool mixSilent[kOutputCount] = {};
+
+private:
+    // Note on's two roads: a legato note takes over the channel's newest voice; otherwise
+    // each chosen sample starts a voice.
+    WInst* ContinueLegato(WInst& voice, int32_t mappedKey, int32_t velocity);
+    WInst* StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
+                      int32_t tag, int32_t velocity);
+    // One MIDI event, and one event 129 of the tracker host.
+    void ProcessMidiEvent(const uint8_t (&midi)[4]);
+    void ProcessHostCommands(const uint8_t* event);
+    // The once-per-block work of a block with events: tempo, effect ticks, new voices' gains.
+    void RunBlockEventWork();
+    // One piece of a block, at most as long as the mix buffers.
+    void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t frames, bool accumulate);
+    void RenderSlices(int32_t frames);
+    void RenderSlice(int32_t offset, int32_t frames);
 };
 
 // True when the file name's extension is ".qdp" in any letter case (the tracker host's

@@ -19,6 +19,7 @@ void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
         LoadHardSet();
         RecalcTiming();
     } else if (message == form.msgSharesChanged) {
+        StopAllVoices();
         editorRefresh = true;
     } else if (message == form.msgAcceptQuendlorWnd) {
         hostWindow = reinterpret_cast<HWND>(lParam);

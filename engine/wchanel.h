@@ -11,10 +11,14 @@
 #include <cstdint>
 
 struct vChordInfo;
+struct WInst;
 
 struct vWChanel : vWObject {
-    // Voice slots by tag (0..8); the array grows for higher tags.
+    // Voice slots by tag: 0..8 for notes, 10 for the base tone. The array is sized once
+    // for every tag a voice can carry; a tag outside 0..kLastTag is taken as 0.
     static constexpr int32_t kVoiceSlots = 9;
+    static constexpr int32_t kBaseToneTag = 10;
+    static constexpr int32_t kLastTag = kBaseToneTag;
     // Tracker command codes 0..31, one stored word each.
     static constexpr int32_t kCommandCodes = 32;
     // A profile choice at or above this takes the instrument's default profile.
@@ -28,6 +32,34 @@ struct vWChanel : vWObject {
     // an owner. Audio thread, or construction; allocates nothing.
     void ResetControllers();
 
+    // A controller change (value clamped to 0..127). Audio thread; allocates nothing.
+    void Controller(int32_t number, int32_t value);
+    // Stores one command word of the host's event 129 and marks its code; code 30 runs at
+    // once. A code above 31 is ignored. Audio thread.
+    void StoreCommand(uint32_t word);
+    bool IsPending(int32_t code) const { return (commandMask >> code & 1u) != 0; }
+    void ClearPending(int32_t code) { commandMask &= ~(1u << code); }
+    // The parameters x (byte 2) and y (byte 3) of the stored word of a code.
+    int32_t CommandX(int32_t code) const { return static_cast<int32_t>(commands[code] >> 16 & 0xFF); }
+    int32_t CommandY(int32_t code) const { return static_cast<int32_t>(commands[code] >> 24 & 0xFF); }
+    // The immediate command (code 30) with its x. Audio thread.
+    void RunImmediateCommand(int32_t x);
+    // The once-per-block work of a channel that received commands: the channel's gains,
+    // then the mask cleared, the note pan reset and the note-off hold released.
+    void EffectTick();
+    // Pan command (code 3) on the channel, or on the voice's gain stepper.
+    void ApplyPanCommand(WInst* voice, int32_t x, int32_t y);
+
+    // Ends a voice at once: it goes back to the pool, its slot forgets it and the active
+    // list is rebuilt before its next use. A voice already free is left alone. Audio
+    // thread (renderer, tick, note handling); allocates nothing.
+    void EndVoice(WInst* voice);
+    // Among the active voices of this channel with that tag that lead their note (no
+    // layer parent), optionally not released: the one started last; null when none.
+    WInst* FindNewestVoice(int32_t tag, bool skipReleased);
+    // The slot index of a tag: tags outside 0..kLastTag use slot 0.
+    static int32_t SlotOf(int32_t tag) { return tag >= 0 && tag <= kLastTag ? tag : 0; }
+
     int32_t number = 0;             // 0..15
     int32_t effectStamp = 0;        // block counter of the block whose effect tick runs
     int32_t bank = 0;
@@ -39,7 +71,7 @@ struct vWChanel : vWObject {
     float portamento = 0.0f;        // 0..1
     int32_t profileChoice = kDefaultProfileChoice;
     uint8_t noteOffHold = 0;        // note-offs ignored until the effect tick
-    vArray<WInst*> voiceSlots;      // newest voice started with each tag
+    vArray<WInst*> voiceSlots;      // newest voice started with each tag, kLastTag + 1 entries
     uint32_t commandMask = 0;       // bit n: command n arrived since the last effect tick
     uint32_t commands[kCommandCodes] = {};  // last stored word of each code
     const vChordInfo* currentChord = nullptr;

@@ -106,7 +106,7 @@ TEST_F(SamplerConstruction, ChannelsStartAtTheirControllerDefaults) {
         EXPECT_EQ(channel.profileChoice, 36);
         EXPECT_EQ(channel.releaseTime, 0.1f);
         EXPECT_EQ(channel.lastKey, -1);
-        EXPECT_EQ(channel.voiceSlots.count, 9);
+        EXPECT_EQ(channel.voiceSlots.count, vWChanel::kLastTag + 1);
         EXPECT_EQ(channel.fade1Position, 999.0f);
         EXPECT_EQ(channel.fade2Target, 999.0f);
         EXPECT_FLOAT_EQ(channel.leftGain, full * full);
