@@ -1,0 +1,147 @@
+// WInst::Render: the once-per-call set-up of a voice (pitch, kernel, outputs, start
+// delay, region, curves, filter coefficients, gains) before its samples are rendered.
+#include "engine/std_res.h"
+#include "engine/tolvsampler.h"
+#include "engine/wchanel.h"
+#include "engine/winst_render.h"
+#include "instruments/instr.h"
+#include "instruments/instr_profile.h"
+#include "instruments/sample.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+constexpr long double kPhaseOne = 4294967296.0L;  // 2^32: one frame in 32.32
+constexpr long double kSemitonesPerOctave = 12.0L;
+constexpr long double kSemitonesPerUnit = 2.0L;  // one engine pitch unit is two semitones
+// The lowest pitch a modulated increment falls to: 128 semitones below the original.
+constexpr long double kLowestSemitones = -128.0L;
+// A step beyond 2^30 frames per output sample leaves any sample at once.
+constexpr long double kLargestIncrement = kPhaseOne * 1073741824.0L;
+
+// Curve kinds by their slot in the cursor arrays and their bit in the curve flags.
+enum CurveSlot : int32_t { kVolumeSlot, kPanSlot, kPitchSlot, kCutoffSlot, kResonanceSlot };
+constexpr uint32_t CurveBit(CurveSlot slot) { return 1u << slot; }
+constexpr float kCentrePan = 0.5f;
+constexpr float kPanLawScale = 2.0f;
+
+// The value of the voice's cursor of a curve kind.
+float CursorValue(const vSampler& owner, const WInst& voice, CurveSlot slot) {
+    const ObjArray<vCurveInst>& cursors = owner.curveInsts[slot];
+    return voice.poolIndex < cursors.count ? cursors.data[voice.poolIndex].value : 0.0f;
+}
+
+// The pitch curve's scale: the voice's profile, else the instrument's default one.
+float FreqShiftScale(const WInst& voice) {
+    const vInstr* instr = voice.sample->owner;
+    if (!instr) return 0.0f;
+    const vInstr::vProf* profile = instr->GetProfile(voice.profileIndex);
+    if (!profile) profile = instr->GetProfile(instr->header.defaultProfile);
+    return profile ? profile->record.freqShiftScale : 0.0f;
+}
+
+}  // namespace
+
+uint64_t ModulateIncrement(float pitch, uint64_t increment) {
+    long double e = kSemitonesPerOctave * std::log2(static_cast<long double>(increment) / kPhaseOne) +
+                    kSemitonesPerUnit * pitch;
+    if (!(e >= kLowestSemitones)) e = kLowestSemitones;  // also a pitch that is not a number
+    const long double result = std::trunc(std::exp2(e / kSemitonesPerOctave) * kPhaseOne);
+    return static_cast<uint64_t>(std::min(result, kLargestIncrement));
+}
+
+void WInst::Render(float** outputs, int32_t n) {
+    if (n <= 0 || !outputs || !owner || !sample || !channel || !owner->resampler) return;
+    const uint64_t baseIncrement = static_cast<uint64_t>(incrementWhole) << 32 | incrementFraction;
+    if (baseIncrement == 0) return;
+
+    // The data as the sample holds it now, and a position beyond it.
+    const float* leftData = std::atomic_ref<float*>(sample->leftData).load(std::memory_order_acquire);
+    const float* rightData = std::atomic_ref<float*>(sample->rightData).load(std::memory_order_acquire);
+    const int64_t length = sample->header.storedLength;
+    if (phasePosition > length || !leftData || length <= 0) {
+        flags |= kEnded;
+        channel->EndVoice(this);
+        phasePosition = 0;
+        return;
+    }
+
+    // Pitch: the six offsets, in engine units.
+    const float pitchTerms[] = {
+        channel->pitchOffset,
+        pitchOffset,
+        pitchStepper.value,
+        channel->pitchStepper.value,
+        (curveFlags & CurveBit(kPitchSlot)) ? CursorValue(*owner, *this, kPitchSlot) * FreqShiftScale(*this) : 0.0f,
+        owner->pitchShift,
+    };
+    float pitch = 0.0f;
+    bool modulated = false;
+    for (float term : pitchTerms) {
+        pitch += term;
+        modulated = modulated || term != 0.0f;
+    }
+
+    const vKernel& kernel = owner->resampler->Kernel();
+    const int64_t guard = sample->guardCount;
+    const int64_t half = kernel.taps / 2;
+    vReadGeometry geometry;
+    geometry.data = leftData;
+    geometry.length = length;
+    geometry.origin = guard - half - 1;
+    geometry.kernel = kernel;
+
+    // Outputs: the pair of the instrument's output index, held inside the 32 buffers.
+    const int32_t pair = std::clamp<int32_t>(outputIndex, 0, vSampler::kOutputCount - 2);
+    float* outLeft = outputs[pair];
+    float* outRight = outputs[pair + 1];
+    if (!outLeft || !outRight) return;
+
+    if (startDelay > n) {
+        startDelay -= n;
+        return;
+    }
+    n -= startDelay;
+    outLeft += startDelay;
+    outRight += startDelay;
+    startDelay = 0;
+
+    vVoiceRenderer renderer(*this, geometry, sample->header.channels > 1 ? rightData : nullptr, outLeft, outRight, n);
+    renderer.increment = modulated ? ModulateIncrement(pitch, baseIncrement) : baseIncrement;
+    renderer.guard = guard;
+    if (!zone) zone = sample->FindZone(0);
+    renderer.ReadZone(zone);
+    renderer.SetRegion(length - guard - half);
+
+    // Curve factors.
+    const float volume = (curveFlags & CurveBit(kVolumeSlot)) ? CursorValue(*owner, *this, kVolumeSlot) : 1.0f;
+    float leftFactor = volume;
+    float rightFactor = volume;
+    if (curveFlags & CurveBit(kPanSlot)) {
+        const float pan = CursorValue(*owner, *this, kPanSlot);
+        if (pan > kCentrePan) leftFactor = volume * (1.0f - pan) * kPanLawScale;
+        else if (pan < kCentrePan) rightFactor = pan * volume * kPanLawScale;
+    }
+
+    // Filter parameters.
+    const bool cutoffCurve = (curveFlags & CurveBit(kCutoffSlot)) != 0;
+    const bool resonanceCurve = (curveFlags & CurveBit(kResonanceSlot)) != 0;
+    if (cutoffCurve) cutoff = CursorValue(*owner, *this, kCutoffSlot);
+    if (resonanceCurve) resonance = CursorValue(*owner, *this, kResonanceSlot);
+    if ((cutoffCurve || resonanceCurve) && filterCoefficients && filterCoefficientsArgument)
+        filterCoefficients(filterCoefficientsArgument);
+
+    // Gains of voice, channel, plug-in and curves.
+    renderer.SetTotals(leftGain * channel->leftGain * owner->masterGain * leftFactor,
+                       rightGain * channel->rightGain * owner->masterGain * rightFactor);
+
+    renderer.Run();
+
+    phasePosition = static_cast<uint32_t>(renderer.phase >> 32);
+    phaseFraction = static_cast<uint32_t>(renderer.phase);
+    leftGainNow = renderer.leftGain;
+    rightGainNow = renderer.rightGain;
+}
