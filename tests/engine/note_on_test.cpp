@@ -50,6 +50,17 @@ TEST_F(Notes, VelocityAndGainFollowTheSampleVolumeAndChannelVolume) {
     EXPECT_FLOAT_EQ(Voice(0).gain, 50.0f * (127.0f / 63.0f) / 127.0f) << "running notes keep their gain";
 }
 
+TEST_F(Notes, AVolumeCommandShapesOnlyTheFirstLayer) {
+    play.AddSine();
+    play.AddSine();
+    play.Send({HostCommandEvent(0, {Command(2, 40, 0)})});
+    NoteOnOff({NoteOn(60, 100)});
+    ASSERT_EQ(play.SoundingVoices(), 2);
+    EXPECT_EQ(Voice(0).velocity, 40);
+    EXPECT_EQ(Voice(1).velocity, 100) << "the first voice's set-up used the command up";
+    EXPECT_FALSE(channel0.IsPending(2));
+}
+
 TEST_F(Notes, TheKeyMapChangesPitchNotSamplesAndNoteOffMatchesThePlayedKey) {
     play.AddSine({.keyLow = 60, .keyHigh = 60});
     play.instr->header.keyMap[60] = 72;
