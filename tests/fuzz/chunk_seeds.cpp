@@ -1,0 +1,97 @@
+// Writes the seed streams of the chunk fuzz target with the model's own writers: a
+// program chunk, a sample chunk, a profile chunk, a bank with its instruments and a bank
+// stored by its path. Usage: chunk_seeds <folder>
+#include "instruments/bank_chunks.h"
+#include "instruments/chunk_stream.h"
+#include "instruments/instr.h"
+#include "instruments/instr_library.h"
+#include "instruments/instr_profile.h"
+#include "instruments/sample.h"
+#include "storage/dfile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+vSample* SmallSample(int32_t frames, int32_t channels, uint16_t index) {
+    auto* sample = new vSample();
+    sample->header.channels = channels;
+    sample->header.index = index;
+    for (int32_t c = 0; c < channels; ++c) {
+        auto* array = new vArray<float>();
+        array->Resize(frames + 2 * vSample::kGuardCount);
+        for (int32_t i = 0; i < frames; ++i) array->data[vSample::kGuardCount + i] = 0.125f * static_cast<float>(i - c);
+        (c == 0 ? sample->leftChannel : sample->rightChannel) = array;
+    }
+    sample->PrepareData(vSample::kGuardCount);
+    sample->GetOrCreateZone(0, 1, 1, 1, 2, frames - 1, 1);
+    return sample;
+}
+
+vInstr* SmallInstrument(int32_t bank, int32_t program) {
+    auto* instr = new vInstr();
+    instr->SetName("seed");
+    instr->header.bank = bank;
+    instr->header.program = program;
+    vInstr::vProf* profile = instr->GetOrCreateProfile(0, "main");
+    profile->GetCurve(vInstr::vProf::kVolume)->InsertPoint(0.5f, 0.25f);
+    profile->GetCurve(vInstr::vProf::kVolume)->record.flags = 5;
+    instr->AddSample(SmallSample(8, 1, 0));
+    instr->AddSample(SmallSample(4, 2, 1));
+    return instr;
+}
+
+bool Write(const std::string& path, bool (*save)(xFile&)) {
+    dFile file;
+    return file.Create(path.c_str(), 0) == 0 && save(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = std::string(argv[1]) + "/";
+    const bool written =
+        Write(folder + "program", [](xFile& f) {
+            vInstr* instr = SmallInstrument(0, 0);
+            const bool ok = instr->SaveToFile(f, true) == 1;
+            delete instr;
+            return ok;
+        }) &&
+        Write(folder + "sample", [](xFile& f) {
+            vSample* sample = SmallSample(6, 2, 0);
+            const bool ok = sample->SaveToFile(f) == 1;
+            delete sample;
+            return ok;
+        }) &&
+        Write(folder + "profile", [](xFile& f) {
+            vInstr instr;
+            vObjWriter<xFile> out(f);
+            instr.GetOrCreateProfile(2, "pad")->SaveTo(out);
+            return out.ok();
+        }) &&
+        Write(folder + "bank", [](xFile& f) {
+            vInstrLibrary library;
+            vBankHeader header;
+            vLibraryPathBlock block;
+            std::strcpy(header.libraryName, "Lib1");
+            vInstr* instr = SmallInstrument(1, 5);
+            library.AddInstr(instr);
+            library.PlaceInstr(instr, 1, 5);
+            return SaveBankToFile(f, library, header, block) == 1;
+        }) &&
+        Write(folder + "bank-path", [](xFile& f) {
+            vInstrLibrary library;
+            vBankHeader header;
+            vLibraryPathBlock block;
+            std::strcpy(block.path, "\\library");
+            return SaveBankToFile(f, library, header, block) == 1;
+        });
+    if (!written) std::fprintf(stderr, "could not write the seeds into %s\n", argv[1]);
+    return written ? 0 : 1;
+}

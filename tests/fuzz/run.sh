@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang into a work folder, writes their seeds with the
+# model's own writers and runs the target for a bounded time.
+#   run.sh <work folder> [seconds]
+# Exits 77 (reported as skipped) when clang or its fuzzer runtime is not installed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+work=$1
+seconds=${2:-20}
+
+mkdir -p "$work"
+probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
+if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1 ||
+    ! echo "$probe" | clang++ -x c++ -fsanitize=fuzzer - -o "$work/probe" >/dev/null 2>&1; then
+    echo "clang with its fuzzer runtime is not installed: the fuzz run is skipped"
+    exit 77
+fi
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    "${launcher[@]}" >"$work/configure.log"
+cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)"
+
+# A fresh corpus every run, grown from the seeds alone.
+rm -rf "$work/seeds" "$work/corpus"
+mkdir -p "$work/seeds" "$work/corpus"
+"$work/build/chunk_seeds" "$work/seeds"
+"$work/build/fuzz_chunks" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
+    -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" "$work/seeds"
