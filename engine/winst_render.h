@@ -93,8 +93,11 @@ public:
     // Renders what is left of the call; the voice's state is written back at the end.
     void Run();
 
-    // The region of the call (Algorithms 1, step 7) and the windows it implies.
+    // The region of the call and the windows it implies. No bound lies beyond maxBound,
+    // the last position whose window ends inside the trailing guard; bounds set later in
+    // the call (a chained zone, the end of the repeats, the tail) are held there too.
     void SetRegion(int64_t maxBound);
+    void SetBounds(int64_t start, int64_t end);
     void SetTotals(float left, float right);
 
     // One sample the general way: read, filter, mix, advance. False once the voice ended.
@@ -128,6 +131,7 @@ public:
     float leftGain = 0.0f;    // the gains now, slewing towards the targets
     float rightGain = 0.0f;
     int64_t guard = 0;  // guard samples at each end of the arrays
+    int64_t highestBound = 0;
     bool ended = false;
 
     // The zone's record as the call read it.

@@ -66,9 +66,7 @@ bool vVoiceRenderer::Advance() {
             voice.zone = next;
             ReadZone(next);
             if (std::llabs(p - zone.start) > kZoneJoinFrames) SetPosition(zone.start);
-            loop.start = zone.loopStart + 1;
-            loop.end = zone.end;
-            UpdateWindows();
+            SetBounds(zone.loopStart + 1, zone.end);
             return true;
         }
         if (!zone.sustain || voice.tail) {
@@ -81,9 +79,7 @@ bool vVoiceRenderer::Advance() {
             voice.tail = 1;
             loop.mode = vWaveZoneRecord::kNoLoop;
             loop.plainOnly = true;
-            loop.start = 0;
-            loop.end = left.length - guard;
-            UpdateWindows();
+            SetBounds(0, left.length - guard);
             return true;
         }
         if (!first) {
@@ -137,9 +133,9 @@ void vVoiceRenderer::Repeat() {
     }
     if (voice.repeatsRemaining == 0) {
         loop.mode = LoopMode(zone.loopType);
-        loop.start = zone.loopStart + 1;
-        loop.end = zone.end + (loop.mode != vWaveZoneRecord::kNoLoop ? 1 : 0);
         voice.repeatsRemaining = WInst::kNoRepeat;
+        SetBounds(zone.loopStart + 1, zone.end + (loop.mode != vWaveZoneRecord::kNoLoop ? 1 : 0));
+        return;
     }
     UpdateWindows();
 }

@@ -43,23 +43,25 @@ void vVoiceRenderer::ReadZone(const vWaveZone* from) {
 }
 
 void vVoiceRenderer::SetRegion(int64_t maxBound) {
+    highestBound = maxBound;
     const bool reversePlay = (voice.flags & vWObject::kReversePlay) != 0;
+    loop.plainOnly = voice.tail || reversePlay;
     if (voice.tail) {
         loop.mode = vWaveZoneRecord::kNoLoop;
-        loop.start = 0;
-        loop.end = left.length - guard;
+        SetBounds(0, left.length - guard);
     } else if (voice.repeatsRemaining != WInst::kNoRepeat) {
         loop.mode = vWaveZoneRecord::kForward;
-        loop.start = static_cast<int64_t>(voice.sliceStart) + 1;
-        loop.end = static_cast<int64_t>(voice.sliceStart) + voice.sliceLength;
+        SetBounds(static_cast<int64_t>(voice.sliceStart) + 1,
+                  static_cast<int64_t>(voice.sliceStart) + voice.sliceLength);
     } else {
         loop.mode = LoopMode(zone.loopType);
-        loop.start = reversePlay ? zone.start : zone.loopStart + 1;
-        loop.end = zone.end;
+        SetBounds(reversePlay ? zone.start : zone.loopStart + 1, zone.end);
     }
-    loop.plainOnly = voice.tail || reversePlay;
-    loop.start = std::min(loop.start, maxBound);
-    loop.end = std::min(loop.end, maxBound);
+}
+
+void vVoiceRenderer::SetBounds(int64_t start, int64_t end) {
+    loop.start = std::min(start, highestBound);
+    loop.end = std::min(end, highestBound);
     UpdateWindows();
 }
 
