@@ -4,6 +4,10 @@
 #include "instruments/chunk_stream.h"
 #include "instruments/instr_profile.h"
 #include "model_helpers.h"
+#include "storage/dfile.h"
+#include "storage/file_bytes.h"
+#include "storage/read_only_file.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,20 @@ TEST(InstrChunk, EmptyInstrumentIsHeaderAndTerminators) {
     instr.header.WriteTo(header);
     EXPECT_TRUE(std::equal(header, header + sizeof header, bytes.begin() + 6));
     EXPECT_EQ(U16At(bytes, 218), 0);
+}
+
+TEST(InstrChunk, AFileThatRefusesWritesIsReportedAndKept) {
+    testing_support::TempDir temp;
+    const std::string path = temp.file("busy.qdi");
+    ReadOnlyFile busy(path);
+    ASSERT_TRUE(busy.Busy());
+    const std::string before = ReadBytes(path);
+    dFile file;
+    ASSERT_EQ(file.Assign(path.c_str()), 0);
+    vInstr instr;
+    EXPECT_EQ(instr.SaveToFile(file, true), 0);
+    file.Close();
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST(InstrChunk, SamplesAreWrittenOnlyWhenAsked) {
