@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -44,13 +43,6 @@ inline void PutU16At(ChunkBytes& b, size_t at, uint16_t v) {
 inline void PutU32At(ChunkBytes& b, size_t at, uint32_t v) {
     PutU16At(b, at, static_cast<uint16_t>(v));
     PutU16At(b, at + 2, static_cast<uint16_t>(v >> 16));
-}
-
-// The first position at or after `from` where the bytes hold `pattern`.
-inline size_t Find(const ChunkBytes& b, std::initializer_list<uint8_t> pattern, size_t from = 0) {
-    for (size_t at = from; at + pattern.size() <= b.size(); ++at)
-        if (std::memcmp(b.data() + at, pattern.begin(), pattern.size()) == 0) return at;
-    return SIZE_MAX;
 }
 
 // A stream written by hand.
