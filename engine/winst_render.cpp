@@ -114,7 +114,8 @@ void WInst::Render(float** outputs, int32_t n) {
     renderer.guard = guard;
     if (!zone) zone = sample->FindZone(0);
     renderer.ReadZone(zone);
-    renderer.SetRegion(length - guard - half);
+    // No bound beyond the last position whose window ends inside the trailing guard.
+    renderer.SetRegion(std::min(length - guard - half, geometry.SafeHigh()));
 
     // Curve factors.
     const float volume = (curveFlags & CurveBit(kVolumeSlot)) ? CursorValue(*owner, *this, kVolumeSlot) : 1.0f;

@@ -79,7 +79,9 @@ std::vector<float> RenderFixture::Render(int32_t n) {
 }
 
 std::vector<float> RenderFixture::Render(int32_t n, std::vector<float>& right) {
-    for (std::vector<float>& buffer : buffers) std::fill(buffer.begin(), buffer.end(), 0.0f);
+    EXPECT_LE(n, kBufferFrames);
+    n = std::min(n, kBufferFrames);
+    for (std::vector<float>& buffer : buffers) std::fill_n(buffer.begin(), n, 0.0f);
     voice->Render(outputs.data(), n);
     right.assign(buffers[1].begin(), buffers[1].begin() + n);
     return {buffers[0].begin(), buffers[0].begin() + n};

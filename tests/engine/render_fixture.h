@@ -41,7 +41,7 @@ public:
     std::vector<float> Render(int32_t n);
     std::vector<float> Render(int32_t n, std::vector<float>& right);
 
-    static constexpr int32_t kBufferFrames = 8192;
+    static constexpr int32_t kBufferFrames = 32768;
 
     std::unique_ptr<vSampler> sampler;
     std::unique_ptr<vSample> sample;
