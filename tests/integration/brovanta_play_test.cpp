@@ -2,6 +2,7 @@
 // sizes. Its library is empty until instruments arrive by chunk, so notes find nothing
 // to play: the inputs pass through, every output sample is written, nothing breaks.
 #include "test_modules.h"
+#include "wave_reader.h"
 
 #include "support/temp_dir.h"
 #include "tools/host/event_list.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,22 @@ TEST_F(BrovantaPlay, SampleRateChangesBetweenBlocks) {
         for (int i = 0; i < 300; ++i) ASSERT_EQ(buffer[i], 0.0f) << rate;
         EXPECT_EQ(buffer[300], 2.0f) << "nothing beyond the block is written";
     }
+}
+
+TEST_F(BrovantaPlay, TheCommandLineHostRendersNotesToSilence) {
+    testing_support::TempDir dir;
+    const std::string wave = dir.file("notes.wav");
+    const std::string command = std::string("'") + kVsthost + "' '" + kBrovanta +
+                                "' --notes 60:0:0.25,64:0.1:0.3 --rate 48000 --block 450 --length 0.5 --out '" +
+                                wave + "' >'" + dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const WaveData data = readWave(wave);
+    ASSERT_EQ(data.channels.size(), 32u) << "every output of the plug-in";
+    ASSERT_EQ(data.channels[0].size(), 24000u);
+    for (const auto& channel : data.channels)
+        for (float value : channel) ASSERT_EQ(value, 0.0f) << "an empty library plays nothing";
 }
 
 }  // namespace
