@@ -62,6 +62,8 @@ WInst& RenderFixture::StartVoice(uint64_t step) {
     v.curveFlags = 0;
     v.outputIndex = 0;
     v.rateAtKey = sample->header.rate;
+    v.pitchOffset = v.pitchStep = 0.0f;
+    v.gainStepper = v.panStepper = v.pitchStepper = vFormStepper{};
     v.leftGain = v.rightGain = 1.0f;
     v.channel->leftGain = v.channel->rightGain = 1.0f;
     v.leftGainNow = v.rightGainNow = 1.0f;
