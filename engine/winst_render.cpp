@@ -100,6 +100,7 @@ void WInst::Render(float** outputs, int32_t n) {
     float* outRight = outputs[pair + 1];
     if (!outLeft || !outRight) return;
 
+    if (startDelay < 0) startDelay = 0;  // never before the slice
     if (startDelay > n) {
         startDelay -= n;
         return;
