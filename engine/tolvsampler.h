@@ -164,6 +164,48 @@ public:
     // runs the posted window messages and due timers of this process. May allocate.
     void pumpDeferredWork() override;
 
+    // Parameters: 0 master gain, 1 pitch shift, 2..17 the pans of channels 0..15; values
+    // are the host's 0..1. Any thread, the audio thread too: plain stores and reads, no
+    // allocation, no lock.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    // Texts of the parameters and programs. Host's non-audio threads; they write at most
+    // a few dozen bytes, which the VST base cuts to the host's buffer.
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    // Program p (0..1663) sets every channel to bank p / 128, program p % 128; anything
+    // else is ignored. Host's non-audio threads; no allocation.
+    void setProgram(VstInt32 program) override;
+    // Output i belongs to the stereo pair "Out<i / 2 + 1>". Host's non-audio threads.
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    bool getEffectName(char* name) override;
+    VstInt32 canDo(char* text) override;
+    bool setViewPosition(VstInt32 x, VstInt32 y) override;
+    bool keysRequired() override;
+    // The instrument of the active library at a program number, or null.
+    vInstr* GetProgramInstr(VstInt32 program) const;
+
+    // Chunks (tolvsampler_chunks.cpp). Host's non-audio thread; they allocate, and replacing
+    // content the audio thread may play first ends the voices on it and waits for the
+    // audio call under way. getChunk's data stays valid until the next chunk call.
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    // A byte size of -1 carries a host command record instead (host_command.h).
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+    // The bank chunk of the own library, header and path block, into or from a file.
+    int32_t SaveBankToFile(xFile& file);
+    int32_t LoadBankFromFile(xFile& file);
+    // Loads the start-up path of the path block: a folder as a disk-based library, a file
+    // through the converter import; a failure leaves "Problem loading file:" and the path
+    // in statusText. ReloadStartupPath also asks for an editor refresh at the next idle.
+    void LoadStartupPath();
+    void ReloadStartupPath();
+    // The two loaders of the start-up path; each gives false when nothing was loaded.
+    bool LoadLibraryFolder(const AnsiString& root);
+    bool ImportFile(const AnsiString& path);
+
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
     // hostEdition from the module's own file extension.
@@ -263,6 +305,8 @@ public:
     bool mixSilent[kOutputCount] = {};
 
 private:
+    // One command record of the tracker host (host_command.h): 1 when it was carried out.
+    VstInt32 RunHostCommand(void* record);
     // Note on's two roads: a legato note takes over the channel's newest voice; otherwise
     // each chosen sample starts a voice.
     WInst* ContinueLegato(WInst& voice, int32_t mappedKey, int32_t velocity);

@@ -1,0 +1,74 @@
+// Program and bank chunks: the state a host keeps in its project. A program chunk is the
+// instrument of the current program with its samples, a bank chunk the bank header, the
+// own library's instruments (unless the library lives in a folder) and the path block.
+// Both go through chunkFile, which keeps the bytes until the next chunk call.
+#include "engine/lib_joiner.h"
+#include "engine/tolvsampler.h"
+#include "instruments/bank_chunks.h"
+#include "instruments/instr.h"
+#include "instruments/instr_library.h"
+
+namespace {
+
+// Empties the chunk buffer and rewinds it.
+void EmptyChunkFile(mFile& file) {
+    file.ChSize(0);
+    file.Seek(0, 0);
+}
+
+// Ends the voices that play the instrument in every instance of the process: instances
+// linked to a library play its instruments as well.
+void StopInstrumentEverywhere(vSampler& self, vInstr* instr) {
+    self.StopInstrumentVoices(instr);
+    if (vLibJoiner* hub = GetLibJoiner())
+        for (int32_t i = 0; i < hub->instances.count; ++i)
+            if (vSampler* other = hub->instances.data[i]; other && other != &self) other->StopInstrumentVoices(instr);
+}
+
+}  // namespace
+
+VstInt32 vSampler::getChunk(void** data, bool isPreset) {
+    EmptyChunkFile(chunkFile);
+    if (isPreset) {
+        if (vInstr* instr = GetProgramInstr(curProgram)) instr->SaveToFile(chunkFile, true);
+    } else {
+        SaveBankToFile(chunkFile);
+    }
+    *data = const_cast<uint8_t*>(chunkFile.stream->Memory());
+    return chunkFile.GetSize();
+}
+
+VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    if (byteSize == -1) return RunHostCommand(data);
+    if (!data || byteSize < 0) return 0;
+    if (isPreset) {
+        vInstr* instr = GetProgramInstr(curProgram);
+        if (!instr) return 0;
+        EmptyChunkFile(chunkFile);
+        chunkFile.Write(data, static_cast<uint32_t>(byteSize), 1);
+        StopInstrumentEverywhere(*this, instr);
+        // The instrument keeps its place: the header read from the chunk names the place
+        // the instrument was saved from, which would move it when the bank is read back.
+        const int32_t bank = instr->header.bank;
+        const int32_t program = instr->header.program;
+        if (instr->LoadFromFile(chunkFile)) {
+            instr->header.bank = bank;
+            instr->header.program = program;
+        }
+    } else {
+        EmptyChunkFile(chunkFile);
+        chunkFile.Write(data, static_cast<uint32_t>(byteSize), 1);
+        // The bank places its instruments over those the voices may be playing.
+        StopAllVoices();
+        LoadBankFromFile(chunkFile);
+    }
+    return 0;
+}
+
+int32_t vSampler::SaveBankToFile(xFile& file) { return ::SaveBankToFile(file, *ownLibrary, bankHeader, pathBlock); }
+
+int32_t vSampler::LoadBankFromFile(xFile& file) {
+    if (!::LoadBankFromFile(file, this, *ownLibrary, bankHeader, pathBlock)) return 0;
+    ReloadStartupPath();
+    return 1;
+}

@@ -1,0 +1,38 @@
+// The tracker host's commands, passed through setChunk as a "cmnd" record (host_command.h).
+// Commands 1, 4 and 5 only store a value whose effect comes later: the link at the next
+// idle call, the converter path at the next converter load, the host window at the next
+// sync command.
+#include "engine/host_command.h"
+#include "engine/tolvsampler.h"
+
+VstInt32 vSampler::RunHostCommand(void* record) {
+    if (!record) return 0;
+    vHostCommand command(record);
+    if (!command.IsCommand()) return 0;
+    switch (command.Code()) {
+        case vHostCommand::kLinkLibrary:
+            bankHeader.linkId = command.Stamp();
+            editorRefresh = true;
+            return 1;
+        case vHostCommand::kTellStamp:
+            command.SetStamp(bankHeader.instanceId);
+            return 1;
+        case vHostCommand::kSetConverterPath: {
+            AnsiString path;
+            if (!command.ConverterPath(path)) return 0;
+            converterPath = path;
+            return 1;
+        }
+        case vHostCommand::kAcceptHostWindow:
+            hostWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(command.HostWindow()));
+            hostEdition = true;
+            return 1;
+        case vHostCommand::kReloadStartupPath:
+            StopAllVoices();
+            editorRefresh = true;
+            LoadStartupPath();
+            return 1;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,83 @@
+// The 18 parameters the host sees: master gain, pitch shift and the pans of the 16 MIDI
+// channels, with their names, labels and display texts.
+#include "engine/tolvsampler.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr VstInt32 kGainParameter = 0;
+constexpr VstInt32 kPitchParameter = 1;
+constexpr VstInt32 kFirstPanParameter = 2;
+constexpr VstInt32 kLastPanParameter = kFirstPanParameter + vSampler::kChannelCount - 1;
+// dB2string's length for the gain text.
+constexpr VstInt32 kGainTextLength = 8;
+constexpr float kCenter = 0.5f;
+constexpr float kPercent = 100.0f;
+// Percentages beyond this come only from values far outside 0..1; they are shown clamped.
+constexpr float kPercentLimit = 1e6f;
+
+bool IsPanParameter(VstInt32 index) { return index >= kFirstPanParameter && index <= kLastPanParameter; }
+
+void Copy(char* text, const qx& formatted) { std::strcpy(text, formatted.c_str() ? formatted.c_str() : ""); }
+
+// A percentage truncated toward zero; NaN and huge values cannot reach the conversion.
+int32_t TruncPercent(float value) {
+    if (!(std::fabs(value) < kPercentLimit)) return value > 0.0f ? static_cast<int32_t>(kPercentLimit) : 0;
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void vSampler::setParameter(VstInt32 index, float value) {
+    if (IsPanParameter(index)) {
+        vWChanel& channel = channels.data[index - kFirstPanParameter];
+        channel.pan = value;
+        channel.panTarget = value;
+        channel.UpdateGains();
+    } else if (index == kGainParameter) {
+        masterGain = value;
+    } else if (index == kPitchParameter) {
+        pitchShift = (value - kCenter) * 2.0f;
+    }
+}
+
+float vSampler::getParameter(VstInt32 index) {
+    if (IsPanParameter(index)) return channels.data[index - kFirstPanParameter].pan;
+    if (index == kGainParameter) return masterGain;
+    if (index == kPitchParameter) return pitchShift * kCenter + kCenter;
+    return 0.0f;
+}
+
+void vSampler::getParameterLabel(VstInt32 index, char* label) {
+    if (index == kGainParameter) std::strcpy(label, "dB");
+    else if (index == kPitchParameter || index == kFirstPanParameter) label[0] = '\0';
+}
+
+void vSampler::getParameterDisplay(VstInt32 index, char* text) {
+    qx formatted;
+    if (IsPanParameter(index)) {
+        const float v = getParameter(index);
+        if (v == kCenter) formatted = "Center";
+        else if (v > kCenter) formatted.Printf("Right %d%%", TruncPercent((2.0f * v - 1.0f) * kPercent));
+        else formatted.Printf("Left %d%%", TruncPercent((1.0f - 2.0f * v) * kPercent));
+    } else if (index == kGainParameter) {
+        dB2string(masterGain, text, kGainTextLength);
+        return;
+    } else if (index == kPitchParameter) {
+        formatted.Printf("%.2f", static_cast<double>(pitchShift));
+    } else {
+        return;
+    }
+    Copy(text, formatted);
+}
+
+void vSampler::getParameterName(VstInt32 index, char* text) {
+    qx formatted;
+    if (IsPanParameter(index)) formatted.Printf("  Pan Ch %02d ", index - kFirstPanParameter);
+    else if (index == kGainParameter) formatted = "  Gain  ";
+    else if (index == kPitchParameter) formatted = "  Pitch shift  ";
+    else return;
+    Copy(text, formatted);
+}

@@ -1,0 +1,46 @@
+// Programs: 13 banks of 128. A program number selects a bank and a program for every
+// channel; its name is the name of the instrument placed there in the active library.
+#include "engine/tolvsampler.h"
+#include "instruments/instr.h"
+#include "instruments/instr_library.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char kNoInstrumentName[] = "default";
+
+bool IsProgramNumber(VstInt32 program) { return program >= 0 && program < vSampler::kProgramCount; }
+
+void CopyProgramName(const vInstr* instr, char* text) {
+    if (!instr) {
+        std::strcpy(text, kNoInstrumentName);
+        return;
+    }
+    const AnsiString name = instr->GetName();
+    std::memcpy(text, name.c_str(), static_cast<size_t>(name.Length()) + 1);
+}
+
+}  // namespace
+
+vInstr* vSampler::GetProgramInstr(VstInt32 program) const {
+    if (!IsProgramNumber(program) || !activeLibrary) return nullptr;
+    return activeLibrary->GetInstr(program / vInstrLibrary::kProgramCount, program % vInstrLibrary::kProgramCount);
+}
+
+void vSampler::setProgram(VstInt32 program) {
+    if (!IsProgramNumber(program)) return;
+    curProgram = program;
+    for (int32_t i = 0; i < channels.count; ++i) {
+        channels.data[i].bank = program / vInstrLibrary::kProgramCount;
+        channels.data[i].program = program % vInstrLibrary::kProgramCount;
+    }
+}
+
+void vSampler::getProgramName(char* name) { CopyProgramName(GetProgramInstr(curProgram), name); }
+
+bool vSampler::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
+    if (!IsProgramNumber(index)) return false;
+    CopyProgramName(GetProgramInstr(index), text);
+    return true;
+}
