@@ -30,7 +30,13 @@ void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
 void vSampler::SetActiveLibrary(vInstrLibrary* library) {
     vInstrLibrary* before = activeLibrary;
     activeLibrary = library;
-    if (library != before && dummyForm) PostMessageA(HWND_BROADCAST, dummyForm->msgSharesChanged, 0, 0);
+    if (library == before) return;
+    // The library left may be destroyed before the announcement below is handled (the
+    // instance that owns it is going): once the audio call under way, which may still have
+    // found an instrument there, is over, no voice of this instance plays from it.
+    audioFence.Wait();
+    StopAllVoices();
+    if (dummyForm) PostMessageA(HWND_BROADCAST, dummyForm->msgSharesChanged, 0, 0);
 }
 
 void vSampler::UpdateLinkedLibrary() {
