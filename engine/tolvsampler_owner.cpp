@@ -4,6 +4,8 @@
 #include "engine/tolvsampler.h"
 #include "instruments/sample.h"
 
+#include <atomic>
+
 namespace {
 
 // Ends a voice from a non-audio thread: it is idle again, its channel forgets it, the hub
@@ -41,10 +43,15 @@ void vSampler::StopInstrumentVoices(vInstr* instr) {
 void vSampler::DetachSampleVoices(vSample* sample) {
     for (int32_t i = 0; i < voices.count; ++i) {
         WInst& voice = voices.data[i];
-        if (voice.sample != sample) continue;
-        if (!voice.free) EndVoiceNow(voice, *this);
-        voice.sample = nullptr;
-        voice.zone = nullptr;
+        if (voice.sample == sample && !voice.free) EndVoiceNow(voice, *this);
     }
+    // The audio call under way may still be rendering one of them: the pointers go only
+    // once it is over. A voice the audio thread has meanwhile taken for another sample
+    // keeps its new one.
     audioFence.Wait();
+    for (int32_t i = 0; i < voices.count; ++i) {
+        WInst& voice = voices.data[i];
+        vSample* expected = sample;
+        if (std::atomic_ref<vSample*>(voice.sample).compare_exchange_strong(expected, nullptr)) voice.zone = nullptr;
+    }
 }
