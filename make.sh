@@ -37,8 +37,13 @@ case "${1:-}" in
 demo)
     install_missing
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF
-    build/release/tools/vsthost build/release/brovanta.so
-    echo "Nothing is playable yet: the plug-in loads, but no demo instrument reaches it."
+    demo=build/release/demo
+    # The demo bank (instruments made from synthesized waves) and its phrase, played by
+    # the command-line host through the plug-in.
+    build/release/tools/brovanta_demo "$demo"
+    build/release/tools/vsthost build/release/brovanta.so --load-chunk "$demo/demo_bank.chunk" --chunk bank \
+        --midi "$demo/demo.mid" --channels 2 --out "$demo/demo.wav"
+    echo "Listen to $demo/demo.wav"
     ;;
 test)
     PACKAGES+=("${TEST_PACKAGES[@]}")

@@ -9,6 +9,8 @@ inline constexpr const char* kNullEffect = NULL_EFFECT_MODULE;
 inline constexpr const char* kBadMagic = BAD_MAGIC_MODULE;
 inline constexpr const char* kNoEntry = NO_ENTRY_MODULE;
 inline constexpr const char* kVsthost = VSTHOST_EXECUTABLE;
+// The generator of the demo bank and phrase (tools/demo).
+inline constexpr const char* kDemoGenerator = DEMO_GENERATOR;
 #ifdef BROVANTA_MODULE
 // The plug-in module; defined once the build has it.
 inline constexpr const char* kBrovanta = BROVANTA_MODULE;

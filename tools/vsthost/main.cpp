@@ -73,6 +73,7 @@ int run(const Options& options) {
     writeReport(host, std::cout, options.listParameters);
     std::cout.flush();
 
+    if (!options.loadBank.empty()) host.setChunk(readBinaryFile(options.loadBank), false);
     if (options.program) host.setProgram(*options.program);
     if (!options.loadChunk.empty()) host.setChunk(readBinaryFile(options.loadChunk), options.programChunk);
     if (!options.outFile.empty()) renderToWave(host, sequence, options);

@@ -73,6 +73,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.channels = numberIn<int>(arg, value(), 1, 1024);
         } else if (arg == "--program") {
             options.program = numberIn<int>(arg, value(), 0, 1 << 20);
+        } else if (arg == "--load-bank") {
+            options.loadBank = value();
         } else if (arg == "--load-chunk") {
             options.loadChunk = value();
         } else if (arg == "--save-chunk") {
@@ -115,6 +117,9 @@ plays MIDI through it into a WAVE file.
   --format float|16     32-bit float (default) or 16-bit samples
   --channels N          write only the first N outputs (default: all)
   --program N           select program N before playing
+  --load-bank FILE      restore a bank chunk first, before --program and
+                        --load-chunk (a program chunk may need the bank's
+                        instruments)
   --load-chunk FILE     restore the plug-in's state from a chunk file first
   --save-chunk FILE     save the plug-in's state into a chunk file at the end
   --chunk bank|program  the chunk that --load-chunk/--save-chunk mean

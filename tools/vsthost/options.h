@@ -29,6 +29,7 @@ struct Options {
     SampleFormat format = SampleFormat::Float32;
     std::optional<int> channels;
     std::optional<int> program;
+    std::string loadBank;
     std::string loadChunk;
     std::string saveChunk;
     bool programChunk = false;

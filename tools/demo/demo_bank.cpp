@@ -1,0 +1,129 @@
+#include "tools/demo/demo_bank.h"
+
+#include "engine/bank_records.h"
+#include "instruments/bank_chunks.h"
+#include "instruments/instr.h"
+#include "instruments/instr_library.h"
+#include "instruments/instr_profile.h"
+#include "instruments/sample.h"
+#include "storage/mfile.h"
+#include "tools/demo/demo_waves.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace demo {
+
+namespace {
+
+// The bank's creation stamp (days since 1899-12-30): fixed, so that the generator makes
+// the same bytes on every run.
+constexpr double kDemoStamp = 45292.5;
+constexpr char kLibraryName[] = "Demo";
+
+struct SampleSpec {
+    const char* name;
+    const std::vector<float>* frames;
+    int32_t baseNote;
+    uint8_t keyLow = 0;
+    uint8_t keyHigh = 127;
+};
+
+// A mono sample holding the frames, its zone 0 covering them without loop.
+vSample* NewSample(const SampleSpec& spec, uint16_t index) {
+    const int32_t g = vSample::kGuardCount;
+    const auto frames = static_cast<int32_t>(spec.frames->size());
+    auto* data = new vArray<float>();
+    data->Resize(frames + 2 * g);
+    std::copy(spec.frames->begin(), spec.frames->end(), data->data + g);
+    auto* sample = new vSample();
+    sample->leftChannel = data;
+    sample->header.SetName(spec.name);
+    sample->header.index = index;
+    sample->header.rate = kDemoRate;
+    sample->header.baseValue = vSampleHeader::kBaseNoteOrigin - spec.baseNote;
+    sample->header.keyLow = spec.keyLow;
+    sample->header.keyHigh = spec.keyHigh;
+    sample->PrepareData(g);
+    return sample;
+}
+
+// How an instrument spreads its notes across the stereo pair: each key's place in the
+// key pan table (k / 128 - 0.5), scaled and moved.
+struct KeySpread {
+    float scale;
+    float offset;
+};
+
+// An instrument with its profile "main" releasing over `release` seconds and panning by
+// key, placed at bank 0 and the program.
+vInstr* NewInstrument(vInstrLibrary& library, const char* name, int32_t program, float release, KeySpread spread) {
+    auto* instr = new vInstr();
+    instr->SetName(name);
+    vProfRecord& profile = instr->GetOrCreateProfile(0, "main")->record;
+    profile.noteFade = release;
+    profile.randomPan = 0;
+    profile.keyBasedPan = 1;
+    profile.randomPanScale = spread.scale;
+    profile.randomPanOffset = spread.offset;
+    library.AddInstr(instr);
+    library.PlaceInstr(instr, 0, program);
+    return instr;
+}
+
+void AddPad(vInstrLibrary& library, const LoopedWave& pad) {
+    constexpr float kRelease = 0.9f;
+    // Low keys a little to the left, high ones to the right.
+    vInstr* instr = NewInstrument(library, "Warm Pad", kPadProgram, kRelease, {3.0f, 0.09f});
+    vSample* sample = NewSample({"pad", &pad.frames, 48}, 0);
+    // Zone 0 loops forward over the repeating part for as long as the note is held.
+    vWaveZoneRecord& zone = sample->FindZone(0)->record;
+    zone.loopType = vWaveZoneRecord::kForward;
+    zone.loopEnabled = 1;
+    zone.start = 0;
+    zone.loopStart = pad.attack;
+    zone.end = pad.attack + pad.loop - 1;
+    instr->AddSample(sample);
+}
+
+void AddPluck(vInstrLibrary& library, const std::vector<float>& pluck) {
+    constexpr float kRelease = 0.3f;
+    // Right of the pad, the higher notes further out.
+    vInstr* instr = NewInstrument(library, "Pluck", kPluckProgram, kRelease, {2.0f, 0.05f});
+    instr->AddSample(NewSample({"pluck", &pluck, 57}, 0));
+}
+
+void AddDrums(vInstrLibrary& library, const std::vector<float>& kick, const std::vector<float>& snare,
+              const std::vector<float>& hat) {
+    // Drums ring out after a short note-off.
+    constexpr float kRelease = 0.5f;
+    // Kick and snare in the middle, the hi-hat to the left.
+    vInstr* instr = NewInstrument(library, "Drums", kDrumProgram, kRelease, {-6.0f, -1.3125f});
+    const SampleSpec drums[] = {{"kick", &kick, kKickKey, kKickKey, kKickKey},
+                                {"snare", &snare, kSnareKey, kSnareKey, kSnareKey},
+                                {"hat", &hat, kHatKey, kHatKey, kHatKey}};
+    uint16_t index = 0;
+    for (const SampleSpec& spec : drums) instr->AddSample(NewSample(spec, index++));
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeDemoBank() {
+    const LoopedWave pad = MakePad();
+    const std::vector<float> pluck = MakePluck(), kick = MakeKick(), snare = MakeSnare(), hat = MakeHat();
+    vInstrLibrary library;
+    AddPad(library, pad);
+    AddPluck(library, pluck);
+    AddDrums(library, kick, snare, hat);
+
+    vBankHeader header;
+    std::memcpy(header.libraryName, kLibraryName, sizeof kLibraryName);
+    header.instanceId = kDemoStamp;
+    const vLibraryPathBlock block;
+    mFile file;
+    if (!SaveBankToFile(file, library, header, block)) return {};
+    const uint8_t* bytes = file.stream->Memory();
+    return std::vector<uint8_t>(bytes, bytes + file.GetSize());
+}
+
+}  // namespace demo

@@ -1,0 +1,42 @@
+// brovanta_demo: writes the demo instrument bank and its phrase into a folder, for the
+// command-line host to play through the plug-in:
+//
+//   brovanta_demo <folder>   ->  <folder>/demo_bank.chunk, <folder>/demo.mid
+#include "tools/demo/demo_bank.h"
+#include "tools/demo/demo_phrase.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) std::printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
+    else std::fprintf(stderr, "brovanta_demo: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: brovanta_demo <folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::vector<uint8_t> bank = demo::MakeDemoBank();
+    if (bank.empty()) {
+        std::fprintf(stderr, "brovanta_demo: the bank chunk could not be written\n");
+        return 1;
+    }
+    const bool written = WriteFile(folder / "demo_bank.chunk", bank) && WriteFile(folder / "demo.mid", demo::MakeDemoPhrase());
+    return written ? 0 : 1;
+}
