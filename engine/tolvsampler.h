@@ -179,13 +179,14 @@ public:
     // Program p (0..1663) sets every channel to bank p / 128, program p % 128; anything
     // else is ignored. Host's non-audio threads; no allocation.
     void setProgram(VstInt32 program) override;
-    // Output i belongs to the stereo pair "Out<i / 2 + 1>". Host's non-audio threads.
+    // The plug-in's shape. Host's non-audio threads; they neither block nor allocate.
+    // Output i belongs to the stereo pair "Out<i / 2 + 1>".
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
     bool getEffectName(char* name) override;
     VstInt32 canDo(char* text) override;
     bool setViewPosition(VstInt32 x, VstInt32 y) override;
     bool keysRequired() override;
-    // The instrument of the active library at a program number, or null.
+    // The instrument of the active library at a program number, or null. Any thread.
     vInstr* GetProgramInstr(VstInt32 program) const;
 
     // Chunks (tolvsampler_chunks.cpp). Host's non-audio thread; they allocate, and replacing
@@ -194,12 +195,14 @@ public:
     VstInt32 getChunk(void** data, bool isPreset) override;
     // A byte size of -1 carries a host command record instead (host_command.h).
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
-    // The bank chunk of the own library, header and path block, into or from a file.
+    // The bank chunk of the own library, header and path block, into or from a file; a
+    // bank read loads its start-up path. Non-audio threads; they allocate and may do I/O.
     int32_t SaveBankToFile(xFile& file);
     int32_t LoadBankFromFile(xFile& file);
     // Loads the start-up path of the path block: a folder as a disk-based library, a file
     // through the converter import; a failure leaves "Problem loading file:" and the path
     // in statusText. ReloadStartupPath also asks for an editor refresh at the next idle.
+    // Non-audio threads; they do file I/O.
     void LoadStartupPath();
     void ReloadStartupPath();
     // The two loaders of the start-up path; each gives false when nothing was loaded.
@@ -213,7 +216,8 @@ public:
     // A registered message reached this instance (its hidden window, or the hub's
     // Broadcast). Host's non-audio threads.
     void OnRegisteredMessage(UINT message, LPARAM lParam);
-    // Plays from the library; a change is announced to every instance of the process.
+    // Plays from the library. A change ends this instance's voices (waiting for the audio
+    // call under way) and is announced to every instance of the process. Non-audio threads.
     void SetActiveLibrary(vInstrLibrary* library);
     // The library of the linked instance when it still exists, else the own one.
     void UpdateLinkedLibrary();
