@@ -15,8 +15,8 @@ constexpr float kLowestCutoff = 120.0f;
 constexpr float kHighestCutoff = 10000.0f;
 // 2 pi / 44100: the angular step of 1 Hz, whatever the output rate is.
 constexpr float kRadiansPerHertz = 0.00014247585204429924f;
-// Damping q = 10^(-r * 0.1875 * 100 * 0.05).
-constexpr float kDampingDecades = 0.9375f;
+// Damping q = 10^(-r * 0.1875 * 100 * 0.05) = 2^(-r * 0.9375 * log2(10)).
+constexpr float kDampingOctaves = 0.9375f * 3.32192809488736234787f;
 constexpr float kLargestU = 2.0f;
 
 // Ladder: f = (c + 0.001) * 1.16; k = 4 r (1 - 0.15 f^2); G = 0.35013 f^4.
@@ -37,7 +37,7 @@ void TwoPoleCoefficients(WInst* voice) {
         if (static_cast<float>(rate) < 2.0f * fc) fc = static_cast<float>(rate / 2);
     }
     const float w = fc * kRadiansPerHertz;
-    const float q = std::pow(10.0f, -kDampingDecades * voice->resonance);
+    const float q = std::exp2(-kDampingOctaves * voice->resonance);
     float u = (1.0f - 2.0f * q) * w;
     if (u > kLargestU) u = kLargestU;
     const float a = (2.0f * q - u) / w;

@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr long double kPhaseOne = 4294967296.0L;  // 2^32: one frame in 32.32
-constexpr long double kSemitonesPerOctave = 12.0L;
-constexpr long double kSemitonesPerUnit = 2.0L;  // one engine pitch unit is two semitones
-// The lowest pitch a modulated increment falls to: 128 semitones below the original.
-constexpr long double kLowestSemitones = -128.0L;
+constexpr double kPhaseOne = 4294967296.0;  // 2^32: one frame in 32.32
+// One engine pitch unit is two semitones: a factor of 2^(1/6).
+constexpr double kUnitsPerOctave = 6.0;
+// The lowest a modulated increment falls: 128 semitones below 1.0, 2^32 * 2^(-128/12).
+constexpr double kLowestIncrement = 2642245.949629134;
 // A step beyond 2^30 frames per output sample leaves any sample at once.
-constexpr long double kLargestIncrement = kPhaseOne * 1073741824.0L;
+constexpr double kLargestIncrement = kPhaseOne * 1073741824.0;
 
 // Curve kinds by their slot in the cursor arrays and their bit in the curve flags.
 enum CurveSlot : int32_t { kVolumeSlot, kPanSlot, kPitchSlot, kCutoffSlot, kResonanceSlot };
@@ -45,12 +45,12 @@ float FreqShiftScale(const WInst& voice) {
 
 }  // namespace
 
+// 2^(e / 12) * 2^32 with e = 12 log2(increment / 2^32) + 2 pitch is increment * 2^(pitch / 6);
+// e below -128 is the lowest increment.
 uint64_t ModulateIncrement(float pitch, uint64_t increment) {
-    long double e = kSemitonesPerOctave * std::log2(static_cast<long double>(increment) / kPhaseOne) +
-                    kSemitonesPerUnit * pitch;
-    if (!(e >= kLowestSemitones)) e = kLowestSemitones;  // also a pitch that is not a number
-    const long double result = std::trunc(std::exp2(e / kSemitonesPerOctave) * kPhaseOne);
-    return static_cast<uint64_t>(std::min(result, kLargestIncrement));
+    double result = static_cast<double>(increment) * std::exp2(pitch / kUnitsPerOctave);
+    if (!(result >= kLowestIncrement)) result = kLowestIncrement;  // also a pitch that is not a number
+    return static_cast<uint64_t>(std::min(std::trunc(result), kLargestIncrement));
 }
 
 void WInst::Render(float** outputs, int32_t n) {
@@ -70,20 +70,12 @@ void WInst::Render(float** outputs, int32_t n) {
     }
 
     // Pitch: the six offsets, in engine units.
-    const float pitchTerms[] = {
-        channel->pitchOffset,
-        pitchOffset,
-        pitchStepper.value,
-        channel->pitchStepper.value,
-        (curveFlags & CurveBit(kPitchSlot)) ? CursorValue(*owner, *this, kPitchSlot) * FreqShiftScale(*this) : 0.0f,
-        owner->pitchShift,
-    };
-    float pitch = 0.0f;
-    bool modulated = false;
-    for (float term : pitchTerms) {
-        pitch += term;
-        modulated = modulated || term != 0.0f;
-    }
+    const float curvePitch =
+        (curveFlags & CurveBit(kPitchSlot)) ? CursorValue(*owner, *this, kPitchSlot) * FreqShiftScale(*this) : 0.0f;
+    const float pitch = channel->pitchOffset + pitchOffset + pitchStepper.value + channel->pitchStepper.value +
+                        curvePitch + owner->pitchShift;
+    const bool modulated = channel->pitchOffset != 0.0f || pitchOffset != 0.0f || pitchStepper.value != 0.0f ||
+                           channel->pitchStepper.value != 0.0f || curvePitch != 0.0f || owner->pitchShift != 0.0f;
 
     const vKernel& kernel = owner->resampler->Kernel();
     const int64_t guard = sample->guardCount;

@@ -90,8 +90,10 @@ public:
     vVoiceRenderer(WInst& voice, const vReadGeometry& left, const float* rightData, float* outLeft,
                    float* outRight, int32_t count);
 
-    // Renders what is left of the call; the voice's state is written back at the end.
+    // Renders what is left of the call through the chosen loops.
     void Run();
+    // The fast loops in use: the AVX2 build where the processor has it, else the baseline.
+    static void (*loops)(vVoiceRenderer& r);
 
     // The region of the call and the windows it implies. No bound lies beyond maxBound,
     // the last position whose window ends inside the trailing guard; bounds set later in
@@ -166,6 +168,12 @@ inline void SlewGain(float& gain, float target, float step, uint8_t slewing) {
     else if (d < -step) gain -= step;
     else gain = target;
 }
+
+// The fast loops with the general step between their runs, built for the processor's
+// baseline and (x86-64 only; call it only where the processor has AVX2 and BMI2) for AVX2.
+using vRenderLoops = void (*)(vVoiceRenderer& r);
+void RenderLoopsBaseline(vVoiceRenderer& r);
+void RenderLoopsAvx2(vVoiceRenderer& r);
 
 // The loop mode of a zone's loop type; types the renderer does not know play without loop.
 int32_t LoopMode(int32_t loopType);

@@ -1,0 +1,377 @@
+#pragma once
+// The fast runs of the renderer: one loop per kernel, channel count, filter, way of reading
+// and gain state, each keeping the position, the gains and the filter state in registers.
+// They compute exactly what the general step computes, sample for sample; they only
+// leave out the checks that cannot fire inside a run (vVoiceRenderer::FastCount).
+//
+// Everything here has internal linkage and calls no library template: the header is
+// compiled twice, for the processor's baseline (winst_render_loops.cpp) and for AVX2 with
+// BMI2 (winst_render_loops_avx2.cpp), and nothing of the second build may stand in for
+// the first. The arithmetic is the same in both; the wider instruction set only needs
+// fewer instructions for it.
+#include "engine/filters.h"
+#include "engine/winst_render.h"
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+constexpr float kCrossFadeScale = 1.0f / static_cast<float>(kCrossFadeFrames);
+
+// Four lanes of floats; steady runs render four output samples per pass.
+using Vector = float __attribute__((vector_size(16)));
+using Lanes = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kWidth = 4;
+
+Vector Load(const float* from) {
+    Vector v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+void Store(float* to, Vector v) { std::memcpy(to, &v, sizeof v); }
+
+Vector Splat(float value) { return Vector{value, value, value, value}; }
+
+int64_t Lesser(int64_t a, int64_t b) { return a < b ? a : b; }
+
+// Kernels, called as kernel(window, fraction) on a window of consecutive samples.
+struct NearestRead {
+    static constexpr int32_t kFirst = 1;
+    static constexpr int32_t kLast = 1;
+    explicit NearestRead(const vKernel&) {}
+    float operator()(const float* w, uint32_t) const { return w[1]; }
+};
+
+struct LinearRead {
+    static constexpr int32_t kFirst = 1;
+    static constexpr int32_t kLast = 2;
+    explicit LinearRead(const vKernel&) {}
+    float operator()(const float* w, uint32_t phase) const {
+        return w[1] + (w[2] - w[1]) * linearTable[KernelStep(phase)];
+    }
+};
+
+// The four products in one vector operation, summed in the kernel's order.
+struct CubicRead {
+    static constexpr int32_t kFirst = 0;
+    static constexpr int32_t kLast = 3;
+    explicit CubicRead(const vKernel&) {}
+    // The weights of the fraction's top 11 bits. Their entry lies (phase >> 21) * 16 bytes
+    // into the table, taken as a rotation and a mask (one instruction with BMI2).
+    static Vector Weights(uint32_t phase) {
+        static_assert(sizeof(vCubicWeights) == 16u);
+        constexpr int kShift = kKernelStepShift - 4;
+        constexpr uint32_t kOffsetMask = (kKernelSteps - 1) * sizeof(vCubicWeights);
+        const uint32_t offset = ((phase >> kShift) | (phase << (32 - kShift))) & kOffsetMask;
+        return Load(reinterpret_cast<const float*>(reinterpret_cast<const char*>(&cubicTable) + offset));
+    }
+    float operator()(const float* w, uint32_t phase) const {
+        const Vector t = Weights(phase) * Load(w);
+        return t[0] + t[1] + t[2] + t[3];
+    }
+};
+
+// Lane j of the result sums row j of the products: ((t[0] + t[1]) + t[2]) + t[3] of
+// output sample j, as the kernel adds them.
+Vector SumRows(const Vector (&t)[kWidth]) {
+    const Vector a = __builtin_shuffle(t[0], t[1], Lanes{0, 4, 1, 5});
+    const Vector b = __builtin_shuffle(t[2], t[3], Lanes{0, 4, 1, 5});
+    const Vector c = __builtin_shuffle(t[0], t[1], Lanes{2, 6, 3, 7});
+    const Vector d = __builtin_shuffle(t[2], t[3], Lanes{2, 6, 3, 7});
+    const Vector first = __builtin_shuffle(a, b, Lanes{0, 1, 4, 5});
+    const Vector second = __builtin_shuffle(a, b, Lanes{2, 3, 6, 7});
+    const Vector third = __builtin_shuffle(c, d, Lanes{0, 1, 4, 5});
+    const Vector fourth = __builtin_shuffle(c, d, Lanes{2, 3, 6, 7});
+    return ((first + second) + third) + fourth;
+}
+
+// Four consecutive output samples of each channel. The phase counts elements: its integer
+// part is the first element of the window; it advances by four steps.
+template <class Kernel, bool kStereo>
+void ReadFour(const Kernel& kernel, const float* left, const float* right, uint64_t& phase,
+              const uint64_t (&steps)[kWidth + 1], Vector& l, Vector& r) {
+    if constexpr (std::is_same_v<Kernel, CubicRead>) {
+        Vector tl[kWidth];
+        Vector tr[kWidth];
+        for (int32_t j = 0; j < kWidth; ++j) {
+            const uint64_t at = phase + steps[j];
+            const auto e = static_cast<int64_t>(at >> 32);
+            const Vector weights = CubicRead::Weights(static_cast<uint32_t>(at));
+            tl[j] = weights * Load(left + e);
+            if constexpr (kStereo) tr[j] = weights * Load(right + e);
+        }
+        l = SumRows(tl);
+        if constexpr (kStereo) r = SumRows(tr);
+    } else {
+        for (int32_t j = 0; j < kWidth; ++j) {
+            const uint64_t at = phase + steps[j];
+            const auto e = static_cast<int64_t>(at >> 32);
+            l[j] = kernel(left + e, static_cast<uint32_t>(at));
+            if constexpr (kStereo) r[j] = kernel(right + e, static_cast<uint32_t>(at));
+        }
+    }
+    phase += steps[kWidth];
+}
+
+// Any other kernel (the sinc), through its function.
+struct FunctionRead {
+    explicit FunctionRead(const vKernel& kernel)
+        : function(kernel.function), first(kernel.firstRead), last(kernel.lastRead) {}
+    float operator()(const float* w, uint32_t phase) const { return function(w, phase); }
+    vKernelFunction function;
+    int32_t first;
+    int32_t last;
+};
+
+template <class Kernel>
+int32_t FirstRead(const Kernel& kernel) {
+    if constexpr (requires { Kernel::kFirst; }) return Kernel::kFirst;
+    else return kernel.first;
+}
+
+template <class Kernel>
+int32_t LastRead(const Kernel& kernel) {
+    if constexpr (requires { Kernel::kLast; }) return Kernel::kLast;
+    else return kernel.last;
+}
+
+// The window of p - 3 in reverse order, read at the inverted fraction.
+template <class Kernel>
+float ReadReversed(const Kernel& kernel, const float* base, uint32_t fraction) {
+    constexpr int32_t kLargestWindow = 256;
+    float window[kLargestWindow];
+    const int32_t first = FirstRead(kernel);
+    const int32_t last = LastRead(kernel);
+    for (int32_t k = first; k <= last; ++k) window[k] = base[first + last - k];
+    return kernel(window, ~fraction);
+}
+
+// Filters, one per channel, with the voice's coefficients and that channel's state.
+struct NoFilter {
+    NoFilter(const WInst&, int32_t) {}
+    float operator()(float x) { return x; }
+    Vector Four(Vector x) { return x; }
+    void Store(WInst&, int32_t) const {}
+};
+
+struct TwoPoleFilter {
+    TwoPoleFilter(const WInst& voice, int32_t channel)
+        : c0(voice.filterCoefficient[0]), c1(voice.filterCoefficient[1]), c2(voice.filterCoefficient[2]),
+          s0(voice.filterState[channel][0]), s1(voice.filterState[channel][1]) {}
+    float operator()(float x) { return TwoPoleStep(c0, c1, c2, s0, s1, x); }
+    Vector Four(Vector x) {
+        const float y0 = x[0] * c0 + s0 * c1 + s1 * c2;
+        const float y1 = x[1] * c0 + y0 * c1 + s0 * c2;
+        const float y2 = x[2] * c0 + y1 * c1 + y0 * c2;
+        const float y3 = x[3] * c0 + y2 * c1 + y1 * c2;
+        s1 = y2;
+        s0 = y3;
+        return Vector{y0, y1, y2, y3};
+    }
+    void Store(WInst& voice, int32_t channel) const {
+        voice.filterState[channel][0] = s0;
+        voice.filterState[channel][1] = s1;
+    }
+    float c0, c1, c2, s0, s1;
+};
+
+struct LadderFilter {
+    static constexpr int32_t kStates = 8;
+    LadderFilter(const WInst& voice, int32_t channel)
+        : k(voice.filterCoefficient[0]), p(voice.filterCoefficient[1]), g(voice.filterCoefficient[2]) {
+        for (int32_t i = 0; i < kStates; ++i) s[i] = voice.filterState[channel][i];
+    }
+    float operator()(float x) { return MoogVar2Step(k, p, g, s, x); }
+    Vector Four(Vector x) {
+        for (int32_t j = 0; j < kWidth; ++j) x[j] = (*this)(x[j]);
+        return x;
+    }
+    void Store(WInst& voice, int32_t channel) const {
+        for (int32_t i = 0; i < kStates; ++i) voice.filterState[channel][i] = s[i];
+    }
+    float k, p, g;
+    float s[kStates];
+};
+
+// Renders up to count samples of a run; a slewing run stops once both gains have landed.
+template <class Kernel, bool kStereo, class Filter, vRunRead kRead, bool kSlew>
+int32_t MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
+    WInst& voice = r.voice;
+    // Element indexes: position + origin; the runs keep them inside the arrays.
+    const float* left = r.left.data;
+    const float* right = kStereo ? r.right.data : nullptr;
+    const int64_t origin = r.left.origin;
+    float* __restrict outLeft = r.outLeft;
+    float* __restrict outRight = r.outRight;
+    uint64_t phase = r.phase;
+    const uint64_t step = r.backwards ? 0 - r.increment : r.increment;
+    Filter leftFilter(voice, 0);
+    Filter rightFilter(voice, 1);
+    float leftGain = r.leftGain;
+    float rightGain = r.rightGain;
+    const float leftTarget = r.leftTarget;
+    const float rightTarget = r.rightTarget;
+    const int64_t loopEnd = r.loop.end;
+    const int64_t back = Lesser(r.loop.end - r.loop.start + 1, r.loop.start);
+    float l = 0.0f;
+    float rr = 0.0f;
+
+    int32_t i = 0;
+    if constexpr (kRead == vRunRead::Plain) {
+        // Four samples per pass, mixed as vectors; slewing gains are stepped sample by
+        // sample and stop slewing at the end of the pass in which both have landed.
+        Vector leftGains = Splat(leftGain);
+        Vector rightGains = Splat(rightGain);
+        const uint64_t steps[kWidth + 1] = {0, step, 2 * step, 3 * step, 4 * step};
+        // The phase of the window's first element rather than of the position.
+        const uint64_t originPhase = static_cast<uint64_t>(origin) << 32;
+        uint64_t elementPhase = phase + originPhase;
+        Vector xl{};
+        Vector xr{};
+        for (; i + kWidth <= count; i += kWidth) {
+            ReadFour<Kernel, kStereo>(kernel, left, right, elementPhase, steps, xl, xr);
+            xl = leftFilter.Four(xl);
+            if constexpr (kStereo) xr = rightFilter.Four(xr);
+            if constexpr (kSlew) {
+                for (int32_t j = 0; j < kWidth; ++j) {
+                    SlewGain(leftGain, leftTarget, voice.leftSlewStep, voice.leftSlewing);
+                    SlewGain(rightGain, rightTarget, voice.rightSlewStep, voice.rightSlewing);
+                    leftGains[j] = leftGain;
+                    rightGains[j] = rightGain;
+                }
+            }
+            Store(outLeft + i, Load(outLeft + i) + xl * leftGains);
+            Store(outRight + i, Load(outRight + i) + (kStereo ? xr : xl) * rightGains);
+            if constexpr (kSlew) {
+                if (leftGain == leftTarget && rightGain == rightTarget) {
+                    i += kWidth;
+                    break;
+                }
+            }
+        }
+        phase = elementPhase - originPhase;
+        if (i > 0) {
+            l = xl[kWidth - 1];
+            rr = xr[kWidth - 1];
+        }
+    }
+    while (i < count) {
+        const auto p = static_cast<int64_t>(phase >> 32);
+        const auto fraction = static_cast<uint32_t>(phase);
+        const int64_t e = p + origin;
+        if constexpr (kRead == vRunRead::Plain) {
+            l = kernel(left + e, fraction);
+            if constexpr (kStereo) rr = kernel(right + e, fraction);
+        } else if constexpr (kRead == vRunRead::Reversed) {
+            l = ReadReversed(kernel, left + e - kReversedShift, fraction);
+            if constexpr (kStereo) rr = ReadReversed(kernel, right + e - kReversedShift, fraction);
+        } else {
+            const int64_t earlier = e - Lesser(back, p);
+            const float w = static_cast<float>(loopEnd - p) * kCrossFadeScale;
+            l = (1.0f - w) * kernel(left + earlier, fraction) + w * kernel(left + e, fraction);
+            if constexpr (kStereo) rr = (1.0f - w) * kernel(right + earlier, fraction) + w * kernel(right + e, fraction);
+        }
+        phase += step;
+        l = leftFilter(l);
+        if constexpr (kStereo) rr = rightFilter(rr);
+        if constexpr (kSlew) {
+            SlewGain(leftGain, leftTarget, voice.leftSlewStep, voice.leftSlewing);
+            SlewGain(rightGain, rightTarget, voice.rightSlewStep, voice.rightSlewing);
+        }
+        outLeft[i] += l * leftGain;
+        outRight[i] += (kStereo ? rr : l) * rightGain;
+        ++i;
+        if constexpr (kSlew) {
+            if (leftGain == leftTarget && rightGain == rightTarget) break;
+        }
+    }
+
+    r.phase = phase;
+    r.outLeft += i;
+    r.outRight += i;
+    r.remaining -= i;
+    r.leftGain = leftGain;
+    r.rightGain = rightGain;
+    voice.lastLeft = l;
+    leftFilter.Store(voice, 0);
+    if constexpr (kStereo) {
+        voice.lastRight = rr;
+        rightFilter.Store(voice, 1);
+    }
+    return i;
+}
+
+template <class Kernel, bool kStereo, class Filter, vRunRead kRead>
+int32_t MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
+    return r.Slewing() ? MixRun<Kernel, kStereo, Filter, kRead, true>(r, kernel, count)
+                       : MixRun<Kernel, kStereo, Filter, kRead, false>(r, kernel, count);
+}
+
+template <class Kernel, bool kStereo, class Filter>
+void RenderLoop(vVoiceRenderer& r) {
+    const Kernel kernel(r.left.kernel);
+    while (r.remaining > 0) {
+        vRunRead read = vRunRead::Plain;
+        int32_t count = r.FastCount(read);
+        if (count <= 0) {
+            if (!r.Step()) return;
+            continue;
+        }
+        while (count > 0) {
+            switch (read) {
+            case vRunRead::Plain: count -= MixRun<Kernel, kStereo, Filter, vRunRead::Plain>(r, kernel, count); break;
+            case vRunRead::Reversed:
+                count -= MixRun<Kernel, kStereo, Filter, vRunRead::Reversed>(r, kernel, count);
+                break;
+            case vRunRead::CrossFade:
+                count -= MixRun<Kernel, kStereo, Filter, vRunRead::CrossFade>(r, kernel, count);
+                break;
+            }
+        }
+    }
+}
+
+// A filter routine of some other kind (or another voice's) runs through the general step.
+void RenderSteps(vVoiceRenderer& r) {
+    while (r.remaining > 0 && r.Step()) {
+    }
+}
+
+using RenderFunction = void (*)(vVoiceRenderer&);
+
+template <class Kernel, bool kStereo>
+RenderFunction ChooseFilter(int32_t filter) {
+    switch (filter) {
+    case 0: return RenderLoop<Kernel, kStereo, NoFilter>;
+    case 1: return RenderLoop<Kernel, kStereo, TwoPoleFilter>;
+    case 2: return RenderLoop<Kernel, kStereo, LadderFilter>;
+    default: return RenderSteps;
+    }
+}
+
+template <class Kernel>
+RenderFunction ChooseChannels(bool stereo, int32_t filter) {
+    return stereo ? ChooseFilter<Kernel, true>(filter) : ChooseFilter<Kernel, false>(filter);
+}
+
+// The loop for the voice's kernel, channels and filter.
+RenderFunction ChooseLoop(const vVoiceRenderer& r) {
+    const WInst& voice = r.voice;
+    int32_t filter = 0;
+    if (voice.filterProcess) {
+        const bool own = voice.filterProcessArgument == &voice;
+        if (own && voice.filterProcess == TwoPoleProcess) filter = 1;
+        else if (own && voice.filterProcess == MoogVar2Process) filter = 2;
+        else filter = voice.filterProcessArgument ? 3 : 0;
+    }
+    const vKernelFunction function = r.left.kernel.function;
+    if (function == NearestKernel) return ChooseChannels<NearestRead>(r.Stereo(), filter);
+    if (function == LinearKernel) return ChooseChannels<LinearRead>(r.Stereo(), filter);
+    if (function == CubicKernel) return ChooseChannels<CubicRead>(r.Stereo(), filter);
+    return ChooseChannels<FunctionRead>(r.Stereo(), filter);
+}
+
+}  // namespace
