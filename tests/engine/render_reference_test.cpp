@@ -2,13 +2,14 @@
 // samples, zones, loops, steps, directions, repeats, filters and gain slews, rendered in
 // calls of random lengths with the four-tap kernel, must give the same samples bit for
 // bit and leave the voice in the same state. A second comparison renders every kernel
-// once through the fast runs and once one sample at a time.
+// through the fast runs of each build and one sample at a time.
 #include "render_fixture.h"
 #include "render_reference.h"
 
 #include "engine/filters.h"
 #include "engine/wchanel.h"
 #include "engine/winst.h"
+#include "engine/winst_render.h"
 #include "instruments/wave_zone.h"
 
 #include <gtest/gtest.h>
@@ -173,19 +174,39 @@ TEST_F(RenderReference, TheFourTapRendererFollowsTheLiteralModelSampleForSample)
 }
 
 // A filter routine the renderer does not know sends every sample through the general
-// step; with it passing the samples on unchanged, both ways must give the same output.
+// step; with it passing the samples on unchanged, the general step, the baseline loops and
+// (where the processor has it) the AVX2 build of the loops must give the same output.
 float PassThrough(WInst*, float*, float x) { return x; }
 
-TEST_F(RenderReference, FastRunsEqualTheGeneralStepForEveryKernel) {
+bool HasAvx2() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+#else
+    return false;
+#endif
+}
+
+TEST_F(RenderReference, FastRunsEqualTheGeneralStepForEveryKernelAndBuild) {
+    struct RestoreLoops {
+        ~RestoreLoops() { vVoiceRenderer::loops = chosen; }
+        vRenderLoops chosen = vVoiceRenderer::loops;
+    } restore;
+    struct Pass {
+        vRenderLoops loops;
+        bool generalStep;
+    };
+    std::vector<Pass> passes = {{RenderLoopsBaseline, true}, {RenderLoopsBaseline, false}};
+    if (HasAvx2()) passes.push_back({RenderLoopsAvx2, false});
     for (int32_t mode = 0; mode <= 3; ++mode) {
         SetKernel(mode);
         for (uint32_t seed = 1; seed <= kScenarios / 4; ++seed) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " seed " << seed);
-            std::vector<float> outputs[2];
-            for (int32_t pass = 0; pass < 2; ++pass) {
+            std::vector<std::vector<float>> outputs(passes.size());
+            for (size_t pass = 0; pass < passes.size(); ++pass) {
+                vVoiceRenderer::loops = passes[pass].loops;
                 Scenario scenario(*this, seed);
                 scenario.Build(false);
-                if (pass == 1) {
+                if (passes[pass].generalStep) {
                     voice->filterProcess = PassThrough;
                     voice->filterProcessArgument = voice;
                 }
@@ -199,9 +220,12 @@ TEST_F(RenderReference, FastRunsEqualTheGeneralStepForEveryKernel) {
                 }
                 if (!voice->free) voice->channel->EndVoice(voice);
             }
-            ASSERT_EQ(outputs[0].size(), outputs[1].size());
-            for (size_t i = 0; i < outputs[0].size(); ++i)
-                ASSERT_TRUE(SameBits(outputs[0][i], outputs[1][i])) << i << ": " << outputs[0][i] << " vs " << outputs[1][i];
+            for (size_t pass = 1; pass < passes.size(); ++pass) {
+                ASSERT_EQ(outputs[0].size(), outputs[pass].size());
+                for (size_t i = 0; i < outputs[0].size(); ++i)
+                    ASSERT_TRUE(SameBits(outputs[0][i], outputs[pass][i]))
+                        << "pass " << pass << " at " << i << ": " << outputs[0][i] << " vs " << outputs[pass][i];
+            }
         }
     }
 }
