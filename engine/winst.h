@@ -113,6 +113,19 @@ struct WInst : vWObject {
     void SetFilterKind(int32_t kind);
     void SetCutoff(float value) { cutoff = value; }
     void SetResonance(float value) { resonance = value; }
+
+    // What the renderer computed in its last call and from what: a call whose inputs are
+    // the same takes the results over instead of computing them again.
+    struct RenderMemo {
+        uint64_t baseIncrement = 0;
+        float pitch = 0.0f;
+        uint64_t increment = 0;
+        vFilterCoefficients routine = nullptr;
+        float cutoff = 0.0f;
+        float resonance = 0.0f;
+        int32_t rate = 0;
+        float coefficient[3] = {};
+    } renderMemo;
 };
 
 // The 32.32 increment raised by a pitch offset in engine units (one unit is two

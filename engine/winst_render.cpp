@@ -43,6 +43,36 @@ float FreqShiftScale(const WInst& voice) {
     return profile ? profile->record.freqShiftScale : 0.0f;
 }
 
+// ModulateIncrement, or its last result when base and pitch are the same.
+uint64_t ModulatedIncrement(WInst& voice, float pitch, uint64_t base) {
+    WInst::RenderMemo& memo = voice.renderMemo;
+    if (memo.baseIncrement != base || memo.pitch != pitch || memo.increment == 0) {
+        memo.baseIncrement = base;
+        memo.pitch = pitch;
+        memo.increment = ModulateIncrement(pitch, base);
+    }
+    return memo.increment;
+}
+
+// The coefficient routine, unless the voice's coefficients are still the ones it gave
+// for the same routine, cutoff, resonance and output rate.
+void UpdateFilterCoefficients(WInst& voice) {
+    WInst::RenderMemo& memo = voice.renderMemo;
+    const int32_t rate = voice.owner->sampleRate;
+    const bool own = voice.filterCoefficientsArgument == &voice;
+    if (own && memo.routine == voice.filterCoefficients && memo.cutoff == voice.cutoff &&
+        memo.resonance == voice.resonance && memo.rate == rate &&
+        std::equal(memo.coefficient, memo.coefficient + 3, voice.filterCoefficient))
+        return;
+    voice.filterCoefficients(voice.filterCoefficientsArgument);
+    if (!own) return;
+    memo.routine = voice.filterCoefficients;
+    memo.cutoff = voice.cutoff;
+    memo.resonance = voice.resonance;
+    memo.rate = rate;
+    std::copy_n(voice.filterCoefficient, 3, memo.coefficient);
+}
+
 }  // namespace
 
 // 2^(e / 12) * 2^32 with e = 12 log2(increment / 2^32) + 2 pitch is increment * 2^(pitch / 6);
@@ -103,7 +133,7 @@ void WInst::Render(float** outputs, int32_t n) {
     startDelay = 0;
 
     vVoiceRenderer renderer(*this, geometry, sample->header.channels > 1 ? rightData : nullptr, outLeft, outRight, n);
-    renderer.increment = modulated ? ModulateIncrement(pitch, baseIncrement) : baseIncrement;
+    renderer.increment = modulated ? ModulatedIncrement(*this, pitch, baseIncrement) : baseIncrement;
     renderer.guard = guard;
     if (!zone) zone = sample->FindZone(0);
     renderer.ReadZone(zone);
@@ -126,7 +156,7 @@ void WInst::Render(float** outputs, int32_t n) {
     if (cutoffCurve) cutoff = CursorValue(*owner, *this, kCutoffSlot);
     if (resonanceCurve) resonance = CursorValue(*owner, *this, kResonanceSlot);
     if ((cutoffCurve || resonanceCurve) && filterCoefficients && filterCoefficientsArgument)
-        filterCoefficients(filterCoefficientsArgument);
+        UpdateFilterCoefficients(*this);
 
     // Gains of voice, channel, plug-in and curves.
     renderer.SetTotals(leftGain * channel->leftGain * owner->masterGain * leftFactor,

@@ -207,6 +207,22 @@ TEST_F(RenderMix, FilterCurvesSetCutoffAndResonanceAndRecomputeTheCoefficients) 
     expected.SetResonance(0.6f);
     TwoPoleCoefficients(&expected);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(v.filterCoefficient[i], expected.filterCoefficient[i]) << i;
+
+    // The same curve values at another output rate, and after the coefficients were
+    // overwritten (as note on does), give the coefficients of the cutoff again.
+    sampler->GetCurveInsts(vInstr::vProf::kCutoff)->data[v.poolIndex].value = 0.9f;
+    Render(16);
+    const float at44100 = v.filterCoefficient[0];
+    sampler->sampleRate = 16000;  // holds the cutoff at 8000 Hz
+    expected.SetCutoff(0.9f);
+    TwoPoleCoefficients(&expected);
+    Render(16);
+    EXPECT_EQ(v.filterCoefficient[0], expected.filterCoefficient[0]);
+    EXPECT_NE(v.filterCoefficient[0], at44100);
+    v.filterCoefficient[0] = std::numeric_limits<float>::max();
+    Render(16);
+    EXPECT_EQ(v.filterCoefficient[0], expected.filterCoefficient[0]);
+    sampler->sampleRate = 44100;
 }
 
 }  // namespace
