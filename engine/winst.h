@@ -102,8 +102,8 @@ struct WInst : vWObject {
     // Adds n samples of the voice into its output pair of the slice's 32 mix buffers,
     // walking the sample's zones; a voice whose data or region runs out is ended.
     void Render(float** outputs, int32_t n);
-    // One read of a forward loop at a position near the loop's end, the window taking
-    // its values beyond the end from the loop's start.
+    // One read in a forward loop: near the loop's end the window takes its values beyond
+    // the end from the loop's start (loop.mode is a forward loop).
     static float InterpolateAcrossLoop(const vReadGeometry& geometry, const vLoopBounds& loop, uint64_t phase);
     // The volume factor after a repeat, changed by a repeat volume code.
     void ApplyRetriggerVolume(int32_t code);

@@ -84,8 +84,6 @@ float ReadWindow(const vReadGeometry& geometry, const vLoopBounds& loop, const v
 }
 
 float WInst::InterpolateAcrossLoop(const vReadGeometry& geometry, const vLoopBounds& loop, uint64_t phase) {
-    vLoopBounds forward = loop;
-    forward.mode = vWaveZoneRecord::kForward;
     const auto p = static_cast<int64_t>(phase >> 32);
-    return ReadWindow(geometry, forward, PlanWindow(forward, false, p), p, static_cast<uint32_t>(phase));
+    return ReadWindow(geometry, loop, PlanWindow(loop, false, p), p, static_cast<uint32_t>(phase));
 }

@@ -102,6 +102,9 @@ bool vVoiceRenderer::Step() {
         if (stereo)
             r = (1.0f - w) * ReadWindow(right, loop, plain, p - x, fraction) +
                 w * ReadWindow(right, loop, plain, p, fraction);
+    } else if (!loop.plainOnly && loop.mode == vWaveZoneRecord::kForward) {
+        l = WInst::InterpolateAcrossLoop(left, loop, phase);
+        if (stereo) r = WInst::InterpolateAcrossLoop(right, loop, phase);
     } else {
         const vWindowPlan plan = PlanWindow(loop, backwards, p);
         l = ReadWindow(left, loop, plan, p, fraction);
