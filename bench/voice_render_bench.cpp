@@ -1,7 +1,8 @@
 // Voices rendered through the real block path: N held notes of a looped sample with the
 // 4-point cubic kernel, mono or stereo, without filter or with either filter, at 44.1 and
-// 48 kHz, in host blocks of 64 to 1024 frames. Reports nanoseconds per voice and output
-// sample ("per_voice_sample") and the share of one core that real time needs ("core").
+// 48 kHz, in host blocks of 64 to 1024 frames, all five curves running (curves 5) or only
+// the filter's two (curves 2). Reports nanoseconds per voice and output sample
+// ("per_voice_sample") and the share of one core that real time needs ("core").
 #include "voice_render_setup.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,8 @@ void RenderVoices(benchmark::State& state) {
     setup.filter = static_cast<Filter>(state.range(2));
     setup.rate = static_cast<int32_t>(state.range(3));
     setup.block = static_cast<int32_t>(state.range(4));
+    constexpr int64_t kFilterCurvesOnly = 2;
+    setup.mixCurves = state.range(5) != kFilterCurvesOnly;
     HeldNotes notes(setup);
     if (notes.SoundingVoices() != setup.voices) {
         state.SkipWithError("not every note sounds");
@@ -36,13 +39,15 @@ void RenderVoices(benchmark::State& state) {
 }
 
 void Configurations(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"voices", "channels", "filter", "rate", "block"});
+    b->ArgNames({"voices", "channels", "filter", "rate", "block", "curves"});
     for (int64_t voices : {64, 256, 1024})
         for (int64_t channels : {1, 2})
             for (int64_t filter : {0, 1, 2})
-                for (int64_t rate : {44100, 48000}) b->Args({voices, channels, filter, rate, 1024});
-    // Block sizes, on the configuration of the bar (mono, cubic, 2Pole, 48 kHz).
-    for (int64_t block : {64, 128, 256, 512}) b->Args({1024, 1, 1, 48000, block});
+                for (int64_t rate : {44100, 48000}) b->Args({voices, channels, filter, rate, 1024, 5});
+    // Block sizes and the filter's curves alone, on the configuration of the bar (mono,
+    // cubic, 2Pole, 48 kHz).
+    for (int64_t block : {64, 128, 256, 512}) b->Args({1024, 1, 1, 48000, block, 5});
+    b->Args({1024, 1, 1, 48000, 1024, 2});
 }
 
 }  // namespace
