@@ -14,9 +14,10 @@
 // inside the arrays, need no mapping and whose positions stay inside the region is
 // rendered by a loop specialised for the kernel, the channel count, the filter, the way
 // it reads (plain, reversed, cross-faded) and whether the gains still slew
-// (winst_render_loops.cpp). Everything else, one sample at a time, goes through the
-// general step (winst_render_step.cpp), which also walks the zones (winst_render_advance.cpp).
-// Both compute the same values, operation for operation.
+// (winst_render_loops.h); steady plain runs render four samples per pass. Everything else,
+// one sample at a time, goes through the general step (winst_render_step.cpp), which also
+// walks the zones (winst_render_advance.cpp). Both compute the same values, operation for
+// operation, so a voice sounds the same whichever way a sample is rendered.
 #include "engine/std_res.h"
 #include "engine/winst.h"
 #include "instruments/wave_zone_record.h"
@@ -76,13 +77,16 @@ enum class vRunRead { Plain, Reversed, CrossFade };
 inline constexpr int64_t kReversedFrom = 3;
 inline constexpr int64_t kReversedShift = 3;
 
-// Frames before a cross-fade loop's end over which the fade runs.
+// Frames before a cross-fade loop's end over which the fade runs; the weight of the later
+// read is (h - p) / 8192, which the scale gives exactly (a power of two).
 inline constexpr int64_t kCrossFadeFrames = 8192;
+inline constexpr float kCrossFadeScale = 1.0f / static_cast<float>(kCrossFadeFrames);
 
 // One sample of a channel through a window plan; every element read is inside the array.
 float ReadWindow(const vReadGeometry& geometry, const vLoopBounds& loop, const vWindowPlan& plan, int64_t p,
                  uint32_t fraction);
-// The window plan of a position (Algorithms of reading; the cross-fade aside).
+// The window plan of a position in a plain, forward or ping-pong region (cross-fades read
+// two plain windows).
 vWindowPlan PlanWindow(const vLoopBounds& loop, bool backwards, int64_t p);
 
 class vVoiceRenderer {
@@ -93,7 +97,7 @@ public:
     // Renders what is left of the call through the chosen loops.
     void Run();
     // The fast loops in use: the AVX2 build where the processor has it, else the baseline.
-    static void (*loops)(vVoiceRenderer& r);
+    static void (*loops)(vVoiceRenderer& renderer);
 
     // The region of the call and the windows it implies. No bound lies beyond maxBound,
     // the last position whose window ends inside the trailing guard; bounds set later in
@@ -133,8 +137,7 @@ public:
     float leftGain = 0.0f;    // the gains now, slewing towards the targets
     float rightGain = 0.0f;
     int64_t guard = 0;  // guard samples at each end of the arrays
-    int64_t highestBound = 0;
-    bool ended = false;
+    int64_t highestBound = 0;  // no region bound lies beyond it
 
     // The zone's record as the call read it.
     struct Zone {

@@ -36,7 +36,6 @@ void WInst::ApplyRetriggerVolume(int32_t) {}
 void vVoiceRenderer::EndVoice() {
     voice.flags |= vWObject::kEnded;
     voice.channel->EndVoice(&voice);
-    ended = true;
 }
 
 bool vVoiceRenderer::Advance() {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr float kCrossFadeScale = 1.0f / static_cast<float>(kCrossFadeFrames);
-
 // Four lanes of floats; steady runs render four output samples per pass.
 using Vector = float __attribute__((vector_size(16)));
 using Lanes = int32_t __attribute__((vector_size(16)));

@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr float kCrossFadeScale = 1.0f / static_cast<float>(kCrossFadeFrames);
-constexpr uint64_t kFractionMask = 0xFFFFFFFFull;
-constexpr int64_t kLastPosition = 0xFFFFFFFFll;
+constexpr uint64_t kFractionMask = 0xFFFFFFFFull;  // the fraction half of a 32.32 phase
+constexpr int64_t kLastPosition = 0xFFFFFFFFll;    // the largest position a phase holds
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 // A literal model of the voice renderer for the four-tap kernel: one sample at a time,
 // with the four-value windows written out as b[...] of the base b = data + g - 2, the
 // region bounds, the loop modes, the zone walk, repeats and the tail exactly as the
-// engine's description gives them, with every region bound (also one set during a call)
+// renderer's rules state them, with every region bound (also one set during a call)
 // held where the window still ends inside the guard. It has no speed-ups, no clamping of
-// reads and no mapping of windows for loops shorter than three frames: scenarios given
+// reads and no mapping of windows for loops shorter than four frames: scenarios given
 // to it keep their reads inside the data.
 #include "engine/wobject.h"
 
@@ -46,7 +46,7 @@ struct ReferenceVoice {
 };
 
 // Renders n samples of the voice, adding into left and right; the totals are the gains of
-// voice, channel, plug-in and curves (Algorithms 1, step 10) before the volume factor.
+// voice, channel, plug-in and curves, before the volume factor.
 void ReferenceRender(ReferenceVoice& v, float* left, float* right, int32_t n, float leftTotal, float rightTotal);
 
 }  // namespace render_testing

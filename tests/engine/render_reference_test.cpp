@@ -1,4 +1,4 @@
-// The renderer against a literal model of its description (render_reference.h): random
+// The renderer against a literal model of its rules (render_reference.h): random
 // samples, zones, loops, steps, directions, repeats, filters and gain slews, rendered in
 // calls of random lengths with the four-tap kernel, must give the same samples bit for
 // bit and leave the voice in the same state. A second comparison renders every kernel
