@@ -1,43 +1,12 @@
 #include "engine/param_curve_record.h"
 
+#include "storage/record_image.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 namespace {
-
-// Little-endian fields of a record image; the offsets are the stored layout.
-class RecordImage {
-public:
-    explicit RecordImage(uint8_t* bytes) : bytes_(bytes) {}
-
-    void PutU16(size_t at, uint16_t v) { PutUnsigned(at, v, 2); }
-    void PutU32(size_t at, uint32_t v) { PutUnsigned(at, v, 4); }
-    void PutI32(size_t at, int32_t v) { PutU32(at, static_cast<uint32_t>(v)); }
-    void PutF32(size_t at, float v) { PutU32(at, std::bit_cast<uint32_t>(v)); }
-    void PutF64(size_t at, double v) { PutUnsigned(at, std::bit_cast<uint64_t>(v), 8); }
-    void PutBytes(size_t at, const uint8_t* from, size_t n) { std::memcpy(bytes_ + at, from, n); }
-    void PutZeros(size_t at, size_t n) { std::memset(bytes_ + at, 0, n); }
-
-    uint16_t U16(size_t at) const { return static_cast<uint16_t>(Unsigned(at, 2)); }
-    uint32_t U32(size_t at) const { return static_cast<uint32_t>(Unsigned(at, 4)); }
-    int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
-    float F32(size_t at) const { return std::bit_cast<float>(U32(at)); }
-    double F64(size_t at) const { return std::bit_cast<double>(Unsigned(at, 8)); }
-    void Bytes(size_t at, uint8_t* to, size_t n) const { std::memcpy(to, bytes_ + at, n); }
-
-private:
-    void PutUnsigned(size_t at, uint64_t v, size_t width) {
-        for (size_t i = 0; i < width; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-    uint64_t Unsigned(size_t at, size_t width) const {
-        uint64_t v = 0;
-        for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(bytes_[at + i]) << (8 * i);
-        return v;
-    }
-
-    uint8_t* bytes_;
-};
 
 // The record's own image with the first bytes of the stored one laid over it.
 template <size_t N, class Record>

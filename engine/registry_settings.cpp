@@ -2,6 +2,7 @@
 
 #include "engine/tolvsampler.h"
 #include "platform/win/registry.h"
+#include "storage/record_image.h"
 
 #include <cstring>
 
@@ -10,24 +11,6 @@ namespace {
 constexpr char kConfigKey[] = "Software\\Quendlor\\Config";
 constexpr char kHardSetValueName[] = "BrovantaHardSet";
 constexpr char kHostEditionHardSetValueName[] = "BrovantaHardSetQD";
-
-void PutU16(uint8_t* at, uint16_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutI32(uint8_t* at, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
-uint16_t GetU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-
-int32_t GetI32(const uint8_t* at) {
-    uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i) bits = bits << 8 | at[i];
-    return static_cast<int32_t>(bits);
-}
 
 // Opens the settings key, creating it when it is missing (also for reading).
 class ConfigKey {
@@ -94,43 +77,47 @@ bool Transfer(const char* valueName, Record& record, bool write, void (*toBytes)
 }  // namespace
 
 void FormCfgToBytes(const FormCfgRecord& record, uint8_t (&bytes)[FormCfgRecord::kSize]) {
-    PutU16(bytes, record.size);
-    std::memcpy(bytes + 2, record.listPath, FormCfgRecord::kPathBytes);
-    PutI32(bytes + 264, record.objectRow);
-    PutI32(bytes + 268, record.groupRow);
+    RecordImage out(bytes);
+    out.PutU16(0, record.size);
+    out.PutBytes(2, record.listPath, FormCfgRecord::kPathBytes);
+    out.PutI32(264, record.objectRow);
+    out.PutI32(268, record.groupRow);
 }
 
 void FormCfgFromBytes(const uint8_t (&bytes)[FormCfgRecord::kSize], FormCfgRecord& record) {
-    record.size = GetU16(bytes);
-    std::memcpy(record.listPath, bytes + 2, FormCfgRecord::kPathBytes);
-    record.objectRow = GetI32(bytes + 264);
-    record.groupRow = GetI32(bytes + 268);
+    const RecordReader in(bytes);
+    record.size = in.U16(0);
+    in.Bytes(2, record.listPath, FormCfgRecord::kPathBytes);
+    record.objectRow = in.I32(264);
+    record.groupRow = in.I32(268);
 }
 
 void HardSetToBytes(const HardSetRecord& record, uint8_t (&bytes)[HardSetRecord::kSize]) {
-    PutU16(bytes, record.size);
-    PutU16(bytes + 2, record.unused2);
-    PutI32(bytes + 4, record.tickLength);
-    PutI32(bytes + 8, record.unused8);
-    std::memcpy(bytes + 12, record.baseTonePath, HardSetRecord::kPathBytes);
+    RecordImage out(bytes);
+    out.PutU16(0, record.size);
+    out.PutU16(2, record.unused2);
+    out.PutI32(4, record.tickLength);
+    out.PutI32(8, record.unused8);
+    out.PutBytes(12, record.baseTonePath, HardSetRecord::kPathBytes);
     bytes[272] = record.keyboardPanel;
     bytes[273] = record.useLetters;
     bytes[274] = record.autoLoadInstrument;
     bytes[275] = record.shiftDownCursor;
-    PutI32(bytes + 276, record.unused276);
+    out.PutI32(276, record.unused276);
 }
 
 void HardSetFromBytes(const uint8_t (&bytes)[HardSetRecord::kSize], HardSetRecord& record) {
-    record.size = GetU16(bytes);
-    record.unused2 = GetU16(bytes + 2);
-    record.tickLength = GetI32(bytes + 4);
-    record.unused8 = GetI32(bytes + 8);
-    std::memcpy(record.baseTonePath, bytes + 12, HardSetRecord::kPathBytes);
+    const RecordReader in(bytes);
+    record.size = in.U16(0);
+    record.unused2 = in.U16(2);
+    record.tickLength = in.I32(4);
+    record.unused8 = in.I32(8);
+    in.Bytes(12, record.baseTonePath, HardSetRecord::kPathBytes);
     record.keyboardPanel = bytes[272];
     record.useLetters = bytes[273];
     record.autoLoadInstrument = bytes[274];
     record.shiftDownCursor = bytes[275];
-    record.unused276 = GetI32(bytes + 276);
+    record.unused276 = in.I32(276);
 }
 
 bool TransferFormCfg(const char* valueName, FormCfgRecord& record, bool write) {

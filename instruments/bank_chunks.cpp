@@ -3,7 +3,7 @@
 #include "instruments/chunk_stream.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
-#include "instruments/record_image.h"
+#include "storage/record_image.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "instruments/instr_header.h"
 
-#include "instruments/record_image.h"
+#include "storage/record_image.h"
 
 #include <cstring>
 

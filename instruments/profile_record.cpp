@@ -1,6 +1,6 @@
 #include "instruments/profile_record.h"
 
-#include "instruments/record_image.h"
+#include "storage/record_image.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "instruments/wave_zone_record.h"
 
-#include "instruments/record_image.h"
+#include "storage/record_image.h"
 
 void vWaveZoneRecord::WriteTo(uint8_t (&bytes)[kSize]) const {
     RecordImage out(bytes);

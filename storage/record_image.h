@@ -1,43 +1,49 @@
 #pragma once
 // Little-endian fields of a stored record's byte image, at the record's own offsets.
-// The model's records go into and out of their images through this, field by field.
+// Stored records of every kind go into and out of their images through this, field by field.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-class RecordImage {
+// Reads the little-endian fields of a record's byte image at the record's own offsets.
+class RecordReader {
 public:
-    explicit RecordImage(uint8_t* bytes) : bytes_(bytes) {}
-
-    void PutU16(size_t at, uint16_t v) { PutUnsigned(at, v, 2); }
-    void PutU32(size_t at, uint32_t v) { PutUnsigned(at, v, 4); }
-    void PutI32(size_t at, int32_t v) { PutU32(at, static_cast<uint32_t>(v)); }
-    void PutF32(size_t at, float v) { PutU32(at, std::bit_cast<uint32_t>(v)); }
-    void PutF64(size_t at, double v) {
-        const auto bits = std::bit_cast<uint64_t>(v);
-        PutU32(at, static_cast<uint32_t>(bits));
-        PutU32(at + 4, static_cast<uint32_t>(bits >> 32));
-    }
-    void PutBytes(size_t at, const void* from, size_t n) { std::memcpy(bytes_ + at, from, n); }
+    explicit RecordReader(const uint8_t* bytes) : bytes_(bytes) {}
 
     uint16_t U16(size_t at) const { return static_cast<uint16_t>(Unsigned(at, 2)); }
     uint32_t U32(size_t at) const { return static_cast<uint32_t>(Unsigned(at, 4)); }
     int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
     float F32(size_t at) const { return std::bit_cast<float>(U32(at)); }
-    double F64(size_t at) const {
-        return std::bit_cast<double>(U32(at) | static_cast<uint64_t>(U32(at + 4)) << 32);
-    }
+    double F64(size_t at) const { return std::bit_cast<double>(Unsigned(at, 8)); }
     void Bytes(size_t at, void* to, size_t n) const { std::memcpy(to, bytes_ + at, n); }
 
 private:
-    void PutUnsigned(size_t at, uint32_t v, size_t width) {
-        for (size_t i = 0; i < width; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-    uint32_t Unsigned(size_t at, size_t width) const {
-        uint32_t v = 0;
-        for (size_t i = 0; i < width; ++i) v |= static_cast<uint32_t>(bytes_[at + i]) << (8 * i);
+    uint64_t Unsigned(size_t at, size_t width) const {
+        uint64_t v = 0;
+        for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(bytes_[at + i]) << (8 * i);
         return v;
+    }
+
+    const uint8_t* bytes_;
+};
+
+// Reads and writes the little-endian fields of a record's byte image.
+class RecordImage : public RecordReader {
+public:
+    explicit RecordImage(uint8_t* bytes) : RecordReader(bytes), bytes_(bytes) {}
+
+    void PutU16(size_t at, uint16_t v) { PutUnsigned(at, v, 2); }
+    void PutU32(size_t at, uint32_t v) { PutUnsigned(at, v, 4); }
+    void PutI32(size_t at, int32_t v) { PutU32(at, static_cast<uint32_t>(v)); }
+    void PutF32(size_t at, float v) { PutU32(at, std::bit_cast<uint32_t>(v)); }
+    void PutF64(size_t at, double v) { PutUnsigned(at, std::bit_cast<uint64_t>(v), 8); }
+    void PutBytes(size_t at, const void* from, size_t n) { std::memcpy(bytes_ + at, from, n); }
+    void PutZeros(size_t at, size_t n) { std::memset(bytes_ + at, 0, n); }
+
+private:
+    void PutUnsigned(size_t at, uint64_t v, size_t width) {
+        for (size_t i = 0; i < width; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
     }
 
     uint8_t* bytes_;
