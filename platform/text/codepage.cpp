@@ -61,13 +61,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-char ByteOf(char32_t cp) {
-    if (cp < 0x80) return static_cast<char>(cp);
-    for (size_t i = 0; i < kHighHalf.size(); ++i)
-        if (kHighHalf[i] == cp) return static_cast<char>(0x80 + i);
-    return '?';
-}
-
 // Decodes one UTF-8 sequence at text[i]; returns its length, or 0 when malformed.
 size_t DecodeOne(std::string_view text, size_t i, char32_t& cp) {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -90,13 +83,22 @@ size_t DecodeOne(std::string_view text, size_t i, char32_t& cp) {
 
 }  // namespace
 
+char32_t ToUnicode(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x80 ? char32_t{b} : char32_t{kHighHalf[b - 0x80]};
+}
+
+char FromUnicode(char32_t cp) {
+    if (cp < 0x80) return static_cast<char>(cp);
+    for (size_t i = 0; i < kHighHalf.size(); ++i)
+        if (kHighHalf[i] == cp) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
 std::string ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{kHighHalf[b - 0x80]});
-    }
+    for (char c : text) AppendUtf8(out, ToUnicode(c));
     return out;
 }
 
@@ -111,7 +113,7 @@ std::string FromUtf8(std::string_view text) {
             out += '?';
             ++i;
         } else {
-            out += ByteOf(cp);
+            out += FromUnicode(cp);
             i += length;
         }
     }

@@ -15,6 +15,11 @@ std::string ToUtf8(std::string_view text);
 // malformed sequence, becomes '?'.
 std::string FromUtf8(std::string_view text);
 
+// The Unicode character of one Windows-1251 byte, and the byte of a Unicode character
+// ('?' for a character the code page lacks).
+char32_t ToUnicode(char c);
+char FromUnicode(char32_t cp);
+
 // Case of one Windows-1251 byte: Latin a-z and the Cyrillic letters of the code page
 // (the Russian alphabet with Ё, and the Ukrainian, Belarusian, Serbian and Macedonian
 // letters). Other bytes come back unchanged.

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace cp1251 {
 namespace {
@@ -12,28 +11,16 @@ namespace {
 constexpr char32_t kSmallIe = 0x0435;  // "е"
 constexpr char32_t kSmallIo = 0x0451;  // "ё"
 
-char32_t DecodeUtf8(const std::string& s) {
-    const auto lead = static_cast<unsigned char>(s[0]);
-    if (lead < 0x80) return lead;
-    const int length = lead >= 0xE0 ? 3 : 2;
-    char32_t cp = lead & (length == 3 ? 0x0F : 0x1F);
-    for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    return cp;
-}
-
 struct Tables {
-    std::array<char32_t, 256> unicode{};
     std::array<uint32_t, 256> primary{};
     std::array<bool, 256> upper{};
 
     Tables() {
-        // The code page's own converter is the one table of characters.
-        for (int b = 0; b < 256; ++b) unicode[b] = DecodeUtf8(ToUtf8(std::string(1, static_cast<char>(b))));
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             const char lower = ToLower(byte);
             upper[b] = lower != byte;
-            const char32_t cp = unicode[static_cast<unsigned char>(lower)];
+            const char32_t cp = ToUnicode(lower);
             // Doubled code points leave room to put "ё" right after "е".
             primary[b] = cp == kSmallIo ? kSmallIe * 2 + 1 : cp * 2;
         }
@@ -46,8 +33,6 @@ const Tables& GetTables() {
 }
 
 }  // namespace
-
-char32_t ToUnicode(char c) { return GetTables().unicode[static_cast<unsigned char>(c)]; }
 
 int Collate(std::string_view a, std::string_view b, bool ignoreCase) {
     const Tables& t = GetTables();

@@ -20,7 +20,4 @@ namespace cp1251 {
 // -1 when a orders before b, 0 when they are equal under the rule, 1 when after.
 int Collate(std::string_view a, std::string_view b, bool ignoreCase);
 
-// The Unicode character of one Windows-1251 byte.
-char32_t ToUnicode(char c);
-
 }  // namespace cp1251

@@ -1,29 +1,6 @@
 #include "platform/vcl/wide_string.h"
 
 #include "platform/text/codepage.h"
-#include "platform/text/collation.h"
-
-namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
 
 WideString::WideString(const AnsiString& text) {
     units_.reserve(text.str().size());
@@ -37,7 +14,7 @@ WideString WideString::SubString(int index, int count) const {
 }
 
 AnsiString WideString::ToAnsiString() const {
-    std::string utf8;
+    std::string bytes;
     for (size_t i = 0; i < units_.size(); ++i) {
         char32_t cp = units_[i];
         const bool high = cp >= 0xD800 && cp <= 0xDBFF;
@@ -46,7 +23,7 @@ AnsiString WideString::ToAnsiString() const {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = U'?';  // a lone surrogate
         }
-        AppendUtf8(utf8, cp);
+        bytes += cp1251::FromUnicode(cp);
     }
-    return AnsiString(cp1251::FromUtf8(utf8));
+    return AnsiString(bytes);
 }

@@ -1,3 +1,4 @@
+#include "platform/text/codepage.h"
 #include "platform/text/collation.h"
 
 #include <gtest/gtest.h>
