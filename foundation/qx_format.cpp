@@ -22,12 +22,12 @@ int64_t SignedValue(const PrintfArg& a) {
 }
 
 template <class V>
-void Append(std::string& out, const std::string& conversion, V value) {
-    const int n = std::snprintf(nullptr, 0, conversion.c_str(), value);
+void Append(std::string& out, const std::string& directive, V value) {
+    const int n = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (n <= 0) return;
     const size_t at = out.size();
     out.resize(at + static_cast<size_t>(n) + 1);
-    std::snprintf(&out[at], static_cast<size_t>(n) + 1, conversion.c_str(), value);
+    std::snprintf(&out[at], static_cast<size_t>(n) + 1, directive.c_str(), value);
     out.resize(at + static_cast<size_t>(n));
 }
 
@@ -57,7 +57,7 @@ private:
 
     // A width or precision: digits, or "*" fed by an integer argument. false when too
     // large or when "*" has no integer to read.
-    bool Field(std::string& conversion, bool precision) {
+    bool Field(std::string& directive, bool precision) {
         if (*p_ == '*') {
             ++p_;
             const PrintfArg* a = NextArg();
@@ -65,10 +65,10 @@ private:
             const int64_t v = SignedValue(*a);
             if (v > kMaxFieldWidth || v < -kMaxFieldWidth) return false;
             if (precision && v < 0) {
-                conversion.pop_back();  // a negative precision counts as none
+                directive.pop_back();  // a negative precision counts as none
                 return true;
             }
-            conversion += std::to_string(v);
+            directive += std::to_string(v);
             return true;
         }
         int v = 0;
@@ -76,17 +76,17 @@ private:
             v = v * 10 + (*p_++ - '0');
             if (v > kMaxFieldWidth) return false;
         }
-        if (v > 0 || precision) conversion += std::to_string(v);
+        if (v > 0 || precision) directive += std::to_string(v);
         return true;
     }
 
     bool Conversion(std::string& out) {
-        std::string conversion = "%";
-        while (*p_ && std::strchr("-+ #0", *p_)) conversion += *p_++;
-        if (!Field(conversion, false)) return false;
+        std::string directive = "%";
+        while (*p_ && std::strchr("-+ #0", *p_)) directive += *p_++;
+        if (!Field(directive, false)) return false;
         if (*p_ == '.') {
-            conversion += *p_++;
-            if (!Field(conversion, true)) return false;
+            directive += *p_++;
+            if (!Field(directive, true)) return false;
         }
         // The written length modifiers are replaced by the argument's own.
         while (*p_ && std::strchr("hlLjztq", *p_)) ++p_;
@@ -99,18 +99,18 @@ private:
             case 'd':
             case 'i':
                 if (!IsInteger(*a)) return false;
-                Append(out, conversion + "lld", static_cast<long long>(SignedValue(*a)));
+                Append(out, directive + "lld", static_cast<long long>(SignedValue(*a)));
                 return true;
             case 'u':
             case 'o':
             case 'x':
             case 'X':
                 if (!IsInteger(*a)) return false;
-                Append(out, conversion + "ll" + conversion, static_cast<unsigned long long>(Bits(*a)));
+                Append(out, directive + "ll" + conversion, static_cast<unsigned long long>(Bits(*a)));
                 return true;
             case 'c':
                 if (!IsInteger(*a)) return false;
-                Append(out, conversion + "c", static_cast<int>(static_cast<unsigned char>(Bits(*a))));
+                Append(out, directive + "c", static_cast<int>(static_cast<unsigned char>(Bits(*a))));
                 return true;
             case 'e':
             case 'E':
@@ -121,19 +121,19 @@ private:
             case 'a':
             case 'A':
                 if (a->kind == PrintfArg::Kind::Double)
-                    Append(out, conversion + conversion, a->real);
+                    Append(out, directive + conversion, a->real);
                 else if (a->kind == PrintfArg::Kind::LongDouble)
-                    Append(out, conversion + "L" + conversion, a->longReal);
+                    Append(out, directive + "L" + conversion, a->longReal);
                 else
                     return false;
                 return true;
             case 's':
                 if (a->kind != PrintfArg::Kind::Text || !a->text) return false;
-                Append(out, conversion + "s", a->text);
+                Append(out, directive + "s", a->text);
                 return true;
             case 'p':
                 if (a->kind != PrintfArg::Kind::Pointer) return false;
-                Append(out, conversion + "p", a->pointer);
+                Append(out, directive + "p", a->pointer);
                 return true;
             default:  // %n among them: it would write through an argument
                 return false;
