@@ -36,9 +36,7 @@ bool vCurveInst::Evaluate() {
     return running;
 }
 
-bool vCurveInst::Step() {
-    finished = 0;
-    const int32_t n = curve ? curve->PointCount() : 0;
+bool vCurveInst::StepAcross(int32_t n) {
     if (n == 0) {
         finished = 1;
         return false;
@@ -145,11 +143,7 @@ vCurveInst::Outcome vCurveInst::JumpToNextZone(int32_t nextId) {
     return Outcome::JumpedToNext;
 }
 
-void vCurveInst::GlideTo(float target) {
-    if (!glide) {
-        value = target;
-        return;
-    }
+void vCurveInst::GlideLimited(float target) {
     float d = target - value;
     bool limited = false;
     if (d > 0.0f && d > maxChange) {

@@ -6,11 +6,10 @@
 //
 // JumpToZone, Step and Evaluate run on the audio thread: they allocate nothing, take no
 // lock and do no I/O. A cursor owns nothing; the engine keeps cursors in fixed arrays.
+#include "engine/param_curve.h"
+
 #include <cstdint>
 #include <limits>
-
-class vCZone;
-class vParamCurve;
 
 class vCurveInst {
 public:
@@ -23,7 +22,12 @@ public:
     // (zone 0 under the curve's zone override) and starts gliding toward its value.
     void JumpToZone(int32_t id, float newSpeed, float newMaxChange);
     // Advances one step; false once the cursor has run out.
-    bool Step();
+    bool Step() {
+        finished = 0;
+        const int32_t n = curve ? curve->PointCount() : 0;
+        if (n > 1 && StepInSegment(n, curve->X.data, curve->Y.data)) return true;
+        return StepAcross(n);
+    }
     // Sets the value for the current position without moving; Step's result.
     bool Evaluate();
 
@@ -44,9 +48,32 @@ public:
 private:
     enum class Outcome { Running, RunOut, JumpedToNext };
 
+    // The common step, forward inside the current segment and zone: StepOnce's tests in
+    // its order, each answered the way that leaves the position in the segment, and then
+    // its result. False, with nothing changed, where StepOnce has more to do.
+    bool StepInSegment(int32_t n, const float* xs, const float* ys) {
+        if (!forward || segment < 0 || segment >= n - 1) return false;
+        const double next = position + step;
+        if (next < xs[0]) return false;
+        if (zone && next >= zone->record.endX) return false;
+        if (next > xs[segment + 1]) return false;
+        if (segment > 0 && next < xs[segment]) return false;
+        if (!(next <= xs[n - 1])) return false;
+        const float x0 = xs[segment], x1 = xs[segment + 1];
+        if (x0 - x1 == 0.0f) return false;
+        position = next;
+        GlideTo(vParamCurve::LineValue(x0, ys[segment], x1, ys[segment + 1], static_cast<float>(next)));
+        return true;
+    }
+    // Step with the n points the curve has, every case.
+    bool StepAcross(int32_t n);
     Outcome StepOnce(int32_t n, const float* xs, const float* ys);
     Outcome JumpToNextZone(int32_t nextId);
-    void GlideTo(float target);
+    void GlideTo(float target) {
+        if (glide) GlideLimited(target);
+        else value = target;
+    }
+    void GlideLimited(float target);
     // Moves the segment index so that it holds the position (it moves at most as far as
     // the position went since the last step).
     void FollowPosition(int32_t n, const float* xs);

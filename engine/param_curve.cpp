@@ -8,10 +8,6 @@
 
 namespace {
 
-int32_t LoadCount(const vArray<float>& a) {
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(a.count)).load(std::memory_order_acquire);
-}
-
 void PublishCount(vArray<float>& a, int32_t n) {
     std::atomic_ref<int32_t>(a.count).store(n, std::memory_order_release);
 }
@@ -24,8 +20,6 @@ vParamCurve::vParamCurve() {
 }
 
 vParamCurve::~vParamCurve() = default;
-
-int32_t vParamCurve::PointCount() const { return std::min(LoadCount(X), LoadCount(Y)); }
 
 float vParamCurve::LastX() const {
     const int32_t n = PointCount();
@@ -73,14 +67,9 @@ float vParamCurve::Interpolate(int32_t segment, float x) const {
     if (n == 1) return Y.data[0];
     const int32_t i = std::clamp(segment, 0, n - 2);
     const float x0 = X.data[i], x1 = X.data[i + 1];
-    const float y0 = Y.data[i], y1 = Y.data[i + 1];
-    const float dx = x0 - x1;
-    const float dy = y0 - y1;
-    if (dx == 0.0f) return y0;
-    // The line's offset and slope in extended precision, as the design computes them.
-    const long double offset = y0 - static_cast<long double>(dy) * x0 / dx;
-    const long double slope = static_cast<long double>(dy) / (static_cast<long double>(x0) - x1);
-    return static_cast<float>(offset + slope * x);
+    const float y0 = Y.data[i];
+    if (x0 - x1 == 0.0f) return y0;
+    return LineValue(x0, y0, x1, Y.data[i + 1], x);
 }
 
 void vParamCurve::ReservePoints(int32_t n) {

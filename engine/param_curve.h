@@ -15,6 +15,8 @@
 #include "foundation/obj_list.h"
 #include "foundation/varray.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -48,7 +50,7 @@ public:
     vParamCurve& operator=(const vParamCurve&) = delete;
 
     // Points. Readable from the audio thread.
-    int32_t PointCount() const;
+    int32_t PointCount() const { return std::min(PublishedCount(X), PublishedCount(Y)); }
     float LastX() const;
     // lo, hi = i, i + 1 for X[i] <= x < X[i + 1]; both kBeforeFirst when there are no
     // points or x lies below the first; both kAtOrAfterLast at or above the last x.
@@ -58,6 +60,15 @@ public:
     // y on the line through points segment and segment + 1, extended beyond them.
     // A segment outside the points takes the nearest one; one point gives its y, none 0.
     float Interpolate(int32_t segment, float x) const;
+    // y at x on the line through (x0, y0) and (x1, y1) where x0 - x1 is not 0: Interpolate's line.
+    static float LineValue(float x0, float y0, float x1, float y1, float x) {
+        // The line's offset and slope in extended precision, as the design computes them.
+        const float dx = x0 - x1;
+        const float dy = y0 - y1;
+        const long double offset = y0 - static_cast<long double>(dy) * x0 / dx;
+        const long double slope = static_cast<long double>(dy) / (static_cast<long double>(x0) - x1);
+        return static_cast<float>(offset + slope * x);
+    }
 
     // Point edits (editor thread, import).
     // Inserts after any points of the same x; zones and cursors are not touched.
@@ -109,6 +120,9 @@ public:
     vArray<vCZone*> zoneIds;
 
 private:
+    static int32_t PublishedCount(const vArray<float>& a) {
+        return std::atomic_ref<int32_t>(const_cast<int32_t&>(a.count)).load(std::memory_order_acquire);
+    }
     // Rebuilds the id table as if `without` were not in the list.
     void PublishZoneIds(const vCZone* without);
     void ResetLoopZoneStart(vCZone& zone) const;
