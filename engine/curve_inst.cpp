@@ -1,9 +1,12 @@
 #include "engine/curve_inst.h"
 
-#include "engine/param_curve.h"
+#include <algorithm>
+#include <bit>
+#include <limits>
 
 void vCurveInst::Init(vParamCurve* onCurve) {
     curve = onCurve;
+    span.curve = nullptr;
     zone = curve ? curve->GetZone(vParamCurve::kWholeZone) : nullptr;
     segment = 0;
     position = 0.0;
@@ -36,7 +39,11 @@ bool vCurveInst::Evaluate() {
     return running;
 }
 
-bool vCurveInst::StepAcross(int32_t n) {
+bool vCurveInst::StepAcross() {
+    span.curve = nullptr;
+    // The revision before the points it covers are read.
+    const uint32_t revision = curve ? curve->Revision() : 0;
+    const int32_t n = curve ? curve->PointCount() : 0;
     if (n == 0) {
         finished = 1;
         return false;
@@ -48,12 +55,64 @@ bool vCurveInst::StepAcross(int32_t n) {
     const int32_t jumpLimit = curve->zones.GetCount();
     for (int32_t jumps = 0;; ++jumps) {
         const Outcome outcome = StepOnce(n, xs, ys);
-        if (outcome != Outcome::JumpedToNext) return outcome == Outcome::Running;
+        if (outcome != Outcome::JumpedToNext) {
+            TakeSpan(revision, n);
+            return outcome == Outcome::Running;
+        }
         if (jumps >= jumpLimit) {
             finished = 1;
             return false;
         }
     }
+}
+
+namespace {
+
+// True for 0 and for magnitudes from 2^-100 to infinity. Differences of such floats are 0
+// or normal, so they come out the same whether or not subnormals are flushed (the audio
+// thread flushes them, other callers may not); smaller values and NaN are left to the
+// general step.
+bool FlushProof(float v) {
+    constexpr uint32_t kMagnitude = 0x7FFFFFFF;
+    constexpr uint32_t kSmallest = 0x0D800000;  // 2^-100
+    constexpr uint32_t kInfinity = 0x7F800000;
+    const uint32_t m = std::bit_cast<uint32_t>(v) & kMagnitude;
+    return m == 0 || (m >= kSmallest && m <= kInfinity);
+}
+
+}  // namespace
+
+void vCurveInst::TakeSpan(uint32_t revision, int32_t n) {
+    if (!forward || segment < 0 || segment >= n) return;
+    const float* xs = curve->X.data;
+    const float* ys = curve->Y.data;
+    const vCZoneRecord* z = zone ? &zone->record : nullptr;
+    const float first = xs[0];
+    if (!FlushProof(first)) return;
+    if (segment == n - 1) {
+        // On at the last point the step runs out, unless the zone's end leads on.
+        if (z && (z->nextId != vCZoneRecord::kNoZone || (z->loopType != vCZoneRecord::kNoLoop && z->enabled)))
+            return;
+        span.runsOut = true;
+        span.low = first;
+        span.zoneEnd = span.high = std::numeric_limits<double>::infinity();
+    } else {
+        const float x0 = xs[segment], x1 = xs[segment + 1], last = xs[n - 1];
+        const float y0 = ys[segment], y1 = ys[segment + 1];
+        const float zoneEnd = z ? z->endX : std::numeric_limits<float>::infinity();
+        for (const float v : {x0, x1, last, y0, y1, zoneEnd})
+            if (!FlushProof(v)) return;
+        if (x0 - x1 == 0.0f) return;
+        span.runsOut = false;
+        span.low = segment > 0 ? std::max(first, x0) : first;
+        span.zoneEnd = zoneEnd;
+        span.high = std::min(x1, last);
+        span.line = vCurveLine::Through(x0, y0, x1, y1);
+    }
+    span.curve = curve;
+    span.zone = zone;
+    span.segment = segment;
+    span.revision = revision;
 }
 
 vCurveInst::Outcome vCurveInst::StepOnce(int32_t n, const float* xs, const float* ys) {

@@ -24,9 +24,20 @@ public:
     // Advances one step; false once the cursor has run out.
     bool Step() {
         finished = 0;
-        const int32_t n = curve ? curve->PointCount() : 0;
-        if (n > 1 && StepInSegment(n, curve->X.data, curve->Y.data)) return true;
-        return StepAcross(n);
+        if (curve && curve == span.curve && forward && segment == span.segment && zone == span.zone &&
+            curve->Revision() == span.revision) {
+            const double next = position + step;
+            if (next >= span.low && next < span.zoneEnd && next <= span.high) {
+                position = next;
+                if (span.runsOut) {
+                    finished = 1;
+                    return false;
+                }
+                GlideTo(span.line.At(static_cast<float>(next)));
+                return true;
+            }
+        }
+        return StepAcross();
     }
     // Sets the value for the current position without moving; Step's result.
     bool Evaluate();
@@ -48,25 +59,26 @@ public:
 private:
     enum class Outcome { Running, RunOut, JumpedToNext };
 
-    // The common step, forward inside the current segment and zone: StepOnce's tests in
-    // its order, each answered the way that leaves the position in the segment, and then
-    // its result. False, with nothing changed, where StepOnce has more to do.
-    bool StepInSegment(int32_t n, const float* xs, const float* ys) {
-        if (!forward || segment < 0 || segment >= n - 1) return false;
-        const double next = position + step;
-        if (next < xs[0]) return false;
-        if (zone && next >= zone->record.endX) return false;
-        if (next > xs[segment + 1]) return false;
-        if (segment > 0 && next < xs[segment]) return false;
-        if (!(next <= xs[n - 1])) return false;
-        const float x0 = xs[segment], x1 = xs[segment + 1];
-        if (x0 - x1 == 0.0f) return false;
-        position = next;
-        GlideTo(vParamCurve::LineValue(x0, ys[segment], x1, ys[segment + 1], static_cast<float>(next)));
-        return true;
-    }
-    // Step with the n points the curve has, every case.
-    bool StepAcross(int32_t n);
+    // What the forward steps from the current segment need while they stay in it, taken
+    // from the curve at one revision: positions x with low <= x < zoneEnd and x <= high
+    // lie inside the segment and before the zone's end. At the last point (runsOut) such
+    // a step runs out without a value.
+    struct Span {
+        const vParamCurve* curve = nullptr;  // null: nothing taken
+        const vCZone* zone = nullptr;
+        int32_t segment = 0;
+        uint32_t revision = 0;
+        bool runsOut = false;
+        double low = 0.0;
+        double zoneEnd = 0.0;
+        double high = 0.0;
+        vCurveLine line;
+    };
+
+    // Step through the general walk; the span is taken again after it.
+    bool StepAcross();
+    // The span of the current segment, zone and direction, where there is one.
+    void TakeSpan(uint32_t revision, int32_t n);
     Outcome StepOnce(int32_t n, const float* xs, const float* ys);
     Outcome JumpToNextZone(int32_t nextId);
     void GlideTo(float target) {
@@ -77,4 +89,6 @@ private:
     // Moves the segment index so that it holds the position (it moves at most as far as
     // the position went since the last step).
     void FollowPosition(int32_t n, const float* xs);
+
+    Span span;
 };

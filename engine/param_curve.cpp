@@ -69,7 +69,7 @@ float vParamCurve::Interpolate(int32_t segment, float x) const {
     const float x0 = X.data[i], x1 = X.data[i + 1];
     const float y0 = Y.data[i];
     if (x0 - x1 == 0.0f) return y0;
-    return LineValue(x0, y0, x1, Y.data[i + 1], x);
+    return vCurveLine::Through(x0, y0, x1, Y.data[i + 1]).At(x);
 }
 
 void vParamCurve::ReservePoints(int32_t n) {
@@ -91,6 +91,7 @@ int32_t vParamCurve::InsertPoint(float x, float y, int32_t* index) {
     Y.data[at] = y;
     PublishCount(Y, n + 1);
     PublishCount(X, n + 1);
+    MarkRevised();
     if (index) *index = at;
     return 0;
 }
@@ -102,6 +103,7 @@ int32_t vParamCurve::SetPoints(const float* xs, const float* ys, int32_t n) {
     if (n == 0) {
         X.Resize(0);
         Y.Resize(0);
+        MarkRevised();
         return 0;
     }
     ReservePoints(n);
@@ -109,6 +111,7 @@ int32_t vParamCurve::SetPoints(const float* xs, const float* ys, int32_t n) {
     std::copy(ys, ys + n, Y.data);
     PublishCount(Y, n);
     PublishCount(X, n);
+    MarkRevised();
     return 0;
 }
 
@@ -127,6 +130,7 @@ int32_t vParamCurve::SetZone(int32_t loopType, int32_t id, float start, float lo
         zone->record.loopType = loopType;
         zone->SetBounds(start, loopX, end);
         zone->record.enabled = enabled;
+        MarkRevised();
         return 0;
     }
     // A new zone is complete before the list and the id table show it.
@@ -198,6 +202,7 @@ void vParamCurve::PublishZoneIds(const vCZone* without) {
     for (int32_t i = 0; i < std::max(n, old); ++i)
         std::atomic_ref<vCZone*>(zoneIds.data[i]).store(i < n ? table[i] : nullptr, std::memory_order_release);
     count.store(n, std::memory_order_release);
+    MarkRevised();
 }
 
 void vParamCurve::ClearZones() {
@@ -205,6 +210,7 @@ void vParamCurve::ClearZones() {
     std::atomic_ref<int32_t>(zoneIds.count).store(0, std::memory_order_release);
     for (int32_t i = 0; i < zoneIds.capacity; ++i) zoneIds.data[i] = nullptr;
     zones.DeleteAll();
+    MarkRevised();
 }
 
 void vParamCurve::SetDefaultZones() {
@@ -257,6 +263,7 @@ void vParamCurve::UpdateSustainZones() {
         ResetLoopZoneStart(*z3);
     }
     if (l.loopType == vCZoneRecord::kNoLoop) l.loopType = vCZoneRecord::kPingPong;
+    MarkRevised();
 }
 
 int32_t vParamCurve::RelocateInstances() {

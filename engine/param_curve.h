@@ -6,9 +6,11 @@
 // them without a lock. Each table is therefore built first and published after: point
 // data is written before the point counts grow (readers take the smaller of the two
 // counts), and the zone-id table gets each entry's final value in one store, so a reader
-// never meets a half-built table. Zones and point buffers that an edit frees may still be
-// held by a playing cursor: the editor relocates the cursors after an edit, and content
-// that goes away as a whole is taken from the voices first.
+// never meets a half-built table. Every edit ends by raising the curve's revision: a cursor
+// keeps what it derives from points and zones only while the revision stays the same.
+// Zones and point buffers that an edit frees may still be held by a playing cursor: the
+// editor relocates the cursors after an edit, and content that goes away as a whole is
+// taken from the voices first.
 #include "engine/param_curve_record.h"
 #include "engine/param_curve_zone.h"
 #include "foundation/dual_list.h"
@@ -25,6 +27,21 @@ class vObjReader;
 class xFile;
 template <class File>
 class vObjWriter;
+
+// A straight line as the curves compute it: offset and slope in extended precision.
+struct vCurveLine {
+    // The line through (x0, y0) and (x1, y1); x0 - x1 must not be 0.
+    static vCurveLine Through(float x0, float y0, float x1, float y1) {
+        const float dx = x0 - x1;
+        const float dy = y0 - y1;
+        return {y0 - static_cast<long double>(dy) * x0 / dx,
+                static_cast<long double>(dy) / (static_cast<long double>(x0) - x1)};
+    }
+    float At(float x) const { return static_cast<float>(offset + slope * x); }
+
+    long double offset = 0.0L;
+    long double slope = 0.0L;
+};
 
 class vParamCurve {
 public:
@@ -60,14 +77,16 @@ public:
     // y on the line through points segment and segment + 1, extended beyond them.
     // A segment outside the points takes the nearest one; one point gives its y, none 0.
     float Interpolate(int32_t segment, float x) const;
-    // y at x on the line through (x0, y0) and (x1, y1) where x0 - x1 is not 0: Interpolate's line.
-    static float LineValue(float x0, float y0, float x1, float y1, float x) {
-        // The line's offset and slope in extended precision, as the design computes them.
-        const float dx = x0 - x1;
-        const float dy = y0 - y1;
-        const long double offset = y0 - static_cast<long double>(dy) * x0 / dx;
-        const long double slope = static_cast<long double>(dy) / (static_cast<long double>(x0) - x1);
-        return static_cast<float>(offset + slope * x);
+    // Changes with every edit of the points or zones, after the edit is complete: what a
+    // cursor derives from them holds as long as the revision it was taken at. Readable
+    // from the audio thread.
+    uint32_t Revision() const {
+        return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(revision)).load(std::memory_order_acquire);
+    }
+    // Editor thread: marks an edit of points or zones. The edits here mark themselves;
+    // code that changes a zone record or point directly calls it afterwards.
+    void MarkRevised() {
+        std::atomic_ref<uint32_t>(revision).store(revision + 1, std::memory_order_release);
     }
 
     // Point edits (editor thread, import).
@@ -120,6 +139,8 @@ public:
     vArray<vCZone*> zoneIds;
 
 private:
+    uint32_t revision = 0;
+
     static int32_t PublishedCount(const vArray<float>& a) {
         return std::atomic_ref<int32_t>(const_cast<int32_t&>(a.count)).load(std::memory_order_acquire);
     }

@@ -36,4 +36,5 @@ void vCZone::SetBounds(float s, float l, float e) {
     record.startIndex = startIndex;
     record.loopIndex = loopIndex;
     record.endIndex = endIndex;
+    if (curve) curve->MarkRevised();
 }

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -360,5 +366,72 @@ TEST(CurveInst, StaleSegmentsAreFoundAgain) {
                                  {true, 2.0, 1.0f, true},  // the stored loop index is found again ...
                                  {true, 2.0, 0.875f, true}});  // ... at the next step
 }
+
+// A cursor that has been stepping along a segment follows an edit made between two of its
+// steps: points, zones and zone records changed after the marked revision.
+TEST(CurveInst, EditsBetweenStepsAreFollowed) {
+    struct Case {
+        const char* name;
+        double step;
+        int steps;  // before the edit
+        void (*edit)(vParamCurve& curve);
+        Tick next;
+    };
+    const Case cases[] = {
+        {"points moved", 0.5, 2, [](vParamCurve& c) { SetCurvePoints(c, {{0, 0}, {4, 2}}); },
+         {true, 1.5, 0.75f, false}},
+        {"point inserted into the segment", 0.5, 2, [](vParamCurve& c) { c.InsertPoint(2, 0); },
+         {true, 1.5, 0.0f, false}},
+        {"zone end moved into a forward loop", 0.5, 2, [](vParamCurve& c) { c.SetZone(1, 0, 0, 0.5f, 1.2f, 1); },
+         {true, 0.5, 0.375f, true}},
+        {"record linked after running out", 1.5, 5,
+         [](vParamCurve& c) {
+             c.GetZone(0)->record.nextId = 1;
+             c.MarkRevised();
+         },
+         {true, 1.5, 0.375f, false}},  // into zone 1 from its start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vParamCurve curve;
+        SetCurvePoints(curve, {{0, 0}, {4, 1}});
+        curve.SetZone(0, 0, 0, 0, 4, 1);
+        curve.SetZone(0, 1, 0, 0, 4, 1);
+        vCurveInst cursor;
+        StartCursor(cursor, curve, c.step, 0);
+        StepTimes(cursor, c.steps);
+        c.edit(curve);
+        ExpectTicks(StepTimes(cursor, 1), {c.next});
+    }
+}
+
+#if defined(__SSE__)
+// Values small enough that flushing subnormals changes the line: the cursor gives the
+// curve's own interpolation under the mode it steps in, whatever mode it started in.
+TEST(CurveInst, TinyValuesFollowTheFlushModeOfEachStep) {
+    const std::pair<float, float> curves[][2] = {
+        {{0, 0}, {4, 1e-39f}},         // a subnormal y
+        {{0, 2e-38f}, {4, 2.5e-38f}},  // a subnormal difference
+    };
+    for (const auto& points : curves) {
+        vParamCurve curve;
+        SetCurvePoints(curve, {points[0], points[1]});
+        curve.SetZone(0, 0, 0, 0, 4, 1);
+        vCurveInst cursor;
+        StartCursor(cursor, curve, 0.5, 0);  // flushing off
+        const unsigned int saved = _mm_getcsr();
+        _mm_setcsr(saved | 0x8040);  // flush to zero, denormals are zero
+        std::vector<float> values, expected;
+        for (int i = 0; i < 3; ++i) {
+            cursor.Step();
+            values.push_back(cursor.value);
+            expected.push_back(curve.Interpolate(cursor.segment, static_cast<float>(cursor.position)));
+        }
+        _mm_setcsr(saved);
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(values[i]), std::bit_cast<uint32_t>(expected[i])) << i;
+    }
+}
+#endif
 
 }  // namespace
