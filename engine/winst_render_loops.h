@@ -194,9 +194,21 @@ struct LadderFilter {
     float s[kStates];
 };
 
-// Renders up to count samples of a run; a slewing run stops once both gains have landed.
-template <class Kernel, bool kStereo, class Filter, vRunRead kRead, bool kSlew>
-int32_t MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
+// True when one more slew step leaves a gain that has landed on its target exactly as it
+// is: the same bits (not +0 against -0) and a step that is not negative.
+bool StepKeeps(float gain, float target, float step, uint8_t slewing) {
+    uint32_t gainBits, targetBits;
+    std::memcpy(&gainBits, &gain, sizeof gainBits);
+    std::memcpy(&targetBits, &target, sizeof targetBits);
+    return gainBits == targetBits && (!slewing || !(step < 0.0f));
+}
+
+// Renders count samples of a run. Gains that still slew are stepped sample by sample: in
+// passes of four up to the pass at whose end both have landed, then one sample at a time
+// until both have landed after a step (a step that would keep them is left out); the rest
+// of the run mixes at the landed gains.
+template <class Kernel, bool kStereo, class Filter, vRunRead kRead>
+void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
     WInst& voice = r.voice;
     // Element indexes: position + origin; the runs keep them inside the arrays.
     const float* left = r.left.data;
@@ -212,51 +224,25 @@ int32_t MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
     float rightGain = r.rightGain;
     const float leftTarget = r.leftTarget;
     const float rightTarget = r.rightTarget;
+    const float leftSlewStep = voice.leftSlewStep;
+    const float rightSlewStep = voice.rightSlewStep;
+    const uint8_t leftSlewing = voice.leftSlewing;
+    const uint8_t rightSlewing = voice.rightSlewing;
+    // The steps of a run are inlined by force, so that its state stays in registers.
+    const auto slew = [&]() __attribute__((always_inline)) {
+        SlewGain(leftGain, leftTarget, leftSlewStep, leftSlewing);
+        SlewGain(rightGain, rightTarget, rightSlewStep, rightSlewing);
+    };
+    const auto landed = [&] { return leftGain == leftTarget && rightGain == rightTarget; };
     const int64_t loopEnd = r.loop.end;
     const int64_t back = Lesser(r.loop.end - r.loop.start + 1, r.loop.start);
     float l = 0.0f;
     float rr = 0.0f;
-
+    bool slewing = !landed();
     int32_t i = 0;
-    if constexpr (kRead == vRunRead::Plain) {
-        // Four samples per pass, mixed as vectors; slewing gains are stepped sample by
-        // sample and stop slewing at the end of the pass in which both have landed.
-        Vector leftGains = Splat(leftGain);
-        Vector rightGains = Splat(rightGain);
-        const uint64_t steps[kWidth + 1] = {0, step, 2 * step, 3 * step, 4 * step};
-        // The phase of the window's first element rather than of the position.
-        const uint64_t originPhase = static_cast<uint64_t>(origin) << 32;
-        uint64_t elementPhase = phase + originPhase;
-        Vector xl{};
-        Vector xr{};
-        for (; i + kWidth <= count; i += kWidth) {
-            ReadFour<Kernel, kStereo>(kernel, left, right, elementPhase, steps, xl, xr);
-            xl = leftFilter.Four(xl);
-            if constexpr (kStereo) xr = rightFilter.Four(xr);
-            if constexpr (kSlew) {
-                for (int32_t j = 0; j < kWidth; ++j) {
-                    SlewGain(leftGain, leftTarget, voice.leftSlewStep, voice.leftSlewing);
-                    SlewGain(rightGain, rightTarget, voice.rightSlewStep, voice.rightSlewing);
-                    leftGains[j] = leftGain;
-                    rightGains[j] = rightGain;
-                }
-            }
-            Store(outLeft + i, Load(outLeft + i) + xl * leftGains);
-            Store(outRight + i, Load(outRight + i) + (kStereo ? xr : xl) * rightGains);
-            if constexpr (kSlew) {
-                if (leftGain == leftTarget && rightGain == rightTarget) {
-                    i += kWidth;
-                    break;
-                }
-            }
-        }
-        phase = elementPhase - originPhase;
-        if (i > 0) {
-            l = xl[kWidth - 1];
-            rr = xr[kWidth - 1];
-        }
-    }
-    while (i < count) {
+
+    // One sample at a time.
+    const auto single = [&]() __attribute__((always_inline)) {
         const auto p = static_cast<int64_t>(phase >> 32);
         const auto fraction = static_cast<uint32_t>(phase);
         const int64_t e = p + origin;
@@ -275,17 +261,60 @@ int32_t MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
         phase += step;
         l = leftFilter(l);
         if constexpr (kStereo) rr = rightFilter(rr);
-        if constexpr (kSlew) {
-            SlewGain(leftGain, leftTarget, voice.leftSlewStep, voice.leftSlewing);
-            SlewGain(rightGain, rightTarget, voice.rightSlewStep, voice.rightSlewing);
-        }
+        if (slewing) slew();
         outLeft[i] += l * leftGain;
         outRight[i] += (kStereo ? rr : l) * rightGain;
         ++i;
-        if constexpr (kSlew) {
-            if (leftGain == leftTarget && rightGain == rightTarget) break;
+    };
+
+    if constexpr (kRead == vRunRead::Plain) {
+        // Steady runs: four samples per pass, mixed as vectors.
+        const uint64_t steps[kWidth + 1] = {0, step, 2 * step, 3 * step, 4 * step};
+        // The phase of the window's first element rather than of the position.
+        const uint64_t originPhase = static_cast<uint64_t>(origin) << 32;
+        Vector xl{};
+        Vector xr{};
+        const auto pass = [&](Vector leftGains, Vector rightGains) __attribute__((always_inline)) {
+            uint64_t elementPhase = phase + originPhase;
+            ReadFour<Kernel, kStereo>(kernel, left, right, elementPhase, steps, xl, xr);
+            phase = elementPhase - originPhase;
+            xl = leftFilter.Four(xl);
+            if constexpr (kStereo) xr = rightFilter.Four(xr);
+            Store(outLeft + i, Load(outLeft + i) + xl * leftGains);
+            Store(outRight + i, Load(outRight + i) + (kStereo ? xr : xl) * rightGains);
+            i += kWidth;
+            l = xl[kWidth - 1];
+            rr = xr[kWidth - 1];
+        };
+        if (slewing) {
+            while (i + kWidth <= count) {
+                Vector leftGains, rightGains;
+                for (int32_t j = 0; j < kWidth; ++j) {
+                    slew();
+                    leftGains[j] = leftGain;
+                    rightGains[j] = rightGain;
+                }
+                pass(leftGains, rightGains);
+                if (landed()) break;
+            }
+            if (landed() && StepKeeps(leftGain, leftTarget, leftSlewStep, leftSlewing) &&
+                StepKeeps(rightGain, rightTarget, rightSlewStep, rightSlewing))
+                slewing = false;
+            while (slewing && i < count) {
+                single();
+                slewing = !landed();
+            }
+        }
+        const Vector leftGains = Splat(leftGain);
+        const Vector rightGains = Splat(rightGain);
+        while (i + kWidth <= count) pass(leftGains, rightGains);
+    } else {
+        while (slewing && i < count) {
+            single();
+            slewing = !landed();
         }
     }
+    while (i < count) single();
 
     r.phase = phase;
     r.outLeft += i;
@@ -299,13 +328,6 @@ int32_t MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
         voice.lastRight = rr;
         rightFilter.Store(voice, 1);
     }
-    return i;
-}
-
-template <class Kernel, bool kStereo, class Filter, vRunRead kRead>
-int32_t MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
-    return r.Slewing() ? MixRun<Kernel, kStereo, Filter, kRead, true>(r, kernel, count)
-                       : MixRun<Kernel, kStereo, Filter, kRead, false>(r, kernel, count);
 }
 
 template <class Kernel, bool kStereo, class Filter>
@@ -313,21 +335,15 @@ void RenderLoop(vVoiceRenderer& r) {
     const Kernel kernel(r.left.kernel);
     while (r.remaining > 0) {
         vRunRead read = vRunRead::Plain;
-        int32_t count = r.FastCount(read);
+        const int32_t count = r.FastCount(read);
         if (count <= 0) {
             if (!r.Step()) return;
             continue;
         }
-        while (count > 0) {
-            switch (read) {
-            case vRunRead::Plain: count -= MixRun<Kernel, kStereo, Filter, vRunRead::Plain>(r, kernel, count); break;
-            case vRunRead::Reversed:
-                count -= MixRun<Kernel, kStereo, Filter, vRunRead::Reversed>(r, kernel, count);
-                break;
-            case vRunRead::CrossFade:
-                count -= MixRun<Kernel, kStereo, Filter, vRunRead::CrossFade>(r, kernel, count);
-                break;
-            }
+        switch (read) {
+        case vRunRead::Plain: MixRun<Kernel, kStereo, Filter, vRunRead::Plain>(r, kernel, count); break;
+        case vRunRead::Reversed: MixRun<Kernel, kStereo, Filter, vRunRead::Reversed>(r, kernel, count); break;
+        case vRunRead::CrossFade: MixRun<Kernel, kStereo, Filter, vRunRead::CrossFade>(r, kernel, count); break;
         }
     }
 }
