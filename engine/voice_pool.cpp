@@ -152,13 +152,14 @@ void vSampler::Tick() {
         WInst* voice = activeVoices.data[i];
         if (voice->free) continue;
         bool dueToEnd = false;
-        if (voice->curveFlags) {
+        if (const uint32_t curveFlags = voice->curveFlags) {
+            const int32_t index = voice->poolIndex;
             for (int32_t slot = 0; slot < kCurveKindCount; ++slot) {
-                if (!(voice->curveFlags >> slot & 1u) || voice->poolIndex >= curveInsts[slot].count) continue;
-                curveInsts[slot].data[voice->poolIndex].Step();
+                if (!(curveFlags >> slot & 1u) || index >= curveInsts[slot].count) continue;
+                curveInsts[slot].data[index].Step();
             }
-            if (voice->curveFlags & 1u) {
-                const vCurveInst& volume = curveInsts[0].data[voice->poolIndex];
+            if (curveFlags & 1u) {
+                const vCurveInst& volume = curveInsts[0].data[index];
                 dueToEnd = volume.finished && volume.value < kSilentLevel;
             }
         }

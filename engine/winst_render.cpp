@@ -1,5 +1,6 @@
 // WInst::Render: the once-per-call set-up of a voice (pitch, kernel, outputs, start
-// delay, region, curves, filter coefficients, gains) before its samples are rendered.
+// delay, region, curves, filter coefficients, gains) before its samples are rendered, and
+// the renderer's own set-up (zone, region, bounds, gains), kept here to be inlined.
 #include "engine/std_res.h"
 #include "engine/tolvsampler.h"
 #include "engine/wchanel.h"
@@ -7,6 +8,7 @@
 #include "instruments/instr.h"
 #include "instruments/instr_profile.h"
 #include "instruments/sample.h"
+#include "instruments/wave_zone.h"
 
 #include <algorithm>
 #include <atomic>
@@ -83,6 +85,74 @@ uint64_t ModulateIncrement(float pitch, uint64_t increment) {
     return static_cast<uint64_t>(std::min(std::trunc(result), kLargestIncrement));
 }
 
+vVoiceRenderer::vVoiceRenderer(WInst& voice, const vReadGeometry& left, const float* rightData, float* outLeft,
+                               float* outRight, int32_t count)
+    : voice(voice), left(left), right(left), outLeft(outLeft), outRight(outRight), remaining(count) {
+    right.data = rightData;
+    backwards = (voice.flags & vWObject::kMovingBackwards) != 0;
+    phase = static_cast<uint64_t>(voice.phasePosition) << 32 | voice.phaseFraction;
+    leftGain = voice.leftGainNow;
+    rightGain = voice.rightGainNow;
+}
+
+void vVoiceRenderer::ReadZone(const vWaveZone* from) {
+    if (!from) {
+        // A sample without zones plays its data once.
+        zone = Zone{};
+        zone.end = voice.PlayableLength() - 1;
+        return;
+    }
+    const vWaveZoneRecord& record = from->record;
+    zone.nextId = record.nextId;
+    zone.loopType = record.loopType;
+    zone.loopEnabled = record.loopEnabled != 0;
+    zone.start = record.start;
+    zone.loopStart = record.loopStart;
+    zone.end = record.end;
+    zone.sustain = record.sustain != 0;
+}
+
+void vVoiceRenderer::SetRegion(int64_t maxBound) {
+    highestBound = maxBound;
+    const bool reversePlay = (voice.flags & vWObject::kReversePlay) != 0;
+    loop.plainOnly = voice.tail || reversePlay;
+    int64_t start, end;
+    if (voice.tail) {
+        loop.mode = vWaveZoneRecord::kNoLoop;
+        start = 0;
+        end = left.length - guard;
+    } else if (voice.repeatsRemaining != WInst::kNoRepeat) {
+        loop.mode = vWaveZoneRecord::kForward;
+        start = static_cast<int64_t>(voice.sliceStart) + 1;
+        end = static_cast<int64_t>(voice.sliceStart) + voice.sliceLength;
+    } else {
+        loop.mode = LoopMode(zone.loopType);
+        start = reversePlay ? zone.start : zone.loopStart + 1;
+        end = zone.end;
+    }
+    SetBounds(start, end);
+}
+
+void vVoiceRenderer::SetBounds(int64_t start, int64_t end) {
+    loop.start = std::min(start, highestBound);
+    loop.end = std::min(end, highestBound);
+    UpdateWindows();
+}
+
+void vVoiceRenderer::UpdateWindows() {
+    loop.low = guard + vLoopBounds::kLoopElementOffset + loop.start;
+    loop.high = guard + vLoopBounds::kLoopElementOffset + loop.end;
+    const bool leavingSustain = zone.sustain && voice.IsReleased();
+    loop.edgeWindows = !leavingSustain && voice.repeatsRemaining == WInst::kNoRepeat;
+}
+
+void vVoiceRenderer::SetTotals(float leftTotalGain, float rightTotalGain) {
+    leftTotal = leftTotalGain;
+    rightTotal = rightTotalGain;
+    leftTarget = voice.volumeFactor * leftTotal;
+    rightTarget = voice.volumeFactor * rightTotal;
+}
+
 void WInst::Render(float** outputs, int32_t n) {
     if (n <= 0 || !outputs || !owner || !sample || !channel || !owner->resampler) return;
     const uint64_t baseIncrement = static_cast<uint64_t>(incrementWhole) << 32 | incrementFraction;
@@ -104,8 +174,10 @@ void WInst::Render(float** outputs, int32_t n) {
         (curveFlags & CurveBit(kPitchSlot)) ? CursorValue(*owner, *this, kPitchSlot) * FreqShiftScale(*this) : 0.0f;
     const float pitch = channel->pitchOffset + pitchOffset + pitchStepper.value + channel->pitchStepper.value +
                         curvePitch + owner->pitchShift;
-    const bool modulated = channel->pitchOffset != 0.0f || pitchOffset != 0.0f || pitchStepper.value != 0.0f ||
-                           channel->pitchStepper.value != 0.0f || curvePitch != 0.0f || owner->pitchShift != 0.0f;
+    // A sum other than 0 has a term other than 0; the terms are looked at only for a sum of 0.
+    const bool modulated = pitch != 0.0f || channel->pitchOffset != 0.0f || pitchOffset != 0.0f ||
+                           pitchStepper.value != 0.0f || channel->pitchStepper.value != 0.0f || curvePitch != 0.0f ||
+                           owner->pitchShift != 0.0f;
 
     const vKernel& kernel = owner->resampler->Kernel();
     const int64_t guard = sample->guardCount;

@@ -1,4 +1,4 @@
-// The renderer's region, its general one-sample step and the reach of the fast runs.
+// The renderer's general one-sample step and the reach of the fast runs.
 #include "engine/wchanel.h"
 #include "engine/winst_render.h"
 #include "instruments/sample.h"
@@ -13,70 +13,6 @@ constexpr uint64_t kFractionMask = 0xFFFFFFFFull;  // the fraction half of a 32.
 constexpr int64_t kLastPosition = 0xFFFFFFFFll;    // the largest position a phase holds
 
 }  // namespace
-
-vVoiceRenderer::vVoiceRenderer(WInst& voice, const vReadGeometry& left, const float* rightData, float* outLeft,
-                               float* outRight, int32_t count)
-    : voice(voice), left(left), right(left), outLeft(outLeft), outRight(outRight), remaining(count) {
-    right.data = rightData;
-    backwards = (voice.flags & vWObject::kMovingBackwards) != 0;
-    phase = static_cast<uint64_t>(voice.phasePosition) << 32 | voice.phaseFraction;
-    leftGain = voice.leftGainNow;
-    rightGain = voice.rightGainNow;
-}
-
-void vVoiceRenderer::ReadZone(const vWaveZone* from) {
-    if (!from) {
-        // A sample without zones plays its data once.
-        zone = Zone{};
-        zone.end = voice.PlayableLength() - 1;
-        return;
-    }
-    const vWaveZoneRecord& record = from->record;
-    zone.nextId = record.nextId;
-    zone.loopType = record.loopType;
-    zone.loopEnabled = record.loopEnabled != 0;
-    zone.start = record.start;
-    zone.loopStart = record.loopStart;
-    zone.end = record.end;
-    zone.sustain = record.sustain != 0;
-}
-
-void vVoiceRenderer::SetRegion(int64_t maxBound) {
-    highestBound = maxBound;
-    const bool reversePlay = (voice.flags & vWObject::kReversePlay) != 0;
-    loop.plainOnly = voice.tail || reversePlay;
-    if (voice.tail) {
-        loop.mode = vWaveZoneRecord::kNoLoop;
-        SetBounds(0, left.length - guard);
-    } else if (voice.repeatsRemaining != WInst::kNoRepeat) {
-        loop.mode = vWaveZoneRecord::kForward;
-        SetBounds(static_cast<int64_t>(voice.sliceStart) + 1,
-                  static_cast<int64_t>(voice.sliceStart) + voice.sliceLength);
-    } else {
-        loop.mode = LoopMode(zone.loopType);
-        SetBounds(reversePlay ? zone.start : zone.loopStart + 1, zone.end);
-    }
-}
-
-void vVoiceRenderer::SetBounds(int64_t start, int64_t end) {
-    loop.start = std::min(start, highestBound);
-    loop.end = std::min(end, highestBound);
-    UpdateWindows();
-}
-
-void vVoiceRenderer::UpdateWindows() {
-    loop.low = guard + vLoopBounds::kLoopElementOffset + loop.start;
-    loop.high = guard + vLoopBounds::kLoopElementOffset + loop.end;
-    const bool leavingSustain = zone.sustain && voice.IsReleased();
-    loop.edgeWindows = !leavingSustain && voice.repeatsRemaining == WInst::kNoRepeat;
-}
-
-void vVoiceRenderer::SetTotals(float leftTotalGain, float rightTotalGain) {
-    leftTotal = leftTotalGain;
-    rightTotal = rightTotalGain;
-    leftTarget = voice.volumeFactor * leftTotal;
-    rightTarget = voice.volumeFactor * rightTotal;
-}
 
 void vVoiceRenderer::SetPosition(int64_t p) {
     phase = static_cast<uint64_t>(p) << 32 | (phase & kFractionMask);
