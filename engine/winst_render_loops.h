@@ -161,10 +161,12 @@ struct TwoPoleFilter {
           s0(voice.filterState[channel][0]), s1(voice.filterState[channel][1]) {}
     float operator()(float x) { return TwoPoleStep(c0, c1, c2, s0, s1, x); }
     Vector Four(Vector x) {
-        const float y0 = x[0] * c0 + s0 * c1 + s1 * c2;
-        const float y1 = x[1] * c0 + y0 * c1 + s0 * c2;
-        const float y2 = x[2] * c0 + y1 * c1 + y0 * c2;
-        const float y3 = x[3] * c0 + y2 * c1 + y1 * c2;
+        // The products with c0 do not depend on the earlier outputs: one vector product.
+        const Vector in = x * Splat(c0);
+        const float y0 = in[0] + s0 * c1 + s1 * c2;
+        const float y1 = in[1] + y0 * c1 + s0 * c2;
+        const float y2 = in[2] + y1 * c1 + y0 * c2;
+        const float y3 = in[3] + y2 * c1 + y1 * c2;
         s1 = y2;
         s0 = y3;
         return Vector{y0, y1, y2, y3};
