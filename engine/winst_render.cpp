@@ -174,10 +174,8 @@ void WInst::Render(float** outputs, int32_t n) {
         (curveFlags & CurveBit(kPitchSlot)) ? CursorValue(*owner, *this, kPitchSlot) * FreqShiftScale(*this) : 0.0f;
     const float pitch = channel->pitchOffset + pitchOffset + pitchStepper.value + channel->pitchStepper.value +
                         curvePitch + owner->pitchShift;
-    // A sum other than 0 has a term other than 0; the terms are looked at only for a sum of 0.
-    const bool modulated = pitch != 0.0f || channel->pitchOffset != 0.0f || pitchOffset != 0.0f ||
-                           pitchStepper.value != 0.0f || channel->pitchStepper.value != 0.0f || curvePitch != 0.0f ||
-                           owner->pitchShift != 0.0f;
+    const bool modulated = channel->pitchOffset != 0.0f || pitchOffset != 0.0f || pitchStepper.value != 0.0f ||
+                           channel->pitchStepper.value != 0.0f || curvePitch != 0.0f || owner->pitchShift != 0.0f;
 
     const vKernel& kernel = owner->resampler->Kernel();
     const int64_t guard = sample->guardCount;

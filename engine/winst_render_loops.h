@@ -276,6 +276,7 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
         const uint64_t originPhase = static_cast<uint64_t>(origin) << 32;
         Vector xl{};
         Vector xr{};
+        const int32_t lastPass = count - kWidth;  // the last i a pass of four starts at
         const auto pass = [&](Vector leftGains, Vector rightGains) __attribute__((always_inline)) {
             uint64_t elementPhase = phase + originPhase;
             ReadFour<Kernel, kStereo>(kernel, left, right, elementPhase, steps, xl, xr);
@@ -289,7 +290,7 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
             rr = xr[kWidth - 1];
         };
         if (slewing) {
-            while (i + kWidth <= count) {
+            while (i <= lastPass) {
                 Vector leftGains, rightGains;
                 for (int32_t j = 0; j < kWidth; ++j) {
                     slew();
@@ -309,7 +310,7 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
         }
         const Vector leftGains = Splat(leftGain);
         const Vector rightGains = Splat(rightGain);
-        while (i + kWidth <= count) pass(leftGains, rightGains);
+        while (i <= lastPass) pass(leftGains, rightGains);
     } else {
         while (slewing && i < count) {
             single();
