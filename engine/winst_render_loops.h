@@ -290,13 +290,23 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
             rr = xr[kWidth - 1];
         };
         if (slewing) {
+            // Both gains step as lanes 0 and 1 of a vector, operation for operation as SlewGain.
+            const Vector slewSteps = {leftSlewStep, rightSlewStep, 0.0f, 0.0f};
+            const Vector targets = {leftTarget, rightTarget, 0.0f, 0.0f};
+            const Lanes slewOn = {leftSlewing ? -1 : 0, rightSlewing ? -1 : 0, 0, 0};
+            Vector gains = {leftGain, rightGain, 0.0f, 0.0f};
             while (i <= lastPass) {
                 Vector leftGains, rightGains;
                 for (int32_t j = 0; j < kWidth; ++j) {
-                    slew();
-                    leftGains[j] = leftGain;
-                    rightGains[j] = rightGain;
+                    const Vector d = targets - gains;
+                    const Lanes up = (d > slewSteps) & slewOn;
+                    const Lanes down = (d < -slewSteps) & slewOn;
+                    gains = up ? gains + slewSteps : (down ? gains - slewSteps : targets);
+                    leftGains[j] = gains[0];
+                    rightGains[j] = gains[1];
                 }
+                leftGain = gains[0];
+                rightGain = gains[1];
                 pass(leftGains, rightGains);
                 if (landed()) break;
             }
