@@ -179,4 +179,7 @@ void RenderLoopsBaseline(vVoiceRenderer& r);
 void RenderLoopsAvx2(vVoiceRenderer& r);
 
 // The loop mode of a zone's loop type; types the renderer does not know play without loop.
-int32_t LoopMode(int32_t loopType);
+inline int32_t LoopMode(int32_t loopType) {
+    return loopType >= vWaveZoneRecord::kForward && loopType <= vWaveZoneRecord::kCrossFade ? loopType
+                                                                                               : vWaveZoneRecord::kNoLoop;
+}

@@ -30,11 +30,6 @@ int64_t MapIntoLoop(int64_t e, int64_t low, int64_t high, vLoopMapping mapping) 
 
 }  // namespace
 
-int32_t LoopMode(int32_t loopType) {
-    return loopType >= vWaveZoneRecord::kForward && loopType <= vWaveZoneRecord::kCrossFade ? loopType
-                                                                                               : vWaveZoneRecord::kNoLoop;
-}
-
 vWindowPlan PlanWindow(const vLoopBounds& loop, bool backwards, int64_t p) {
     vWindowPlan plan;
     if (loop.plainOnly) return plan;
