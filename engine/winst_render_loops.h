@@ -92,11 +92,15 @@ template <class Kernel, bool kStereo>
 void ReadFour(const Kernel& kernel, const float* left, const float* right, uint64_t& phase,
               const uint64_t (&steps)[kWidth + 1], Vector& l, Vector& r) {
     if constexpr (std::is_same_v<Kernel, CubicRead>) {
+        // The count of the shift to the integer part is held in a register, where BMI2 shifts
+        // the phase without copying it first.
+        uint32_t wholeShift = 32;
+        asm("" : "+r"(wholeShift));
         Vector tl[kWidth];
         Vector tr[kWidth];
         for (int32_t j = 0; j < kWidth; ++j) {
             const uint64_t at = phase + steps[j];
-            const auto e = static_cast<int64_t>(at >> 32);
+            const auto e = static_cast<int64_t>(at >> wholeShift);
             const Vector weights = CubicRead::Weights(static_cast<uint32_t>(at));
             tl[j] = weights * Load(left + e);
             if constexpr (kStereo) tr[j] = weights * Load(right + e);
@@ -205,6 +209,36 @@ bool StepKeeps(float gain, float target, float step, uint8_t slewing) {
     return gainBits == targetBits && (!slewing || !(step < 0.0f));
 }
 
+// A pass of four slew steps in which no gain lands: each gain adds its signed step four
+// times. A gain on its target adds -0, which keeps every value as it is.
+struct SlewRamp {
+    Vector steps;
+    Vector signs;
+    Vector thresholds;  // a step keeps its way while signs * (target - gain) > threshold
+    bool on = true;
+};
+
+// The ramp of the two gains (lanes 0 and 1), when each either sits on its target or is
+// further than its positive step from it; otherwise on is false.
+SlewRamp RampOf(Vector gains, Vector targets, Vector slewSteps, uint8_t leftSlewing, uint8_t rightSlewing) {
+    constexpr float kNever = -__builtin_inff();
+    SlewRamp ramp{{-0.0f, -0.0f, -0.0f, -0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {kNever, kNever, kNever, kNever}};
+    const uint8_t slewing[2] = {leftSlewing, rightSlewing};
+    for (int32_t k = 0; k < 2; ++k) {
+        const float step = slewSteps[k];
+        const float d = targets[k] - gains[k];
+        if (StepKeeps(gains[k], targets[k], step, slewing[k]) && gains[k] == targets[k]) continue;
+        if (!slewing[k] || !(step > 0.0f) || !(d > step || d < -step)) {
+            ramp.on = false;
+            return ramp;
+        }
+        ramp.steps[k] = d > step ? step : -step;
+        ramp.signs[k] = d > step ? 1.0f : -1.0f;
+        ramp.thresholds[k] = step;
+    }
+    return ramp;
+}
+
 // Renders count samples of a run. Gains that still slew are stepped sample by sample: in
 // passes of four up to the pass at whose end both have landed, then one sample at a time
 // until both have landed after a step (a step that would keep them is left out); the rest
@@ -295,7 +329,24 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
             const Vector targets = {leftTarget, rightTarget, 0.0f, 0.0f};
             const Lanes slewOn = {leftSlewing ? -1 : 0, rightSlewing ? -1 : 0, 0, 0};
             Vector gains = {leftGain, rightGain, 0.0f, 0.0f};
-            while (i <= lastPass) {
+            while (!landed() && i <= lastPass) {
+                // Ramps of whole passes while no gain can land; then one pass step by step.
+                const SlewRamp ramp = RampOf(gains, targets, slewSteps, leftSlewing, rightSlewing);
+                while (ramp.on && i <= lastPass) {
+                    const Vector g1 = gains + ramp.steps;
+                    const Vector g2 = g1 + ramp.steps;
+                    const Vector g3 = g2 + ramp.steps;
+                    // The gains move monotonically: if the fourth step keeps its way, so did the others.
+                    const Lanes ahead = (targets - g3) * ramp.signs > ramp.thresholds;
+                    if (!(ahead[0] & ahead[1])) break;
+                    const Vector g4 = g3 + ramp.steps;
+                    gains = g4;
+                    const Vector firstTwo = __builtin_shuffle(g1, g2, Lanes{0, 4, 1, 5});
+                    const Vector lastTwo = __builtin_shuffle(g3, g4, Lanes{0, 4, 1, 5});
+                    pass(__builtin_shuffle(firstTwo, lastTwo, Lanes{0, 1, 4, 5}),
+                         __builtin_shuffle(firstTwo, lastTwo, Lanes{2, 3, 6, 7}));
+                }
+                if (i > lastPass) break;
                 Vector leftGains, rightGains;
                 for (int32_t j = 0; j < kWidth; ++j) {
                     const Vector d = targets - gains;
@@ -308,8 +359,9 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
                 leftGain = gains[0];
                 rightGain = gains[1];
                 pass(leftGains, rightGains);
-                if (landed()) break;
             }
+            leftGain = gains[0];
+            rightGain = gains[1];
             if (landed() && StepKeeps(leftGain, leftTarget, leftSlewStep, leftSlewing) &&
                 StepKeeps(rightGain, rightTarget, rightSlewStep, rightSlewing))
                 slewing = false;
