@@ -12,7 +12,7 @@
 //
 // Speed. Most samples of a call need none of that: a run of samples whose windows lie
 // inside the arrays, need no mapping and whose positions stay inside the region is
-// rendered by a loop specialised for the kernel, the channel count, the filter, the way
+// rendered by a loop made for the kernel, the channel count, the filter, the way
 // it reads (plain, reversed, cross-faded) and whether the gains still slew
 // (winst_render_loops.h); steady plain runs render four samples per pass. Everything else,
 // one sample at a time, goes through the general step (winst_render_step.cpp), which also

@@ -41,22 +41,22 @@ PlayingSampler::PlayingSampler(float rate, VstInt32 blockSize) {
     outputs.assign(vSampler::kOutputCount, std::vector<float>());
 }
 
-vSample* PlayingSampler::AddSine(const SineSpec& spec) {
+vSample* PlayingSampler::AddSine(const SineTone& tone) {
     auto* sample = new vSample();
     const int32_t g = vSample::kGuardCount;
     auto* data = new vArray<float>();
-    data->Resize(spec.frames + 2 * g);
-    for (int32_t i = 0; i < spec.frames; ++i)
+    data->Resize(tone.frames + 2 * g);
+    for (int32_t i = 0; i < tone.frames; ++i)
         data->data[g + i] =
-            spec.amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * spec.frequency * i / spec.rate));
+            tone.amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * tone.frequency * i / tone.rate));
     sample->leftChannel = data;
-    sample->header.rate = spec.rate;
-    sample->header.baseValue = vSampleHeader::kBaseNoteOrigin - spec.baseNote;
-    sample->header.keyLow = spec.keyLow;
-    sample->header.keyHigh = spec.keyHigh;
-    sample->header.velocityLow = spec.velocityLow;
-    sample->header.velocityHigh = spec.velocityHigh;
-    sample->header.volume = spec.volume;
+    sample->header.rate = tone.rate;
+    sample->header.baseValue = vSampleHeader::kBaseNoteOrigin - tone.baseNote;
+    sample->header.keyLow = tone.keyLow;
+    sample->header.keyHigh = tone.keyHigh;
+    sample->header.velocityLow = tone.velocityLow;
+    sample->header.velocityHigh = tone.velocityHigh;
+    sample->header.volume = tone.volume;
     sample->header.index = static_cast<uint16_t>(nextIndex++);
     sample->PrepareData(g);
     instr->AddSample(sample);

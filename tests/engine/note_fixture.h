@@ -40,7 +40,7 @@ inline uint32_t Command(int32_t code, int32_t x, int32_t y) {
     return static_cast<uint32_t>(code) | static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y) << 24;
 }
 
-struct SineSpec {
+struct SineTone {
     double frequency = 441.0;  // at the sample's rate
     int32_t frames = 44100;
     int32_t rate = 44100;
@@ -56,7 +56,7 @@ public:
     explicit PlayingSampler(float rate = 44100.0f, VstInt32 blockSize = 512);
 
     // A mono sine sample appended to the instrument (its next table index); the sample.
-    vSample* AddSine(const SineSpec& spec = {});
+    vSample* AddSine(const SineTone& tone = {});
     // One block's events through processEvents.
     void Send(const std::vector<VstEvent>& events);
     void Send(const std::vector<Midi>& messages);

@@ -21,7 +21,7 @@ namespace {
 constexpr double kDemoStamp = 45292.5;
 constexpr char kLibraryName[] = "Demo";
 
-struct SampleSpec {
+struct SampleSource {
     const char* name;
     const std::vector<float>* frames;
     int32_t baseNote;
@@ -30,20 +30,20 @@ struct SampleSpec {
 };
 
 // A mono sample holding the frames, its zone 0 covering them without loop.
-vSample* NewSample(const SampleSpec& spec, uint16_t index) {
+vSample* NewSample(const SampleSource& source, uint16_t index) {
     const int32_t g = vSample::kGuardCount;
-    const auto frames = static_cast<int32_t>(spec.frames->size());
+    const auto frames = static_cast<int32_t>(source.frames->size());
     auto* data = new vArray<float>();
     data->Resize(frames + 2 * g);
-    std::copy(spec.frames->begin(), spec.frames->end(), data->data + g);
+    std::copy(source.frames->begin(), source.frames->end(), data->data + g);
     auto* sample = new vSample();
     sample->leftChannel = data;
-    sample->header.SetName(spec.name);
+    sample->header.SetName(source.name);
     sample->header.index = index;
     sample->header.rate = kDemoRate;
-    sample->header.baseValue = vSampleHeader::kBaseNoteOrigin - spec.baseNote;
-    sample->header.keyLow = spec.keyLow;
-    sample->header.keyHigh = spec.keyHigh;
+    sample->header.baseValue = vSampleHeader::kBaseNoteOrigin - source.baseNote;
+    sample->header.keyLow = source.keyLow;
+    sample->header.keyHigh = source.keyHigh;
     sample->PrepareData(g);
     return sample;
 }
@@ -99,11 +99,11 @@ void AddDrums(vInstrLibrary& library, const std::vector<float>& kick, const std:
     constexpr float kRelease = 0.5f;
     // Kick and snare in the middle, the hi-hat to the left.
     vInstr* instr = NewInstrument(library, "Drums", kDrumProgram, kRelease, {-6.0f, -1.3125f});
-    const SampleSpec drums[] = {{"kick", &kick, kKickKey, kKickKey, kKickKey},
+    const SampleSource drums[] = {{"kick", &kick, kKickKey, kKickKey, kKickKey},
                                 {"snare", &snare, kSnareKey, kSnareKey, kSnareKey},
                                 {"hat", &hat, kHatKey, kHatKey, kHatKey}};
     uint16_t index = 0;
-    for (const SampleSpec& spec : drums) instr->AddSample(NewSample(spec, index++));
+    for (const SampleSource& source : drums) instr->AddSample(NewSample(source, index++));
 }
 
 }  // namespace
