@@ -98,29 +98,26 @@ BOOL GetClientRect(HWND handle, LPRECT rect) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND handle, POINT* point) {
+namespace {
+
+// Moves a point by the window's screen origin: +1 from client to screen, -1 back.
+BOOL ShiftByOrigin(HWND handle, POINT* point, int sign) {
     if (!point) return FALSE;
     WindowTable& table = Table();
     std::lock_guard lock(table.mutex);
     Window* window = table.Find(handle);
     if (!window) return FALSE;
     const POINT origin = OriginLocked(table, *window);
-    point->x += origin.x;
-    point->y += origin.y;
+    point->x += sign * origin.x;
+    point->y += sign * origin.y;
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND handle, POINT* point) {
-    if (!point) return FALSE;
-    WindowTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    Window* window = table.Find(handle);
-    if (!window) return FALSE;
-    const POINT origin = OriginLocked(table, *window);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
-}
+}  // namespace
+
+BOOL ClientToScreen(HWND handle, POINT* point) { return ShiftByOrigin(handle, point, 1); }
+
+BOOL ScreenToClient(HWND handle, POINT* point) { return ShiftByOrigin(handle, point, -1); }
 
 BOOL ShowWindow(HWND handle, int command) {
     WindowTable& table = Table();
