@@ -16,8 +16,8 @@
 // Construction runs in a fixed order of 28 steps and destruction in its own order: see
 // tolvsampler_construction.cpp.
 #include "engine/audio_fence.h"
-#include "engine/bank_records.h"
-#include "engine/curve_inst.h"
+#include "instruments/bank_records.h"
+#include "instruments/curve_inst.h"
 #include "engine/lookup_tables.h"
 #include "engine/registry_settings.h"
 #include "engine/wave_capturer.h"

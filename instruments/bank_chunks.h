@@ -14,7 +14,7 @@
 // These run on the thread of the host's chunk calls. Reading adds instruments to the
 // library and places them, which replaces table entries but frees nothing: an instrument
 // that loses its place stays in the library's list.
-#include "engine/bank_records.h"
+#include "instruments/bank_records.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // vInstr::vProf: a profile of an instrument: its record (glide, random pan, curve flags,
 // filter kind, note fade) and five parameter curves, one per kind, that the voices'
 // curve cursors follow. The profile owns its curves.
-#include "engine/param_curve.h"
+#include "instruments/param_curve.h"
 #include "instruments/instr.h"
 #include "instruments/profile_record.h"
 

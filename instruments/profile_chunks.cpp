@@ -4,7 +4,7 @@
 //   u16 3, u32 length, the 60-byte profile record,
 //   the five curve chunks in kind order, tags 9..13, each with its terminator,
 //   u16 0
-#include "engine/param_curve_chunks.h"
+#include "instruments/param_curve_chunks.h"
 #include "instruments/chunk_stream.h"
 #include "instruments/instr_owner.h"
 #include "instruments/instr_profile.h"

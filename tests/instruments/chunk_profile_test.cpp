@@ -1,6 +1,6 @@
 // Profiles and their curves in the chunk stream, and profile files read by LoadProfile.
 #include "chunk_helpers.h"
-#include "engine/param_curve.h"
+#include "instruments/param_curve.h"
 #include "instruments/chunk_stream.h"
 #include "instruments/instr_profile.h"
 #include "model_helpers.h"

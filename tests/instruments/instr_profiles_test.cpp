@@ -1,6 +1,6 @@
 // Profiles of an instrument: creation values and default curves, the profile table and
 // the operations on it.
-#include "engine/curve_inst.h"
+#include "instruments/curve_inst.h"
 #include "instruments/instr_profile.h"
 #include "model_helpers.h"
 

@@ -1,6 +1,6 @@
 #include "tools/demo/demo_bank.h"
 
-#include "engine/bank_records.h"
+#include "instruments/bank_records.h"
 #include "instruments/bank_chunks.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"

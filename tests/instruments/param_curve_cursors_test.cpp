@@ -1,6 +1,6 @@
-#include "engine/curve_inst.h"
-#include "engine/param_curve.h"
-#include "engine/param_curve_names.h"
+#include "instruments/curve_inst.h"
+#include "instruments/param_curve.h"
+#include "instruments/param_curve_names.h"
 #include "param_curve_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/param_curve_record.h"
+#include "instruments/param_curve_record.h"
 
 #include <gtest/gtest.h>
 

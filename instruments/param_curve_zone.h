@@ -1,7 +1,7 @@
 #pragma once
 // vCZone: a stretch of a parameter curve (start, loop x, end), how a cursor loops in it and
 // which zone follows it. The zone belongs to its curve's zone list.
-#include "engine/param_curve_record.h"
+#include "instruments/param_curve_record.h"
 
 class vParamCurve;
 

@@ -5,7 +5,7 @@
 // record, one points chunk (tag 6: u32 ny, ny Y values, u32 nx, nx X positions, all f32)
 // and one chunk (tag 7) per zone with its 112-byte zone record, each child followed by
 // its terminator.
-#include "engine/param_curve_record.h"
+#include "instruments/param_curve_record.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "engine/param_curve_names.h"
+#include "instruments/param_curve_names.h"
 
-#include "engine/param_curve_record.h"
+#include "instruments/param_curve_record.h"
 
 #include <string>
 

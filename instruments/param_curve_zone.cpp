@@ -1,6 +1,6 @@
-#include "engine/param_curve_zone.h"
+#include "instruments/param_curve_zone.h"
 
-#include "engine/param_curve.h"
+#include "instruments/param_curve.h"
 
 #include <utility>
 

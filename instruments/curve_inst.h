@@ -6,7 +6,7 @@
 //
 // JumpToZone, Step and Evaluate run on the audio thread: they allocate nothing, take no
 // lock and do no I/O. A cursor owns nothing; the engine keeps cursors in fixed arrays.
-#include "engine/param_curve.h"
+#include "instruments/param_curve.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "engine/param_curve.h"
+#include "instruments/param_curve.h"
 
-#include "engine/curve_inst.h"
+#include "instruments/curve_inst.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,5 +1,5 @@
-#include "engine/curve_inst.h"
-#include "engine/param_curve.h"
+#include "instruments/curve_inst.h"
+#include "instruments/param_curve.h"
 #include "param_curve_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // vParamCurve in the chunk stream: SaveTo writes the curve chunk under the curve's tag,
 // LoadFrom reads one whole (ReadCurveImage) before it changes the curve (ApplyCurveImage).
-#include "engine/param_curve_chunks.h"
+#include "instruments/param_curve_chunks.h"
 
-#include "engine/param_curve.h"
+#include "instruments/param_curve.h"
 #include "instruments/chunk_stream.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // Small curves built in code for the curve and cursor tests.
-#include "engine/param_curve.h"
+#include "instruments/param_curve.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "engine/param_curve.h"
+#include "instruments/param_curve.h"
 #include "param_curve_helpers.h"
 
 #include <gtest/gtest.h>

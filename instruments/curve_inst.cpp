@@ -1,4 +1,4 @@
-#include "engine/curve_inst.h"
+#include "instruments/curve_inst.h"
 
 #include <algorithm>
 #include <bit>

@@ -11,8 +11,8 @@
 // Zones and point buffers that an edit frees may still be held by a playing cursor: the
 // editor relocates the cursors after an edit, and content that goes away as a whole is
 // taken from the voices first.
-#include "engine/param_curve_record.h"
-#include "engine/param_curve_zone.h"
+#include "instruments/param_curve_record.h"
+#include "instruments/param_curve_zone.h"
 #include "foundation/dual_list.h"
 #include "foundation/obj_list.h"
 #include "foundation/varray.h"
