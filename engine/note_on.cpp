@@ -74,8 +74,9 @@ int32_t SampleVelocity(const vWChanel& channel, const vSample& sample, int32_t v
 vInstr* NoteInstrument(vSampler& sampler, const vWChanel& channel, int32_t tag) {
     if (tag == vWChanel::kBaseToneTag) return sampler.baseToneInstr.get();
     if (channel.CommandX(kProfile) == kPreviewCommand) return sampler.previewInstr.get();
-    if (!sampler.activeLibrary) return nullptr;
-    const vInstrLibrary& library = *sampler.activeLibrary;
+    const vInstrLibrary* active = sampler.activeLibrary.load(std::memory_order_acquire);
+    if (!active) return nullptr;
+    const vInstrLibrary& library = *active;
     vInstr* instr = InstrumentAt(library, channel.bank, channel.program);
     if (instr && instr->header.redirectBank != vInstrHeader::kNoRedirect &&
         instr->header.redirectProgram != vInstrHeader::kNoRedirect)

@@ -15,7 +15,8 @@
 //
 // Construction runs in a fixed order of 28 steps and destruction in its own order: see
 // tolvsampler_construction.cpp.
-#include "engine/audio_fence.h"
+#include "instruments/audio_fence.h"
+#include "instruments/audio_readers.h"
 #include "instruments/bank_records.h"
 #include "instruments/curve_inst.h"
 #include "engine/lookup_tables.h"
@@ -248,19 +249,24 @@ public:
     void RebuildActiveVoices();
     // The engine tick: curves, ramps and voice ends. Audio thread.
     void Tick();
-    // Non-audio threads: ends every voice at once, then waits for an audio call under way.
+    // Non-audio threads: every voice of this instance ends before the next audio call
+    // renders; returns once the audio call under way is over.
     void StopAllVoices();
 
-    // vInstrOwner; non-audio threads.
+    // vInstrOwner; non-audio threads. They end the voices of every instance.
     void StopInstrumentVoices(vInstr* instr) override;
     void DetachSampleVoices(vSample* sample) override;
+    // Audio thread, first thing in each audio call: ends the voices that other threads
+    // asked to be taken off the model (audio_readers.h).
+    void TakeStopRequests();
+    void EndVoiceForModelChange(WInst& voice);
 
     bool eventsInBlock = false;
 
     // The editor the VST base holds (as its AEffEditor), with its own type; owned.
     vEditor* editor = nullptr;
     std::unique_ptr<vInstrLibrary> ownLibrary;
-    vInstrLibrary* activeLibrary = nullptr;  // own, or a linked instance's; not owned
+    std::atomic<vInstrLibrary*> activeLibrary{nullptr};  // own, or a linked instance's; not owned
     float masterGain = 1.0f;
     float pitchShift = 0.0f;                 // -1..+1
     FormCfgRecord formCfg;
@@ -300,6 +306,7 @@ public:
     HWND hostWindow = nullptr;               // the tracker host's window
     // Every audio call passes it; the model's owner operations wait on it.
     vAudioFence audioFence;
+    vAudioReaders::vStopRequests stopRequests;  // audio thread
     // Beat seconds of the host's latest tempo, for the editor's tempo display at its idle
     // step (written by the audio thread).
     std::atomic<float> tempoBeatSeconds{0.3f};

@@ -16,15 +16,6 @@ void EmptyChunkFile(mFile& file) {
     file.Seek(0, 0);
 }
 
-// Ends the voices that play the instrument in every instance of the process: instances
-// linked to a library play its instruments as well.
-void StopInstrumentEverywhere(vSampler& self, vInstr* instr) {
-    self.StopInstrumentVoices(instr);
-    if (vLibJoiner* hub = GetLibJoiner())
-        for (int32_t i = 0; i < hub->instances.count; ++i)
-            if (vSampler* other = hub->instances.data[i]; other && other != &self) other->StopInstrumentVoices(instr);
-}
-
 }  // namespace
 
 VstInt32 vSampler::getChunk(void** data, bool isPreset) {
@@ -42,11 +33,15 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     if (byteSize == -1) return RunHostCommand(data);
     if (!data || byteSize < 0) return 0;
     if (isPreset) {
+        vInstrLibrary* library = activeLibrary.load();
         vInstr* instr = GetProgramInstr(curProgram);
-        if (!instr) return 0;
+        if (!instr || !library) return 0;
         EmptyChunkFile(chunkFile);
         chunkFile.Write(data, static_cast<uint32_t>(byteSize), 1);
-        StopInstrumentEverywhere(*this, instr);
+        // Out of the bank table while it is read: no note finds it half-replaced. The
+        // instrument ends its voices in every instance before it replaces its content.
+        const int32_t place = curProgram;
+        library->ClearEntry(place / vInstrLibrary::kProgramCount, place % vInstrLibrary::kProgramCount);
         // The instrument keeps its place: the header read from the chunk names the place
         // the instrument was saved from, which would move it when the bank is read back.
         const int32_t bank = instr->header.bank;
@@ -55,6 +50,7 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
             instr->header.bank = bank;
             instr->header.program = program;
         }
+        library->PlaceInstr(instr, place / vInstrLibrary::kProgramCount, place % vInstrLibrary::kProgramCount);
     } else {
         EmptyChunkFile(chunkFile);
         chunkFile.Write(data, static_cast<uint32_t>(byteSize), 1);

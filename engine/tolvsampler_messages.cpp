@@ -28,13 +28,11 @@ void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
 }
 
 void vSampler::SetActiveLibrary(vInstrLibrary* library) {
-    vInstrLibrary* before = activeLibrary;
-    activeLibrary = library;
+    vInstrLibrary* before = activeLibrary.exchange(library);
     if (library == before) return;
     // The library left may be destroyed before the announcement below is handled (the
-    // instance that owns it is going): once the audio call under way, which may still have
-    // found an instrument there, is over, no voice of this instance plays from it.
-    audioFence.Wait();
+    // instance that owns it is going): no voice of this instance plays from it once this
+    // returns.
     StopAllVoices();
     if (dummyForm) PostMessageA(HWND_BROADCAST, dummyForm->msgSharesChanged, 0, 0);
 }

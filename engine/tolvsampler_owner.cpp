@@ -1,57 +1,60 @@
-// The instrument model's owner operations: before the model frees a sample, its data or a
-// profile, the voices that read it are taken off it and the audio thread is waited for.
+// Ending voices for other threads. The model's owner operations and StopAllVoices post
+// what must no longer be reached (audio_readers.h); the audio thread ends the voices
+// concerned at the start of its next call, before anything else touches them.
 #include "engine/lib_joiner.h"
 #include "engine/tolvsampler.h"
+#include "instruments/audio_readers.h"
 #include "instruments/sample.h"
-
-#include <atomic>
 
 namespace {
 
-// Ends a voice from a non-audio thread: it is idle again, its channel forgets it, the hub
-// no longer watches it and the active list is rebuilt before its next use. The pool's
-// bound and hints stay with the audio thread, which lowers the bound past such voices
-// when it rebuilds the list.
-void EndVoiceNow(WInst& voice, vSampler& sampler) {
+// Whether a cursor's curve or zone is the target.
+bool CursorHolds(const vCurveInst& cursor, const void* target) {
+    return cursor.curve == target || cursor.zone == target;
+}
+
+}  // namespace
+
+void vSampler::StopAllVoices() { vAudioReaders::EndVoicesReaching(this); }
+
+void vSampler::StopInstrumentVoices(vInstr* instr) { vAudioReaders::EndVoicesReaching(instr); }
+
+void vSampler::DetachSampleVoices(vSample* sample) { vAudioReaders::EndVoicesReaching(sample); }
+
+void vSampler::TakeStopRequests() {
+    stopRequests.Take([this](const void* target) {
+        const int32_t bound = std::min(voiceHighWater, voices.count);
+        for (int32_t i = 0; i < bound; ++i) {
+            WInst& voice = voices.data[i];
+            if (voice.free) {
+                // An idle voice keeps no address that may be freed.
+                voice.sample = nullptr;
+                voice.instr = nullptr;
+                voice.zone = nullptr;
+                continue;
+            }
+            bool reaches = !target || target == this || voice.sample == target || voice.instr == target ||
+                           voice.zone == target;
+            for (int32_t slot = 0; slot < kCurveKindCount && !reaches; ++slot)
+                reaches = i < curveInsts[slot].count && CursorHolds(curveInsts[slot].data[i], target);
+            if (reaches) EndVoiceForModelChange(voice);
+        }
+    });
+}
+
+void vSampler::EndVoiceForModelChange(WInst& voice) {
     voice.flags |= vWObject::kEnded;
-    voice.free = 1;
     if (vWChanel* channel = voice.channel) {
         WInst*& slot = channel->voiceSlots.data[vWChanel::SlotOf(voice.tag)];
         if (slot == &voice) slot = nullptr;
     }
     vLibJoiner* hub = GetLibJoiner();
-    if (sampler.onVoiceUnwatched && hub && sampler.onVoiceUnwatched.object == hub) sampler.onVoiceUnwatched(&voice);
-    sampler.voiceListDirty = 1;
-}
-
-}  // namespace
-
-void vSampler::StopAllVoices() {
-    for (int32_t i = 0; i < voiceHighWater && i < voices.count; ++i)
-        if (!voices.data[i].free) EndVoiceNow(voices.data[i], *this);
-    audioFence.Wait();
-}
-
-void vSampler::StopInstrumentVoices(vInstr* instr) {
-    for (int32_t i = 0; i < voiceHighWater && i < voices.count; ++i) {
-        WInst& voice = voices.data[i];
-        if (!voice.free && voice.sample && voice.sample->owner == instr) EndVoiceNow(voice, *this);
-    }
-    audioFence.Wait();
-}
-
-void vSampler::DetachSampleVoices(vSample* sample) {
-    for (int32_t i = 0; i < voices.count; ++i) {
-        WInst& voice = voices.data[i];
-        if (voice.sample == sample && !voice.free) EndVoiceNow(voice, *this);
-    }
-    // The audio call under way may still be rendering one of them: the pointers go only
-    // once it is over. A voice the audio thread has meanwhile taken for another sample
-    // keeps its new one.
-    audioFence.Wait();
-    for (int32_t i = 0; i < voices.count; ++i) {
-        WInst& voice = voices.data[i];
-        vSample* expected = sample;
-        if (std::atomic_ref<vSample*>(voice.sample).compare_exchange_strong(expected, nullptr)) voice.zone = nullptr;
-    }
+    if (onVoiceUnwatched && hub && onVoiceUnwatched.object == hub) onVoiceUnwatched(&voice);
+    voice.free = 1;
+    voice.sample = nullptr;
+    voice.instr = nullptr;
+    voice.zone = nullptr;
+    for (ObjArray<vCurveInst>& cursors : curveInsts)
+        if (voice.poolIndex < cursors.count) cursors.data[voice.poolIndex].Init(nullptr);
+    voiceListDirty = 1;
 }

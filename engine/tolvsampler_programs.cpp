@@ -24,8 +24,9 @@ void CopyProgramName(const vInstr* instr, char* text) {
 }  // namespace
 
 vInstr* vSampler::GetProgramInstr(VstInt32 program) const {
-    if (!IsProgramNumber(program) || !activeLibrary) return nullptr;
-    return activeLibrary->GetInstr(program / vInstrLibrary::kProgramCount, program % vInstrLibrary::kProgramCount);
+    const vInstrLibrary* library = activeLibrary.load();
+    if (!IsProgramNumber(program) || !library) return nullptr;
+    return library->GetInstr(program / vInstrLibrary::kProgramCount, program % vInstrLibrary::kProgramCount);
 }
 
 void vSampler::setProgram(VstInt32 program) {

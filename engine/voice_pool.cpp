@@ -128,6 +128,8 @@ int32_t vSampler::AllocVoice(vSample* sample) {
     if (!voice) return -1;
     voice->owner = this;
     voice->sample = sample;
+    voice->instr = sample ? sample->owner : nullptr;
+    if (voice->instr) voice->instr->reach.Mark();
     voice->serial = ++voiceSerials;
     return voice->poolIndex;
 }

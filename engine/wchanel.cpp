@@ -75,9 +75,11 @@ void vWChanel::Controller(int32_t number, int32_t value) {
         effectStamp = owner->blockCounter;
         break;
     }
-    case 32:  // bank select
-        if (owner && owner->activeLibrary && v < owner->activeLibrary->GetBankCount()) bank = v;
+    case 32: {  // bank select
+        const vInstrLibrary* library = owner ? owner->activeLibrary.load() : nullptr;
+        if (library && v < library->GetBankCount()) bank = v;
         break;
+    }
     case 72:  // release time
         releaseTime = 0.02f + static_cast<float>(v) * 7.98f / 128.0f;
         break;

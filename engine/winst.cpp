@@ -30,6 +30,7 @@ int32_t WInst::GetSampleRate() const { return sample ? sample->header.rate : 0; 
 
 void WInst::Attach(vSample* playSample, vWChanel* onChannel) {
     sample = playSample;
+    instr = playSample ? playSample->owner : nullptr;
     channel = onChannel;
 }
 

@@ -25,6 +25,7 @@ struct WInst : vWObject {
     static constexpr uint8_t kNoRepeat = 255;
 
     vSample* sample = nullptr;      // the sample played
+    vInstr* instr = nullptr;        // its instrument
     vWaveZone* zone = nullptr;      // its current zone
     vWChanel* channel = nullptr;
     uint16_t poolIndex = 0;

@@ -6,6 +6,7 @@
 
 void vCurveInst::Init(vParamCurve* onCurve) {
     curve = onCurve;
+    if (curve) curve->reach.Mark();
     span.curve = nullptr;
     zone = curve ? curve->GetZone(vParamCurve::kWholeZone) : nullptr;
     segment = 0;
@@ -24,7 +25,7 @@ void vCurveInst::JumpToZone(int32_t id, float newSpeed, float newMaxChange) {
     if (id < 0 || id >= curve->ZoneIdTableLength()) return;
     glide = 1;
     zone = curve->GetZone(id);
-    if (!zone) zone = curve->zones.First();
+    if (!zone) zone = curve->FirstZone();
     if (zone) {
         position = zone->record.startX;
         segment = zone->record.startIndex;
@@ -43,20 +44,23 @@ bool vCurveInst::StepAcross() {
     span.curve = nullptr;
     // The revision before the points it covers are read.
     const uint32_t revision = curve ? curve->Revision() : 0;
-    const int32_t n = curve ? curve->PointCount() : 0;
+    if (!curve) {
+        finished = 1;
+        return false;
+    }
+    const vCurvePoints& points = curve->Points();
+    const int32_t n = points.count;
     if (n == 0) {
         finished = 1;
         return false;
     }
-    const float* xs = curve->X.data;
-    const float* ys = curve->Y.data;
     // Zone links may form a cycle: a step follows at most as many links as there are
     // zones, then the cursor has run out.
-    const int32_t jumpLimit = curve->zones.GetCount();
+    const int32_t jumpLimit = curve->ZoneIdTableLength();
     for (int32_t jumps = 0;; ++jumps) {
-        const Outcome outcome = StepOnce(n, xs, ys);
+        const Outcome outcome = StepOnce(points);
         if (outcome != Outcome::JumpedToNext) {
-            TakeSpan(revision, n);
+            TakeSpan(revision, points);
             return outcome == Outcome::Running;
         }
         if (jumps >= jumpLimit) {
@@ -82,10 +86,11 @@ bool FlushProof(float v) {
 
 }  // namespace
 
-void vCurveInst::TakeSpan(uint32_t revision, int32_t n) {
+void vCurveInst::TakeSpan(uint32_t revision, const vCurvePoints& points) {
+    const int32_t n = points.count;
     if (!forward || segment < 0 || segment >= n) return;
-    const float* xs = curve->X.data;
-    const float* ys = curve->Y.data;
+    const float* xs = points.xs.get();
+    const float* ys = points.ys.get();
     const vCZoneRecord* z = zone ? &zone->record : nullptr;
     const float first = xs[0];
     if (!FlushProof(first)) return;
@@ -115,11 +120,14 @@ void vCurveInst::TakeSpan(uint32_t revision, int32_t n) {
     span.revision = revision;
 }
 
-vCurveInst::Outcome vCurveInst::StepOnce(int32_t n, const float* xs, const float* ys) {
+vCurveInst::Outcome vCurveInst::StepOnce(const vCurvePoints& points) {
+    const int32_t n = points.count;
+    const float* xs = points.xs.get();
+    const float* ys = points.ys.get();
     finished = 0;
     if (segment < 0 || segment >= n) {
         int32_t lo, hi;
-        curve->FindSegment(static_cast<float>(position), lo, hi);
+        points.FindSegment(static_cast<float>(position), lo, hi);
         segment = lo == vParamCurve::kBeforeFirst ? 0 : lo == vParamCurve::kAtOrAfterLast ? n - 1 : lo;
     }
     const vCZoneRecord* z = zone ? &zone->record : nullptr;
@@ -145,7 +153,7 @@ vCurveInst::Outcome vCurveInst::StepOnce(int32_t n, const float* xs, const float
                 if (!releasedSustain) {
                     if (z->loopType == vCZoneRecord::kForward) {
                         FollowPosition(n, xs);
-                        value = curve->Interpolate(segment, static_cast<float>(position));
+                        value = points.Interpolate(segment, static_cast<float>(position));
                         segment = z->loopIndex;
                         position = z->loopX;
                         return Outcome::Running;
@@ -193,7 +201,7 @@ vCurveInst::Outcome vCurveInst::StepOnce(int32_t n, const float* xs, const float
     }
 
     FollowPosition(n, xs);
-    if (position <= xs[n - 1]) GlideTo(curve->Interpolate(segment, static_cast<float>(position)));
+    if (position <= xs[n - 1]) GlideTo(points.Interpolate(segment, static_cast<float>(position)));
     return finished ? Outcome::RunOut : Outcome::Running;
 }
 

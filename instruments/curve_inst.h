@@ -78,8 +78,8 @@ private:
     // Step through the general walk; the span is taken again after it.
     bool StepAcross();
     // The span of the current segment, zone and direction, where there is one.
-    void TakeSpan(uint32_t revision, int32_t n);
-    Outcome StepOnce(int32_t n, const float* xs, const float* ys);
+    void TakeSpan(uint32_t revision, const vCurvePoints& points);
+    Outcome StepOnce(const vCurvePoints& points);
     Outcome JumpToNextZone(int32_t nextId);
     void GlideTo(float target) {
         if (glide) GlideLimited(target);

@@ -19,10 +19,17 @@ vInstr::~vInstr() {
     // The tables let go first, so that no reader finds an object being destroyed.
     PublishTable<vSample>(sampleTable, {});
     PublishTable<vProf>(profileTable, {});
+    // One request ends every voice of the instrument; the samples need not ask again.
+    StopVoices();
+    for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->owner = nullptr;
     samples.DeleteAll();
     sampleTable.Resize(0);
     profileTable.Resize(0);
     profiles.DeleteAll();
+}
+
+void vInstr::StopVoices() {
+    if (owner && reach.Ever()) owner->StopInstrumentVoices(this);
 }
 
 vInstr::vProf* vInstr::GetProfile(int32_t index) const { return PublishedEntry(profileTable, index); }
@@ -85,8 +92,8 @@ void vInstr::DeleteProfile(int32_t index, bool force) {
     if (index < 0 || index >= profileTable.count) return;
     const int32_t position = ListPosition(profiles, profileTable.data[index]);
     if (position >= 0) {
-        if (owner) owner->StopInstrumentVoices(this);
         PublishProfiles(profiles[position]);
+        StopVoices();
         delete TakeFromList(profiles, position);
     }
     IndexProfiles();

@@ -12,6 +12,7 @@
 // built whole and then published (published_table.h), and an object leaves the tables
 // before it is destroyed; before a profile or a sample goes, the owner takes the voices
 // off it (instr_owner.h).
+#include "instruments/audio_readers.h"
 #include "foundation/dual_list.h"
 #include "foundation/varray.h"
 #include "instruments/instr_header.h"
@@ -68,6 +69,9 @@ public:
     // Destroys the profile at that table index with its curves; profile 0 only with
     // force. The owner ends the instrument's voices first.
     void DeleteProfile(int32_t index, bool force);
+    // Ends, in every instance, the voices that play the instrument; returns once no audio
+    // call can still reach what they played. Call after unpublishing what goes.
+    void StopVoices();
     // Appends a sample, taking ownership; the sample's header index gives its table place.
     void AddSample(vSample* sample);
     // Destroys the sample at that table index.
@@ -114,6 +118,7 @@ public:
     vProf* LoadProfile(int32_t index, const AnsiString& path, vProf* profile, xFile* file);
 
     vInstrOwner* owner;
+    vAudioReaders::vAudioReach reach;  // a voice took one of its samples
     vInstrHeader header;
     uint8_t outputIndex = 0;  // first output channel of the voices: twice the output pair
     uint8_t bodyModified = 0;

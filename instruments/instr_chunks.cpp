@@ -60,9 +60,10 @@ int32_t vInstr::LoadFrom(vObjReader& in) {
         }
     }
 
-    if (owner) owner->StopInstrumentVoices(this);
     PublishTable<vSample>(sampleTable, {});
     PublishTable<vProf>(profileTable, {});
+    StopVoices();
+    for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->owner = nullptr;
     samples.DeleteAll();
     profiles.DeleteAll();
     header = read;

@@ -1,6 +1,8 @@
 #include "instruments/param_curve.h"
 
+#include "instruments/audio_readers.h"
 #include "instruments/curve_inst.h"
+#include "instruments/published_table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,46 +10,67 @@
 
 namespace {
 
-void PublishCount(vArray<float>& a, int32_t n) {
-    std::atomic_ref<int32_t>(a.count).store(n, std::memory_order_release);
+// A copy of the editor's points for the audio thread.
+vCurvePoints* CopyPoints(const vArray<float>& xs, const vArray<float>& ys) {
+    auto* points = new vCurvePoints;
+    points->count = std::max(0, std::min(xs.count, ys.count));
+    points->xs.reset(new float[static_cast<size_t>(points->count)]);
+    points->ys.reset(new float[static_cast<size_t>(points->count)]);
+    std::copy_n(xs.data, points->count, points->xs.get());
+    std::copy_n(ys.data, points->count, points->ys.get());
+    return points;
 }
 
 }  // namespace
 
-vParamCurve::vParamCurve() {
+vParamCurve::vParamCurve() : published(CopyPoints(X, Y)) {
     zoneIds.SetClearingValue(static_cast<vCZone* const&>(nullptr));
     instanceIds.SetClearingValue(static_cast<vCurveInst* const&>(nullptr));
 }
 
-vParamCurve::~vParamCurve() = default;
+vParamCurve::~vParamCurve() { delete published.load(); }
 
-float vParamCurve::LastX() const {
-    const int32_t n = PointCount();
-    return n > 0 ? X.data[n - 1] : 0.0f;
+void vParamCurve::MarkRevised() {
+    vCurvePoints* replaced = published.exchange(CopyPoints(X, Y), std::memory_order_acq_rel);
+    std::atomic_ref<uint32_t>(revision).store(revision + 1, std::memory_order_release);
+    vAudioReaders::RetireAfterAudioCalls([replaced] { delete replaced; });
 }
 
-void vParamCurve::FindSegment(float x, int32_t& lo, int32_t& hi) const {
-    const int32_t n = PointCount();
-    const float* xs = X.data;
-    if (n == 0 || x < xs[0]) {
-        lo = hi = kBeforeFirst;
+void vCurvePoints::FindSegment(float x, int32_t& lo, int32_t& hi) const {
+    const int32_t n = count;
+    const float* x_ = xs.get();
+    if (n == 0 || x < x_[0]) {
+        lo = hi = vParamCurve::kBeforeFirst;
         return;
     }
-    if (x >= xs[n - 1]) {
-        lo = hi = kAtOrAfterLast;
+    if (x >= x_[n - 1]) {
+        lo = hi = vParamCurve::kAtOrAfterLast;
         return;
     }
     lo = 0;
     hi = n;
     while (hi > lo + 1) {
         const int32_t mid = (lo + hi) / 2;
-        if (x >= xs[mid])
+        if (x >= x_[mid])
             lo = mid;
         else
             hi = mid;
     }
     hi = lo + 1;
 }
+
+float vCurvePoints::Interpolate(int32_t segment, float x) const {
+    const int32_t n = count;
+    if (n == 0) return 0.0f;
+    if (n == 1) return ys[0];
+    const int32_t i = std::clamp(segment, 0, n - 2);
+    const float x0 = xs[i], x1 = xs[i + 1];
+    const float y0 = ys[i];
+    if (x0 - x1 == 0.0f) return y0;
+    return vCurveLine::Through(x0, y0, x1, ys[i + 1]).At(x);
+}
+
+void vParamCurve::FindSegment(float x, int32_t& lo, int32_t& hi) const { Points().FindSegment(x, lo, hi); }
 
 int32_t vParamCurve::FindPointIndex(double x, int32_t& index) const {
     int32_t lo, hi;
@@ -61,16 +84,7 @@ int32_t vParamCurve::FindPointIndex(double x, int32_t& index) const {
     return 0;
 }
 
-float vParamCurve::Interpolate(int32_t segment, float x) const {
-    const int32_t n = PointCount();
-    if (n == 0) return 0.0f;
-    if (n == 1) return Y.data[0];
-    const int32_t i = std::clamp(segment, 0, n - 2);
-    const float x0 = X.data[i], x1 = X.data[i + 1];
-    const float y0 = Y.data[i];
-    if (x0 - x1 == 0.0f) return y0;
-    return vCurveLine::Through(x0, y0, x1, Y.data[i + 1]).At(x);
-}
+float vParamCurve::Interpolate(int32_t segment, float x) const { return Points().Interpolate(segment, x); }
 
 void vParamCurve::ReservePoints(int32_t n) {
     for (vArray<float>* a : {&X, &Y})
@@ -89,8 +103,7 @@ int32_t vParamCurve::InsertPoint(float x, float y, int32_t* index) {
     }
     X.data[at] = x;
     Y.data[at] = y;
-    PublishCount(Y, n + 1);
-    PublishCount(X, n + 1);
+    X.count = Y.count = n + 1;
     MarkRevised();
     if (index) *index = at;
     return 0;
@@ -98,8 +111,6 @@ int32_t vParamCurve::InsertPoint(float x, float y, int32_t* index) {
 
 int32_t vParamCurve::SetPoints(const float* xs, const float* ys, int32_t n) {
     if (n <= 0 || !xs || !ys) n = 0;
-    PublishCount(X, 0);
-    PublishCount(Y, 0);
     if (n == 0) {
         X.Resize(0);
         Y.Resize(0);
@@ -109,8 +120,7 @@ int32_t vParamCurve::SetPoints(const float* xs, const float* ys, int32_t n) {
     ReservePoints(n);
     std::copy(xs, xs + n, X.data);
     std::copy(ys, ys + n, Y.data);
-    PublishCount(Y, n);
-    PublishCount(X, n);
+    X.count = Y.count = n;
     MarkRevised();
     return 0;
 }
@@ -119,9 +129,13 @@ int32_t vParamCurve::ZoneIdTableLength() const {
     return std::atomic_ref<int32_t>(const_cast<int32_t&>(zoneIds.count)).load(std::memory_order_acquire);
 }
 
-vCZone* vParamCurve::GetZone(int32_t id) const {
-    if (id < 0 || id >= ZoneIdTableLength()) return nullptr;
-    return std::atomic_ref<vCZone*>(zoneIds.data[id]).load(std::memory_order_acquire);
+vCZone* vParamCurve::GetZone(int32_t id) const { return PublishedEntry(zoneIds, id); }
+
+vCZone* vParamCurve::FirstZone() const {
+    const int32_t n = ZoneIdTableLength();
+    for (int32_t id = 0; id < n; ++id)
+        if (vCZone* zone = GetZone(id)) return zone;
+    return nullptr;
 }
 
 int32_t vParamCurve::SetZone(int32_t loopType, int32_t id, float start, float loopX, float end, int32_t enabled) {
@@ -173,8 +187,11 @@ int32_t vParamCurve::DeleteZone(int32_t id) {
             break;
         }
     if (position < 0) return 0;
-    // The table forgets the zone before it is freed.
-    PublishZoneIds(zones[position]);
+    // The table forgets the zone, and the voices whose cursors stand on it end, before
+    // it is freed.
+    vCZone* doomed = zones[position];
+    PublishZoneIds(doomed);
+    if (reach.Ever()) vAudioReaders::EndVoicesReaching(doomed);
     zones.DeleteRange(position, position);
     for (int32_t i = 0; i < zones.GetCount(); ++i)
         if (zones[i] && zones[i]->record.nextId == id) zones[i]->record.nextId = vCZoneRecord::kNoZone;
@@ -193,22 +210,14 @@ void vParamCurve::PublishZoneIds(const vCZone* without) {
         if (id >= table.size()) table.resize(id + 1, nullptr);
         table[id] = zone;
     }
-    const auto n = static_cast<int32_t>(table.size());
-    // Publish: every entry is stored once with its final value; entries past the new end
-    // are cleared before the count shrinks, new ones written before it grows.
-    if (zoneIds.capacity < n) zoneIds.SetCapacity(n);
-    std::atomic_ref<int32_t> count(zoneIds.count);
-    const int32_t old = count.load(std::memory_order_relaxed);
-    for (int32_t i = 0; i < std::max(n, old); ++i)
-        std::atomic_ref<vCZone*>(zoneIds.data[i]).store(i < n ? table[i] : nullptr, std::memory_order_release);
-    count.store(n, std::memory_order_release);
+    PublishTable(zoneIds, table);
     MarkRevised();
 }
 
 void vParamCurve::ClearZones() {
     // The id table is emptied first: it must never point at a freed zone.
-    std::atomic_ref<int32_t>(zoneIds.count).store(0, std::memory_order_release);
-    for (int32_t i = 0; i < zoneIds.capacity; ++i) zoneIds.data[i] = nullptr;
+    PublishTable<vCZone>(zoneIds, {});
+    if (zones.GetCount() > 0 && reach.Ever()) vAudioReaders::EndVoicesReaching(this);
     zones.DeleteAll();
     MarkRevised();
 }

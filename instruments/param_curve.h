@@ -2,15 +2,15 @@
 // vParamCurve: a breakpoint envelope (points joined by straight lines, x in seconds of
 // envelope time) with zones that delimit stretches of it for the cursors (vCurveInst).
 //
-// Threads: the editor thread changes points and zones; the audio thread steps cursors over
-// them without a lock. Each table is therefore built first and published after: point
-// data is written before the point counts grow (readers take the smaller of the two
-// counts), and the zone-id table gets each entry's final value in one store, so a reader
-// never meets a half-built table. Every edit ends by raising the curve's revision: a cursor
-// keeps what it derives from points and zones only while the revision stays the same.
-// Zones and point buffers that an edit frees may still be held by a playing cursor: the
-// editor relocates the cursors after an edit, and content that goes away as a whole is
-// taken from the voices first.
+// Threads: the editor thread changes points (X, Y) and zones; the audio thread steps
+// cursors over them without a lock. It reads the points through Points(), a copy that
+// every edit publishes whole when it marks itself (MarkRevised) and never changes after;
+// the copy it replaces is freed once no audio call can be reading it. The zone-id table is
+// published whole (published_table.h); a zone leaves it before the voices whose cursors
+// stand on it are ended and it is freed (audio_readers.h). Every edit ends by raising the
+// curve's revision: a cursor keeps what it derives from points and zones only while the
+// revision stays the same.
+#include "instruments/audio_readers.h"
 #include "instruments/param_curve_record.h"
 #include "instruments/param_curve_zone.h"
 #include "foundation/dual_list.h"
@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class vCurveInst;
 class vObjReader;
@@ -41,6 +42,18 @@ struct vCurveLine {
 
     long double offset = 0.0L;
     long double slope = 0.0L;
+};
+
+// The points as the audio thread reads them: published whole, never changed after.
+struct vCurvePoints {
+    int32_t count = 0;
+    std::unique_ptr<float[]> xs;
+    std::unique_ptr<float[]> ys;
+
+    float LastX() const { return count > 0 ? xs[count - 1] : 0.0f; }
+    // See vParamCurve::FindSegment and Interpolate.
+    void FindSegment(float x, int32_t& lo, int32_t& hi) const;
+    float Interpolate(int32_t segment, float x) const;
 };
 
 class vParamCurve {
@@ -66,9 +79,11 @@ public:
     vParamCurve(const vParamCurve&) = delete;
     vParamCurve& operator=(const vParamCurve&) = delete;
 
-    // Points. Readable from the audio thread.
-    int32_t PointCount() const { return std::min(PublishedCount(X), PublishedCount(Y)); }
-    float LastX() const;
+    // Points. Readable from the audio thread, which takes Points() once per step and
+    // reads only that.
+    const vCurvePoints& Points() const { return *published.load(std::memory_order_acquire); }
+    int32_t PointCount() const { return Points().count; }
+    float LastX() const { return Points().LastX(); }
     // lo, hi = i, i + 1 for X[i] <= x < X[i + 1]; both kBeforeFirst when there are no
     // points or x lies below the first; both kAtOrAfterLast at or above the last x.
     void FindSegment(float x, int32_t& lo, int32_t& hi) const;
@@ -85,9 +100,7 @@ public:
     }
     // Editor thread: marks an edit of points or zones. The edits here mark themselves;
     // code that changes a zone record or point directly calls it afterwards.
-    void MarkRevised() {
-        std::atomic_ref<uint32_t>(revision).store(revision + 1, std::memory_order_release);
-    }
+    void MarkRevised();
 
     // Point edits (editor thread, import).
     // Inserts after any points of the same x; zones and cursors are not touched.
@@ -98,6 +111,8 @@ public:
     // Zones (editor thread, import).
     // The zone of that id, or null. Readable from the audio thread.
     vCZone* GetZone(int32_t id) const;
+    // The zone of the lowest id, or null. Readable from the audio thread.
+    vCZone* FirstZone() const;
     int32_t ZoneIdTableLength() const;
     // Creates or updates the zone of that id; ids outside 0..0xFFFE are refused.
     int32_t SetZone(int32_t loopType, int32_t id, float start, float loopX, float end, int32_t enabled);
@@ -129,6 +144,7 @@ public:
     vCurveInst* GetInstanceById(int32_t id) const;
 
     OwnerCallback ownerCallback;
+    vAudioReaders::vAudioReach reach;  // a voice's cursor was bound to the curve
     vCurveRecord record;
     FOBJLIST<vCurveInst> instances;
     vArray<vCurveInst*> instanceIds;
@@ -140,10 +156,7 @@ public:
 
 private:
     uint32_t revision = 0;
-
-    static int32_t PublishedCount(const vArray<float>& a) {
-        return std::atomic_ref<int32_t>(const_cast<int32_t&>(a.count)).load(std::memory_order_acquire);
-    }
+    std::atomic<vCurvePoints*> published;
     // Rebuilds the id table as if `without` were not in the list.
     void PublishZoneIds(const vCZone* without);
     void ResetLoopZoneStart(vCZone& zone) const;

@@ -42,7 +42,7 @@ bool ReadProfileImage(vObjReader& in, vProfImage& image) {
 // be playing (one in its instrument's list) has them ended first.
 void ApplyProfileImage(vInstr::vProf& profile, const vProfImage& image) {
     vInstr* instr = profile.owner;
-    if (instr && instr->owner && ListPosition(instr->profiles, &profile) >= 0) instr->owner->StopInstrumentVoices(instr);
+    if (instr && ListPosition(instr->profiles, &profile) >= 0) instr->StopVoices();
     profile.record = image.record;
     for (int32_t slot = 0; slot < vInstr::vProf::kCurveCount; ++slot) {
         if (!image.curves[slot]) continue;

@@ -142,8 +142,8 @@ void vSample::PrepareData(int32_t g) {
             d[last + k] = d[last - k];
         }
     }
-    SetChannelPointers(leftChannel->data, rightChannel ? rightChannel->data : leftChannel->data);
     header.storedLength = count;
+    SetChannelPointers(leftChannel->data, rightChannel ? rightChannel->data : leftChannel->data);
     if (FindZone(0)) return;
     // The requested loop start lies beyond the end for the usual guard, so SetRange puts
     // it in the middle of the zone.
@@ -171,12 +171,13 @@ int32_t vSample::GetFreeZoneId() {
 }
 
 void vSample::DetachFromVoices() {
-    if (owner && owner->owner) owner->owner->DetachSampleVoices(this);
+    if (owner && owner->owner && owner->reach.Ever()) owner->owner->DetachSampleVoices(this);
 }
 
 void vSample::FreeData() {
-    DetachFromVoices();
+    // Unpublished first: a note that starts meanwhile passes over a sample without data.
     SetChannelPointers(nullptr, nullptr);
+    DetachFromVoices();
     VDeleteAndNull(leftChannel);
     VDeleteAndNull(rightChannel);
 }

@@ -159,10 +159,10 @@ void vSample::AfterLoad() {
 }
 
 void vSample::Restore(vSampleImage& image) {
-    DetachFromVoices();
-    // Nothing the audio thread finds leads to what goes next.
+    // Nothing the audio thread finds leads to what goes next, and no voice holds it.
     PublishTable<vWaveZone>(zoneTable, {});
     SetChannelPointers(nullptr, nullptr);
+    DetachFromVoices();
     zones.DeleteAll();
     header = image.header;
     BindDisplayGetter();

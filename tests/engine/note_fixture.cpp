@@ -96,6 +96,9 @@ void PlayingSampler::RenderFor(int32_t frames, int32_t block) {
 }
 
 int32_t PlayingSampler::SoundingVoices() {
+    // What other threads asked to end ends as the next audio call starts: this thread
+    // plays the audio thread.
+    sampler.TakeStopRequests();
     int32_t count = 0;
     for (int32_t i = 0; i < sampler.voices.count; ++i) count += sampler.voices.data[i].free ? 0 : 1;
     return count;

@@ -66,6 +66,7 @@ public:
     void RenderFor(int32_t frames, int32_t block);
 
     // The voices that are not free.
+    // Voices not free once the stop requests posted so far are taken.
     int32_t SoundingVoices();
 
     vSampler sampler;

@@ -1,4 +1,4 @@
-#include "engine/audio_fence.h"
+#include "instruments/audio_fence.h"
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
 #include "instruments/sample.h"
@@ -22,6 +22,8 @@ struct OwnerOperations : testing::Test {
         baseToneSample->header.index = 0;
         preview->AddSample(previewSample);
         baseTone->AddSample(baseToneSample);
+        preview->reach.Mark();
+        baseTone->reach.Mark();
         Sound(2, previewSample);
         Sound(1, baseToneSample);
         sampler.voiceHighWater = 3;
@@ -32,6 +34,7 @@ struct OwnerOperations : testing::Test {
         WInst& voice = sampler.voices.data[index];
         voice.free = 0;
         voice.sample = sample;
+        voice.instr = sample->owner;
         voice.channel = &sampler.channels.data[0];
         voice.tag = index == 2 ? 0 : 1;
         sampler.channels.data[0].voiceSlots.data[voice.tag] = &voice;
@@ -47,6 +50,7 @@ struct OwnerOperations : testing::Test {
 
 TEST_F(OwnerOperations, StoppingAnInstrumentEndsOnlyItsVoices) {
     sampler.StopInstrumentVoices(preview);
+    sampler.TakeStopRequests();  // the next audio call
     const WInst& ended = sampler.voices.data[2];
     EXPECT_EQ(ended.free, 1);
     EXPECT_TRUE(ended.flags & vWObject::kEnded);
@@ -59,11 +63,12 @@ TEST_F(OwnerOperations, StoppingAnInstrumentEndsOnlyItsVoices) {
 }
 
 TEST_F(OwnerOperations, TheModelTakesVoicesOffASampleBeforeItGoes) {
-    WInst& idle = sampler.voices.data[900];  // a free voice that played the sample before
+    WInst& idle = sampler.voices.data[0];  // a free voice that played the sample before
     idle.sample = previewSample;
 
     ASSERT_EQ(preview->GetSample(0), previewSample);
     preview->DeleteSample(0);
+    sampler.TakeStopRequests();  // the next audio call
     const WInst& voice = sampler.voices.data[2];
     EXPECT_EQ(voice.sample, nullptr);
     EXPECT_EQ(voice.free, 1);

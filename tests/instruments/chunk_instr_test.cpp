@@ -108,12 +108,13 @@ TEST(InstrChunk, RoundTripReplacesEverythingAndWritesTheSameBytes) {
 
     OwnerStandIn owner;
     vInstr target(&owner);
+    target.reach.Mark();  // a voice has played it
     FillTarget(target);
-    vSample* old = target.GetSample(1);
     ASSERT_EQ(target.LoadFromFile(*FileOf(bytes)), 1);
 
+    // One stop covers every sample replaced.
     EXPECT_EQ(owner.stopped, std::vector<vInstr*>{&target});
-    EXPECT_NE(std::find(owner.detached.begin(), owner.detached.end(), old), owner.detached.end());
+    EXPECT_TRUE(owner.detached.empty());
     EXPECT_EQ(target.GetName(), AnsiString("Grand"));
     EXPECT_EQ(target.outputIndex, 6);
     EXPECT_EQ(target.GetProfile(2), nullptr);

@@ -190,6 +190,7 @@ TEST_F(LoadProfileTest, MakesTheProfileNamedAfterTheFileAtTheIndex) {
 TEST_F(LoadProfileTest, RefusalsMakeAndChangeNothing) {
     OwnerStandIn owner;
     vInstr instr(&owner);
+    instr.reach.Mark();  // a voice has played it
     vInstr::vProf* live = instr.GetOrCreateProfile(2, "live");
     const ChunkBytes cut(bytes.begin(), bytes.end() - 3);
     mFile empty;

@@ -15,6 +15,7 @@ std::vector<float> Points(const vArray<float>& values, int32_t n) { return {valu
 TEST(InstrCreation, HeaderAndEmptyTables) {
     OwnerStandIn owner;
     vInstr instr(&owner);
+    instr.reach.Mark();  // a voice has played it
     EXPECT_EQ(instr.owner, &owner);
     EXPECT_TRUE(instr.GetName().IsEmpty());
     EXPECT_EQ(instr.header.redirectBank, -1);
@@ -97,6 +98,7 @@ TEST(GetOrCreateProfile, IndexRangeNamesAndRenaming) {
 TEST(DeleteProfile, ProfileZeroNeedsForceAndVoicesStopFirst) {
     OwnerStandIn owner;
     vInstr instr(&owner);
+    instr.reach.Mark();  // a voice has played it
     instr.GetOrCreateProfile(0, "main");
     instr.GetOrCreateProfile(1, "other");
 

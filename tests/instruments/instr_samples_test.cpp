@@ -54,6 +54,7 @@ TEST(SampleSlots, FirstAndFree) {
 TEST(DeleteSample, DetachesVoicesThenLeavesTableAndList) {
     OwnerStandIn owner;
     vInstr instr(&owner);
+    instr.reach.Mark();  // a voice has played it
     vSample* kept = MakeIndexedSample(0);
     vSample* doomed = MakeIndexedSample(1);
     instr.AddSample(kept);
@@ -98,6 +99,7 @@ TEST(InstrSamples, UsageAndBaseNotes) {
 TEST(DelayedSamples, UnloadAndRemove) {
     OwnerStandIn owner;
     vInstr instr(&owner);
+    instr.reach.Mark();  // a voice has played it
     vSample* loaded = MakeRampSample(10);
     loaded->header.index = 0;
     loaded->PrepareData(vSample::kGuardCount);
@@ -119,18 +121,30 @@ TEST(DelayedSamples, UnloadAndRemove) {
     EXPECT_EQ(instr.RemoveUnloadedSamples(), 0);
 }
 
-TEST(InstrDestruction, EverySampleDetachedFromVoices) {
+TEST(InstrDestruction, OneStopCoversEverySample) {
     OwnerStandIn owner;
-    std::vector<vSample*> made;
+    vInstr* address = nullptr;
     {
         vInstr instr(&owner);
+        instr.reach.Mark();  // a voice has played it
+        address = &instr;
         instr.GetOrCreateProfile(0, "main");
-        for (uint16_t i = 0; i < 3; ++i) {
-            made.push_back(MakeIndexedSample(i));
-            instr.AddSample(made.back());
-        }
+        for (uint16_t i = 0; i < 3; ++i) instr.AddSample(MakeIndexedSample(i));
     }
-    EXPECT_EQ(owner.detached, made);
+    EXPECT_EQ(owner.stopped, std::vector<vInstr*>{address});
+    EXPECT_TRUE(owner.detached.empty());
+}
+
+TEST(InstrDestruction, AnInstrumentNoVoiceTookAsksNothing) {
+    OwnerStandIn owner;
+    {
+        vInstr instr(&owner);
+        instr.AddSample(MakeIndexedSample(0));
+        instr.DeleteSample(0);
+        instr.AddSample(MakeIndexedSample(1));
+    }
+    EXPECT_TRUE(owner.stopped.empty());
+    EXPECT_TRUE(owner.detached.empty());
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ TEST(Zones, FreeIdFillsGapsThenEnds) {
 TEST(Zones, DeleteDetachesVoicesAndReindexes) {
     OwnerStandIn owner;
     vInstr instr(&owner);
+    instr.reach.Mark();  // a voice has played it
     vSample* sample = MakeIndexedSample(0);
     instr.AddSample(sample);
     sample->GetOrCreateZone(0, 0, 0, 0, 0, 0, 0);
@@ -219,6 +220,7 @@ TEST(ScanMinMax, WindowsOverTheData) {
 TEST(SampleDestruction, DetachesFromVoicesOfTheOwner) {
     OwnerStandIn owner;
     vInstr instr(&owner);
+    instr.reach.Mark();  // a voice has played it
     vSample* sample = MakeIndexedSample(0);
     instr.AddSample(sample);
     instr.DeleteSample(0);

@@ -123,6 +123,7 @@ TEST_F(UndoTest, TwoEditsComeBackNewestFirst) {
 TEST_F(UndoTest, UndoRestoresTheChannelLayoutAndDetachesVoices) {
     OwnerStandIn owner;
     vInstr instr(&owner);
+    instr.reach.Mark();  // a voice has played it
     vSample* sample = MakeRampSample(50, 2);
     instr.AddSample(sample);
     sample->PrepareData(kG);

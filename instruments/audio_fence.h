@@ -1,8 +1,10 @@
 #pragma once
-// vAudioFence: how a non-audio thread learns that the audio thread no longer reads what it
-// has just taken away. The audio thread counts its way into and out of every audio call
-// (an odd count: inside one). A thread that has ended voices waits, when the audio thread
-// is inside a call, until that call is over: the next call starts from the changed state.
+// vAudioFence: how a non-audio thread learns that an instance's audio thread no longer
+// reads what it has just taken away. The audio thread counts its way into and out of
+// every audio call (an odd count: inside one). A thread that has unpublished something
+// waits, when the audio thread is inside a call, until that call is over: the next call
+// starts from the changed state. Every fence is known to vAudioReaders (audio_readers.h)
+// for as long as it exists.
 //
 // Enter and Leave run on the audio thread: lock-free, no allocation. Wait runs on a
 // non-audio thread and may sleep; called on the audio thread itself it returns at once.
@@ -12,6 +14,11 @@
 
 class vAudioFence {
 public:
+    vAudioFence();
+    ~vAudioFence();
+    vAudioFence(const vAudioFence&) = delete;
+    vAudioFence& operator=(const vAudioFence&) = delete;
+
     void Enter() {
         audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
         passes.fetch_add(1, std::memory_order_seq_cst);
