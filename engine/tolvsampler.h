@@ -166,8 +166,8 @@ public:
     void pumpDeferredWork() override;
 
     // Parameters: 0 master gain, 1 pitch shift, 2..17 the pans of channels 0..15; values
-    // are the host's 0..1. Any thread, the audio thread too: plain stores and reads, no
-    // allocation, no lock.
+    // are the host's 0..1: values beyond are held to that range and a NaN changes nothing.
+    // Any thread, the audio thread too: plain stores and reads, no allocation, no lock.
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     // Texts of the parameters and programs. Host's non-audio threads; they write at most
@@ -175,6 +175,8 @@ public:
     void getParameterLabel(VstInt32 index, char* label) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
+    // The whole parameter name in the properties' long label, for hosts that ask for it.
+    bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override;
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
     // Program p (0..1663) sets every channel to bank p / 128, program p % 128; anything

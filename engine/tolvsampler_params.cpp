@@ -2,6 +2,9 @@
 // channels, with their names, labels and display texts.
 #include "engine/tolvsampler.h"
 
+#include "platform/vst/vst_text.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -28,9 +31,20 @@ int32_t TruncPercent(float value) {
     return static_cast<int32_t>(value);
 }
 
+// The name of a parameter; false for an index that names none.
+bool ParameterName(VstInt32 index, qx& name) {
+    if (IsPanParameter(index)) name.Printf("  Pan Ch %02d ", index - kFirstPanParameter);
+    else if (index == kGainParameter) name = "  Gain  ";
+    else if (index == kPitchParameter) name = "  Pitch shift  ";
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 void vSampler::setParameter(VstInt32 index, float value) {
+    if (std::isnan(value)) return;
+    value = std::clamp(value, 0.0f, 1.0f);
     if (IsPanParameter(index)) {
         vWChanel& channel = channels.data[index - kFirstPanParameter];
         channel.pan = value;
@@ -74,10 +88,14 @@ void vSampler::getParameterDisplay(VstInt32 index, char* text) {
 }
 
 void vSampler::getParameterName(VstInt32 index, char* text) {
-    qx formatted;
-    if (IsPanParameter(index)) formatted.Printf("  Pan Ch %02d ", index - kFirstPanParameter);
-    else if (index == kGainParameter) formatted = "  Gain  ";
-    else if (index == kPitchParameter) formatted = "  Pitch shift  ";
-    else return;
-    Copy(text, formatted);
+    qx name;
+    if (ParameterName(index, name)) Copy(text, name);
+}
+
+bool vSampler::getParameterProperties(VstInt32 index, VstParameterProperties* properties) {
+    qx name;
+    if (!ParameterName(index, name)) return false;
+    *properties = VstParameterProperties{};
+    vst::copyText(properties->label, name.c_str(), sizeof properties->label);
+    return true;
 }

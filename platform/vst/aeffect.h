@@ -231,7 +231,6 @@ enum VstAutomationStates : VstInt32 {
 
 // Text buffer sizes in bytes, the terminating zero included.
 constexpr VstInt32 kVstMaxProgNameLen = 24;      // program names (opcodes 4, 5, 29)
-constexpr VstInt32 kVstMaxParamStrLen = 8;       // parameter label, display and name (6, 7, 8)
 constexpr VstInt32 kVstMaxEffectNameLen = 32;    // effect name (45)
 constexpr VstInt32 kVstMaxVendorStrLen = 64;     // vendor strings of both sides
 constexpr VstInt32 kVstMaxProductStrLen = 64;    // product strings of both sides
@@ -239,6 +238,10 @@ constexpr VstInt32 kVstMaxLabelLen = 64;         // pin and parameter long label
 constexpr VstInt32 kVstMaxShortLabelLen = 8;     // pin and parameter short labels
 constexpr VstInt32 kVstMaxCategLabelLen = 24;    // parameter category label
 constexpr VstInt32 kVstMaxFileNameLen = 100;
+
+// Parameter label, display and name (opcodes 6, 7, 8): up to this many characters and then
+// the terminating zero. Hosts hand over buffers larger than that.
+constexpr VstInt32 kVstMaxParamStrLen = 8;
 
 // The interface version both sides announce (effGetVstVersion, audioMasterVersion).
 constexpr VstInt32 kVstVersion = 2400;

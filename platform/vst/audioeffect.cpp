@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr size_t kParamTextBytes = kVstMaxParamStrLen + 1;
+
 AudioEffect* instanceOf(AEffect* record) {
     return record ? static_cast<AudioEffect*>(record->object) : nullptr;
 }
@@ -152,11 +154,11 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effGetProgramName:
         return answerText(kVstMaxProgNameLen, [this](char* text) { getProgramName(text); });
     case effGetParamLabel:
-        return answerText(kVstMaxParamStrLen, [this, index](char* text) { getParameterLabel(index, text); });
+        return answerText(kParamTextBytes, [this, index](char* text) { getParameterLabel(index, text); });
     case effGetParamDisplay:
-        return answerText(kVstMaxParamStrLen, [this, index](char* text) { getParameterDisplay(index, text); });
+        return answerText(kParamTextBytes, [this, index](char* text) { getParameterDisplay(index, text); });
     case effGetParamName:
-        return answerText(kVstMaxParamStrLen, [this, index](char* text) { getParameterName(index, text); });
+        return answerText(kParamTextBytes, [this, index](char* text) { getParameterName(index, text); });
     case effSetSampleRate:
         setSampleRate(opt);
         return 0;

@@ -32,7 +32,7 @@ struct Blocks : testing::Test {
 TEST_F(Blocks, TickLengthFollowsTheRateAndIsNeverZero) {
     const struct {
         int32_t rate, tickLength, samples;
-    } cases[] = {{44100, 128, 128}, {48000, 128, 127}, {44100, 0, 88}, {8000, 1, 1}, {1, 128, 128}};
+    } cases[] = {{44100, 128, 128}, {48000, 128, 127}, {44100, 0, 88}, {8000, 1, 1}, {1, 128, 1}};
     for (const auto& c : cases) {
         sampler.sampleRate = c.rate;
         sampler.hardSet.tickLength = c.tickLength;
@@ -40,6 +40,16 @@ TEST_F(Blocks, TickLengthFollowsTheRateAndIsNeverZero) {
         EXPECT_EQ(sampler.samplesPerTick, c.samples) << c.rate << " " << c.tickLength;
         EXPECT_GE(sampler.samplesPerTick, 1);
     }
+}
+
+TEST_F(Blocks, AFarTooLongTickLengthStillEndsReleasedNotes) {
+    sampler.hardSet.tickLength = 100000000;
+    sampler.RecalcTiming();
+    Sound();
+    play.RenderFor(4410, 441);
+    play.Send(std::vector<Midi>{NoteOff(60)});
+    play.RenderFor(3 * 44100, 441);
+    EXPECT_EQ(play.SoundingVoices(), 0);
 }
 
 TEST_F(Blocks, TicksFallEveryTickLengthAcrossBlocks) {

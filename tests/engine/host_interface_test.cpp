@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -69,9 +68,38 @@ TEST_F(HostInterface, ParameterNamesAndLabels) {
         EXPECT_EQ(Name(c.index), c.name) << c.index;
         EXPECT_EQ(Label(c.index), c.label) << c.index;
     }
-    // The host gets what fits its 8 bytes.
-    EXPECT_EQ(Text(effGetParamName, 1, kVstMaxParamStrLen), "  Pitch");
-    EXPECT_EQ(Text(effGetParamName, 2, kVstMaxParamStrLen), "  Pan C");
+    // The host gets up to 8 characters and the terminator.
+    EXPECT_EQ(Text(effGetParamName, 0, kVstMaxParamStrLen + 1), "  Gain  ");
+    EXPECT_EQ(Text(effGetParamName, 1, kVstMaxParamStrLen + 1), "  Pitch ");
+    EXPECT_EQ(Text(effGetParamName, 2, kVstMaxParamStrLen + 1), "  Pan Ch");
+    sampler.setParameter(4, 0.75f);
+    EXPECT_EQ(Text(effGetParamDisplay, 4, kVstMaxParamStrLen + 1), "Right 50");
+    sampler.setParameter(4, 1.0f);
+    EXPECT_EQ(Text(effGetParamDisplay, 4, kVstMaxParamStrLen + 1), "Right 10");
+}
+
+TEST_F(HostInterface, ParameterPropertiesCarryTheWholeName) {
+    const struct {
+        VstInt32 index;
+        const char* label;
+    } cases[] = {{0, "  Gain  "}, {1, "  Pitch shift  "}, {7, "  Pan Ch 05 "}, {17, "  Pan Ch 15 "},
+                 {18, nullptr}, {-1, nullptr}};
+    for (const auto& c : cases) {
+        VstParameterProperties properties;
+        std::memset(&properties, 0x5a, sizeof properties);
+        const VstIntPtr answered = Dispatch(effGetParameterProperties, c.index, 0, &properties);
+        if (!c.label) {
+            EXPECT_EQ(answered, 0) << c.index;
+            EXPECT_EQ(properties.flags, 0x5a5a5a5a) << "left alone";
+            continue;
+        }
+        EXPECT_EQ(answered, 1) << c.index;
+        EXPECT_STREQ(properties.label, c.label);
+        EXPECT_EQ(properties.flags, 0) << "no other property claimed";
+        EXPECT_EQ(properties.shortLabel[0], 0);
+        EXPECT_EQ(properties.category, 0);
+    }
+    EXPECT_EQ(Dispatch(effGetParameterProperties, 0, 0, nullptr), 0);
 }
 
 TEST_F(HostInterface, ParameterValuesAndDisplays) {
@@ -85,12 +113,10 @@ TEST_F(HostInterface, ParameterValuesAndDisplays) {
         {3, 0.0f, 0.0f, "Left 100%"},    {17, 1.0f, 1.0f, "Right 100%"}, {4, 0.75f, 0.75f, "Right 50%"},
         {1, 1.0f, 1.0f, "1.00"},         {1, 0.0f, 0.0f, "-1.00"},     {1, 0.625f, 0.625f, "0.25"},
         {0, 0.0f, 0.0f, "-oo"},
-        {2, std::nanf(""), std::nanf(""), "Left 0%"},                  // no undefined conversion
     };
     for (const auto& c : cases) {
         sampler.setParameter(c.index, c.value);
-        if (std::isnan(c.reported)) EXPECT_TRUE(std::isnan(sampler.getParameter(c.index)));
-        else EXPECT_FLOAT_EQ(sampler.getParameter(c.index), c.reported) << c.index << " " << c.value;
+        EXPECT_FLOAT_EQ(sampler.getParameter(c.index), c.reported) << c.index << " " << c.value;
         EXPECT_EQ(Display(c.index), c.display) << c.index << " " << c.value;
     }
     sampler.setParameter(0, 0.5f);

@@ -37,11 +37,21 @@ TEST(TickTiming, FollowsTheTickLengthAndTheSampleRate) {
     }
 }
 
-TEST(TickTiming, LongestTickStaysInRange) {
-    vSampler sampler;
-    sampler.hardSet.tickLength = 2147483647;
-    sampler.RecalcTiming();
-    EXPECT_GE(sampler.samplesPerTick, 2147483646);
+TEST(TickTiming, TickLengthsFarOutOfRangeGiveATickASecond) {
+    const struct {
+        int32_t tickLength, sampleRate, samplesPerTick;
+    } cases[] = {{100000000, 44100, 44100}, {2147483647, 44100, 44100}, {2147483647, 2147483647, 2147483647},
+                 {96000, 96000, 96000}, {96001, 96000, 96000}};
+    for (const auto& c : cases) {
+        vSampler sampler;
+        sampler.hardSet.tickLength = c.tickLength;
+        sampler.sampleRate = c.sampleRate;
+        sampler.RecalcTiming();
+        SCOPED_TRACE(testing::Message() << c.tickLength << " samples at " << c.sampleRate << " Hz");
+        EXPECT_DOUBLE_EQ(sampler.tickSeconds, 1.0);
+        EXPECT_EQ(sampler.samplesPerTick, c.samplesPerTick);
+        EXPECT_FLOAT_EQ(sampler.tickFactor, 0.15f);
+    }
 }
 
 TEST(TickTiming, FreshConfigurationDefaults) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -72,6 +73,24 @@ TEST(VsthostCli, PlaysAMidiFileWithADefaultLengthIntoChosenChannels) {
     EXPECT_EQ(data.channels[0].size(), 2u * 44100u) << "the last event and one second of tail";
     EXPECT_EQ(firstSound(data.channels[0]), 22050u);
     EXPECT_EQ(data.format, 3);
+}
+
+TEST(VsthostCli, AFarFutureEventIsCutToTheLongestRenderAndATooLargeRenderIsRefused) {
+    testing_support::TempDir dir;
+    // One quarter per tick: the note off lies 2^28 - 1 quarters (over four years) ahead.
+    const std::vector<uint8_t> song = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 1,
+                                       'M', 'T', 'r', 'k', 0, 0, 0, 15,
+                                       0x00, 0x90, 69, 100, 0xff, 0xff, 0xff, 0x7f, 0x80, 69, 0, 0x00, 0xff, 0x2f, 0x00};
+    vsthost::writeBinaryFile(dir.file("far.mid"), song);
+    const std::vector<uint8_t> older = {'o', 'l', 'd'};
+    vsthost::writeBinaryFile(dir.file("far.wav"), older);
+    const CliRun run = vsthost(dir, {kSineSynth, "--midi", dir.file("far.mid"), "--out", dir.file("far.wav"), "--quiet"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("the render stops after 86400 s"));
+    EXPECT_THAT(run.err, HasSubstr("86400.00 s of 2 channels at 44100 Hz are more than a WAVE file holds"));
+    EXPECT_EQ(vsthost::readBinaryFile(dir.file("far.wav")), older);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 TEST(VsthostCli, SavesAndRestoresChunks) {

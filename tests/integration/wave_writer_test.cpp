@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,16 +50,35 @@ TEST(WaveWriter, WritesFloatAndSixteenBitFilesBlockByBlock) {
     }
 }
 
-TEST(WaveWriter, AnUnfinishedFileIsCompletedWhenTheWriterGoes) {
+// The names in the folder, to see that no temporary file stays behind.
+std::vector<std::string> Names(const testing_support::TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(WaveWriter, OnlyAFinishedFileTakesTheTargetsPlace) {
     testing_support::TempDir dir;
+    const std::string path = dir.file("take.wav");
+    const std::vector<uint8_t> older = {'o', 'l', 'd'};
+    vsthost::writeBinaryFile(path, older);
     const float mono[] = {0.5f, 0.25f, 0.125f};
     const float* channels[] = {mono};
     {
-        WaveWriter wave(dir.file("open.wav"), 1, 8000, SampleFormat::Pcm16);
+        WaveWriter wave(path, 1, 8000, SampleFormat::Pcm16);
         wave.write(channels, 3);
+        EXPECT_EQ(vsthost::readBinaryFile(path), older) << "untouched while the render runs";
     }
-    EXPECT_EQ(vsthost::readBinaryFile(dir.file("open.wav")).size(), 44u + 6u);
-    EXPECT_EQ(integration::readWave(dir.file("open.wav")).channels[0].size(), 3u);
+    EXPECT_EQ(vsthost::readBinaryFile(path), older) << "an abandoned render leaves the older file";
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"take.wav"});
+
+    WaveWriter wave(path, 1, 8000, SampleFormat::Pcm16);
+    wave.write(channels, 3);
+    wave.finish();
+    EXPECT_EQ(integration::readWave(path).channels[0].size(), 3u);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"take.wav"});
 }
 
 TEST(WaveWriter, ACreationFailureIsReported) {

@@ -120,8 +120,9 @@ TEST_F(VstDispatcher, TextAnswersStayInsideTheHostBuffer) {
         VstInt32 opcode;
         size_t size;
     };
-    const Case cases[] = {{effGetProgramName, 24},        {effGetParamLabel, 8},   {effGetParamDisplay, 8},
-                          {effGetParamName, 8},           {effGetEffectName, 32},  {effGetVendorString, 64},
+    // Parameter texts: up to 8 characters and the terminator, as the interface has it.
+    const Case cases[] = {{effGetProgramName, 24},        {effGetParamLabel, 9},   {effGetParamDisplay, 9},
+                          {effGetParamName, 9},           {effGetEffectName, 32},  {effGetVendorString, 64},
                           {effGetProductString, 64},      {effGetProgramNameIndexed, 24}};
     effect->text = std::string(100, 'x');
     for (const Case& c : cases) {
@@ -135,7 +136,7 @@ TEST_F(VstDispatcher, TextAnswersStayInsideTheHostBuffer) {
 }
 
 TEST_F(VstDispatcher, UnansweredTextLeavesTheHostBufferAlone) {
-    char buffer[8] = "keep";
+    char buffer[kVstMaxParamStrLen + 1] = "keep";
     effect->text.clear();
     call(effGetParamLabel, 5, 0, buffer);
     EXPECT_STREQ(buffer, "keep");

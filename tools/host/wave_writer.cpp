@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vsthost {
@@ -28,29 +30,61 @@ void appendU32(std::vector<uint8_t>& out, uint32_t value) {
 
 void appendTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
+size_t bytesPerSample(SampleFormat format) { return format == SampleFormat::Float32 ? 4 : 2; }
+
+// A new file beside `path` with a unique name, open for writing with the permissions a
+// newly created file gets; its name goes to `temporaryPath`. Null with errno set on failure.
+std::FILE* createBeside(const std::string& path, std::string& temporaryPath) {
+    std::string name = path + ".partial-XXXXXX";
+    const int descriptor = mkstemp(name.data());
+    if (descriptor < 0) return nullptr;
+    const mode_t mask = umask(0);
+    umask(mask);
+    std::FILE* file = fchmod(descriptor, 0666 & ~mask) == 0 ? fdopen(descriptor, "wb") : nullptr;
+    if (!file) {
+        const int error = errno;
+        close(descriptor);
+        std::remove(name.c_str());
+        errno = error;
+        return nullptr;
+    }
+    temporaryPath = name;
+    return file;
+}
+
 }  // namespace
+
+uint64_t WaveWriter::maxFrames(int channels, SampleFormat format) {
+    return channels < 1 ? 0 : kMaxDataBytes / (static_cast<uint64_t>(channels) * bytesPerSample(format));
+}
 
 WaveWriter::WaveWriter(const std::string& path, int channels, uint32_t sampleRate, SampleFormat format)
     : path_(path), channels_(channels), sampleRate_(sampleRate), format_(format) {
     if (channels < 1 || channels > 1024) throw HostError("a WAVE file needs 1 to 1024 channels");
     if (sampleRate == 0) throw HostError("a WAVE file needs a sample rate");
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = createBeside(path, temporaryPath_);
     if (!file_) throw HostError("cannot create " + path + ": " + std::strerror(errno));
-    writeHeader();
+    try {
+        writeHeader();
+    } catch (const HostError&) {
+        discard();
+        throw;
+    }
 }
 
-WaveWriter::~WaveWriter() {
+WaveWriter::~WaveWriter() { discard(); }
+
+void WaveWriter::discard() {
     if (!file_) return;
-    try {
-        finish();
-    } catch (...) {
-    }
+    std::fclose(file_);
+    file_ = nullptr;
+    std::remove(temporaryPath_.c_str());
 }
 
 void WaveWriter::writeHeader() {
     const bool isFloat = format_ == SampleFormat::Float32;
-    const uint16_t bytesPerSample = isFloat ? 4 : 2;
-    const uint16_t blockAlign = static_cast<uint16_t>(channels_ * bytesPerSample);
+    const auto sampleBytes = static_cast<uint16_t>(bytesPerSample(format_));
+    const uint16_t blockAlign = static_cast<uint16_t>(channels_ * sampleBytes);
     const uint64_t dataBytes = frames_ * blockAlign;
     // Float data carries the extended format block and the frame count ("fact").
     const uint32_t formatBytes = isFloat ? 18 : 16;
@@ -67,7 +101,7 @@ void WaveWriter::writeHeader() {
     appendU32(header, sampleRate_);
     appendU32(header, sampleRate_ * blockAlign);
     appendU16(header, blockAlign);
-    appendU16(header, static_cast<uint16_t>(bytesPerSample * 8));
+    appendU16(header, static_cast<uint16_t>(sampleBytes * 8));
     if (isFloat) {
         appendU16(header, 0);
         appendTag(header, "fact");
@@ -82,12 +116,11 @@ void WaveWriter::writeHeader() {
 void WaveWriter::write(const float* const* channels, int32_t frames) {
     if (!file_) throw HostError(path_ + " is already finished");
     if (frames <= 0) return;
-    const size_t bytesPerSample = format_ == SampleFormat::Float32 ? 4 : 2;
-    const uint64_t bytesAfter = (frames_ + static_cast<uint64_t>(frames)) * channels_ * bytesPerSample;
-    if (bytesAfter > kMaxDataBytes) throw HostError(path_ + ": a WAVE file cannot hold more than 4 GiB");
+    if (frames_ + static_cast<uint64_t>(frames) > maxFrames(channels_, format_))
+        throw HostError(path_ + ": a WAVE file cannot hold more than 4 GiB");
 
     std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(frames) * channels_ * bytesPerSample);
+    bytes.reserve(static_cast<size_t>(frames) * channels_ * bytesPerSample(format_));
     for (int32_t i = 0; i < frames; ++i) {
         for (int c = 0; c < channels_; ++c) {
             const float sample = channels[c][i];
@@ -118,7 +151,12 @@ void WaveWriter::finish() {
     }
     file_ = nullptr;
     ok = std::fclose(file) == 0 && ok;
-    if (!ok) throw HostError("cannot finish " + path_ + ": " + std::strerror(errno));
+    ok = ok && std::rename(temporaryPath_.c_str(), path_.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        std::remove(temporaryPath_.c_str());
+        throw HostError("cannot finish " + path_ + ": " + std::strerror(error));
+    }
 }
 
 void WaveWriter::put(const void* bytes, size_t size) {

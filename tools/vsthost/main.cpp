@@ -30,6 +30,17 @@ MidiSequence loadSequence(const Options& options) {
     return MidiSequence{{}, TempoMap(options.tempo)};
 }
 
+// The length the events imply: the last one and a tail, or a default without events;
+// never longer than --length may ask.
+double renderSeconds(const MidiSequence& sequence) {
+    if (sequence.messages.empty()) return kLengthWithoutEvents;
+    const double seconds = sequence.endSeconds() + kTailSeconds;
+    if (seconds <= kMaxRenderSeconds) return seconds;
+    std::fprintf(stderr, "vsthost: the events run for %.0f s; the render stops after %.0f s\n", seconds,
+                 kMaxRenderSeconds);
+    return kMaxRenderSeconds;
+}
+
 void renderToWave(PluginHost& host, const MidiSequence& sequence, const Options& options) {
     const VstInt32 outputs = host.effect()->numOutputs;
     if (outputs < 1) throw HostError("the plug-in has no outputs to record");
@@ -37,9 +48,14 @@ void renderToWave(PluginHost& host, const MidiSequence& sequence, const Options&
     if (channels > outputs)
         throw HostError("--channels " + std::to_string(channels) + " asks for more than the plug-in's " +
                         std::to_string(outputs) + " outputs");
-    const double seconds = options.lengthSeconds.value_or(
-        sequence.messages.empty() ? kLengthWithoutEvents : sequence.endSeconds() + kTailSeconds);
+    const double seconds = options.lengthSeconds.value_or(renderSeconds(sequence));
     const auto frames = static_cast<int64_t>(std::llround(seconds * options.sampleRate));
+    if (static_cast<uint64_t>(frames) > WaveWriter::maxFrames(channels, options.format)) {
+        char why[160];
+        std::snprintf(why, sizeof why, "%.2f s of %d channel%s at %.0f Hz are more than a WAVE file holds (4 GiB)",
+                      seconds, channels, channels == 1 ? "" : "s", options.sampleRate);
+        throw HostError(std::string(why) + "; --length or --channels make the render smaller");
+    }
 
     WaveWriter wave(options.outFile, channels, static_cast<uint32_t>(std::lround(options.sampleRate)),
                     options.format);

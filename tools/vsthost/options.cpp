@@ -8,9 +8,6 @@ namespace vsthost {
 
 namespace {
 
-// A day of audio is more than any render this tool is meant for.
-constexpr double kMaxLengthSeconds = 24.0 * 3600.0;
-
 template <typename T>
 T number(const std::string& option, const std::string& text) {
     T value{};
@@ -58,7 +55,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         } else if (arg == "--notes") {
             options.notes = value();
         } else if (arg == "--length") {
-            options.lengthSeconds = numberIn<double>(arg, value(), 0.001, kMaxLengthSeconds);
+            options.lengthSeconds = numberIn<double>(arg, value(), 0.001, kMaxRenderSeconds);
         } else if (arg == "--out") {
             options.outFile = value();
         } else if (arg == "--format") {
@@ -111,8 +108,8 @@ plays MIDI through it into a WAVE file.
                         first tempo event)
   --midi FILE.mid       play a Standard MIDI File (format 0 or 1)
   --notes TEXT          play a note list (below)
-  --length SECONDS      length of the render (default: the last event + 1 s,
-                        or 2 s without events)
+  --length SECONDS      length of the render, at most a day (default: the
+                        last event + 1 s, or 2 s without events)
   --out FILE.wav        render into this WAVE file
   --format float|16     32-bit float (default) or 16-bit samples
   --channels N          write only the first N outputs (default: all)

@@ -9,6 +9,10 @@
 
 namespace vsthost {
 
+// The longest render, given with --length or implied by the events: a day of audio is more
+// than any render this tool is meant for.
+constexpr double kMaxRenderSeconds = 24.0 * 3600.0;
+
 // A command line that cannot be used; the message says why.
 class UsageError : public std::runtime_error {
 public:
