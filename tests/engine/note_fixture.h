@@ -74,9 +74,7 @@ public:
     std::vector<float> left;    // everything rendered so far on output 0
     std::vector<float> right;   // and on output 1
     std::vector<std::vector<float>> outputs;
-
-private:
-    int32_t nextIndex = 0;
+    int32_t nextIndex = 0;  // the table index AddSine gives next
 };
 
 }  // namespace note_testing

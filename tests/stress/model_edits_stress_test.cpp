@@ -1,0 +1,222 @@
+// Edits of the model while notes play: one thread renders short blocks with a stream of
+// note-ons and note-offs as a host's audio thread does, another runs one kind of edit in a
+// loop. Run under AddressSanitizer by the test build and under ThreadSanitizer by its own
+// build (run_tsan.sh); BROVANTA_STRESS_SECONDS sets the time per edit (soak: minutes).
+#include "engine/lib_joiner.h"
+#include "engine/note_fixture.h"
+#include "engine/sampler_fixture.h"
+#include "instruments/chunk_stream.h"
+#include "instruments/instr_profile.h"
+#include "instruments/param_curve.h"
+#include "platform/win/windows_model.h"
+#include "storage/mfile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using note_testing::Midi;
+using note_testing::NoteOff;
+using note_testing::NoteOn;
+using note_testing::PlayingSampler;
+using sampler_testing::ScopedConfigHome;
+
+double SecondsPerEdit() {
+    const char* text = std::getenv("BROVANTA_STRESS_SECONDS");
+    const double seconds = text ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds : 1.0;
+}
+
+// Plays one instance as a host's audio thread does until stopped: a note-on or note-off
+// every block of 32 frames over a few keys, all outputs read for non-finite values.
+class AudioThread {
+public:
+    explicit AudioThread(vSampler& sampler) : sampler(sampler), thread([this] { Run(); }) {}
+    ~AudioThread() { Stop(); }
+
+    void Stop() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+    int64_t Blocks() const { return blocks; }
+    bool SawNonFinite() const { return nonFinite; }
+
+private:
+    void Run() {
+        constexpr int32_t kFrames = 32;
+        std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(kFrames));
+        std::vector<float*> pointers;
+        for (auto& output : outputs) pointers.push_back(output.data());
+        VstMidiEvent event{};
+        VstEvents list{};
+        list.numEvents = 1;
+        list.events[0] = reinterpret_cast<VstEvent*>(&event);
+        for (uint32_t n = 0; !stop; ++n) {
+            const int32_t key = 48 + static_cast<int32_t>(n * 7 % 25);
+            event = note_testing::MidiEvent(n % 3 == 2 ? NoteOff(key) : NoteOn(key, 60 + static_cast<int32_t>(n % 60)));
+            sampler.processEvents(&list);
+            sampler.processReplacing(nullptr, pointers.data(), kFrames);
+            for (const auto& output : outputs)
+                for (const float v : output)
+                    if (!std::isfinite(v)) nonFinite = true;
+            ++blocks;
+        }
+    }
+
+    vSampler& sampler;
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> blocks{0};
+    std::atomic<bool> nonFinite{false};
+    std::thread thread;
+};
+
+std::vector<uint8_t> Chunk(vSampler& sampler, bool preset) {
+    void* data = nullptr;
+    const VstInt32 size = sampler.getChunk(&data, preset);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return {bytes, bytes + size};
+}
+
+struct ModelEdits : testing::Test {
+    ModelEdits() {
+        PumpWindowMessages();
+        for (int i = 0; i < 3; ++i)
+            play.AddSine({.frequency = 220.0 * (i + 1), .frames = 4410, .keyLow = static_cast<uint8_t>(i * 40),
+                          .keyHigh = static_cast<uint8_t>(i * 40 + 39)});
+        vInstr::vProf* profile = play.instr->GetProfile(0);
+        volume = profile->GetCurve(vInstr::vProf::kVolume);
+    }
+    ~ModelEdits() override { PumpWindowMessages(); }
+
+    // Runs the edit in a loop while the audio thread plays the instance.
+    void Stress(const std::function<void(int64_t)>& edit, vSampler* audio = nullptr) {
+        AudioThread thread(audio ? *audio : play.sampler);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
+        int64_t n = 0;
+        while (std::chrono::steady_clock::now() < end) edit(n++);
+        thread.Stop();
+        EXPECT_GT(thread.Blocks(), 0);
+        EXPECT_GT(n, 0);
+        EXPECT_FALSE(thread.SawNonFinite());
+    }
+
+    ScopedConfigHome home;
+    PlayingSampler play;
+    vParamCurve* volume = nullptr;
+};
+
+TEST_F(ModelEdits, ProgramAndBankChunks) {
+    vSampler source;
+    PlayingSampler other;
+    other.AddSine({.frames = 2000});
+    const std::vector<uint8_t> program = Chunk(other.sampler, true);
+    const std::vector<uint8_t> bank = Chunk(play.sampler, false);
+    Stress([&](int64_t n) {
+        const std::vector<uint8_t>& chunk = n % 2 ? program : bank;
+        play.sampler.setChunk(const_cast<uint8_t*>(chunk.data()), static_cast<VstInt32>(chunk.size()), n % 2 == 1);
+    });
+}
+
+TEST_F(ModelEdits, UndoUnloadAndReload) {
+    vSample* sample = play.instr->GetSample(0);
+    ASSERT_TRUE(sample->MakeUndo("stress", nullptr));
+    mFile stored;
+    vObjWriter<xFile> writer(stored);
+    ASSERT_TRUE(sample->SaveTo(writer));
+    Stress([&](int64_t n) {
+        if (n % 2) {
+            EXPECT_TRUE(sample->Undo(nullptr));
+            ASSERT_TRUE(sample->MakeUndo("stress", nullptr));
+        } else {
+            play.instr->UnloadSample(sample);
+            stored.Seek(0, 0);
+            ASSERT_TRUE(sample->ReadUndoRecord(stored));
+        }
+    });
+}
+
+TEST_F(ModelEdits, SamplesProfilesAndZonesComeAndGo) {
+    Stress([&](int64_t n) {
+        switch (n % 4) {
+            case 0:
+                // Many samples: the tables grow and move while notes read them.
+                for (int i = 0; i < 40; ++i) play.AddSine({.frames = 600, .keyLow = 30, .keyHigh = 90});
+                break;
+            case 1:
+                while (play.instr->samples.GetCount() > 3) play.instr->DeleteSample(play.instr->samples[3]->header.index);
+                play.nextIndex = 3;
+                break;
+            case 2:
+                play.instr->GetOrCreateProfile(static_cast<int32_t>(1 + n % 30), "extra");
+                play.instr->DeleteProfile(static_cast<int32_t>(1 + (n + 15) % 30), true);
+                break;
+            default: {
+                vSample* sample = play.instr->GetSample(static_cast<int32_t>(n % 3));
+                sample->GetOrCreateZone(0, 7, vWaveZoneRecord::kForward, 100, 200, 3000, 1);
+                sample->DeleteZone(7);
+                break;
+            }
+        }
+    });
+}
+
+TEST_F(ModelEdits, CurvePointsAndZones) {
+    std::vector<float> xs, ys;
+    Stress([&](int64_t n) {
+        const int32_t count = 2 + static_cast<int32_t>(n % 40);
+        xs.resize(static_cast<size_t>(count));
+        ys.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            xs[static_cast<size_t>(i)] = 0.01f * static_cast<float>(i);
+            ys[static_cast<size_t>(i)] = 1.0f - static_cast<float>(i) / static_cast<float>(count);
+        }
+        volume->SetPoints(xs.data(), ys.data(), count);
+        volume->InsertPoint(0.005f, 0.5f);
+        if (n % 8 == 0) {
+            volume->SetZone(vCZoneRecord::kForward, 5, 0.0f, 0.01f, 0.02f, 1);
+            volume->DeleteZone(5);
+        }
+        if (n % 64 == 0) {
+            volume->ClearZones();
+            volume->SetDefaultZones();
+        }
+    });
+}
+
+TEST_F(ModelEdits, Parameters) {
+    Stress([&](int64_t n) {
+        const auto index = static_cast<VstInt32>(n % 18);
+        play.sampler.setParameter(index, static_cast<float>(n % 11) / 10.0f);
+    });
+}
+
+TEST_F(ModelEdits, ALinkedInstanceEditsTheLibraryAnotherPlays) {
+    PlayingSampler player;
+    player.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
+    player.sampler.UpdateLinkedLibrary();
+    ASSERT_EQ(player.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
+    Stress(
+        [&](int64_t n) {
+            if (n % 2) {
+                for (int i = 0; i < 3; ++i) play.AddSine({.frames = 800});
+                play.instr->GetOrCreateProfile(3, "extra");
+            } else {
+                while (play.instr->samples.GetCount() > 3)
+                    play.instr->DeleteSample(play.instr->samples[3]->header.index);
+                play.nextIndex = 3;
+                play.instr->DeleteProfile(3, true);
+            }
+        },
+        &player.sampler);
+}
+
+}  // namespace
