@@ -120,8 +120,9 @@ bool FPACK::CreateNew(const AnsiString& fileName, const char* id, int) {
 bool FPACK::EntryFits(const ONEOBJECTDESCRIPTOR& entry, int32_t imageSize) const {
     if (entry.size < 0 || entry.storedSize < 0 || entry.bodyOffset < kFpackHeaderSize) return false;
     if (static_cast<int64_t>(entry.bodyOffset) + entry.storedSize > imageSize) return false;
-    if (entry.IsDeleted()) return true;
     if (entry.IsPlain()) return entry.size <= entry.storedSize;
+    // A packed body (or a deleted one, which may have been packed) unpacks to no more
+    // than zlib can make of it.
     return entry.size <= static_cast<int64_t>(entry.storedSize) * kMaxInflateRatio + 1024;
 }
 

@@ -155,6 +155,10 @@ TEST(FpackFormat, DamagedImagesAreRefusedWhenOpened) {
         {"plain size over its body", [=](std::string& s) { PutI32At(s, catalog + 72, 6); }},
         {"stored size past the catalog", [=](std::string& s) { PutI32At(s, second + 76, 0x7FFFFFFF); }},
         {"packed size beyond any inflation", [=](std::string& s) { PutI32At(s, second + 72, 0x7FFFFFFF); }},
+        {"deleted size beyond any inflation", [=](std::string& s) {
+             s.replace(second + 80, 8, std::string("DELETED\0", 8));
+             PutI32At(s, second + 72, 0x7FFFFFFF);
+         }},
     };
     for (const Damage& d : damages) {
         std::string image = good;
