@@ -153,7 +153,10 @@ bool FPACK::Open(const AnsiString& fileName, const char* id, int maxObjects, boo
                  !ReadCatalog(storer, fresh.catalogOffset, fresh.count) ||
                  !std::all_of(catalog.begin(), catalog.end(),
                               [&](const ONEOBJECTDESCRIPTOR& e) { return EntryFits(e, fresh.catalogOffset); });
-        if (failed) Free();
+        if (failed) {
+            Free();
+            lastError = kReadFailed;
+        }
     }
     if (failed) Message(kCatalogUnreadableText);
     if (trackChanges) changed = false;

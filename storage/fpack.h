@@ -11,7 +11,8 @@
 //
 // A catalog read from an image is checked before it is used: every entry's sizes are
 // non-negative, its body lies between the header and the catalog, and a plain
-// body holds its value; an image with a bad entry is refused when it is opened.
+// body holds its value; an image with a bad catalog or entry is refused when it is
+// opened, with lastError 7.
 #include "foundation/fobject.h"
 #include "foundation/obj_list.h"
 #include "foundation/qx.h"

@@ -168,6 +168,8 @@ TEST(FpackFormat, DamagedImagesAreRefusedWhenOpened) {
         EXPECT_EQ(damaged->ObjectCount(), 0) << d.what;
         EXPECT_TRUE(damaged->catalog.empty()) << d.what;
         EXPECT_FALSE(log.texts.empty()) << d.what;
+        const bool headerRead = image.size() >= 338 && Fields(image, 0).I32(80) >= 0;
+        EXPECT_EQ(damaged->lastError, headerRead ? FPACK::kReadFailed : FPACK::kNoError) << d.what;
         EXPECT_EQ(Get(*damaged, "a"), "<missing>") << d.what;
     }
     // Inside the limits the same image opens.
