@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang into a work folder, writes their seeds with the
+# Builds the fuzz targets with clang into a work folder, writes a target's seeds with the
 # model's own writers and runs the target for a bounded time.
-#   run.sh <work folder> [seconds]
+#   run.sh <work folder> [seconds] [target: chunks (default) or fpack]
 # Exits 77 (reported as skipped) when clang or its fuzzer runtime is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$1
 seconds=${2:-20}
+target=${3:-chunks}
+case "$target" in
+    chunks) fuzzer=fuzz_chunks seeder=chunk_seeds ;;
+    fpack) fuzzer=fuzz_fpack seeder=fpack_seeds ;;
+    *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
+esac
 
 mkdir -p "$work"
 probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
@@ -25,8 +31,8 @@ cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_
 cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)"
 
 # A fresh corpus every run, grown from the seeds alone.
-rm -rf "$work/seeds" "$work/corpus"
-mkdir -p "$work/seeds" "$work/corpus"
-"$work/build/chunk_seeds" "$work/seeds"
-"$work/build/fuzz_chunks" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
-    -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" "$work/seeds"
+rm -rf "$work/$target"
+mkdir -p "$work/$target/seeds" "$work/$target/corpus"
+"$work/build/$seeder" "$work/$target/seeds"
+"$work/build/$fuzzer" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
+    -artifact_prefix="$work/$target/" -print_final_stats=1 "$work/$target/corpus" "$work/$target/seeds"
