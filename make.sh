@@ -33,21 +33,27 @@ configure_and_build() {
     cmake --build "$dir" -j "$(jobs)"
 }
 
-case "${1:-}" in
-demo)
-    install_missing
-    configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF
+# The release module and the demo: a bank made from synthesized waves and its phrase,
+# played by the command-line host through the plug-in.
+build_and_play_demo() {
+    configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF "$@"
     demo=build/release/demo
-    # The demo bank (instruments made from synthesized waves) and its phrase, played by
-    # the command-line host through the plug-in.
     build/release/tools/brovanta_demo "$demo"
     build/release/tools/vsthost build/release/brovanta.so --load-chunk "$demo/demo_bank.chunk" --chunk bank \
         --midi "$demo/demo.mid" --channels 2 --out "$demo/demo.wav"
+}
+
+case "${1:-}" in
+demo)
+    install_missing
+    build_and_play_demo
     echo "Listen to $demo/demo.wav"
     ;;
 test)
     PACKAGES+=("${TEST_PACKAGES[@]}")
     install_missing
+    # The release configuration must build without a warning, and the main job must run.
+    build_and_play_demo -DBROVANTA_WERROR=ON
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
         -DBROVANTA_SANITIZE=ON -DBROVANTA_TESTS=ON
     ctest --test-dir build/test --output-on-failure -j "$(jobs)"
