@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang into a work folder, writes their seeds with the
-# model's own writers and runs the target for a bounded time.
-#   run.sh <work folder> [seconds]
+# Builds a fuzz target with clang into a work folder, writes its seeds with the model's
+# own writers and runs the target for a bounded time.
+#   run.sh <work folder> [seconds] [target] [seed writer]
+# The target defaults to fuzz_chunks with the seed writer chunk_seeds.
 # Exits 77 (reported as skipped) when clang or its fuzzer runtime is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$1
 seconds=${2:-20}
+target=${3:-fuzz_chunks}
+seeds=${4:-chunk_seeds}
 
 mkdir -p "$work"
 probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
@@ -22,11 +25,11 @@ fi
 
 cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     "${launcher[@]}" >"$work/configure.log"
-cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)" --target "$target" "$seeds"
 
 # A fresh corpus every run, grown from the seeds alone.
 rm -rf "$work/seeds" "$work/corpus"
 mkdir -p "$work/seeds" "$work/corpus"
-"$work/build/chunk_seeds" "$work/seeds"
-"$work/build/fuzz_chunks" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
+"$work/build/$seeds" "$work/seeds"
+"$work/build/$target" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
     -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" "$work/seeds"
