@@ -3,7 +3,6 @@
 
 #include "platform/text/paths.h"
 #include "storage/text_preparation.h"
-#include "storage/text_search.h"
 #include "storage/vformat.h"
 
 #include <cstring>
@@ -42,6 +41,30 @@ int NextSemicolon(const char* text, int from) {
             return i;
     }
     return -1;
+}
+
+// For every "{" outside quotes, the index of the "}" that balances it, or -1 (also for
+// every other character). Every scan of the separator pass starts at a point outside
+// quotes of this one walk from the start, so one walk answers what a bracket scan from
+// each "{" would, without scanning the rest of the text again for each of them.
+std::vector<int> MatchingCloses(const char* text, int length) {
+    std::vector<int> closes(static_cast<size_t>(length), -1);
+    std::vector<int> open;
+    bool inQuotes = false;
+    for (int i = 0; i < length; ++i) {
+        if (IsQuote(text[i])) {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes) continue;
+        if (text[i] == '{') {
+            open.push_back(i);
+        } else if (text[i] == '}' && !open.empty()) {
+            closes[static_cast<size_t>(open.back())] = i;
+            open.pop_back();
+        }
+    }
+    return closes;
 }
 
 }  // namespace
@@ -87,6 +110,7 @@ int StructTXTReader::ParseText(const AnsiString& source, bool prepare, bool appe
 bool StructTXTReader::MarkSeparators() {
     char* work = text.data;
     const int length = static_cast<int>(std::strlen(work));
+    const std::vector<int> closes = MatchingCloses(work, length);
     int i = 0;
     while (i < length) {
         const int start = i;
@@ -96,8 +120,8 @@ bool StructTXTReader::MarkSeparators() {
             continue;
         }
         if (start - 1 > 0) work[start - 1] = kItemMark;
-        int close = 0;
-        if (!GetRightClose(work, i + 1, '{', '}', close)) {
+        const int close = closes[i];
+        if (close < 0) {
             ++i;
             continue;
         }

@@ -134,6 +134,20 @@ TEST(StructTxtReader, DeepNestingIsCutOffNotOverflowed) {
     EXPECT_EQ(levels, StructTXTReader::kMaxDepth);
 }
 
+TEST(StructTxtReader, UnmatchedBracesCostOneWalk) {
+    const std::string braces = "a=1;" + std::string(400000, '{') + "}x;";
+    StructTXTReader reader;
+    EXPECT_EQ(reader.ParseText(AnsiString(braces), false, false, true), 0);
+    EXPECT_EQ(reader.children.GetCount(), 0);
+    EXPECT_EQ(Value(reader, "a"), "1");
+
+    StructTXTReader mixed;
+    mixed.ParseText("}{T{x=1;}a;{y=2;}b;", false, false, true);
+    ASSERT_EQ(mixed.children.GetCount(), 1);
+    EXPECT_EQ(mixed.children[0]->type, "T");
+    EXPECT_EQ(Value(*mixed.children[0], "x"), "1");
+}
+
 TEST(StructTxtReader, ScansForSeparators) {
     int pos = 0;
     EXPECT_EQ(StructTXTReader::IsItVarDef("a';{'{", &pos), 2);
