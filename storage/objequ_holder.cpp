@@ -4,7 +4,9 @@
 #include "foundation/qx.h"
 #include "storage/vformat.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,13 @@ int LeadingInteger(const AnsiString& text) {
         if (n <= INT_MAX) n = n * 10 + (*p - '0');
     if (negative) n = -n;
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
+}
+
+// The low 32 bits of a number cut toward zero; 0 for what no 64-bit integer holds.
+int LowBits(long double x) {
+    constexpr long double kLimit = 9223372036854775807.0L;
+    if (!(x == x) || x >= kLimit || x <= -kLimit) return 0;
+    return static_cast<int>(static_cast<uint32_t>(static_cast<int64_t>(x)));
 }
 
 // A number cut toward zero to int, kept within range.
@@ -174,12 +183,8 @@ int OBJEQU_HOLDER::GetAsColorE(const AnsiString& key) {
     const AnsiString value = k.pieces == 0 ? AnsiString() : GetValue(k.name);
     const AnsiString text = value.IsEmpty() && k.HasDefault() ? k.defaultText : value;
     if (text.IsEmpty()) return 255;
-    if (text.Pos("0x") > 0) {
-        // A colour keeps the bits of its hexadecimal number.
-        const long double x = atoN(text);
-        if (!(x == x) || x >= 9.2e18L || x <= -9.2e18L) return 0;
-        return static_cast<int>(static_cast<uint32_t>(static_cast<int64_t>(x)));
-    }
+    // A colour keeps the bits of its hexadecimal number.
+    if (text.Pos("0x") > 0) return LowBits(atoN(text));
     return GetNamedColor(text);
 }
 
