@@ -1,9 +1,11 @@
 // libFuzzer target over the structured-text reader. The first byte picks the parse flags
-// (prepare, append onto an earlier parse, remove blanks); the rest is the text.
+// (prepare, append onto an earlier parse, remove blanks) and whether the text also goes
+// through the form-text converter first; the rest is the text.
 //
 // Whatever the text, the tree must hang together: every child's parent is the reader
 // that holds it, its name is its first name, and lookups by each name find a child.
 #include "storage/struct_txt_reader.h"
+#include "storage/text_preparation.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +37,14 @@ void Check(StructTXTReader& reader, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t flags = data[0];
-    const AnsiString text(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+    AnsiString text(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+    if (flags & 8) {
+        try {
+            text = ConvertFromDfm(text, (flags & 16) != 0);
+        } catch (const char*) {
+            return 0;  // more lines than a form may have
+        }
+    }
     StructTXTReader reader;
     if (flags & 2) reader.ParseText("PARAMETER{type=INT8;size=1;}p;k=1;", true, false, true);
     reader.ParseText(text, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0);

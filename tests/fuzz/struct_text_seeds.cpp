@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
         "\x01T{ s='a;}b'; } t1,t2; // comment\r\n/* block */ x=\"q{\";",
         "\x00type='INT32';size=4;objectName='x';objectType='PARAMETER';",
         "\x07;T{x=1;} ,; U{} u; {y=2;} v; W{z=\\x41;} w",
+        "\x0Dobject Form1: TForm1\r\n  Caption = 'It'#39's' +\r\n    ' more'\r\n  object B: TButton\r\n"
+        "    Left = 5\r\n  end\r\nend\r\n",
     };
     int n = 0;
     for (const char* text : texts) {
