@@ -77,10 +77,8 @@ void EndVoicesReaching(const void* target) {
     std::unique_lock lock(Guard());
     const uint64_t n = detail::posted.load(std::memory_order_relaxed) + 1;
     detail::Slot& slot = detail::log[n % detail::kLogSlots];
-    // Seqlock order: a reader that meets the slot half-written sees the stamps differ.
-    slot.stamp.store(0, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    slot.target.store(target, std::memory_order_relaxed);
+    slot.stamp.store(0, std::memory_order_release);
+    slot.target.store(target, std::memory_order_release);
     slot.stamp.store(n, std::memory_order_release);
     // Either an instance's audio call entered its fence before this store, and the wait
     // below lets it finish, or it enters after and takes the request before any voice.

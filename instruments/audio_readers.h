@@ -40,17 +40,17 @@ void RetireAfterAudioCalls(std::function<void()> free);
 // that has unpublished an object no voice ever took may skip ending voices and waiting.
 class vAudioReach {
 public:
+    // Both sides read-modify-write the flag, so one of them reads the other: either the
+    // unpublishing thread sees the mark, or the audio thread's later reads see what was
+    // unpublished before.
     void Mark() {
-        if (!reached.load(std::memory_order_relaxed)) reached.exchange(true, std::memory_order_seq_cst);
+        if (!reached.load(std::memory_order_relaxed)) reached.fetch_or(1, std::memory_order_acq_rel);
     }
     // After unpublishing: a voice that takes the object later no longer finds it.
-    bool Ever() const {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        return reached.load(std::memory_order_seq_cst);
-    }
+    bool Ever() const { return reached.fetch_or(0, std::memory_order_acq_rel) != 0; }
 
 private:
-    std::atomic<bool> reached{false};
+    mutable std::atomic<uint8_t> reached{0};
 };
 
 // The requests as an instance's audio thread takes them in, at the start of each call.
@@ -87,12 +87,12 @@ void vStopRequests::Take(EndReaching&& end) {
         return;
     }
     for (uint64_t n = taken + 1; n <= last; ++n) {
+        // Posting waits for the audio call under way, so no request can overwrite a slot
+        // this call has still to read; the stamps make sure of it.
         detail::Slot& slot = detail::log[n % detail::kLogSlots];
         const uint64_t before = slot.stamp.load(std::memory_order_acquire);
-        const void* target = slot.target.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (before != n || slot.stamp.load(std::memory_order_relaxed) != n) {
-            // Overwritten by newer requests while being read.
+        const void* target = slot.target.load(std::memory_order_acquire);
+        if (before != n || slot.stamp.load(std::memory_order_acquire) != n) {
             end(nullptr);
             break;
         }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang into a work folder, writes a target's seeds with the
 # model's own writers and runs the target for a bounded time.
-#   run.sh <work folder> [seconds] [target: chunks (default) or fpack]
+#   run.sh <work folder> [seconds] [target: chunks (default), fpack or struct_text]
 # Exits 77 (reported as skipped) when clang or its fuzzer runtime is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,6 +11,7 @@ target=${3:-chunks}
 case "$target" in
     chunks) fuzzer=fuzz_chunks seeder=chunk_seeds ;;
     fpack) fuzzer=fuzz_fpack seeder=fpack_seeds ;;
+    struct_text) fuzzer=fuzz_struct_text seeder=struct_text_seeds ;;
     *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 
@@ -28,7 +29,7 @@ fi
 
 cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     "${launcher[@]}" >"$work/configure.log"
-cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)" --target "$fuzzer" "$seeder"
 
 # A fresh corpus every run, grown from the seeds alone.
 rm -rf "$work/$target"
