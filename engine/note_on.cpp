@@ -38,7 +38,7 @@ bool EnsureSampleData(vInstr&, vSample& sample) { return !sample.IsUnloaded(); }
 // the list ends with null.
 int32_t SelectSamples(vInstr& instr, int32_t key, int32_t velocity, vSample* (&list)[kMaxLayers + 1]) {
     int32_t count = 0;
-    const int32_t tableSize = instr.sampleTable.count;
+    const int32_t tableSize = instr.SampleTableLength();
     for (int32_t i = 0; i < tableSize && count < kMaxLayers; ++i) {
         vSample* sample = instr.GetSample(i);
         if (!sample) continue;

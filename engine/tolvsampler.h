@@ -261,6 +261,8 @@ public:
     // Audio thread, first thing in each audio call: ends the voices that other threads
     // asked to be taken off the model (audio_readers.h).
     void TakeStopRequests();
+    // Audio thread, at the start of each call: applies the parameter values the host set.
+    void TakeHostParameters();
     void EndVoiceForModelChange(WInst& voice);
 
     bool eventsInBlock = false;
@@ -269,7 +271,7 @@ public:
     vEditor* editor = nullptr;
     std::unique_ptr<vInstrLibrary> ownLibrary;
     std::atomic<vInstrLibrary*> activeLibrary{nullptr};  // own, or a linked instance's; not owned
-    float masterGain = 1.0f;
+    float masterGain = 1.0f;                 // audio thread; the host's value below
     float pitchShift = 0.0f;                 // -1..+1
     FormCfgRecord formCfg;
     qx converterPath;
@@ -309,6 +311,10 @@ public:
     // Every audio call passes it; the model's owner operations wait on it.
     vAudioFence audioFence;
     vAudioReaders::vStopRequests stopRequests;  // audio thread
+    // Parameter values as the host sets and reads them, and which of them the audio thread
+    // has still to apply (TakeHostParameters).
+    std::atomic<float> hostParameters[kParameterCount] = {};
+    std::atomic<uint32_t> hostParametersSet{0};
     // Beat seconds of the host's latest tempo, for the editor's tempo display at its idle
     // step (written by the audio thread).
     std::atomic<float> tempoBeatSeconds{0.3f};

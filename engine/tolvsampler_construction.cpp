@@ -88,6 +88,7 @@ vSampler::vSampler(audioMasterCallback audioMaster)
 
     masterGain = 1.0f;  // 17
     pitchShift = 0.0f;
+    for (VstInt32 i = 0; i < kParameterCount; ++i) hostParameters[i].store(i == 0 ? masterGain : 0.5f);
 
     setNumInputs(kInputCount);  // 18
     setNumOutputs(kOutputCount);

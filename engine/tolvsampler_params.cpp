@@ -42,26 +42,37 @@ bool ParameterName(VstInt32 index, qx& name) {
 
 }  // namespace
 
+// The host's values wait in atomics until the audio thread applies them at the start of
+// its next call: the channels, the gain and the pitch shift have one writer.
 void vSampler::setParameter(VstInt32 index, float value) {
-    if (std::isnan(value)) return;
-    value = std::clamp(value, 0.0f, 1.0f);
-    if (IsPanParameter(index)) {
-        vWChanel& channel = channels.data[index - kFirstPanParameter];
-        channel.pan = value;
-        channel.panTarget = value;
-        channel.UpdateGains();
-    } else if (index == kGainParameter) {
-        masterGain = value;
-    } else if (index == kPitchParameter) {
-        pitchShift = (value - kCenter) * 2.0f;
-    }
+    if (index < 0 || index >= kParameterCount || std::isnan(value)) return;
+    hostParameters[index].store(std::clamp(value, 0.0f, 1.0f), std::memory_order_relaxed);
+    hostParametersSet.fetch_or(1u << index, std::memory_order_release);
 }
 
 float vSampler::getParameter(VstInt32 index) {
-    if (IsPanParameter(index)) return channels.data[index - kFirstPanParameter].pan;
-    if (index == kGainParameter) return masterGain;
-    if (index == kPitchParameter) return pitchShift * kCenter + kCenter;
-    return 0.0f;
+    if (index < 0 || index >= kParameterCount) return 0.0f;
+    return hostParameters[index].load(std::memory_order_relaxed);
+}
+
+void vSampler::TakeHostParameters() {
+    const uint32_t set = hostParametersSet.exchange(0, std::memory_order_acquire);
+    for (VstInt32 index = 0; index < kParameterCount; ++index) {
+        if (IsPanParameter(index)) {
+            vWChanel& channel = channels.data[index - kFirstPanParameter];
+            if (set & (1u << index)) {
+                channel.pan = channel.panTarget = hostParameters[index].load(std::memory_order_relaxed);
+                channel.UpdateGains();
+            } else if (channel.pan != hostParameters[index].load(std::memory_order_relaxed)) {
+                // The host reads the pan that controllers set as well.
+                hostParameters[index].store(channel.pan, std::memory_order_relaxed);
+            }
+        } else if (set & (1u << index)) {
+            const float value = hostParameters[index].load(std::memory_order_relaxed);
+            if (index == kGainParameter) masterGain = value;
+            else if (index == kPitchParameter) pitchShift = (value - kCenter) * 2.0f;
+        }
+    }
 }
 
 void vSampler::getParameterLabel(VstInt32 index, char* label) {
@@ -77,10 +88,10 @@ void vSampler::getParameterDisplay(VstInt32 index, char* text) {
         else if (v > kCenter) formatted.Printf("Right %d%%", TruncPercent((2.0f * v - 1.0f) * kPercent));
         else formatted.Printf("Left %d%%", TruncPercent((1.0f - 2.0f * v) * kPercent));
     } else if (index == kGainParameter) {
-        dB2string(masterGain, text, kGainTextLength);
+        dB2string(getParameter(index), text, kGainTextLength);
         return;
     } else if (index == kPitchParameter) {
-        formatted.Printf("%.2f", static_cast<double>(pitchShift));
+        formatted.Printf("%.2f", static_cast<double>((getParameter(index) - kCenter) * 2.0f));
     } else {
         return;
     }

@@ -19,6 +19,7 @@
 #include "instruments/sample.h"
 #include "platform/vcl/ansi_string.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -83,6 +84,12 @@ public:
     // table to index + 1; a later sample of the same index wins).
     void IndexProfiles();
     void IndexSamples();
+    // Takes one sample out of the table (IndexSamples puts it back).
+    void UnpublishSample(const vSample* sample) { PublishSamples({const_cast<vSample*>(sample)}); }
+    // The length of the sample table; readable from the audio thread.
+    int32_t SampleTableLength() const {
+        return std::atomic_ref<int32_t>(const_cast<int32_t&>(sampleTable.count)).load(std::memory_order_acquire);
+    }
     // Both tables, then the output index from the output pair.
     void UpdateTables();
 

@@ -12,6 +12,7 @@
 #include "instruments/chunk_stream.h"
 #include "instruments/published_table.h"
 #include "instruments/sample.h"
+#include "instruments/instr.h"
 
 #include <memory>
 #include <vector>
@@ -160,6 +161,7 @@ void vSample::AfterLoad() {
 
 void vSample::Restore(vSampleImage& image) {
     // Nothing the audio thread finds leads to what goes next, and no voice holds it.
+    if (owner) owner->UnpublishSample(this);
     PublishTable<vWaveZone>(zoneTable, {});
     SetChannelPointers(nullptr, nullptr);
     DetachFromVoices();
@@ -177,4 +179,5 @@ void vSample::Restore(vSampleImage& image) {
         zones.Add(zone);
     }
     AfterLoad();
+    if (owner) owner->IndexSamples();
 }

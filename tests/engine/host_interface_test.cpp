@@ -128,8 +128,10 @@ TEST_F(HostInterface, ParameterValuesAndDisplays) {
     EXPECT_EQ(sampler.getParameter(18), 0.0f);
 
     sampler.setParameter(1, 0.75f);
-    EXPECT_FLOAT_EQ(sampler.pitchShift, 0.5f) << "stored as -1..+1";
     sampler.setParameter(0, 0.8f);
+    EXPECT_FLOAT_EQ(sampler.masterGain, 1.0f) << "applied by the next audio call";
+    sampler.TakeHostParameters();
+    EXPECT_FLOAT_EQ(sampler.pitchShift, 0.5f) << "stored as -1..+1";
     EXPECT_FLOAT_EQ(sampler.masterGain, 0.8f);
 }
 
@@ -137,11 +139,13 @@ TEST_F(HostInterface, APanParameterMovesTheChannelAndItsGains) {
     vWChanel& channel = sampler.channels.data[5];
     const float centreLeft = channel.leftGain;
     sampler.setParameter(7, 0.0f);
+    sampler.TakeHostParameters();  // the next audio call
     EXPECT_EQ(channel.pan, 0.0f);
     EXPECT_EQ(channel.panTarget, 0.0f);
     EXPECT_EQ(channel.leftGain, centreLeft);
     EXPECT_EQ(channel.rightGain, 0.0f);
     sampler.setParameter(7, 1.0f);
+    sampler.TakeHostParameters();
     EXPECT_EQ(channel.leftGain, 0.0f);
     EXPECT_EQ(channel.rightGain, centreLeft);
     EXPECT_EQ(sampler.channels.data[4].pan, 0.5f) << "other channels keep theirs";

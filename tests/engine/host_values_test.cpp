@@ -38,6 +38,7 @@ TEST_F(HostValues, AreHeldToTheirRangeAndNaNChangesNothing) {
         Set(index, kNaN);
         EXPECT_EQ(Get(index), 0.25f) << index;
     }
+    play.sampler.TakeHostParameters();  // the next audio call
     EXPECT_FLOAT_EQ(play.sampler.pitchShift, -0.5f);
 }
 
