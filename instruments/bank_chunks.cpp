@@ -4,6 +4,7 @@
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
 #include "storage/record_image.h"
+#include "storage/replace_file.h"
 
 #include <memory>
 #include <vector>
@@ -84,11 +85,12 @@ int32_t SaveBank(vObjWriter<xFile>& out, const vInstrLibrary& library, vBankHead
 
 int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& header,
                        const vLibraryPathBlock& block) {
-    if (!BeginStreamFile(file)) return 0;
-    vObjWriter<xFile> out(file);
-    SaveBank(out, library, header, block);
-    file.Flush();
-    return out.ok() ? 1 : 0;
+    const bool saved = ReplaceFileContent(file, [&](xFile& to) {
+        vObjWriter<xFile> out(to);
+        SaveBank(out, library, header, block);
+        return out.ok();
+    });
+    return saved ? 1 : 0;
 }
 
 int32_t LoadBank(vObjReader& in, vInstrOwner* owner, vInstrLibrary& library, vBankHeader& header,

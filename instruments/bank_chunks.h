@@ -34,8 +34,9 @@ void WriteLibraryPathBlock(const vLibraryPathBlock& block, uint8_t (&bytes)[vLib
 void ReadLibraryPathBlock(vLibraryPathBlock& block, const uint8_t (&bytes)[vLibraryPathBlock::kSize]);
 
 // Writes the bank chunk; the header's instrument count is set to the number of
-// instrument chunks written. SaveBankToFile empties the file first and gives 1 when
-// every write landed, else 0.
+// instrument chunks written. SaveBankToFile replaces the file's content
+// (storage/replace_file.h) and gives 1 when every write landed, else 0 with a disk file
+// as it was.
 int32_t SaveBank(vObjWriter<xFile>& writer, const vInstrLibrary& library, vBankHeader& header,
                  const vLibraryPathBlock& block);
 int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& header,

@@ -28,5 +28,9 @@ cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)"
 rm -rf "$work/seeds" "$work/corpus"
 mkdir -p "$work/seeds" "$work/corpus"
 "$work/build/chunk_seeds" "$work/seeds"
-"$work/build/fuzz_chunks" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
+# The readers keep what an input costs in memory in proportion to its bytes (a few
+# hundred KB at the corpus's 4.5 KB inputs), and a small sanitizer quarantine keeps the
+# run near 80 MB: a reader that makes far more of a few bytes than that stops the run.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16" \
+"$work/build/fuzz_chunks" -max_total_time="$seconds" -rss_limit_mb=128 -timeout=10 \
     -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" "$work/seeds"
