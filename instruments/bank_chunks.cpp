@@ -3,9 +3,11 @@
 #include "instruments/chunk_stream.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
+#include "instruments/instr_owner.h"
 #include "storage/record_image.h"
 #include "storage/replace_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -124,11 +126,24 @@ int32_t LoadBank(vObjReader& in, vInstrOwner* owner, vInstrLibrary& library, vBa
 
     ReadBankHeader(header, headerImage);
     ReadLibraryPathBlock(block, blockImage);
+    std::vector<vInstr*> displaced;
     for (auto& instr : read) {
         instr->owner = owner;
         vInstr* placed = instr.release();
         library.AddInstr(placed);
-        library.PlaceInstr(placed, placed->header.bank, placed->header.program);
+        const int32_t bank = placed->header.bank;
+        const int32_t program = placed->header.program;
+        vInstr* former = library.GetInstr(bank, program);
+        if (library.PlaceInstr(placed, bank, program) && former &&
+            std::find(displaced.begin(), displaced.end(), former) == displaced.end())
+            displaced.push_back(former);
+    }
+    // A restored bank takes the places it names: what stood there and holds no other place
+    // goes, so that restoring the same bank again and again keeps the same instruments.
+    for (vInstr* former : displaced) {
+        if (library.IsPlaced(former)) continue;
+        if (former->owner) former->owner->StopInstrumentVoices(former);
+        library.DeleteInstr(former);
     }
     return 1;
 }
