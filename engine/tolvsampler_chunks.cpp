@@ -20,10 +20,18 @@ void EmptyChunkFile(mFile& file) {
 
 VstInt32 vSampler::getChunk(void** data, bool isPreset) {
     EmptyChunkFile(chunkFile);
+    int32_t saved = 0;
     if (isPreset) {
-        if (vInstr* instr = GetProgramInstr(curProgram)) instr->SaveToFile(chunkFile, true);
+        if (vInstr* instr = GetProgramInstr(curProgram)) saved = instr->SaveToFile(chunkFile, true);
     } else {
-        SaveBankToFile(chunkFile);
+        saved = SaveBankToFile(chunkFile);
+    }
+    // A stream the writer could not complete (one that would pass the 2 GiB the chunk
+    // stream and the interface can carry) is refused whole, never handed out cut.
+    if (!saved) {
+        EmptyChunkFile(chunkFile);
+        *data = nullptr;
+        return 0;
     }
     *data = const_cast<uint8_t*>(chunkFile.stream->Memory());
     return chunkFile.GetSize();

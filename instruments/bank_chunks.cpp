@@ -3,8 +3,11 @@
 #include "instruments/chunk_stream.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
+#include "instruments/instr_owner.h"
 #include "storage/record_image.h"
+#include "storage/replace_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -84,11 +87,12 @@ int32_t SaveBank(vObjWriter<xFile>& out, const vInstrLibrary& library, vBankHead
 
 int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& header,
                        const vLibraryPathBlock& block) {
-    if (!BeginStreamFile(file)) return 0;
-    vObjWriter<xFile> out(file);
-    SaveBank(out, library, header, block);
-    file.Flush();
-    return out.ok() ? 1 : 0;
+    const bool saved = ReplaceFileContent(file, [&](xFile& to) {
+        vObjWriter<xFile> out(to);
+        SaveBank(out, library, header, block);
+        return out.ok();
+    });
+    return saved ? 1 : 0;
 }
 
 int32_t LoadBank(vObjReader& in, vInstrOwner* owner, vInstrLibrary& library, vBankHeader& header,
@@ -122,11 +126,24 @@ int32_t LoadBank(vObjReader& in, vInstrOwner* owner, vInstrLibrary& library, vBa
 
     ReadBankHeader(header, headerImage);
     ReadLibraryPathBlock(block, blockImage);
+    std::vector<vInstr*> displaced;
     for (auto& instr : read) {
         instr->owner = owner;
         vInstr* placed = instr.release();
         library.AddInstr(placed);
-        library.PlaceInstr(placed, placed->header.bank, placed->header.program);
+        const int32_t bank = placed->header.bank;
+        const int32_t program = placed->header.program;
+        vInstr* former = library.GetInstr(bank, program);
+        if (library.PlaceInstr(placed, bank, program) && former &&
+            std::find(displaced.begin(), displaced.end(), former) == displaced.end())
+            displaced.push_back(former);
+    }
+    // A restored bank takes the places it names: what stood there and holds no other place
+    // goes, so that restoring the same bank again and again keeps the same instruments.
+    for (vInstr* former : displaced) {
+        if (library.IsPlaced(former)) continue;
+        if (former->owner) former->owner->StopInstrumentVoices(former);
+        library.DeleteInstr(former);
     }
     return 1;
 }

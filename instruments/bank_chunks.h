@@ -12,8 +12,8 @@
 // path block as the end of the bank.
 //
 // These run on the thread of the host's chunk calls. Reading adds instruments to the
-// library and places them, which replaces table entries but frees nothing: an instrument
-// that loses its place stays in the library's list.
+// library and places them; an instrument that loses its place to one of them and holds
+// no other place is destroyed, its owner ending its voices first.
 #include "instruments/bank_records.h"
 
 #include <cstdint>
@@ -34,8 +34,9 @@ void WriteLibraryPathBlock(const vLibraryPathBlock& block, uint8_t (&bytes)[vLib
 void ReadLibraryPathBlock(vLibraryPathBlock& block, const uint8_t (&bytes)[vLibraryPathBlock::kSize]);
 
 // Writes the bank chunk; the header's instrument count is set to the number of
-// instrument chunks written. SaveBankToFile empties the file first and gives 1 when
-// every write landed, else 0.
+// instrument chunks written. SaveBankToFile replaces the file's content
+// (storage/replace_file.h) and gives 1 when every write landed, else 0 with a disk file
+// as it was.
 int32_t SaveBank(vObjWriter<xFile>& writer, const vInstrLibrary& library, vBankHeader& header,
                  const vLibraryPathBlock& block);
 int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& header,
@@ -46,8 +47,10 @@ int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& h
 // replaced by the stored ones (a bank without a path block keeps the block), and each
 // instrument, owned by `owner`, is appended to the library and placed at its own
 // header's bank and program; one with a place outside 13 banks of 128 programs stays
-// unplaced. 1 on success; 0, with nothing changed, for a file of fewer than 8 bytes,
-// another kind of chunk or a damaged stream.
+// unplaced. The instruments whose places they took and that hold no other place are
+// then destroyed, each after its owner's StopInstrumentVoices. 1 on success; 0, with
+// nothing changed, for a file of fewer than 8 bytes, another kind of chunk or a damaged
+// stream.
 int32_t LoadBank(vObjReader& reader, vInstrOwner* owner, vInstrLibrary& library, vBankHeader& header,
                  vLibraryPathBlock& block);
 int32_t LoadBankFromFile(xFile& file, vInstrOwner* owner, vInstrLibrary& library, vBankHeader& header,

@@ -6,6 +6,9 @@ namespace {
 
 // The tag and length of the top-level chunk.
 constexpr int32_t kSmallestStream = 8;
+// What a stored object's zone table may take without any zone, and for each zone.
+constexpr int64_t kIdSlack = 256;
+constexpr int64_t kIdsPerZone = 64;
 
 }  // namespace
 
@@ -62,9 +65,8 @@ bool ReadTerminator(vObjReader& in) {
     return in.U16(word) && word == chunk_tag::kEnd;
 }
 
-bool BeginStreamFile(xFile& file) {
-    if (file.GetSize() != 0 && file.ChSize(0) != 0) return false;
-    return file.Seek(0, 0) == 0;
+bool ZoneTableFits(int64_t tableLength, int64_t zones, int64_t framesOrPoints) {
+    return tableLength <= kIdSlack + kIdsPerZone * zones + framesOrPoints;
 }
 
 bool OpenStream(xFile& file, uint16_t tag) {

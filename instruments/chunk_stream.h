@@ -151,8 +151,12 @@ bool ReadRecord(vObjReader& in, Record& record) {
 // A chunk's terminator or the 0 that ends a child list: false unless a 0 is there.
 bool ReadTerminator(vObjReader& in);
 
-// Truncates the file and rewinds it for a new stream; false when it cannot be emptied.
-bool BeginStreamFile(xFile& file);
+// Samples and curves index their zones in a table as long as their highest zone id. So
+// that a few stored bytes cannot make a table of thousands of entries, a stored object's
+// table may only be as long as what it keeps of the stream pays for: 256 entries, 64 for
+// each zone and one for each frame or point. Zones numbered as the editor numbers them
+// (the first free id) stay far below that.
+bool ZoneTableFits(int64_t tableLength, int64_t zones, int64_t framesOrPoints);
 
 // Opens a stored stream from the file's start: false for a file of fewer than 8 bytes or
 // a top-level chunk of another kind than `tag`. The reader stands after the length.

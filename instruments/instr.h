@@ -107,8 +107,9 @@ public:
     int32_t RemoveUnloadedSamples();
 
     // The chunk stream (instr_chunks.cpp). Writing: the instrument chunk (tag 1) with its
-    // profiles and, when asked, its samples; SaveToFile empties the file first and gives 1
-    // when every write landed, else 0. Reading: LoadFrom reads an instrument chunk's body
+    // profiles and, when asked, its samples; SaveToFile replaces the file's content
+    // (storage/replace_file.h) and gives 1 when every write landed, else 0 with a disk
+    // file as it was. Reading: LoadFrom reads an instrument chunk's body
     // (the reader stands after its length), LoadFromFile a whole stream from the file's
     // start; both parse everything first and then replace header, profiles and samples
     // (the owner ends the instrument's voices first). 0, with the instrument untouched,

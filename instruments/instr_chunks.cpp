@@ -9,6 +9,7 @@
 #include "instruments/instr_owner.h"
 #include "instruments/instr_profile.h"
 #include "instruments/published_table.h"
+#include "storage/replace_file.h"
 
 #include <memory>
 #include <vector>
@@ -25,11 +26,12 @@ int32_t vInstr::SaveTo(vObjWriter<xFile>& out, bool withSamples) {
 }
 
 int32_t vInstr::SaveToFile(xFile& file, bool withSamples) {
-    if (!BeginStreamFile(file)) return 0;
-    vObjWriter<xFile> out(file);
-    SaveTo(out, withSamples);
-    file.Flush();
-    return out.ok() ? 1 : 0;
+    const bool saved = ReplaceFileContent(file, [&](xFile& to) {
+        vObjWriter<xFile> out(to);
+        SaveTo(out, withSamples);
+        return out.ok();
+    });
+    return saved ? 1 : 0;
 }
 
 int32_t vInstr::LoadFrom(vObjReader& in) {

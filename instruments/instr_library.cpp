@@ -42,6 +42,15 @@ vInstr* vInstrLibrary::GetInstr(int32_t bank, int32_t program) const {
     return PublishedEntry(table.data[bank], program);
 }
 
+bool vInstrLibrary::IsPlaced(const vInstr* instr) const {
+    for (int32_t bank = 0; bank < bankTable.count; ++bank) {
+        const vArray<vInstr*>& row = bankTable.data[bank];
+        for (int32_t program = 0; program < row.count; ++program)
+            if (row.data[program] == instr) return true;
+    }
+    return false;
+}
+
 vInstr* vInstrLibrary::ClearEntry(int32_t bank, int32_t program) {
     vInstr* instr = GetInstr(bank, program);
     if (instr) PublishEntry(bankTable.data[bank], program, static_cast<vInstr*>(nullptr));

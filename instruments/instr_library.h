@@ -41,6 +41,8 @@ public:
     // The instrument at a place; null outside the table, in an empty row or entry. Safe
     // on the audio thread.
     vInstr* GetInstr(int32_t bank, int32_t program) const;
+    // Whether any table entry holds the instrument.
+    bool IsPlaced(const vInstr* instr) const;
     // Empties the entry at a place and returns what stood there (null for none).
     vInstr* ClearEntry(int32_t bank, int32_t program);
     // Removes the instrument from every table entry and from the list and destroys it;

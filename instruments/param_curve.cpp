@@ -158,18 +158,6 @@ int32_t vParamCurve::SetZone(int32_t loopType, int32_t id, float start, float lo
     return 0;
 }
 
-bool vParamCurve::AddZoneRecord(const uint8_t* bytes, size_t length) {
-    auto* zone = new vCZone(this);
-    zone->record.ReadFrom(bytes, length);
-    if (!vCZone::IsValidId(zone->record.id)) {
-        delete zone;
-        return false;
-    }
-    zones.Add(zone);
-    RebuildZoneIdTable();
-    return true;
-}
-
 int32_t vParamCurve::GetFreeZoneId() const {
     std::vector<bool> taken(vCZone::kLastId + 1, false);
     for (int32_t i = 0; i < zones.GetCount(); ++i)

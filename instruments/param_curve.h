@@ -116,9 +116,6 @@ public:
     int32_t ZoneIdTableLength() const;
     // Creates or updates the zone of that id; ids outside 0..0xFFFE are refused.
     int32_t SetZone(int32_t loopType, int32_t id, float start, float loopX, float end, int32_t enabled);
-    // Appends a zone read from a stored record, taken as stored, and rebuilds the id
-    // table. A record whose id lies outside 0..0xFFFE is dropped: false.
-    bool AddZoneRecord(const uint8_t* bytes, size_t length);
     int32_t GetFreeZoneId() const;
     int32_t DeleteZone(int32_t id);
     void RebuildZoneIdTable();

@@ -37,6 +37,21 @@ bool ReadZone(vObjReader& in, vCurveImage& image) {
     return in.U32(length) && in.Bytes(bytes.data(), bytes.size()) && ReadTerminator(in);
 }
 
+// The zone-id table the image's zones make (one past the highest id) is one its zones
+// and points pay for.
+bool ZoneIdTableFits(const vCurveImage& image) {
+    int64_t length = 0;
+    int64_t zones = 0;
+    for (const auto& bytes : image.zones) {
+        vCZoneRecord record;
+        record.ReadFrom(bytes.data(), bytes.size());
+        if (!vCZone::IsValidId(record.id)) continue;
+        length = std::max<int64_t>(length, record.id + int64_t{1});
+        ++zones;
+    }
+    return ZoneTableFits(length, zones, static_cast<int64_t>(std::min(image.xs.size(), image.ys.size())));
+}
+
 bool IsCurveTag(uint16_t tag) { return tag >= chunk_tag::kFirstCurve && tag <= chunk_tag::kLastCurve; }
 
 void ClampPointIndexes(vCZoneRecord& record, int32_t pointCount) {
@@ -57,7 +72,7 @@ bool ReadCurveImage(vObjReader& in, vCurveImage& image) {
         if (!in.U16(tag)) return false;
         switch (tag) {
             case chunk_tag::kEnd:
-                return true;
+                return ZoneIdTableFits(image);
             case chunk_tag::kCurvePoints:
                 if (!ReadPoints(in, image)) return false;
                 break;

@@ -23,8 +23,9 @@ struct vCurveImage {
 };
 
 // Reads a curve chunk's body (the reader stands after its length) up to the 0 that ends
-// its children. false for a stream that is cut, holds a chunk a curve does not have, or
-// point counts that run past their chunk.
+// its children. false for a stream that is cut, holds a chunk a curve does not have,
+// point counts that run past their chunk, or zone ids whose table its zones and points do
+// not pay for (ZoneTableFits, chunk_stream.h).
 bool ReadCurveImage(vObjReader& in, vCurveImage& image);
 
 // Replaces the curve's record, points and zones by the image's. Points and indexes are

@@ -182,18 +182,6 @@ void vSample::FreeData() {
     VDeleteAndNull(rightChannel);
 }
 
-bool vSample::AppendZone(vWaveZone* zone) {
-    if (!zone) return false;
-    if (!vWaveZoneRecord::IsValidId(zone->record.id)) {
-        delete zone;
-        return false;
-    }
-    zone->sample = this;
-    zones.Add(zone);
-    IndexZones();
-    return true;
-}
-
 void vSample::BindDisplayGetter() {
     displayGetter = [this](int32_t channel, int32_t frame, float& max, float& min) {
         GetDisplayMinMax(channel, frame, max, min);

@@ -81,18 +81,17 @@ public:
     void DetachFromVoices();
     // Frees both channel arrays (the sample becomes unloaded), voices detached first.
     void FreeData();
-    // Appends a zone read from a stored record, taking ownership, and indexes it. A zone
-    // whose id lies outside 0..0xFFFE is dropped: false.
-    bool AppendZone(vWaveZone* zone);
     void RemoveUndoFiles();
 
     // The chunk stream (sample_chunks.cpp). SaveTo writes the sample chunk (tag 2): header,
-    // wave data, zones. SaveToFile empties the file first: 1 when every write landed,
-    // else 0. LoadFrom reads a sample chunk's body (the reader stands after its length);
-    // ReadUndoRecord reads a whole record file from its start. Both parse everything first
-    // and then replace header, wave data and zones (voices detached first): 0, with the
-    // sample untouched, for a file of fewer than 8 bytes, another kind of chunk or a
-    // damaged stream.
+    // wave data, zones. SaveToFile replaces the file's content (storage/replace_file.h):
+    // 1 when every write landed, else 0 with a disk file as it was. LoadFrom reads a
+    // sample chunk's body (the reader stands after its length); ReadUndoRecord reads a
+    // whole record file from its start. Both parse everything first and then replace
+    // header, wave data and zones (voices detached first): 0, with the sample untouched,
+    // for a file of fewer than 8 bytes, another kind of chunk, a damaged stream or zone
+    // ids whose table its zones and frames do not pay for (ZoneTableFits, chunk_stream.h).
+    // Stored frames that are not finite are read as 0 (NaN) or full scale (infinities).
     int32_t SaveToFile(xFile& file);
     int32_t SaveTo(vObjWriter<xFile>& writer);
     int32_t LoadFrom(vObjReader& reader);

@@ -13,7 +13,10 @@
 #include "instruments/published_table.h"
 #include "instruments/sample.h"
 #include "instruments/instr.h"
+#include "storage/replace_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -33,10 +36,25 @@ int64_t FramesOf(const vArray<float>* array, int32_t guard) {
     return array ? static_cast<int64_t>(array->count) - 2 * static_cast<int64_t>(guard) : 0;
 }
 
+// Stored frames are made finite before anything plays them: NaN becomes silence and an
+// infinity full scale of its sign (the largest float would overflow the first sum the
+// renderer makes with it).
+void MakeFinite(float* frames, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const float v = frames[i];
+        if (std::isnan(v))
+            frames[i] = 0.0f;
+        else if (std::isinf(v))
+            frames[i] = v > 0 ? 1.0f : -1.0f;
+    }
+}
+
 std::unique_ptr<vArray<float>> ReadChannel(vObjReader& in, int32_t storedLength, int32_t guard) {
     auto array = std::make_unique<vArray<float>>();
     array->Resize(storedLength);
-    if (!in.Floats(array->data + guard, static_cast<size_t>(storedLength - 2 * guard))) return nullptr;
+    const auto frames = static_cast<size_t>(storedLength - 2 * guard);
+    if (!in.Floats(array->data + guard, frames)) return nullptr;
+    MakeFinite(array->data + guard, frames);
     return array;
 }
 
@@ -77,6 +95,19 @@ void SettleChannels(vSampleImage& image) {
     if (channels < 1) channels = 1;
     if (channels > kMaxChannels || image.right) channels = kMaxChannels;
     if (channels == kMaxChannels && image.left && !image.right) image.right = std::make_unique<vArray<float>>();
+}
+
+// The zone table the image's zones make (one past the highest id) is one its zones and
+// frames pay for.
+bool ZonesArePaidFor(const vSampleImage& image, int32_t guard) {
+    int64_t length = 0;
+    int64_t zones = 0;
+    for (const vWaveZoneRecord& zone : image.zones) {
+        if (!vWaveZoneRecord::IsValidId(zone.id)) continue;
+        length = std::max<int64_t>(length, zone.id + int64_t{1});
+        ++zones;
+    }
+    return ZoneTableFits(length, zones, FramesOf(image.left.get(), guard));
 }
 
 bool ReadSampleImage(vObjReader& in, int32_t guard, vSampleImage& image) {
@@ -133,17 +164,18 @@ int32_t vSample::SaveTo(vObjWriter<xFile>& out) {
 }
 
 int32_t vSample::SaveToFile(xFile& file) {
-    if (!BeginStreamFile(file)) return 0;
-    vObjWriter<xFile> out(file);
-    SaveTo(out);
-    file.Flush();
-    return out.ok() ? 1 : 0;
+    const bool saved = ReplaceFileContent(file, [this](xFile& to) {
+        vObjWriter<xFile> out(to);
+        SaveTo(out);
+        return out.ok();
+    });
+    return saved ? 1 : 0;
 }
 
 int32_t vSample::LoadFrom(vObjReader& in) {
     vSampleImage image;
     image.header = header;
-    if (!ReadSampleImage(in, guardCount, image)) return 0;
+    if (!ReadSampleImage(in, guardCount, image) || !ZonesArePaidFor(image, guardCount)) return 0;
     Restore(image);
     return 1;
 }

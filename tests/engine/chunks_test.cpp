@@ -59,6 +59,25 @@ TEST_F(Chunks, ABankGoesToAFreshInstanceAndComesBackTheSame) {
     EXPECT_TRUE(second.statusText.IsEmpty()) << "no start-up path to load";
 }
 
+// A host may restore the same bank any number of times: each restore replaces the
+// instruments at the bank's places, and one at a place of its own stays.
+TEST_F(Chunks, RestoringTheSameBankAgainKeepsTheSameState) {
+    vSampler sampler;
+    AddInstrument(sampler, "Piano", 0, 0, 3000);
+    AddInstrument(sampler, "Organ", 3, 5, 1200);
+    const std::vector<uint8_t> bank = GetChunk(sampler, false);
+    vInstr* own = AddInstrument(sampler, "Own", 1, 1, 100);
+    SetChunk(sampler, bank, false);
+    const std::vector<uint8_t> settled = GetChunk(sampler, false);
+    for (int32_t i = 0; i < 3; ++i) {
+        SetChunk(sampler, bank, false);
+        EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 3);
+        EXPECT_EQ(GetChunk(sampler, false), settled);
+    }
+    EXPECT_EQ(sampler.GetProgramInstr(128 + 1), own);
+    EXPECT_EQ(sampler.GetProgramInstr(3 * 128 + 5)->GetName(), AnsiString("Organ"));
+}
+
 TEST_F(Chunks, AProgramChunkReplacesTheCurrentInstrumentWhichKeepsItsPlace) {
     vSampler first;
     AddInstrument(first, "Piano", 0, 0, 3000);

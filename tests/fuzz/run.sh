@@ -9,9 +9,9 @@ work=$1
 seconds=${2:-20}
 target=${3:-chunks}
 case "$target" in
-    chunks) fuzzer=fuzz_chunks seeder=chunk_seeds ;;
-    fpack) fuzzer=fuzz_fpack seeder=fpack_seeds ;;
-    struct_text) fuzzer=fuzz_struct_text seeder=struct_text_seeds ;;
+    chunks) fuzzer=fuzz_chunks seeder=chunk_seeds rss=128 ;;
+    fpack) fuzzer=fuzz_fpack seeder=fpack_seeds rss=512 ;;
+    struct_text) fuzzer=fuzz_struct_text seeder=struct_text_seeds rss=512 ;;
     *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 
@@ -35,5 +35,9 @@ cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)" --target "$fuzze
 rm -rf "$work/$target"
 mkdir -p "$work/$target/seeds" "$work/$target/corpus"
 "$work/build/$seeder" "$work/$target/seeds"
-"$work/build/$fuzzer" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
+# The chunk readers keep what an input costs in memory in proportion to its bytes (a few
+# hundred KB at the corpus's 4.5 KB inputs), and a small sanitizer quarantine keeps the
+# run near 80 MB: a reader that makes far more of a few bytes than that stops the run.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16" \
+"$work/build/$fuzzer" -max_total_time="$seconds" -rss_limit_mb="$rss" -timeout=10 \
     -artifact_prefix="$work/$target/" -print_final_stats=1 "$work/$target/corpus" "$work/$target/seeds"

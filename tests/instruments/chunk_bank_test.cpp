@@ -98,25 +98,35 @@ TEST(BankChunk, InstrumentsRoundTripIntoTheirPlaces) {
     EXPECT_EQ(target.Save(), bytes);
 }
 
-TEST(BankChunk, PlacesOutsideTheTableStayUnplacedAndOccupiedOnesAreTaken) {
+// A restored instrument takes the place it names: what stood there goes once its voices
+// are ended, unless it holds another place too.
+TEST(BankChunk, PlacesOutsideTheTableStayUnplacedAndWhatLosesItsPlaceGoes) {
     Bank source;
     AddPlaced(source.library, "over", 0, 5);
+    AddPlaced(source.library, "twice", 1, 1);
     AddPlaced(source.library, "bank 13", 13, 0);
     AddPlaced(source.library, "program 128", 2, 128);
     AddPlaced(source.library, "negative", -1, 3);
+    AddPlaced(source.library, "over again", 1, 1);  // takes the place of "twice" when read
     const ChunkBytes bytes = source.Save();
 
+    OwnerStandIn owner;
     Bank target;
     vInstr* former = AddPlaced(target.library, "former", 0, 5);
-    ASSERT_EQ(target.Load(bytes), 1);
-    EXPECT_EQ(target.library.GetInstrCount(), 5);
+    former->owner = &owner;
+    vInstr* shared = AddPlaced(target.library, "shared", 1, 1);
+    target.library.PlaceInstr(shared, 4, 4);
+    ASSERT_EQ(target.Load(bytes, &owner), 1);
+    ASSERT_EQ(owner.stopped.size(), 2u);  // "former", then the "twice" just read
+    EXPECT_EQ(owner.stopped[0], former);
+    EXPECT_EQ(target.library.GetInstrCount(), 6);  // "shared", "over", "over again" and the three unplaced
     EXPECT_EQ(target.library.GetInstr(0, 5)->GetName(), AnsiString("over"));
-    EXPECT_NE(former, target.library.GetInstr(0, 5));
-    EXPECT_EQ(target.library.GetBankCount(), 1);
+    EXPECT_EQ(target.library.GetInstr(1, 1)->GetName(), AnsiString("over again"));
+    EXPECT_EQ(target.library.GetInstr(4, 4), shared);
     int32_t placed = 0;
     for (int32_t b = 0; b < target.library.GetBankCount(); ++b)
         for (int32_t p = 0; p < vInstrLibrary::kProgramCount; ++p) placed += target.library.GetInstr(b, p) != nullptr;
-    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(placed, 3);
 }
 
 // The two records have u32 size fields: a longer record's excess is skipped, a shorter

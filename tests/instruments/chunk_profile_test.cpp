@@ -4,6 +4,7 @@
 #include "instruments/chunk_stream.h"
 #include "instruments/instr_profile.h"
 #include "model_helpers.h"
+#include "param_curve_helpers.h"
 #include "storage/dfile.h"
 #include "support/temp_dir.h"
 
@@ -127,6 +128,43 @@ TEST(CurveChunk, StoredCountsIndexesAndZonesAreMadeSafe) {
     EXPECT_FALSE(LoadCurve(curve, CurveChunk(record, {7, 7}, {0, 1}, {}, 0x40000000)));
     EXPECT_EQ(Ys(curve), (std::vector<float>{1, 2}));
     EXPECT_NE(curve.GetZone(5), nullptr);
+}
+
+vCZoneRecord ZoneRecord(int32_t id, float endX = 1.0f) {
+    vCZoneRecord zone;
+    zone.id = id;
+    zone.endX = endX;
+    return zone;
+}
+
+TEST(CurveChunk, StoredZoneIdsOutOfRangeAreDroppedAndALaterDuplicateWins) {
+    std::vector<vCZoneRecord> zones;
+    for (int32_t id : {7, -1, 0xFFFF, 0x40000000, 300}) zones.push_back(ZoneRecord(id));
+    zones.push_back(ZoneRecord(4, 1.0f));
+    zones.push_back(ZoneRecord(4, 2.0f));
+    vParamCurve curve;
+    ASSERT_TRUE(LoadCurve(curve, CurveChunk(vCurveRecord{}, {0, 1}, {0, 3}, zones, 2)));
+    EXPECT_EQ(ZoneIds(curve), (std::vector<int32_t>{7, 300, 4, 4, 0}));
+    EXPECT_EQ(curve.ZoneIdTableLength(), 301);
+    EXPECT_FLOAT_EQ(curve.GetZone(4)->record.endX, 2.0f);
+    curve.DeleteZone(4);  // the first of the two goes
+    EXPECT_FLOAT_EQ(curve.GetZone(4)->record.endX, 2.0f);
+}
+
+// A zone id makes a table as long as the id: the curve pays for it with the zones and
+// points it stores.
+TEST(CurveChunk, ZoneIdTablesArePaidForByWhatTheCurveStores) {
+    vParamCurve curve;
+    ASSERT_TRUE(LoadCurve(curve, CurveChunk(vCurveRecord{}, {0, 1}, {0, 3}, {ZoneRecord(300)}, 2)));
+    EXPECT_EQ(curve.ZoneIdTableLength(), 301);
+    EXPECT_FALSE(LoadCurve(curve, CurveChunk(vCurveRecord{}, {0, 1}, {0, 3}, {ZoneRecord(0xFFFE)}, 2)));
+    EXPECT_EQ(curve.ZoneIdTableLength(), 301);
+
+    std::vector<float> xs(0x10000);
+    for (size_t i = 0; i < xs.size(); ++i) xs[i] = static_cast<float>(i);
+    const std::vector<float> ys(xs.size(), 0.5f);
+    ASSERT_TRUE(LoadCurve(curve, CurveChunk(vCurveRecord{}, ys, xs, {ZoneRecord(0xFFFE)}, 0x10000)));
+    EXPECT_EQ(curve.ZoneIdTableLength(), 0xFFFF);
 }
 
 TEST(ProfileChunk, RoundTripAndRecordSizeVariant) {

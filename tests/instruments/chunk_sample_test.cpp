@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -124,6 +125,41 @@ TEST(SampleChunk, ZonesAndNameAsStored) {
     EXPECT_EQ(loaded.FindZone(9)->record.loopType, 2);
     EXPECT_EQ(loaded.FindZone(9)->record.reserved40[27], 0x77);
     EXPECT_EQ(loaded.FindZone(3), nullptr);
+}
+
+TEST(SampleChunk, FramesThatAreNotFiniteAreReadAsSilenceOrFullScale) {
+    const float stored[] = {0.5f, NAN, INFINITY, -INFINITY, -1e30f, 3.0f};
+    const float read[] = {0.5f, 0.0f, 1.0f, -1.0f, -1e30f, 3.0f};
+    std::unique_ptr<vSample> source(MakeSample(6, 2, [&](int32_t c, int32_t i) { return c ? -stored[i] : stored[i]; }));
+    source->PrepareData(kG);
+    vSample loaded;
+    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(SavedSample(*source))), 1);
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(loaded.leftData[kG + i], read[i]) << i;
+        EXPECT_EQ(loaded.rightData[kG + i], -read[i]) << i;
+    }
+    EXPECT_EQ(loaded.leftData[kG - 1], 0.0f);  // the guard mirrors what was read
+}
+
+// A zone id makes a table as long as the id: the sample pays for it with what it stores.
+TEST(SampleChunk, ZoneTablesAreBoundedByTheStream) {
+    // 26 bytes: a header of no stored bytes and one zone record up to its id.
+    StreamBuilder tiny;
+    tiny.U16(2).U32(20).U16(0).U16(4).U32(10).U16(8).U16(0).U32(0xFFFE).U16(0).U16(0);
+    ASSERT_EQ(tiny.bytes.size(), 26u);
+    std::unique_ptr<vSample> sample(MakeRampSample(5));
+    sample->PrepareData(kG);
+    EXPECT_EQ(sample->ReadUndoRecord(*FileOf(tiny.bytes)), 0);
+    EXPECT_EQ(sample->GetLength(), 5);
+    EXPECT_EQ(sample->zoneTable.count, 1);
+
+    // 64 Ki frames of wave data pay for the same table.
+    std::unique_ptr<vSample> large(MakeRampSample(65536));
+    large->PrepareData(kG);
+    large->GetOrCreateZone(0, 0xFFFE, 0, 0, 0, 10, 0);
+    vSample loaded;
+    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(SavedSample(*large))), 1);
+    EXPECT_NE(loaded.FindZone(0xFFFE), nullptr);
 }
 
 TEST(SampleChunk, ShortFilesAndOtherChunksAreRefused) {

@@ -347,7 +347,7 @@ TEST(CurveInst, StaleSegmentsAreFoundAgain) {
     EXPECT_TRUE(cursor.Step());
     EXPECT_FLOAT_EQ(cursor.value, 0.75f);
 
-    // A stored zone whose indexes do not fit the curve.
+    // A zone record whose indexes do not fit the curve, written over a zone directly.
     vCZoneRecord stored;
     stored.id = 6;
     stored.startX = 1.0f;
@@ -357,9 +357,9 @@ TEST(CurveInst, StaleSegmentsAreFoundAgain) {
     stored.loopX = 2.0f;
     stored.loopType = vCZoneRecord::kForward;
     stored.enabled = 1;
-    uint8_t image[vCZoneRecord::kSize];
-    stored.WriteTo(image);
-    ASSERT_TRUE(curve.AddZoneRecord(image, sizeof image));
+    curve.SetZone(0, 6, 0, 0, 0, 1);
+    curve.GetZone(6)->record = stored;
+    curve.MarkRevised();
     StartCursor(cursor, curve, 1.5, 6);
     EXPECT_FLOAT_EQ(cursor.value, 0.25f);
     ExpectTicks(StepTimes(cursor, 3), {{true, 2.5, 0.625f, false},

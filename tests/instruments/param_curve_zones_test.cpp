@@ -80,21 +80,6 @@ TEST(ParamCurveZones, SetZoneCreatesOnceAndUpdates) {
     EXPECT_EQ(curve.ZoneIdTableLength(), 6);
 }
 
-TEST(ParamCurveZones, StoredZonesWithIdsOutOfRangeAreDropped) {
-    vParamCurve curve;
-    for (int32_t id : {7, -1, 0xFFFF, 0x40000000, 0xFFFE}) {
-        vCZoneRecord stored;
-        stored.id = id;
-        stored.startIndex = 1000;  // taken as stored
-        uint8_t image[vCZoneRecord::kSize];
-        stored.WriteTo(image);
-        EXPECT_EQ(curve.AddZoneRecord(image, sizeof image), vCZone::IsValidId(id)) << id;
-    }
-    EXPECT_EQ(ZoneIds(curve), (std::vector<int32_t>{7, 0xFFFE}));
-    EXPECT_EQ(curve.ZoneIdTableLength(), 0xFFFF);
-    EXPECT_EQ(curve.GetZone(7)->record.startIndex, 1000);
-}
-
 TEST(ParamCurveZones, DefaultZones) {
     vParamCurve curve;
     curve.SetDefaultZones();  // no points: nothing to lay zones on
@@ -160,23 +145,6 @@ TEST(ParamCurveZones, DeleteZoneUnlinksAndRebuilds) {
     curve.DeleteZone(9);  // no such zone: nothing changes
     EXPECT_EQ(ZoneIds(curve), (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(deleted.size(), 1u);
-}
-
-TEST(ParamCurveZones, DuplicateIdsLaterWinsAndDeleteTakesTheFirst) {
-    vParamCurve curve;
-    SetCurvePoints(curve, {{0, 0}, {3, 1}});
-    for (float end : {1.0f, 2.0f}) {
-        vCZoneRecord stored;
-        stored.id = 4;
-        stored.endX = end;
-        uint8_t image[vCZoneRecord::kSize];
-        stored.WriteTo(image);
-        curve.AddZoneRecord(image, sizeof image);
-    }
-    EXPECT_FLOAT_EQ(curve.GetZone(4)->record.endX, 2.0f);
-    curve.DeleteZone(4);
-    ASSERT_EQ(curve.zones.GetCount(), 1);
-    EXPECT_FLOAT_EQ(curve.GetZone(4)->record.endX, 2.0f);
 }
 
 TEST(ParamCurveZones, ClearZonesReportsEveryZoneAndEmptiesTheTable) {

@@ -133,14 +133,10 @@ TEST(Zones, CreateByFreeIdOrChangeById) {
 
 TEST(Zones, IdsOutsideTheRangeNeverGrowTheTable) {
     vSample sample;
-    for (int32_t id : {0xFFFF, 0x7FFFFFFF, -2}) {
-        EXPECT_EQ(sample.GetOrCreateZone(0, id, 0, 0, 0, 0, 0), nullptr) << id;
-        auto* zone = new vWaveZone(nullptr, id);
-        EXPECT_FALSE(sample.AppendZone(zone)) << id;
-    }
+    for (int32_t id : {0xFFFF, 0x7FFFFFFF, -2}) EXPECT_EQ(sample.GetOrCreateZone(0, id, 0, 0, 0, 0, 0), nullptr) << id;
     EXPECT_EQ(sample.GetZoneCount(), 0);
     EXPECT_EQ(sample.zoneTable.count, 0);
-    EXPECT_TRUE(sample.AppendZone(new vWaveZone(nullptr, 0xFFFE)));
+    EXPECT_NE(sample.GetOrCreateZone(0, 0xFFFE, 0, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(sample.zoneTable.count, 0xFFFF);
     EXPECT_EQ(sample.FindZone(0xFFFE)->sample, &sample);
 }
@@ -152,7 +148,7 @@ TEST(Zones, FreeIdFillsGapsThenEnds) {
     EXPECT_EQ(sample.GetFreeZoneId(), 2);
     sample.GetOrCreateZone(0, 2, 0, 0, 0, 0, 0);
     EXPECT_EQ(sample.GetFreeZoneId(), 4);
-    sample.AppendZone(new vWaveZone(nullptr, 0xFFFE));
+    sample.GetOrCreateZone(0, 0xFFFE, 0, 0, 0, 0, 0);
     EXPECT_EQ(sample.GetFreeZoneId(), 4);
 }
 
