@@ -199,6 +199,7 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
     voice.leftGainNow = voice.rightGainNow = 0.0f;
     voice.leftSlewStep = voice.rightSlewStep = 0.001f;
     voice.leftSlewing = voice.rightSlewing = 1;
+    voice.silencing = 0;
     voice.lastLeft = voice.lastRight = 0.0f;
     voice.gainTarget = 1.0f;
     voice.gainStep = voice.panStep = 0.0f;

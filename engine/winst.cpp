@@ -88,6 +88,15 @@ void WInst::SelectProfileAndZone(vInstr* instr, int32_t zoneNumber, int32_t prof
         SetFilterKind(chosenProfile->record.filterKind);
 }
 
+void WInst::Silence() {
+    if (silencing) return;
+    silencing = 1;
+    // A gain that is not a number gets a step that is not either: it lands on 0 at once.
+    leftSlewStep = std::fabs(leftGainNow) / kSilencingSamples;
+    rightSlewStep = std::fabs(rightGainNow) / kSilencingSamples;
+    leftSlewing = rightSlewing = 1;
+}
+
 void WInst::SetStartDelay(int32_t n) {
     if (!owner) return;
     startDelay = TruncToInt32(static_cast<long double>(n) * owner->beat32Seconds * rateAtKey);
