@@ -233,7 +233,8 @@ void WInst::Render(float** outputs, int32_t n) {
         UpdateFilterCoefficients(*this);
 
     // Gains of voice, channel, plug-in and curves; a silencing voice falls to 0.
-    if (silencing) {
+    const bool fallingSilent = silencing != 0;
+    if (fallingSilent) [[unlikely]] {
         renderer.SetTotals(0.0f, 0.0f);
     } else {
         renderer.SetTotals(leftGain * channel->leftGain * owner->masterGain * leftFactor,
@@ -246,8 +247,10 @@ void WInst::Render(float** outputs, int32_t n) {
     phaseFraction = static_cast<uint32_t>(renderer.phase);
     leftGainNow = renderer.leftGain;
     rightGainNow = renderer.rightGain;
-    if (silencing && OutputSilent() && !free) {
-        flags |= kEnded;
-        channel->EndVoice(this);
+    if (fallingSilent) [[unlikely]] {
+        if (OutputSilent() && !free) {
+            flags |= kEnded;
+            channel->EndVoice(this);
+        }
     }
 }
