@@ -1,12 +1,15 @@
-// The end of a released note: the voice's output falls to silence before the voice is
-// ended, for short and long release times, with and without a filter.
+// The end of a note: the voice's output falls to silence before the voice is ended, for
+// short and long release times, with and without a filter, and for a volume curve that
+// ends silent while the key is held.
 #include "instruments/instr_profile.h"
+#include "instruments/param_curve.h"
 #include "note_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -74,6 +77,31 @@ TEST(NoteEnd, TheLastSampleOfAReleasedNoteIsSixtyDecibelsDown) {
                 << "the note stops at " << 20.0 * std::log10(std::fabs(play.left[last]) / loudest) << " dB";
         }
     }
+}
+
+TEST(NoteEnd, AVolumeCurveThatEndsSilentEndsAHeldNoteSixtyDecibelsDown) {
+    PlayingSampler play(kRate, kBlock);
+    play.AddSine({.frames = static_cast<int32_t>(kRate), .amplitude = 0.8f});
+    vInstr::vProf& profile = *play.instr->GetProfile(0);
+    // Full level for 0.1 s, then down to nothing within 5 ms, where the curve finishes.
+    auto curve = std::make_unique<vParamCurve>();
+    const float xs[] = {0.0f, 0.1f, 0.105f};
+    const float ys[] = {1.0f, 1.0f, 0.0f};
+    curve->SetPoints(xs, ys, 3);
+    curve->SetZone(0, vParamCurve::kWholeZone, 0.0f, 0.0f, 0.105f, 1);
+    profile.curves[0] = std::move(curve);
+    profile.record.curveFlags = vInstr::vProf::kVolume;
+
+    play.Send(std::vector<Midi>{NoteOn(60, 127)});
+    play.RenderFor(static_cast<int32_t>(0.3f * kRate), kBlock);
+    ASSERT_EQ(play.SoundingVoices(), 0) << "the curve's end has ended the note";
+    float loudest = 0.0f;
+    for (float value : play.left) loudest = std::max(loudest, std::fabs(value));
+    ASSERT_GT(loudest, 0.05f);
+    const size_t last = LastSound(play.left);
+    ASSERT_LT(last, play.left.size());
+    EXPECT_LE(std::fabs(play.left[last]), loudest * kLargestEndStep)
+        << "the note stops at " << 20.0 * std::log10(std::fabs(play.left[last]) / loudest) << " dB";
 }
 
 }  // namespace
