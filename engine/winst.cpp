@@ -6,6 +6,7 @@
 #include "instruments/instr_profile.h"
 #include "instruments/sample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,9 +92,11 @@ void WInst::SelectProfileAndZone(vInstr* instr, int32_t zoneNumber, int32_t prof
 void WInst::Silence() {
     if (silencing) return;
     silencing = 1;
-    // A gain that is not a number gets a step that is not either: it lands on 0 at once.
-    leftSlewStep = std::fabs(leftGainNow) / kSilencingSamples;
-    rightSlewStep = std::fabs(rightGainNow) / kSilencingSamples;
+    // A step never below the least normal float, which a gain too small to divide would
+    // never leave; a gain that is not a number lands on 0 at once whatever the step.
+    constexpr float kLeastStep = std::numeric_limits<float>::min();
+    leftSlewStep = std::max(std::fabs(leftGainNow) / kSilencingSamples, kLeastStep);
+    rightSlewStep = std::max(std::fabs(rightGainNow) / kSilencingSamples, kLeastStep);
     leftSlewing = rightSlewing = 1;
 }
 
