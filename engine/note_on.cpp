@@ -20,6 +20,10 @@ constexpr int32_t kPreviewCommand = 255;     // command 22: the preview instrume
 constexpr double kLegatoGlideSeconds = 0.02;
 constexpr float kPanCommandRange = 35.0f;
 constexpr float kVelocityRange = 127.0f;
+constexpr int32_t kSemitonesPerOctave = 12;
+// Semitones from a sample's base note to a key, kept to 64 octaves either way: beyond
+// them no rate of a sample fits an int32 nor stays above 0 frames per second.
+constexpr int64_t kWidestInterval = 64 * kSemitonesPerOctave;
 
 // Command codes read by note on.
 enum : int32_t { kLegato = 1, kVolume = 2, kPan = 3, kChord = 13, kNotePan = 18, kProfile = 22 };
@@ -174,9 +178,12 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
     voice.key = voice.currentKey = mappedKey;
     voice.noteOffKey = key;
     voice.outputIndex = std::clamp<int32_t>(static_cast<int8_t>(instr.outputIndex), 0, kOutputCount - 2);
-    const long double rate = std::trunc(
-        std::exp2(static_cast<long double>(sample.header.baseValue + mappedKey - vSampleHeader::kBaseNoteOrigin) / 12) *
-        sample.header.rate);
+    // A stored base value may lie anywhere in int32: the interval is summed wide.
+    const int64_t semitones = std::clamp<int64_t>(
+        static_cast<int64_t>(sample.header.baseValue) + mappedKey - vSampleHeader::kBaseNoteOrigin, -kWidestInterval,
+        kWidestInterval);
+    const long double rate =
+        std::trunc(std::exp2(static_cast<long double>(semitones) / kSemitonesPerOctave) * sample.header.rate);
     voice.rateAtKey = rate > 0.0L && rate < std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(rate) : 0;
 
     voice.tag = tag;
@@ -193,6 +200,7 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
     voice.leftGainNow = voice.rightGainNow = 0.0f;
     voice.leftSlewStep = voice.rightSlewStep = 0.001f;
     voice.leftSlewing = voice.rightSlewing = 1;
+    voice.silencing = 0;
     voice.lastLeft = voice.lastRight = 0.0f;
     voice.gainTarget = 1.0f;
     voice.gainStep = voice.panStep = 0.0f;

@@ -166,8 +166,11 @@ void vSampler::Tick() {
             }
         }
         voice->AdvanceRamps();
+        // The envelope has ended: the output follows it down, and the voice ends once that
+        // is silent (here, or in the renderer as soon as its gains reach 0).
         if (dueToEnd || (voice->fade1EndsObject && voice->fade1Position < kSilentLevel)) {
-            if (voice->channel) voice->channel->EndVoice(voice);
+            voice->Silence();
+            if (voice->OutputSilent() && voice->channel) voice->channel->EndVoice(voice);
         }
     }
     for (int32_t c = 0; c < channels.count; ++c) channels.data[c].AdvanceRamps();

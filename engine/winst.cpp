@@ -6,6 +6,7 @@
 #include "instruments/instr_profile.h"
 #include "instruments/sample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -87,6 +88,17 @@ void WInst::SelectProfileAndZone(vInstr* instr, int32_t zoneNumber, int32_t prof
     filterProcessArgument = nullptr;
     if (chosenProfile && (curveFlags & (vInstr::vProf::kCutoff | vInstr::vProf::kResonance)))
         SetFilterKind(chosenProfile->record.filterKind);
+}
+
+void WInst::Silence() {
+    if (silencing) return;
+    silencing = 1;
+    // A step never below the least normal float, which a gain too small to divide would
+    // never leave; a gain that is not a number lands on 0 at once whatever the step.
+    constexpr float kLeastStep = std::numeric_limits<float>::min();
+    leftSlewStep = std::max(std::fabs(leftGainNow) / kSilencingSamples, kLeastStep);
+    rightSlewStep = std::max(std::fabs(rightGainNow) / kSilencingSamples, kLeastStep);
+    leftSlewing = rightSlewing = 1;
 }
 
 void WInst::SetStartDelay(int32_t n) {

@@ -53,6 +53,9 @@ struct WInst : vWObject {
     float rightGainNow = 0.0f;
     float rightSlewStep = 0.001f;
     uint8_t rightSlewing = 1;
+    // Its envelope has ended: the output gains fall to 0 over kSilencingSamples, then the
+    // voice ends (see Silence).
+    uint8_t silencing = 0;
     uint8_t repeatCount = 0;
     uint8_t repeatVolumeCode = 0;
     int32_t sliceStart = 0;
@@ -90,6 +93,15 @@ struct WInst : vWObject {
     // The pitch glides to a key (0: the voice key) in n thirty-seconds of a beat.
     void GlideToKey(int32_t n, int32_t toKey);
     bool IsReleased() const { return (flags & kReleased) != 0; }
+
+    // Samples over which a silencing voice's output falls from its gain to 0; the last
+    // sample it sounds is then at most 1/2048 (-66 dB) of that gain.
+    static constexpr float kSilencingSamples = 2048.0f;
+    // The voice's envelope has ended. Its gains, which lag behind their targets, fall
+    // linearly to 0 rather than being cut; the renderer ends the voice once they are 0.
+    void Silence();
+    // What the voice outputs is silent: both gains are 0.
+    bool OutputSilent() const { return leftGainNow == 0.0f && rightGainNow == 0.0f; }
 
     // Chord and layer entries whose voice still plays this note; null otherwise.
     WInst* ChordVoice(int32_t i) const;

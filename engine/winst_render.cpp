@@ -156,7 +156,11 @@ void vVoiceRenderer::SetTotals(float leftTotalGain, float rightTotalGain) {
 void WInst::Render(float** outputs, int32_t n) {
     if (n <= 0 || !outputs || !owner || !sample || !channel || !owner->resampler) return;
     const uint64_t baseIncrement = static_cast<uint64_t>(incrementWhole) << 32 | incrementFraction;
-    if (baseIncrement == 0) return;
+    if (baseIncrement == 0) {
+        // A voice that cannot move outputs nothing: silencing, it is silent already.
+        if (silencing) leftGainNow = rightGainNow = 0.0f;
+        return;
+    }
 
     // The data as the sample holds it now, and a position beyond it.
     const float* leftData = std::atomic_ref<float*>(sample->leftData).load(std::memory_order_acquire);
@@ -228,9 +232,14 @@ void WInst::Render(float** outputs, int32_t n) {
     if ((cutoffCurve || resonanceCurve) && filterCoefficients && filterCoefficientsArgument)
         UpdateFilterCoefficients(*this);
 
-    // Gains of voice, channel, plug-in and curves.
-    renderer.SetTotals(leftGain * channel->leftGain * owner->masterGain * leftFactor,
-                       rightGain * channel->rightGain * owner->masterGain * rightFactor);
+    // Gains of voice, channel, plug-in and curves; a silencing voice falls to 0.
+    const bool fallingSilent = silencing != 0;
+    if (fallingSilent) [[unlikely]] {
+        renderer.SetTotals(0.0f, 0.0f);
+    } else {
+        renderer.SetTotals(leftGain * channel->leftGain * owner->masterGain * leftFactor,
+                           rightGain * channel->rightGain * owner->masterGain * rightFactor);
+    }
 
     renderer.Run();
 
@@ -238,4 +247,10 @@ void WInst::Render(float** outputs, int32_t n) {
     phaseFraction = static_cast<uint32_t>(renderer.phase);
     leftGainNow = renderer.leftGain;
     rightGainNow = renderer.rightGain;
+    if (fallingSilent) [[unlikely]] {
+        if (OutputSilent() && !free) {
+            flags |= kEnded;
+            channel->EndVoice(this);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -166,6 +167,25 @@ TEST_F(Notes, EventsAndInstrumentsCannotIndexOutOfBounds) {
     EXPECT_TRUE(voice.IsReleased()) << "tags outside 0..10 pair up as tag 0";
     play.Render(256);
     for (float value : play.outputs[30]) ASSERT_TRUE(std::isfinite(value));
+}
+
+TEST(NoteOnBaseValue, AStoredBaseValueAtTheEndsOfInt32PlaysNothingAndTheNoteStillEnds) {
+    for (const int32_t baseValue : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), -1000}) {
+        PlayingSampler play;
+        play.AddSine()->header.baseValue = baseValue;
+        play.instr->GetProfile(0)->record.noteFade = 0.01f;
+        play.Send(std::vector<Midi>{NoteOn(127)});
+        ASSERT_EQ(play.SoundingVoices(), 1) << baseValue;
+        WInst& voice = play.sampler.voices.data[0];
+        EXPECT_EQ(voice.rateAtKey, 0) << baseValue;
+        EXPECT_EQ(voice.incrementWhole, 0u) << baseValue;
+        // A voice that cannot move is silent: released, it ends with its release.
+        voice.leftGainNow = voice.rightGainNow = 1.0f;
+        play.Send(std::vector<Midi>{NoteOff(127)});
+        play.RenderFor(2048, 512);
+        EXPECT_EQ(play.SoundingVoices(), 0) << baseValue;
+        for (float value : play.left) ASSERT_EQ(value, 0.0f);
+    }
 }
 
 TEST_F(Notes, SamplesWithoutDataOrTooShortAreNotStarted) {

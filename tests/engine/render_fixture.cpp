@@ -67,6 +67,7 @@ WInst& RenderFixture::StartVoice(uint64_t step) {
     v.leftGain = v.rightGain = 1.0f;
     v.channel->leftGain = v.channel->rightGain = 1.0f;
     v.leftGainNow = v.rightGainNow = 1.0f;
+    v.silencing = 0;
     v.filterCoefficients = nullptr;
     v.filterProcess = nullptr;
     v.filterCoefficientsArgument = v.filterProcessArgument = nullptr;

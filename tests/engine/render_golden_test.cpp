@@ -56,7 +56,7 @@ float Signal(int32_t channel, int32_t i) {
 }
 
 std::filesystem::path GoldenFile(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / (std::string(name) + ".f32");
+    return std::filesystem::path(BROVANTA_GOLDEN_DIR) / (std::string(name) + ".f32");
 }
 
 std::vector<float> ReadFloats(const std::filesystem::path& path) {

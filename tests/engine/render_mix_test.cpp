@@ -136,6 +136,36 @@ TEST_F(RenderMix, GainsSlewByAThousandthPerSample) {
     EXPECT_EQ(Render(1)[0], 0.25f);
 }
 
+TEST_F(RenderMix, ASilencingVoiceFallsLinearlyToZeroAndThenEnds) {
+    MakeSample(20000, 1, One);
+    WInst& v = StartVoice();
+    v.leftGainNow = 0.5f;
+    v.Silence();
+    const std::vector<float> out = Render(3000);
+    const auto fall = static_cast<size_t>(WInst::kSilencingSamples);
+    EXPECT_FLOAT_EQ(out[0], 0.5f - 0.5f / WInst::kSilencingSamples);
+    EXPECT_NEAR(out[fall / 2 - 1], 0.25f, 1e-6f);
+    EXPECT_GT(out[fall - 2], 0.0f);
+    EXPECT_LE(out[fall - 2], 0.5f / WInst::kSilencingSamples * 1.01f) << "the last sample sounded is the smallest step";
+    EXPECT_EQ(std::count(out.begin(), out.begin() + fall - 1, 0.0f), 0);
+    EXPECT_EQ(std::count(out.begin() + fall, out.end(), 0.0f), 3000 - static_cast<long>(fall));
+    EXPECT_NEAR(buffers[1][fall / 2 - 1], 0.5f, 1e-6f) << "the right gain falls from its own level";
+    EXPECT_TRUE(v.free) << "ended in the call where its output reached 0";
+    EXPECT_TRUE(v.flags & vWObject::kEnded);
+}
+
+TEST_F(RenderMix, ASilencingVoiceWithAGainTooSmallOrNotANumberEndsAtOnce) {
+    MakeSample(20000, 1, One);
+    for (const float gain : {1e-43f, std::numeric_limits<float>::min(), 0.0f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity()}) {
+        WInst& v = StartVoice();
+        v.leftGainNow = v.rightGainNow = gain;
+        v.Silence();
+        Render(4);
+        EXPECT_TRUE(v.free) << gain;
+    }
+}
+
 TEST_F(RenderMix, GainsOfVoiceChannelPlugInCurvesAndVolumeFactorMultiply) {
     MakeSample(1000, 2, One);
     WInst& v = StartVoice();

@@ -195,8 +195,9 @@ void ReferenceRender(ReferenceVoice& v, float* left, float* right, int32_t n, fl
     m.Bound(m.I, m.h);
     m.leftTotal = leftTotal;
     m.rightTotal = rightTotal;
-    m.leftTarget = v.volumeFactor * leftTotal;
-    m.rightTarget = v.volumeFactor * rightTotal;
+    if (v.silencing) m.leftTotal = m.rightTotal = 0.0f;
+    m.leftTarget = v.volumeFactor * m.leftTotal;
+    m.rightTarget = v.volumeFactor * m.rightTotal;
 
     for (int32_t i = 0; i < n; ++i) {
         v.lastLeft = m.Read(0);
@@ -211,6 +212,7 @@ void ReferenceRender(ReferenceVoice& v, float* left, float* right, int32_t n, fl
         right[i] += (m.stereo ? v.lastRight : v.lastLeft) * v.rightGainNow;
         if (!m.Advance()) return;
     }
+    if (v.silencing && v.leftGainNow == 0.0f && v.rightGainNow == 0.0f) m.End();
 }
 
 }  // namespace render_testing

@@ -35,6 +35,7 @@ struct ReferenceVoice {
     float rightSlewStep = 0.001f;
     uint8_t leftSlewing = 1;
     uint8_t rightSlewing = 1;
+    uint8_t silencing = 0;  // the gains fall to 0 and the voice then ends
     float lastLeft = 0.0f;
     float lastRight = 0.0f;
     vFilterProcess filterProcess = nullptr;

@@ -1,8 +1,8 @@
 // The renderer against a literal model of its rules (render_reference.h): random
-// samples, zones, loops, steps, directions, repeats, filters and gain slews, rendered in
-// calls of random lengths with the four-tap kernel, must give the same samples bit for
-// bit and leave the voice in the same state. A second comparison renders every kernel
-// through the fast runs of each build and one sample at a time.
+// samples, zones, loops, steps, directions, repeats, filters, gain slews and silencing
+// voices, rendered in calls of random lengths with the four-tap kernel, must give the
+// same samples bit for bit and leave the voice in the same state. A second comparison
+// renders every kernel through the fast runs of each build and one sample at a time.
 #include "render_fixture.h"
 #include "render_reference.h"
 
@@ -91,6 +91,7 @@ public:
             v.SetResonance(Real(0.0f, 1.0f));
             v.filterCoefficients(&v);
         }
+        if (OneIn(8)) v.Silence();
     }
 
     RenderFixture& f;
@@ -116,6 +117,7 @@ ReferenceVoice Snapshot(const WInst& v) {
     r.rightSlewStep = v.rightSlewStep;
     r.leftSlewing = v.leftSlewing;
     r.rightSlewing = v.rightSlewing;
+    r.silencing = v.silencing;
     r.lastLeft = v.lastLeft;
     r.lastRight = v.lastRight;
     r.filterProcess = v.filterProcess;
