@@ -7,9 +7,9 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
 # Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests, the
-# locale sources from which the number tests build a locale with a decimal comma, and clang
-# with its runtimes for the fuzz targets.
-TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev)
+# locale sources from which the number tests build a locale with a decimal comma, clang
+# with its runtimes for the fuzz targets, and sox, which cross-checks the WAVE files.
+TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox)
 
 install_missing() {
     local missing=()

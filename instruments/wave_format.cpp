@@ -8,6 +8,8 @@
 namespace {
 
 constexpr uint8_t kLoopId[4] = {'s', 'm', 'p', 'l'};
+constexpr uint8_t kPaddingId[4] = {'J', 'U', 'N', 'K'};
+constexpr size_t kChunkHeader = 8;
 
 }  // namespace
 
@@ -77,7 +79,12 @@ void vWaveLoopBlock::Take(const uint8_t* chunkId, uint32_t size, const uint8_t* 
 void vWaveLoopBlock::WriteTo(uint8_t (&bytes)[kSize]) const {
     RecordImage out(bytes);
     out.PutBytes(0, id, sizeof id);
-    out.PutU32(4, chunkSize);
+    // The written size never reaches past the block. The room the declared body leaves
+    // becomes a padding chunk, so that readers walking the chunks by their sizes step
+    // over it (a rest too small for a chunk header joins the loop chunk).
+    auto size = static_cast<uint32_t>(std::min<uint64_t>(chunkSize + (chunkSize & 1ull), kBodySize));
+    if (kBodySize - size < kChunkHeader) size = kBodySize;
+    out.PutU32(4, size);
     const uint32_t header[] = {manufacturer, product,     samplePeriod, unityNote,      pitchFraction,
                                smpteFormat,  smpteOffset, loopCount,    samplerDataSize};
     size_t at = 8;
@@ -91,4 +98,10 @@ void vWaveLoopBlock::WriteTo(uint8_t (&bytes)[kSize]) const {
             at += 4;
         }
     }
+    const size_t rest = kBodySize - size;
+    if (rest == 0) return;
+    const size_t padding = kChunkHeader + size;
+    out.PutBytes(padding, kPaddingId, sizeof kPaddingId);
+    out.PutU32(padding + 4, static_cast<uint32_t>(rest - kChunkHeader));
+    out.PutZeros(padding + kChunkHeader, rest - kChunkHeader);
 }

@@ -43,7 +43,8 @@ struct vWaveLoop {
     uint32_t playCount = 0;
 };
 
-// The sampler-loop block: present when its id holds "smpl".
+// The sampler-loop block: present when its id holds "smpl". It is always written whole,
+// 92 bytes; with one loop (chunk size 60) the last 24 bytes are a "JUNK" chunk of 16.
 struct vWaveLoopBlock {
     static constexpr size_t kSize = 92;
     static constexpr size_t kBodySize = 84;

@@ -8,7 +8,8 @@
 //
 //   0   "RIFF", u32 bytes after this field, "WAVE"
 //   12  "fmt ", u32 16, the first 16 bytes of the format block
-//   36  [the 92-byte sampler-loop block, when present: "smpl", its chunk size, its body]
+//   36  [the 92-byte sampler-loop block, when present: "smpl", its chunk size, its body,
+//        and a "JUNK" chunk over the room the body leaves]
 //   36 or 128  "data", u32 data size, interleaved frames (channel 0 first)
 //
 // Reading accepts a format chunk of any size from 16 bytes, loop chunks anywhere before

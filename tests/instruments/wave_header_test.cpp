@@ -179,9 +179,11 @@ TEST(WaveWrite, HeadersAsWrittenAndEmptyFiles) {
     EXPECT_EQ(LeAt(looped, 72), 1u);
     EXPECT_EQ(LeAt(looped, 88), 1u);
     EXPECT_EQ(LeAt(looped, 92), 2u);
-    EXPECT_EQ(Bytes(looped.begin() + 104, looped.begin() + 128), Bytes(24, 0));
+    // The room after the one loop is a padding chunk that chunk walkers step over.
+    EXPECT_EQ(Bytes(looped.begin() + 104, looped.begin() + 108), Bytes({'J', 'U', 'N', 'K'}));
+    EXPECT_EQ(LeAt(looped, 108), 16u);
+    EXPECT_EQ(Bytes(looped.begin() + 112, looped.begin() + 128), Bytes(16, 0));
     EXPECT_EQ(LeAt(looped, 132), 4u);
-    // The zero bytes after the one loop read as empty chunks before "data".
     const auto reopened = OpenWave(dir.file("looped.wav"));
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->dataOffset, 136);
@@ -199,6 +201,28 @@ TEST(WaveWrite, HeadersAsWrittenAndEmptyFiles) {
     }
     EXPECT_EQ(OpenWave(dir.file("empty.wav"), vWaveSourceBase::kMustExist), nullptr);
     EXPECT_NE(OpenWave(dir.file("empty-looped.wav"), vWaveSourceBase::kMustExist), nullptr);
+}
+
+TEST(WaveWrite, LoopBlockSizeStaysWithinTheBlock) {
+    struct Case {
+        uint32_t declared;
+        uint32_t written;
+        bool padded;
+    };
+    for (const Case c : {Case{60, 60, true}, Case{36, 36, true}, Case{61, 62, true}, Case{80, 84, false},
+                         Case{84, 84, false}, Case{108, 84, false}, Case{0xFFFFFFFF, 84, false}}) {
+        vWaveLoopBlock block;
+        block.SetPresent(1);
+        block.chunkSize = c.declared;
+        uint8_t image[vWaveLoopBlock::kSize];
+        block.WriteTo(image);
+        const Bytes bytes(image, image + sizeof image);
+        EXPECT_EQ(LeAt(bytes, 4), c.written) << c.declared;
+        if (c.padded) {
+            EXPECT_EQ(Bytes(bytes.begin() + 8 + c.written, bytes.begin() + 12 + c.written), Bytes({'J', 'U', 'N', 'K'}));
+            EXPECT_EQ(LeAt(bytes, 12 + c.written), 92 - 16 - c.written) << c.declared;
+        }
+    }
 }
 
 TEST(WaveWrite, CreateReplacesAnOldFile) {
