@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up and build entry for Brovanta.
-#   ./make.sh demo   build the release module and render the built-in demo to a WAVE file
+#   ./make.sh demo [wave file]   build the release module and render the built-in demo to a
+#                                WAVE file (given a WAVE file, its first part plays that file)
 #   ./make.sh test   build the test configuration (ASan + UBSan) and run every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -40,7 +41,7 @@ demo)
     demo=build/release/demo
     # The demo bank (instruments made from synthesized waves) and its phrase, played by
     # the command-line host through the plug-in.
-    build/release/tools/brovanta_demo "$demo"
+    build/release/tools/brovanta_demo "$demo" ${2:+"$2"}
     build/release/tools/vsthost build/release/brovanta.so --load-chunk "$demo/demo_bank.chunk" --chunk bank \
         --midi "$demo/demo.mid" --channels 2 --out "$demo/demo.wav"
     echo "Listen to $demo/demo.wav"

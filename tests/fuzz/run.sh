@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang into a work folder, writes their seeds with the
-# model's own writers and runs the target for a bounded time.
-#   run.sh <work folder> [seconds]
+# Builds the fuzz targets with clang into a work folder, writes the seeds of one target
+# with the model's own writers and runs that target for a bounded time.
+#   run.sh <work folder> [seconds] [target: chunks (fuzz_chunks, chunk_seeds) or waves]
 # Exits 77 (reported as skipped) when clang or its fuzzer runtime is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$1
 seconds=${2:-20}
+target=${3:-chunks}
 
 mkdir -p "$work"
 probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
@@ -25,8 +26,10 @@ cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_
 cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)"
 
 # A fresh corpus every run, grown from the seeds alone.
-rm -rf "$work/seeds" "$work/corpus"
-mkdir -p "$work/seeds" "$work/corpus"
-"$work/build/chunk_seeds" "$work/seeds"
-"$work/build/fuzz_chunks" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
-    -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" "$work/seeds"
+seeds=$work/seeds-$target
+corpus=$work/corpus-$target
+rm -rf "$seeds" "$corpus"
+mkdir -p "$seeds" "$corpus"
+"$work/build/${target%s}_seeds" "$seeds"
+"$work/build/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
+    -artifact_prefix="$work/$target-" -print_final_stats=1 "$corpus" "$seeds"
