@@ -227,6 +227,7 @@ void vWaveSource<T>::Write(float* const* buffers, int32_t start, int32_t count) 
     // k mod channels) when adding; otherwise each channel takes at most one buffer.
     const bool wrap = adding && std::is_same_v<T, float>;
     for (int64_t k = 0; buffers[k] && (wrap || k < channelCount); ++k) {
+        if (buffers[k] == kSkipChannel) continue;
         const float* from = buffers[k] + start;
         const int64_t c = k % channelCount;
         for (int64_t j = 0; j < m; ++j) {

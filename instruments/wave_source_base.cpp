@@ -18,6 +18,8 @@ constexpr size_t kRiffHeader = 12;
 constexpr size_t kChunkHeader = 8;
 constexpr int64_t kFormatChunkStart = 20;  // where the format block begins
 constexpr int32_t kMaxOtherChunks = 100;   // chunks the scan skips before giving up
+// The RIFF size without loop block and data: "WAVE", the format chunk, the data header.
+constexpr uint32_t kRiffSizeWithoutData = 36;
 
 bool Is(const uint8_t* bytes, const char (&id)[5]) { return std::memcmp(bytes, id, 4) == 0; }
 
@@ -31,8 +33,8 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-// A regular file or a link at the name (never a folder).
-bool FileAt(const std::string& path, bool& isFolder) {
+// Whether anything is at the path (a link itself, not its target), and whether a folder.
+bool EntryAt(const std::string& path, bool& isFolder) {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) return false;
     isFolder = S_ISDIR(info.st_mode);
@@ -91,7 +93,9 @@ bool vWaveSourceBase::ReadHeader(int32_t flags) {
     const uint32_t formatSize = U32At(fmt + 4);
     // A shorter chunk does not hold the fields read from it.
     if (formatSize < vWaveFormat::kChunkPart) return false;
-    if ((flags & kMustExist) && size <= static_cast<int64_t>(formatSize) + 28) return false;
+    // With kMustExist there must be room for a data chunk header after the format chunk.
+    if ((flags & kMustExist) && size <= kFormatChunkStart + formatSize + static_cast<int64_t>(kChunkHeader))
+        return false;
     uint8_t block[vWaveFormat::kSize];
     format.WriteTo(block);
     std::memcpy(block, fmt + kChunkHeader, vWaveFormat::kChunkPart);
@@ -161,7 +165,7 @@ bool vWaveSourceBase::Create(const AnsiString& name) {
     Close();
     const std::string path = winpath::ForOpening(name.c_str());
     bool isFolder = false;
-    if (FileAt(path, isFolder) && !isFolder) unlink(path.c_str());
+    if (EntryAt(path, isFolder) && !isFolder) unlink(path.c_str());
     if (file.Create(name, 0) != 0) return false;
     fileName = name;
     open = true;
@@ -174,7 +178,7 @@ void vWaveSourceBase::FillHeader(int32_t frames) {
     frames = std::max(frames, 0);
     const uint64_t bytes = static_cast<uint64_t>(format.channels) * (format.bitsPerSample / 8) * frames;
     dataSize = static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
-    riffSize = 36 + dataSize + (loopBlock.IsPresent() ? vWaveLoopBlock::kSize : 0);
+    riffSize = kRiffSizeWithoutData + dataSize + (loopBlock.IsPresent() ? vWaveLoopBlock::kSize : 0);
     frameCount = frames;
 }
 

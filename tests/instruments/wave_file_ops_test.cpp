@@ -16,14 +16,14 @@ using namespace wave_test;
 // A 16-bit file whose frame i of channel c holds (i + 1000 c) / 32768 before the gain.
 std::string Ramp16(TempDir& dir, const std::string& name, uint16_t channels, int32_t frames,
                    std::vector<Bytes> chunks = {}) {
-    WaveSpec spec;
-    spec.channels = channels;
-    spec.before = std::move(chunks);
+    WaveLayout layout;
+    layout.channels = channels;
+    layout.before = std::move(chunks);
     std::vector<int64_t> values;
     for (int32_t i = 0; i < frames; ++i)
         for (int32_t c = 0; c < channels; ++c) values.push_back(2 * (i + 1000 * c));
-    spec.data = Samples(values, 2);
-    WriteBytes(dir.file(name), spec.Build());
+    layout.data = Samples(values, 2);
+    WriteBytes(dir.file(name), layout.Build());
     return dir.file(name);
 }
 

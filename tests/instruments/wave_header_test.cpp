@@ -25,13 +25,13 @@ TEST(WaveOpen, FormatsAndChannelCounts) {
     };
     TempDir dir;
     for (const FormatCase& c : cases) {
-        WaveSpec spec;
-        spec.tag = c.tag;
-        spec.bits = c.bits;
-        spec.channels = c.channels;
-        spec.data = Bytes(static_cast<size_t>(c.channels) * (c.bits / 8) * 5, 0);
+        WaveLayout layout;
+        layout.tag = c.tag;
+        layout.bits = c.bits;
+        layout.channels = c.channels;
+        layout.data = Bytes(static_cast<size_t>(c.channels) * (c.bits / 8) * 5, 0);
         const std::string path = dir.file("f.wav");
-        WriteBytes(path, spec.Build());
+        WriteBytes(path, layout.Build());
         const auto stream = OpenWave(path);
         EXPECT_EQ(stream != nullptr, c.opens) << c.tag << " " << c.bits << " " << c.channels;
         if (!stream) continue;
@@ -44,14 +44,14 @@ TEST(WaveOpen, FormatsAndChannelCounts) {
 
 TEST(WaveOpen, RefusesWhatIsNotAWaveFile) {
     TempDir dir;
-    Bytes good = WaveSpec{}.Build();
+    Bytes good = WaveLayout{}.Build();
     Bytes noRiff = good, noWave = good, noFmt = good;
     noRiff[0] = 'X';
     noWave[8] = 'X';
     noFmt[12] = 'X';
-    WaveSpec shortFormat;
+    WaveLayout shortFormat;
     shortFormat.formatSize = 14;
-    WaveSpec zeroRate;
+    WaveLayout zeroRate;
     zeroRate.rate = 0;
     const Bytes cases[] = {{}, Bytes(good.begin(), good.begin() + 11), Bytes(good.begin(), good.begin() + 30),
                            noRiff, noWave, noFmt, shortFormat.Build(), zeroRate.Build()};
@@ -65,20 +65,20 @@ TEST(WaveOpen, RefusesWhatIsNotAWaveFile) {
 
 TEST(WaveOpen, FileWithoutDataChunkIsRefused) {
     TempDir dir;
-    WaveSpec spec;
-    spec.withData = false;
-    spec.before = {Chunk("LIST", Bytes(10, 1))};
-    WriteBytes(dir.file("f.wav"), spec.Build());
+    WaveLayout layout;
+    layout.withData = false;
+    layout.before = {Chunk("LIST", Bytes(10, 1))};
+    WriteBytes(dir.file("f.wav"), layout.Build());
     EXPECT_EQ(OpenWave(dir.file("f.wav")), nullptr);
 }
 
 TEST(WaveOpen, FrameCountStaysWithinTheBytesHeld) {
     TempDir dir;
-    WaveSpec spec;
-    spec.channels = 2;
-    spec.data = Bytes(4 * 10 + 2, 7);  // ten frames and part of one
-    spec.dataSize = 4000000;
-    WriteBytes(dir.file("f.wav"), spec.Build());
+    WaveLayout layout;
+    layout.channels = 2;
+    layout.data = Bytes(4 * 10 + 2, 7);  // ten frames and part of one
+    layout.dataSize = 4000000;
+    WriteBytes(dir.file("f.wav"), layout.Build());
     const auto stream = OpenWave(dir.file("f.wav"));
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->GetLength(), 10);
@@ -88,10 +88,10 @@ TEST(WaveOpen, FrameCountStaysWithinTheBytesHeld) {
 TEST(WaveOpen, FormatChunkSizesAreSkippedWhole) {
     TempDir dir;
     for (size_t size : {16u, 18u, 40u, 17u}) {
-        WaveSpec spec;
-        spec.formatSize = size;
-        spec.data = Samples({1, 2, 3}, 2);
-        WriteBytes(dir.file("f.wav"), spec.Build());
+        WaveLayout layout;
+        layout.formatSize = size;
+        layout.data = Samples({1, 2, 3}, 2);
+        WriteBytes(dir.file("f.wav"), layout.Build());
         const auto stream = OpenWave(dir.file("f.wav"));
         ASSERT_NE(stream, nullptr) << size;
         EXPECT_EQ(stream->dataOffset, static_cast<int32_t>(20 + size + size % 2 + 8)) << size;
@@ -101,10 +101,10 @@ TEST(WaveOpen, FormatChunkSizesAreSkippedWhole) {
 
 TEST(WaveOpen, ChunkScanReadsLoopsAndSkipsOthers) {
     TempDir dir;
-    WaveSpec spec;
-    spec.data = Samples({5, 6}, 2);
-    spec.before = {Chunk("junk", Bytes(7, 9)), Chunk("smpl", LoopBody(1, 1, 100, 200)), Chunk("LIST", Bytes(3, 1))};
-    WriteBytes(dir.file("f.wav"), spec.Build());
+    WaveLayout layout;
+    layout.data = Samples({5, 6}, 2);
+    layout.before = {Chunk("junk", Bytes(7, 9)), Chunk("smpl", LoopBody(1, 1, 100, 200)), Chunk("LIST", Bytes(3, 1))};
+    WriteBytes(dir.file("f.wav"), layout.Build());
     auto stream = OpenWave(dir.file("f.wav"));
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(stream->loopBlock.IsPresent());
@@ -121,15 +121,15 @@ TEST(WaveOpen, ChunkScanReadsLoopsAndSkipsOthers) {
     Bytes longBody = LoopBody(2, 0, 1, 2, 100);
     longBody[80] = 0x33;  // loop record 1's play count, the last byte kept
     longBody[84] = 0x44;
-    spec.before = {Chunk("smpl", longBody)};
-    WriteBytes(dir.file("f.wav"), spec.Build());
+    layout.before = {Chunk("smpl", longBody)};
+    WriteBytes(dir.file("f.wav"), layout.Build());
     stream = OpenWave(dir.file("f.wav"));
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->loopBlock.loops[1].playCount, 0x33u);
     EXPECT_EQ(stream->GetLength(), 2);
-    spec.before.clear();
-    spec.after = {Chunk("smpl", LoopBody(1, 0, 1, 2))};
-    WriteBytes(dir.file("f.wav"), spec.Build());
+    layout.before.clear();
+    layout.after = {Chunk("smpl", LoopBody(1, 0, 1, 2))};
+    WriteBytes(dir.file("f.wav"), layout.Build());
     stream = OpenWave(dir.file("f.wav"));
     ASSERT_NE(stream, nullptr);
     EXPECT_FALSE(stream->loopBlock.IsPresent());
@@ -138,11 +138,11 @@ TEST(WaveOpen, ChunkScanReadsLoopsAndSkipsOthers) {
 TEST(WaveOpen, ScanGivesUpAfterAHundredOtherChunks) {
     TempDir dir;
     for (int others : {99, 100}) {
-        WaveSpec spec;
-        spec.data = Samples({1}, 2);
-        for (int i = 0; i < others; ++i) spec.before.push_back(Chunk("junk", {}));
-        spec.before.push_back(Chunk("smpl", LoopBody(0, 0, 0, 0)));  // not counted
-        WriteBytes(dir.file("f.wav"), spec.Build());
+        WaveLayout layout;
+        layout.data = Samples({1}, 2);
+        for (int i = 0; i < others; ++i) layout.before.push_back(Chunk("junk", {}));
+        layout.before.push_back(Chunk("smpl", LoopBody(0, 0, 0, 0)));  // not counted
+        WriteBytes(dir.file("f.wav"), layout.Build());
         EXPECT_EQ(OpenWave(dir.file("f.wav")) != nullptr, others < 100) << others;
     }
 }

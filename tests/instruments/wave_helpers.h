@@ -43,7 +43,7 @@ inline Bytes LoopBody(uint32_t loops, uint32_t type, uint32_t start, uint32_t en
     return body;
 }
 
-struct WaveSpec {
+struct WaveLayout {
     uint16_t tag = 1;
     uint16_t channels = 1;
     uint32_t rate = 44100;

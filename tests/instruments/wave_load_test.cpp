@@ -21,16 +21,16 @@ constexpr int32_t kG = vSample::kGuardCount;
 // A 16-bit file of `frames` frames; frame i of channel c holds i + 1000 c.
 std::string RampFile(TempDir& dir, const std::string& name, uint16_t channels, int32_t frames,
                      std::vector<Bytes> chunks = {}, uint32_t rate = 22050) {
-    WaveSpec spec;
-    spec.channels = channels;
-    spec.rate = rate;
-    spec.before = std::move(chunks);
+    WaveLayout layout;
+    layout.channels = channels;
+    layout.rate = rate;
+    layout.before = std::move(chunks);
     std::vector<int64_t> values;
     for (int32_t i = 0; i < frames; ++i)
         for (int32_t c = 0; c < channels; ++c) values.push_back(i + 1000 * c);
-    spec.data = Samples(values, 2);
+    layout.data = Samples(values, 2);
     const std::string path = dir.file(name);
-    WriteBytes(path, spec.Build());
+    WriteBytes(path, layout.Build());
     return path;
 }
 
@@ -128,7 +128,7 @@ TEST(LoadWave, RefusalsChangeNothingButAGivenSamplesName) {
     const std::string good = RampFile(dir, "good.wav", 1, 10);
     const std::string bad = dir.file("bad.wav");
     WriteBytes(bad, Bytes(100, 'x'));
-    WaveSpec wide;
+    WaveLayout wide;
     wide.bits = 24;
     wide.data = Bytes(30, 0);
     const std::string wide24 = dir.file("wide.wav");

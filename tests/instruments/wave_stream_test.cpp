@@ -63,10 +63,10 @@ TEST(WaveConversion, ReadingScalesToFullScale) {
     };
     TempDir dir;
     for (const ReadCase& c : cases) {
-        WaveSpec spec;
-        spec.bits = c.bits;
-        spec.data = Samples({c.stored}, c.bits / 8);
-        WriteBytes(dir.file("f.wav"), spec.Build());
+        WaveLayout layout;
+        layout.bits = c.bits;
+        layout.data = Samples({c.stored}, c.bits / 8);
+        WriteBytes(dir.file("f.wav"), layout.Build());
         const auto stream = OpenWave(dir.file("f.wav"));
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(ReadAll(*stream)[0][0], c.value) << c.bits << " bits, " << c.stored;
@@ -116,10 +116,10 @@ TEST(WaveConversion, AddingToStoredIntegers) {
 
 TEST(WaveBuffers, SkippedChannelIsConsumed) {
     TempDir dir;
-    WaveSpec spec;
-    spec.channels = 2;
-    spec.data = Samples({1, 2, 3, 4, 5, 6}, 2);
-    WriteBytes(dir.file("f.wav"), spec.Build());
+    WaveLayout layout;
+    layout.channels = 2;
+    layout.data = Samples({1, 2, 3, 4, 5, 6}, 2);
+    WriteBytes(dir.file("f.wav"), layout.Build());
     const auto stream = OpenWave(dir.file("f.wav"));
     ASSERT_NE(stream, nullptr);
     float first[2] = {-1, -1}, second[2] = {-1, -1};
@@ -180,12 +180,12 @@ TEST(WaveBuffers, ReadsInManyStepsAcrossStreamingBlocks) {
 }
 
 std::unique_ptr<vWaveSourceBase> EightBitFile(TempDir& dir, int32_t frames, bool overview) {
-    WaveSpec spec;
-    spec.bits = 8;
-    spec.data.resize(static_cast<size_t>(frames));
+    WaveLayout layout;
+    layout.bits = 8;
+    layout.data.resize(static_cast<size_t>(frames));
     // Rises by one step every 20000 frames from silence.
-    for (int32_t i = 0; i < frames; ++i) spec.data[static_cast<size_t>(i)] = static_cast<uint8_t>(128 + i / 20000);
-    WriteBytes(dir.file("long.wav"), spec.Build());
+    for (int32_t i = 0; i < frames; ++i) layout.data[static_cast<size_t>(i)] = static_cast<uint8_t>(128 + i / 20000);
+    WriteBytes(dir.file("long.wav"), layout.Build());
     return OpenWave(dir.file("long.wav"), 0, overview);
 }
 
