@@ -48,7 +48,7 @@ vWaveSourceBase::vWaveSourceBase(const vWaveFormat& wanted) : format(wanted) {}
 vWaveSourceBase::~vWaveSourceBase() { file.Close(); }
 
 void vWaveSourceBase::SetDisplayRatio(int32_t frames, int32_t pixels) {
-    if (pixels != 0) useOverview = frames / pixels > overviewBlock;
+    if (pixels != 0) useOverview = static_cast<int64_t>(frames) / pixels > overviewBlock;
 }
 
 vWaveSourceBase* vWaveSourceBase::Open(const AnsiString& name, int32_t flags, bool buildOverview) {

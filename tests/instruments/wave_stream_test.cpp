@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -230,6 +231,9 @@ TEST(WaveOverview, BuiltFromSixHundredAndOneBlocks) {
     // Drawn from the overview once a pixel covers more than a block.
     built.SetDisplayRatio(kBlock * 100, 100);
     EXPECT_FALSE(built.useOverview);
+    built.SetDisplayRatio(INT32_MIN, -1);
+    EXPECT_TRUE(built.useOverview);
+    built.SetDisplayRatio(0, 1);
     built.SetDisplayRatio(kBlock * 100 + 100, 100);
     ASSERT_TRUE(built.useOverview);
     const int32_t last = static_cast<int32_t>(maxima.size() - 1);
