@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Set-up and build entry for Brovanta.
-#   ./make.sh demo   build the release module and render the built-in demo to a WAVE file
+#   ./make.sh demo [wave file]   build the release module and render the built-in demo to a
+#                                WAVE file (given a WAVE file, its first part plays that file)
 #   ./make.sh test   build the test configuration (ASan + UBSan) and run every test
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
 # Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests, the
-# locale sources from which the number tests build a locale with a decimal comma, and clang
-# with its runtimes for the fuzz targets.
-TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev)
+# locale sources from which the number tests build a locale with a decimal comma, clang
+# with its runtimes for the fuzz targets, and sox, which cross-checks the WAVE files.
+TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox)
 
 install_missing() {
     local missing=()
@@ -38,7 +39,7 @@ configure_and_build() {
 build_and_play_demo() {
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF "$@"
     demo=build/release/demo
-    build/release/tools/brovanta_demo "$demo"
+    build/release/tools/brovanta_demo "$demo" ${wave:+"$wave"}
     build/release/tools/vsthost build/release/brovanta.so --load-chunk "$demo/demo_bank.chunk" --chunk bank \
         --midi "$demo/demo.mid" --channels 2 --out "$demo/demo.wav"
 }
@@ -46,6 +47,7 @@ build_and_play_demo() {
 case "${1:-}" in
 demo)
     install_missing
+    wave=${2:-}  # a WAVE file for program 0 in place of the pad
     build_and_play_demo
     echo "Listen to $demo/demo.wav"
     ;;

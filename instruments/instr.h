@@ -125,6 +125,21 @@ public:
     // (profile_chunks.cpp).
     vProf* LoadProfile(int32_t index, const AnsiString& path, vProf* profile, xFile* file);
 
+    // A sample at table index 0..127 made from a WAVE file, or from the sample chunk at
+    // the start of the file object when one is given (instr_wave_load.cpp). The given
+    // sample is filled, else a new one is appended (key range 48..52 when the instrument
+    // already has samples). It is named after the file name's first field before ","
+    // without its folder (a file object: after the whole text), at most 31 characters,
+    // "Untitled" when empty; the stored path is the file name (empty for a file object).
+    // frameLimit: 0 all frames, kReadNothing none (the sample stays without data), else
+    // at most that many. At most two channels are kept; the file's first sampler loop
+    // becomes zone 0. An instrument without a name takes the sample's. Null for an index
+    // outside 0..127 (nothing changed), a missing or empty file, or one that does not
+    // read as a WAVE file or sample chunk; a new sample is then dropped, a given one
+    // keeps only its new name and path.
+    vSample* LoadWave(int32_t index, const AnsiString& fileName, xFile* file, vSample* sample, int32_t frameLimit);
+    static constexpr int32_t kReadNothing = 1;
+
     vInstrOwner* owner;
     vAudioReaders::vAudioReach reach;  // a voice took one of its samples
     vInstrHeader header;

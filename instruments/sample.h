@@ -104,6 +104,11 @@ public:
     // it once a header or wave data is loaded.
     void BindDisplayGetter();
 
+    // Writes every frame as a 32-bit float WAVE file (sample_wave.cpp), with a sampler
+    // loop from zone 0 when that loops; false for a sample without frames, a file that
+    // cannot be created or a write that did not land.
+    bool SaveWave(const AnsiString& path);
+
     AnsiString GetName() const { return header.GetName(); }
     void SetWSPat(vWSPat* pat) { wsPat = pat; }
     void ClearWSPat() { wsPat = nullptr; }

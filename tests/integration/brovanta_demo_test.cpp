@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <filesystem>
+#include <numbers>
 
 namespace {
 
@@ -61,6 +63,56 @@ TEST_F(BrovantaSession, TheGeneratorMakesTheSameDemoEveryTime) {
     EXPECT_EQ(vsthost::readBinaryFile(other.file("demo_bank.chunk")), first);
     EXPECT_EQ(vsthost::readBinaryFile(other.file("demo.mid")), vsthost::readBinaryFile(DemoPhraseFile()));
     EXPECT_EQ(Run(kDemoGenerator, {}).status, 2);
+}
+
+// A second of 16-bit mono sound: a sine of the given amplitude at 131 Hz (key 48).
+void WriteSine(const std::string& path, double amplitude) {
+    constexpr uint32_t kRate = 44100;
+    std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                  1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    const auto put32 = [&](uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    put32(kRate * 2);
+    for (uint32_t i = 0; i < kRate; ++i) {
+        const auto v = static_cast<int16_t>(std::lround(amplitude * 32767 * std::sin(2 * std::numbers::pi * 130.81 * i / kRate)));
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+    }
+    const auto riff = static_cast<uint32_t>(bytes.size() - 8);
+    for (int k = 0; k < 4; ++k) bytes[4 + k] = static_cast<uint8_t>(riff >> (8 * k));
+    vsthost::writeBinaryFile(path, bytes);
+}
+
+TEST_F(BrovantaSession, AWaveFilePlaysTheFirstPart) {
+    const auto render = [&](double amplitude) {
+        const std::string sine = dir.file("sine.wav"), bank = dir.file("wave_bank.chunk");
+        WriteSine(sine, amplitude);
+        testing_support::TempDir made;
+        const ToolRun generated = Run(kDemoGenerator, {made.path().string(), sine});
+        EXPECT_EQ(generated.status, 0) << generated.err;
+        std::filesystem::copy_file(made.file("demo_bank.chunk"), bank,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const std::string wave = dir.file("wave_demo.wav");
+        const ToolRun run = Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--chunk", "bank", "--midi",
+                                           DemoPhraseFile(), "--channels", "2", "--out", wave, "--quiet"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return readWave(wave);
+    };
+    const WaveData silent = render(0.0), sounding = render(0.5);
+    ASSERT_EQ(sounding.channels.size(), 2u);
+    ASSERT_EQ(silent.channels.size(), 2u);
+    const auto& left = sounding.channels[0];
+    EXPECT_TRUE(allFinite(left));
+    // The file's sound is in the mix: the first bar's chord adds to pluck and drums.
+    const auto bar = static_cast<size_t>(44100 * 4 * 60.0 / 110.0);
+    EXPECT_GT(Rms(left, 0, bar), 1.5 * Rms(silent.channels[0], 0, bar));
+
+    vsthost::writeBinaryFile(dir.file("text.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+    testing_support::TempDir unused;
+    const ToolRun refused = Run(kDemoGenerator, {unused.path().string(), dir.file("text.wav")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("does not load as a WAVE file"));
 }
 
 }  // namespace

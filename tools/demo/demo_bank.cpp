@@ -6,6 +6,7 @@
 #include "instruments/instr_library.h"
 #include "instruments/instr_profile.h"
 #include "instruments/sample.h"
+#include "platform/text/codepage.h"
 #include "storage/mfile.h"
 #include "tools/demo/demo_waves.h"
 
@@ -86,6 +87,16 @@ void AddPad(vInstrLibrary& library, const LoopedWave& pad) {
     instr->AddSample(sample);
 }
 
+// The pad's place, made from a WAVE file: an instrument named after the file with the
+// file as its one sample.
+bool AddWaveInstrument(vInstrLibrary& library, const std::string& waveFile) {
+    constexpr float kRelease = 0.9f;
+    vInstr* instr = NewInstrument(library, "", kPadProgram, kRelease, {3.0f, 0.09f});
+    // The command line's UTF-8 name as the system's text.
+    const AnsiString name(cp1251::FromUtf8(waveFile));
+    return instr->LoadWave(0, name, nullptr, nullptr, 0) != nullptr;
+}
+
 void AddPluck(vInstrLibrary& library, const std::vector<float>& pluck) {
     constexpr float kRelease = 0.3f;
     // Right of the pad, the higher notes further out.
@@ -108,11 +119,14 @@ void AddDrums(vInstrLibrary& library, const std::vector<float>& kick, const std:
 
 }  // namespace
 
-std::vector<uint8_t> MakeDemoBank() {
-    const LoopedWave pad = MakePad();
+std::vector<uint8_t> MakeDemoBank(const std::string& waveFile) {
     const std::vector<float> pluck = MakePluck(), kick = MakeKick(), snare = MakeSnare(), hat = MakeHat();
     vInstrLibrary library;
-    AddPad(library, pad);
+    if (waveFile.empty()) {
+        AddPad(library, MakePad());
+    } else if (!AddWaveInstrument(library, waveFile)) {
+        return {};
+    }
     AddPluck(library, pluck);
     AddDrums(library, kick, snare, hat);
 

@@ -1,7 +1,9 @@
 // brovanta_demo: writes the demo instrument bank and its phrase into a folder, for the
 // command-line host to play through the plug-in:
 //
-//   brovanta_demo <folder>   ->  <folder>/demo_bank.chunk, <folder>/demo.mid
+//   brovanta_demo <folder> [wave file]  ->  <folder>/demo_bank.chunk, <folder>/demo.mid
+//
+// Given a WAVE file, the instrument of the phrase's first part (program 0) plays it.
 #include "tools/demo/demo_bank.h"
 #include "tools/demo/demo_phrase.h"
 
@@ -25,16 +27,18 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: brovanta_demo <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: brovanta_demo <folder> [wave file]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
+    const std::string waveFile = argc == 3 ? argv[2] : "";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const std::vector<uint8_t> bank = demo::MakeDemoBank();
+    const std::vector<uint8_t> bank = demo::MakeDemoBank(waveFile);
     if (bank.empty()) {
-        std::fprintf(stderr, "brovanta_demo: the bank chunk could not be written\n");
+        if (waveFile.empty()) std::fprintf(stderr, "brovanta_demo: the bank chunk could not be written\n");
+        else std::fprintf(stderr, "brovanta_demo: %s does not load as a WAVE file\n", waveFile.c_str());
         return 1;
     }
     const bool written = WriteFile(folder / "demo_bank.chunk", bank) && WriteFile(folder / "demo.mid", demo::MakeDemoPhrase());
