@@ -59,7 +59,7 @@ void ReadLibraryPathBlock(vLibraryPathBlock& block, const uint8_t (&bytes)[vLibr
     block.path[vLibraryPathBlock::kPathBytes - 1] = '\0';
 }
 
-int32_t SaveBank(vObjWriter<xFile>& out, const vInstrLibrary& library, vBankHeader& header,
+int32_t SaveBank(vChunkWriter<xFile>& out, const vInstrLibrary& library, vBankHeader& header,
                  const vLibraryPathBlock& block) {
     out.BeginChunk(chunk_tag::kBank);
     std::vector<vInstr*> stored;
@@ -85,7 +85,7 @@ int32_t SaveBank(vObjWriter<xFile>& out, const vInstrLibrary& library, vBankHead
 int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& header,
                        const vLibraryPathBlock& block) {
     if (!BeginStreamFile(file)) return 0;
-    vObjWriter<xFile> out(file);
+    vChunkWriter<xFile> out(file);
     SaveBank(out, library, header, block);
     file.Flush();
     return out.ok() ? 1 : 0;

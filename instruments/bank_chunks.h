@@ -23,7 +23,7 @@ class vInstrOwner;
 class vObjReader;
 class xFile;
 template <class File>
-class vObjWriter;
+class vChunkWriter;
 
 // Record images, field by field at the stored offsets. Reading lays the stored fields
 // over the record's current ones; the size field keeps its value and the texts end
@@ -36,7 +36,7 @@ void ReadLibraryPathBlock(vLibraryPathBlock& block, const uint8_t (&bytes)[vLibr
 // Writes the bank chunk; the header's instrument count is set to the number of
 // instrument chunks written. SaveBankToFile empties the file first and gives 1 when
 // every write landed, else 0.
-int32_t SaveBank(vObjWriter<xFile>& writer, const vInstrLibrary& library, vBankHeader& header,
+int32_t SaveBank(vChunkWriter<xFile>& writer, const vInstrLibrary& library, vBankHeader& header,
                  const vLibraryPathBlock& block);
 int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& header,
                        const vLibraryPathBlock& block);

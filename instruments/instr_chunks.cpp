@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-int32_t vInstr::SaveTo(vObjWriter<xFile>& out, bool withSamples) {
+int32_t vInstr::SaveTo(vChunkWriter<xFile>& out, bool withSamples) {
     out.BeginChunk(chunk_tag::kInstrument);
     out.PutRecord(header);
     for (int32_t i = 0; i < profiles.GetCount(); ++i) profiles[i]->SaveTo(out);
@@ -26,7 +26,7 @@ int32_t vInstr::SaveTo(vObjWriter<xFile>& out, bool withSamples) {
 
 int32_t vInstr::SaveToFile(xFile& file, bool withSamples) {
     if (!BeginStreamFile(file)) return 0;
-    vObjWriter<xFile> out(file);
+    vChunkWriter<xFile> out(file);
     SaveTo(out, withSamples);
     file.Flush();
     return out.ok() ? 1 : 0;

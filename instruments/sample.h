@@ -25,7 +25,7 @@ class vWSPat;
 class xFile;
 struct vSampleImage;
 template <class File>
-class vObjWriter;
+class vChunkWriter;
 
 class vSample : public vCustomWaveSource {
 public:
@@ -94,7 +94,7 @@ public:
     // sample untouched, for a file of fewer than 8 bytes, another kind of chunk or a
     // damaged stream.
     int32_t SaveToFile(xFile& file);
-    int32_t SaveTo(vObjWriter<xFile>& writer);
+    int32_t SaveTo(vChunkWriter<xFile>& writer);
     int32_t LoadFrom(vObjReader& reader);
     int32_t ReadUndoRecord(xFile& file);
     // After a read: the zone table, then the guards, channel pointers and zone 0.

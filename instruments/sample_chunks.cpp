@@ -102,7 +102,7 @@ bool ReadSampleImage(vObjReader& in, int32_t guard, vSampleImage& image) {
 
 }  // namespace
 
-int32_t vSample::SaveTo(vObjWriter<xFile>& out) {
+int32_t vSample::SaveTo(vChunkWriter<xFile>& out) {
     // The header tells the element count of the arrays the chunk holds; a right channel
     // that does not match the left one cannot be stored beside it.
     const int64_t frames = FramesOf(leftChannel, guardCount);
@@ -133,7 +133,7 @@ int32_t vSample::SaveTo(vObjWriter<xFile>& out) {
 
 int32_t vSample::SaveToFile(xFile& file) {
     if (!BeginStreamFile(file)) return 0;
-    vObjWriter<xFile> out(file);
+    vChunkWriter<xFile> out(file);
     SaveTo(out);
     file.Flush();
     return out.ok() ? 1 : 0;
