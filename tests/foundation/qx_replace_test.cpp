@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -64,6 +65,22 @@ TEST(QxReplace, OverlappingRulesNeverCopyBackwards) {
     EXPECT_EQ(Text(qx("abcdabcd").ReplaceByList(qx("bcd=Y;ab=X"), false, false)), "XcdXcd");
     EXPECT_EQ(Text(qx("aaa").ReplaceByList(qx("a=1;aa=2"), false, false)), "111");
     EXPECT_EQ(Text(qx("aaa").ReplaceByList(qx("a=1;aa=2"), true, false)), "21");
+    // A find thins others only while it is still there, and the rules take turns in
+    // their order: "cd" goes before it can remove "de", unless it comes first.
+    EXPECT_EQ(Text(qx("abcde").ReplaceByList(qx("abc=1;cd=2;de=3"), true, false)), "13");
+    EXPECT_EQ(Text(qx("abcde").ReplaceByList(qx("cd=2;abc=1;de=3"), true, false)), "1de");
+    // Equal finds at one offset: the earlier rule wins.
+    EXPECT_EQ(Text(qx("xy").ReplaceByList(qx("x=1;x=2"), true, false)), "1y");
+}
+
+TEST(QxReplace, ThinningLongTextsTakesLinearTime) {
+    constexpr int n = 200000;
+    const qx text(std::string(n, 'a').c_str());
+    const auto start = std::chrono::steady_clock::now();
+    const qx thinned = text.ReplaceByList(qx("a=1;aa=2"), true, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(Text(thinned), std::string(n / 2, '2'));
+    EXPECT_LT(seconds, 5.0);  // a few milliseconds; pairwise thinning took minutes
 }
 
 TEST(QxReplace, UnusableInputGivesACopy) {
