@@ -9,6 +9,8 @@
 #include "foundation/obj_list.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <string_view>
 #include <utility>
@@ -54,11 +56,35 @@ void ForEachOccurrence(const qx& text, const qx& name, Accept accept) {
         accept(static_cast<int32_t>(at));
 }
 
-bool InRanges(FOBJLIST<qx::FRemoveStruct>& ranges, int32_t offset) {
-    for (auto* node = ranges.head; node; node = node->next)
-        if (offset >= node->item->start && offset <= node->item->start + node->item->length - 1) return true;
-    return false;
-}
+// The stretches that quoted ranges cover, merged and in ascending order: the ranges come
+// from a stack of open quotes, so each is nested in another or apart from it.
+class QuotedStretches {
+public:
+    explicit QuotedStretches(const qx& text) {
+        FOBJLIST<qx::FRemoveStruct> ranges;
+        text.CollectQuotedRanges(ranges);
+        for (auto* node = ranges.head; node; node = node->next)
+            stretches.push_back({node->item->start, static_cast<int64_t>(node->item->start) + node->item->length});
+        std::sort(stretches.begin(), stretches.end());
+        std::vector<std::pair<int64_t, int64_t>> merged;
+        for (const auto& stretch : stretches) {
+            if (!merged.empty() && stretch.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, stretch.second);
+            else
+                merged.push_back(stretch);
+        }
+        stretches.swap(merged);
+    }
+
+    bool Covers(int32_t offset) const {
+        const std::pair<int64_t, int64_t> key{offset, INT64_MAX};
+        const auto after = std::upper_bound(stretches.begin(), stretches.end(), key);
+        return after != stretches.begin() && offset < std::prev(after)->second;
+    }
+
+private:
+    std::vector<std::pair<int64_t, int64_t>> stretches;  // [start, end)
+};
 
 // Thinning: the finds are taken in their order (rule by rule), and each one still there
 // removes every other find that starts inside it and is not longer. What remains is left
@@ -69,7 +95,8 @@ void ThinOverlaps(std::vector<Occurrence>& found) {
     const auto n = static_cast<int32_t>(found.size());
     std::vector<int32_t> order(found.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return found[a].offset < found[b].offset; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t a, int32_t b) { return found[a].offset < found[b].offset; });
     // skip[k]: a position at or after k whose find may still be there (n past the end).
     std::vector<int32_t> skip(found.size() + 1);
     std::iota(skip.begin(), skip.end(), 0);
@@ -86,8 +113,8 @@ void ThinOverlaps(std::vector<Occurrence>& found) {
         const int64_t end = static_cast<int64_t>(a.offset) + a.length;
         const auto first = std::partition_point(order.begin(), order.end(),
                                                 [&](int32_t j) { return found[j].offset < a.offset; });
-        for (int32_t k = nextPresent(static_cast<int32_t>(first - order.begin())); k < n && found[order[k]].offset < end;
-             k = nextPresent(k + 1)) {
+        const auto from = static_cast<int32_t>(first - order.begin());
+        for (int32_t k = nextPresent(from); k < n && found[order[k]].offset < end; k = nextPresent(k + 1)) {
             const int32_t j = order[k];
             if (j == i || found[j].length > a.length) continue;
             removed[j] = true;
@@ -139,12 +166,11 @@ qx qx::ReplaceByList(const qx& rules, bool removeOverlaps, bool skipQuoted) cons
     const std::vector<Rule> parsed = ParseRules(rules);
     if (parsed.empty()) return *this;
 
-    FOBJLIST<FRemoveStruct> quoted;
-    if (skipQuoted) CollectQuotedRanges(quoted);
+    const QuotedStretches quoted(skipQuoted ? *this : qx());
     std::vector<Occurrence> found;
     for (const Rule& rule : parsed) {
         ForEachOccurrence(*this, rule.name, [&](int32_t offset) {
-            if (!skipQuoted || !InRanges(quoted, offset)) found.push_back({offset, rule.name.Length(), &rule.value});
+            if (!skipQuoted || !quoted.Covers(offset)) found.push_back({offset, rule.name.Length(), &rule.value});
         });
     }
 

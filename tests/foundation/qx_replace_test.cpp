@@ -43,6 +43,7 @@ TEST(QxReplace, ReplaceByListRules) {
         // The expression engine's rules: the names are quoted to protect their characters.
         {"a||b&&c", "'||'=+;'&&'=*", true, false, "a+b*c"},
         {"a||b&&c||'x||y'", "'||'=+;'&&'=*", true, true, "a+b*c+'x||y'"},
+        {"\"a 'a' a\" a 'a", "a=1", false, true, "\"a 'a' a\" 1 'a"},  // nested, and open to the end
         {"ab", "ab=1;b=2", true, false, "1"},
         {"xab", "x=1=2;ab=Q", true, false, "xQ"},  // three parts: no rule
         {"a;b", "';'=semi", false, false, "asemib"},
@@ -73,14 +74,28 @@ TEST(QxReplace, OverlappingRulesNeverCopyBackwards) {
     EXPECT_EQ(Text(qx("xy").ReplaceByList(qx("x=1;x=2"), true, false)), "1y");
 }
 
-TEST(QxReplace, ThinningLongTextsTakesLinearTime) {
+TEST(QxReplace, LongTextsTakeLinearTime) {
     constexpr int n = 200000;
-    const qx text(std::string(n, 'a').c_str());
-    const auto start = std::chrono::steady_clock::now();
-    const qx thinned = text.ReplaceByList(qx("a=1;aa=2"), true, false);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(Text(thinned), std::string(n / 2, '2'));
-    EXPECT_LT(seconds, 5.0);  // a few milliseconds; pairwise thinning took minutes
+    std::string quotedWords;
+    for (int i = 0; i < n / 6; ++i) quotedWords += "'a' a ";
+    std::string expected;
+    for (int i = 0; i < n / 6; ++i) expected += "'a' 1 ";
+    struct Case {
+        std::string text;
+        bool skipQuoted;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {std::string(n, 'a'), false, std::string(n / 2, '2')},
+        {quotedWords, true, expected},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const qx replaced = qx(c.text.c_str()).ReplaceByList(qx("a=1;aa=2"), true, c.skipQuoted);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(Text(replaced), c.expected);
+        EXPECT_LT(seconds, 5.0);  // well under a second; pairwise thinning took minutes
+    }
 }
 
 TEST(QxReplace, UnusableInputGivesACopy) {
