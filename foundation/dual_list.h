@@ -20,10 +20,8 @@ class vDualList : private FOBJLIST<T> {
 public:
     using typename List::Node;
     using List::Current;
-    using List::cursor;
     using List::head;
     using List::IsValidIndex;
-    using List::tail;
 
     // Room the index keeps beyond the count when it has to grow.
     static constexpr int32_t kIndexReserve = 128;

@@ -52,7 +52,7 @@ TEST(DualList, IndexFollowsEveryOperation) {
     list.DeleteRange(1, 2);
     ExpectIndexMatches(list);
     EXPECT_EQ(Ids(list), (std::vector<int>{0, 3, 4, 5}));
-    EXPECT_EQ(list.cursor, nullptr);
+    EXPECT_EQ(list.Current(), nullptr);
 
     list.ReplaceByName(new Item(9, "i3"));
     ExpectIndexMatches(list);
