@@ -187,7 +187,7 @@ private:
     bool AssignInPlace(const char* bytes, int32_t m);
     // The in-place rule: the buffer stays for m elements when the count falls by less
     // than the grow step.
-    bool KeepsBufferFor(int32_t m) const { return m != 0 && count >= m && count < m + growStep; }
+    bool KeepsBufferFor(int32_t m) const { return m > 0 && count >= m && count - m < growStep; }
     // Inserts n bytes before the terminator (the bytes may lie in this buffer).
     void InsertBeforeTerminator(const char* bytes, int32_t n);
     int32_t ResolvePos(int32_t pos) const { return pos == -1 ? searchPos : pos; }
