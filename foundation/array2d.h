@@ -4,9 +4,9 @@
 // index of their array when there is one. Columns may differ in length; the table's
 // height is its longest column.
 //
-// When SetSize shrinks the table, every sort index of the column array and of each
-// column loses the entries that point past the new end, keeping the order of the rest,
-// so no index refers to a column or cell that is gone.
+// When SetSize, DeleteRows or DeleteColumns shrink the table, every sort index of the
+// column array and of each column loses the entries that point past the new end, keeping
+// the order of the rest, so no index refers to a column or cell that is gone.
 #include "foundation/obj_array.h"
 #include "foundation/vobject.h"
 
@@ -117,21 +117,7 @@ private:
     static void FitTo(ObjArray<U>& array, int32_t n) {
         const int32_t old = array.count;
         array.Resize(n);
-        if (n < old) DropIndexEntriesFrom(array, n);
+        if (n < old) array.TrimIndexes();
         if (array.activeIndex != -1 && n != 0) array.ExtendIndex(n - 1);
-    }
-
-    // Removes the entries n and above from every index of array, keeping the others in
-    // their order.
-    template <class U>
-    static void DropIndexEntriesFrom(ObjArray<U>& array, int32_t n) {
-        if (!array.indexStore) return;
-        for (int32_t k = 0; k < array.indexStore->count; ++k) {
-            auto& index = array.indexStore->data[k];
-            int32_t kept = 0;
-            for (int32_t i = 0; i < index.count; ++i)
-                if (index.data[i] < static_cast<unsigned int>(n)) index.data[kept++] = index.data[i];
-            index.Delete(kept, -1);
-        }
     }
 };

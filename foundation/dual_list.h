@@ -1,7 +1,8 @@
 #pragma once
 // vDualList<T>: an owning list with an array of its item pointers beside it, so that item
-// i costs one array read. The operations of this class keep the index equal to the list;
-// FOBJLIST members called directly leave it stale until the next operation here.
+// i costs one array read. The list is a private base: only the operations of this class
+// change it, and each keeps the index equal to the list, so the index never holds an item
+// that was deleted. The nodes stay readable from head for walks.
 //
 // OnDelete sees each item about to be deleted, before any item of the same operation
 // goes; OnAdd sees each item after it was linked and indexed. The lock counter brackets
@@ -13,10 +14,15 @@
 #include <functional>
 
 template <class T>
-class vDualList : public FOBJLIST<T> {
+class vDualList : private FOBJLIST<T> {
     using List = FOBJLIST<T>;
 
 public:
+    using typename List::Node;
+    using List::Current;
+    using List::head;
+    using List::IsValidIndex;
+
     // Room the index keeps beyond the count when it has to grow.
     static constexpr int32_t kIndexReserve = 128;
 

@@ -6,9 +6,10 @@
 // Every index is a vArray<unsigned int> of storage positions kept in `indexStore` under
 // its number; its tagValue says how it was built (1 ascending, 2 descending, anything
 // else the identity order). One index is active at a time, and Get/GetSorted address
-// elements through it. Changes of the elements do not touch the indexes: Changed() only
+// elements through it. Changes of the elements do not reorder the indexes: Changed() only
 // marks them stale (or rebuilds them all under autoRebuild), and positions past the end
-// of an index get identity entries when they are first asked for.
+// of an index get identity entries when they are first asked for. Delete drops the
+// entries that would point past the new end, so no index reaches a deleted element.
 //
 // Without an active index Get(i) is plain element access, cheap enough for the audio
 // thread; operator[] always addresses the storage.
@@ -16,11 +17,13 @@
 // Sorting compares elements with operator> (ascending) and operator< (descending);
 // arrays without those operators compare their element counts, and element types with
 // neither are left in identity order. Up to 10 entries sort by (stable) insertion, more
-// by quicksort with the first entry as pivot, which is not stable.
+// by a quicksort that is not stable: a median-of-three pivot and a three-way partition
+// keep presorted runs and runs of equal elements at n log n.
 #include "foundation/ownership.h"
 #include "foundation/value_templates.h"
 #include "foundation/varray.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
@@ -193,6 +196,26 @@ public:
         DeleteIndexes();
     }
 
+    // Deletes as the array does, then trims the indexes like TrimIndexes.
+    void Delete(int32_t pos, int32_t n) override {
+        Base::Delete(pos, n);
+        TrimIndexes();
+    }
+
+    // Removes from every index the entries that point at or past the element count,
+    // keeping the others in their order.
+    void TrimIndexes() {
+        if (!indexStore) return;
+        const auto end = static_cast<unsigned int>(this->count);
+        for (int32_t k = 0; k < indexStore->count; ++k) {
+            Index& index = indexStore->data[k];
+            int32_t kept = 0;
+            for (int32_t i = 0; i < index.count; ++i)
+                if (index.data[i] < end) index.data[kept++] = index.data[i];
+            index.Delete(kept, -1);
+        }
+    }
+
     bool IsValidIndex(int32_t i) const { return this->count != 0 && IsInRange(i, 0, this->count - 1); }
     void Clear() { this->Resize(0); }
 
@@ -241,39 +264,60 @@ private:
         return order;
     }
 
-    // Sorts n index entries so that no element is out(element, later element). Stack
-    // depth stays logarithmic: the smaller part recurses, the larger one loops.
+    // Sorts n index entries so that no element is out(element, later element). Each
+    // quicksort pass takes the median of the first, middle and last entries as pivot and
+    // splits the others into before, equal and after (equal ones gather at both ends
+    // while the scans meet, then move to the middle), so equal elements leave in one pass
+    // and presorted runs split evenly. The pivot is never compared with itself, so every
+    // pass settles at least one entry whatever the operators answer. Stack depth stays
+    // logarithmic: the smaller part recurses, the larger one loops.
     template <class Out>
     void Sort(unsigned int* entries, int32_t n, Out out) const {
         const T* e = this->data;
-        while (n > 1) {
-            if (n <= 10) {
-                for (int32_t i = 1; i < n; ++i) {
-                    const unsigned int v = entries[i];
-                    int32_t j = i - 1;
-                    for (; j >= 0 && out(e[entries[j]], e[v]); --j) entries[j + 1] = entries[j];
-                    entries[j + 1] = v;
-                }
-                return;
-            }
+        while (n > 10) {
+            MedianToFront(entries, n, out);
             const T& pivot = e[entries[0]];
-            int32_t r = 1;
-            int32_t q = n - 1;
-            do {
-                while (r <= q && !out(e[entries[r]], pivot)) ++r;
-                while (out(e[entries[q]], pivot)) --q;
-                if (r < q) std::swap(entries[r], entries[q]);
-            } while (r < q);
-            std::swap(entries[0], entries[q]);
-            const int32_t after = n - q - 1;
-            if (q < after) {
-                Sort(entries, q, out);
-                entries += q + 1;
-                n = after;
+            int32_t a = 1, b = 1, c = n - 1, d = n - 1;
+            for (;;) {
+                for (; b <= c && !out(e[entries[b]], pivot); ++b)
+                    if (!out(pivot, e[entries[b]])) std::swap(entries[a++], entries[b]);
+                for (; b <= c && !out(pivot, e[entries[c]]); --c)
+                    if (!out(e[entries[c]], pivot)) std::swap(entries[c], entries[d--]);
+                if (b > c) break;
+                std::swap(entries[b++], entries[c--]);
+            }
+            const int32_t low = b - a;   // entries[0, low) belong before the pivot
+            const int32_t high = d - c;  // entries[n - high, n) after it
+            std::swap_ranges(entries, entries + std::min(a, low), entries + b - std::min(a, low));
+            const int32_t upper = std::min(high, n - 1 - d);
+            std::swap_ranges(entries + b, entries + b + upper, entries + n - upper);
+            if (low < high) {
+                Sort(entries, low, out);
+                entries += n - high;
+                n = high;
             } else {
-                Sort(entries + q + 1, after, out);
-                n = q;
+                Sort(entries + n - high, high, out);
+                n = low;
             }
         }
+        for (int32_t i = 1; i < n; ++i) {
+            const unsigned int v = entries[i];
+            int32_t j = i - 1;
+            for (; j >= 0 && out(e[entries[j]], e[v]); --j) entries[j + 1] = entries[j];
+            entries[j + 1] = v;
+        }
+    }
+
+    // Moves the median of the first, middle and last entries to the front.
+    template <class Out>
+    void MedianToFront(unsigned int* entries, int32_t n, Out out) const {
+        const T* e = this->data;
+        unsigned int& a = entries[0];
+        unsigned int& b = entries[n / 2];
+        unsigned int& c = entries[n - 1];
+        if (out(e[a], e[b])) std::swap(a, b);
+        if (out(e[b], e[c])) std::swap(b, c);
+        if (out(e[a], e[b])) std::swap(a, b);
+        std::swap(a, b);
     }
 };

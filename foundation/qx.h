@@ -71,10 +71,12 @@ public:
     }
 
     // Makes the text exactly len characters long; new characters are fill. len 0 gives
-    // the empty text; a negative len changes nothing.
+    // the empty text; a negative len changes nothing; a len that no string can hold
+    // (kEndPosition and above) throws "Index out of range".
     qx& SetLength(int32_t len, char fill);
     qx& AppendChar(char c);
-    // Inserts n copies of c at pos; at or past the end the text is extended with c.
+    // Inserts n copies of c at pos; at or past the end the text is extended with c. A
+    // text that would grow past what a string holds throws "Index out of range".
     qx& InsertChars(int32_t pos, int32_t n, char c);
     // Looks at every element, the terminator included.
     bool ContainsChar(const char& c) const;
@@ -179,9 +181,13 @@ public:
 private:
     // The text becomes the n given bytes (which may lie in this string's buffer).
     void AssignBytes(const char* bytes, int32_t n);
-    // Makes the text the first m - 1 of the bytes, over the old buffer, when the in-place
-    // rule allows it; false when the string must be rebuilt.
+    // Makes the string's m elements the m given bytes (a text and its terminator, or raw
+    // bytes as they are), over the old buffer, when the in-place rule allows it; false
+    // when the string must be rebuilt.
     bool AssignInPlace(const char* bytes, int32_t m);
+    // The in-place rule: the buffer stays for m elements when the count falls by less
+    // than the grow step.
+    bool KeepsBufferFor(int32_t m) const { return m > 0 && count >= m && count - m < growStep; }
     // Inserts n bytes before the terminator (the bytes may lie in this buffer).
     void InsertBeforeTerminator(const char* bytes, int32_t n);
     int32_t ResolvePos(int32_t pos) const { return pos == -1 ? searchPos : pos; }

@@ -23,6 +23,7 @@ void qx::Delete(int32_t pos, int32_t n) {
 
 qx& qx::SetLength(int32_t len, char fill) {
     if (len < 0) return *this;
+    if (len >= kEndPosition) throw "Index out of range";
     if (len == 0) Resize(0);
     if (count > 0 && len == count - 1) return *this;
     const int32_t old = count > 0 ? count - 1 : 0;
@@ -41,7 +42,10 @@ qx& qx::AppendChar(char c) {
 
 qx& qx::InsertChars(int32_t pos, int32_t n, char c) {
     if (n <= 0 || pos < 0) return *this;
-    if (pos >= Length()) return SetLength(pos + n, c);
+    if (pos >= Length()) {
+        if (static_cast<int64_t>(pos) + n >= kEndPosition) throw "Index out of range";
+        return SetLength(pos + n, c);
+    }
     Insert(pos, n);
     FillRange(pos, n, &c);
     return *this;
@@ -50,22 +54,25 @@ qx& qx::InsertChars(int32_t pos, int32_t n, char c) {
 bool qx::ContainsChar(const char& c) const { return count > 0 && std::memchr(data, c, count) != nullptr; }
 
 void qx::AssignBytes(const char* bytes, int32_t n) {
+    if (n >= kEndPosition) throw "Index out of range";
     if (Holds(bytes)) {
         const std::string kept(bytes, n);
         AssignBytes(kept.data(), n);
         return;
     }
-    if (AssignInPlace(bytes, n + 1)) return;
-    Resize(n + 1);
+    if (KeepsBufferFor(n + 1)) {
+        count = n + 1;
+    } else {
+        Resize(n + 1);
+    }
     VCopyMemFromTo(bytes, data, static_cast<uint32_t>(n));
     data[n] = 0;
 }
 
 bool qx::AssignInPlace(const char* bytes, int32_t m) {
-    if (m == 0 || count < m || count >= m + growStep) return false;
+    if (!KeepsBufferFor(m)) return false;
     count = m;
-    std::memmove(data, bytes, static_cast<size_t>(m) - 1);
-    data[m - 1] = 0;
+    std::memmove(data, bytes, static_cast<size_t>(m));
     return true;
 }
 

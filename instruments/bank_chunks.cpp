@@ -62,7 +62,7 @@ void ReadLibraryPathBlock(vLibraryPathBlock& block, const uint8_t (&bytes)[vLibr
     block.path[vLibraryPathBlock::kPathBytes - 1] = '\0';
 }
 
-int32_t SaveBank(vObjWriter<xFile>& out, const vInstrLibrary& library, vBankHeader& header,
+int32_t SaveBank(vChunkWriter<xFile>& out, const vInstrLibrary& library, vBankHeader& header,
                  const vLibraryPathBlock& block) {
     out.BeginChunk(chunk_tag::kBank);
     std::vector<vInstr*> stored;
@@ -88,7 +88,7 @@ int32_t SaveBank(vObjWriter<xFile>& out, const vInstrLibrary& library, vBankHead
 int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& header,
                        const vLibraryPathBlock& block) {
     const bool saved = ReplaceFileContent(file, [&](xFile& to) {
-        vObjWriter<xFile> out(to);
+        vChunkWriter<xFile> out(to);
         SaveBank(out, library, header, block);
         return out.ok();
     });

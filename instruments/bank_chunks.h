@@ -23,7 +23,7 @@ class vInstrOwner;
 class vObjReader;
 class xFile;
 template <class File>
-class vObjWriter;
+class vChunkWriter;
 
 // Record images, field by field at the stored offsets. Reading lays the stored fields
 // over the record's current ones; the size field keeps its value and the texts end
@@ -37,7 +37,7 @@ void ReadLibraryPathBlock(vLibraryPathBlock& block, const uint8_t (&bytes)[vLibr
 // instrument chunks written. SaveBankToFile replaces the file's content
 // (storage/replace_file.h) and gives 1 when every write landed, else 0 with a disk file
 // as it was.
-int32_t SaveBank(vObjWriter<xFile>& writer, const vInstrLibrary& library, vBankHeader& header,
+int32_t SaveBank(vChunkWriter<xFile>& writer, const vInstrLibrary& library, vBankHeader& header,
                  const vLibraryPathBlock& block);
 int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& header,
                        const vLibraryPathBlock& block);

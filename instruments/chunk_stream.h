@@ -43,11 +43,11 @@ constexpr uint16_t kLibraryPath = 15;
 // chunks' length fields, patched when each chunk ends. Write failures do not stop it;
 // ok() tells afterwards whether every write landed.
 template <class File>
-class vObjWriter {
+class vChunkWriter {
 public:
-    explicit vObjWriter(File& target) : file(target) {}
-    vObjWriter(const vObjWriter&) = delete;
-    vObjWriter& operator=(const vObjWriter&) = delete;
+    explicit vChunkWriter(File& target) : file(target) {}
+    vChunkWriter(const vChunkWriter&) = delete;
+    vChunkWriter& operator=(const vChunkWriter&) = delete;
 
     // The tag and a placeholder for the length; the length field's position is pushed.
     void BeginChunk(uint16_t tag) {

@@ -28,7 +28,7 @@ class vObjReader;
 class vParamCurve;
 class xFile;
 template <class File>
-class vObjWriter;
+class vChunkWriter;
 
 class vInstr {
 public:
@@ -116,7 +116,7 @@ public:
     // for a file of fewer than 8 bytes, another kind of chunk or a damaged stream.
     int32_t SaveToFile(xFile& file, bool withSamples);
     int32_t LoadFromFile(xFile& file);
-    int32_t SaveTo(vObjWriter<xFile>& writer, bool withSamples);
+    int32_t SaveTo(vChunkWriter<xFile>& writer, bool withSamples);
     int32_t LoadFrom(vObjReader& reader);
     // Reads a profile file (".qdip") into the profile (null: the one at that index, made
     // when missing), named after the file (at most 8 characters) and placed at the index.

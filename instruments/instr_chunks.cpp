@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-int32_t vInstr::SaveTo(vObjWriter<xFile>& out, bool withSamples) {
+int32_t vInstr::SaveTo(vChunkWriter<xFile>& out, bool withSamples) {
     out.BeginChunk(chunk_tag::kInstrument);
     out.PutRecord(header);
     for (int32_t i = 0; i < profiles.GetCount(); ++i) profiles[i]->SaveTo(out);
@@ -27,7 +27,7 @@ int32_t vInstr::SaveTo(vObjWriter<xFile>& out, bool withSamples) {
 
 int32_t vInstr::SaveToFile(xFile& file, bool withSamples) {
     const bool saved = ReplaceFileContent(file, [&](xFile& to) {
-        vObjWriter<xFile> out(to);
+        vChunkWriter<xFile> out(to);
         SaveTo(out, withSamples);
         return out.ok();
     });

@@ -38,7 +38,7 @@ public:
     // its length) and replaces the record and the curves the chunk holds; a profile in its
     // instrument's list has the instrument's voices ended first. 0, with the profile
     // untouched, for a damaged stream.
-    int32_t SaveTo(vObjWriter<xFile>& writer);
+    int32_t SaveTo(vChunkWriter<xFile>& writer);
     int32_t LoadFrom(vObjReader& reader);
 
     vProfRecord record;

@@ -27,7 +27,7 @@ class vCurveInst;
 class vObjReader;
 class xFile;
 template <class File>
-class vObjWriter;
+class vChunkWriter;
 
 // A straight line as the curves compute it: offset and slope in extended precision.
 struct vCurveLine {
@@ -129,7 +129,7 @@ public:
     // record's tag: true. LoadFrom reads a curve chunk's body (the reader stands after its
     // length) and replaces record, points and zones; false, with the curve untouched, for
     // a damaged chunk. Editor thread, with no voice on the curve.
-    bool SaveTo(vObjWriter<xFile>& writer);
+    bool SaveTo(vChunkWriter<xFile>& writer);
     bool LoadFrom(vObjReader& reader);
 
     // Cursors (editor thread).

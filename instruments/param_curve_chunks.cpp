@@ -119,7 +119,7 @@ void ApplyCurveImage(vParamCurve& curve, const vCurveImage& image) {
     }
 }
 
-bool vParamCurve::SaveTo(vObjWriter<xFile>& out) {
+bool vParamCurve::SaveTo(vChunkWriter<xFile>& out) {
     out.BeginChunk(record.tag);
     out.PutRecord(record);
     // Both arrays are written with the count of whole points.

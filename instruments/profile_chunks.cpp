@@ -66,7 +66,7 @@ bool IsRegularFile(const AnsiString& path) {
 
 }  // namespace
 
-int32_t vInstr::vProf::SaveTo(vObjWriter<xFile>& out) {
+int32_t vInstr::vProf::SaveTo(vChunkWriter<xFile>& out) {
     out.BeginChunk(chunk_tag::kProfile);
     out.PutRecord(record);
     for (const auto& curve : curves) curve->SaveTo(out);

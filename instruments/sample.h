@@ -25,7 +25,7 @@ class vWSPat;
 class xFile;
 struct vSampleImage;
 template <class File>
-class vObjWriter;
+class vChunkWriter;
 
 class vSample : public vCustomWaveSource {
 public:
@@ -93,7 +93,7 @@ public:
     // ids whose table its zones and frames do not pay for (ZoneTableFits, chunk_stream.h).
     // Stored frames that are not finite are read as 0 (NaN) or full scale (infinities).
     int32_t SaveToFile(xFile& file);
-    int32_t SaveTo(vObjWriter<xFile>& writer);
+    int32_t SaveTo(vChunkWriter<xFile>& writer);
     int32_t LoadFrom(vObjReader& reader);
     int32_t ReadUndoRecord(xFile& file);
     // After a read: the zone table, then the guards, channel pointers and zone 0.

@@ -134,7 +134,7 @@ bool ReadSampleImage(vObjReader& in, int32_t guard, vSampleImage& image) {
 
 }  // namespace
 
-int32_t vSample::SaveTo(vObjWriter<xFile>& out) {
+int32_t vSample::SaveTo(vChunkWriter<xFile>& out) {
     // The header tells the element count of the arrays the chunk holds; a right channel
     // that does not match the left one cannot be stored beside it.
     const int64_t frames = FramesOf(leftChannel, guardCount);
@@ -165,7 +165,7 @@ int32_t vSample::SaveTo(vObjWriter<xFile>& out) {
 
 int32_t vSample::SaveToFile(xFile& file) {
     const bool saved = ReplaceFileContent(file, [this](xFile& to) {
-        vObjWriter<xFile> out(to);
+        vChunkWriter<xFile> out(to);
         SaveTo(out);
         return out.ok();
     });

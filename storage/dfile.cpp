@@ -117,9 +117,10 @@ int32_t dFile::WriteS(const AnsiString& text) {
 }
 
 void dFile::Flush() {
-    // Once the buffer is written out the kernel holds the data, and every other reader
-    // sees the file's new size and time.
-    if (stream) std::fflush(stream);
+    // The buffer goes to the kernel, where every other reader sees the file's new size
+    // and time, and then to the disk, so that a save survives a crash that follows it.
+    // A failed write out shows in the stream's error flag.
+    if (stream && std::fflush(stream) == 0) fsync(fileno(stream));
 }
 
 int32_t dFile::Read2(void* buffer, int32_t n) {

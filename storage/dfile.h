@@ -32,6 +32,7 @@ public:
     int32_t Read(void* buffer, uint32_t itemSize, uint32_t itemCount) override;
     int32_t Write(const void* buffer, uint32_t itemSize, uint32_t itemCount) override;
     int32_t WriteS(const AnsiString& text) override;
+    // Writes the buffer out and commits the file to the disk (fsync).
     void Flush() override;
 
     // Up to n single bytes; the number read.

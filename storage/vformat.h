@@ -65,7 +65,8 @@ void GetDHMS(int32_t& days, int32_t& hours, int32_t& minutes, int32_t& seconds, 
 // blank, those five and the letter. out must hold at least 8 bytes.
 void WellToText(uint32_t value, char* out);
 // Reads the seven-character forms "  00042" or " 00123Б" (leading zeros or blanks; a
-// blank among the digits counts as 0). 0 done (or a text of no known form, which leaves
+// blank among the digits counts as 0) and the five-character form "  123", so that it
+// reads back every text of WellToText. 0 done (or a text of no known form, which leaves
 // *value alone), 1 a bad leading character, 2 a bad digit or a two-letter suffix.
 int TextToWell(int32_t* value, const char* text);
 

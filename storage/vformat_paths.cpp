@@ -1,9 +1,6 @@
-// Parts of file paths. "\" and "/" are both delimiters; a delimiter between quotes does
-// not cut, as in the other texts of the library.
+// Parts of file paths. "\" and "/" are both delimiters, and a path splits at its
+// delimiters only: quotes and apostrophes are ordinary characters of a name.
 #include "storage/vformat.h"
-
-#include "foundation/obj_list.h"
-#include "foundation/qx.h"
 
 #include <string>
 #include <vector>
@@ -17,17 +14,26 @@ struct Piece {
     char delimiterBefore = 0;  // 0 for the first piece
 };
 
-// The pieces between delimiters outside quotes, empty pieces included.
+// The pieces between delimiters, empty pieces included.
 std::vector<Piece> Pieces(const std::string& path) {
     std::vector<Piece> pieces(1);
-    bool inside = false;
     for (char c : path) {
-        if (c == '\'' || c == '"') inside = !inside;
-        if (IsDelimiter(c) && !inside) {
+        if (IsDelimiter(c))
             pieces.push_back(Piece{std::string(), c});
-            continue;
-        }
-        pieces.back().text += c;
+        else
+            pieces.back().text += c;
+    }
+    return pieces;
+}
+
+// The pieces of a name between its dots, without empty ones.
+std::vector<std::string> DotPieces(const std::string& name) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t dot = name.find('.'); start < name.size(); dot = name.find('.', start)) {
+        const size_t end = dot == std::string::npos ? name.size() : dot;
+        if (end > start) pieces.push_back(name.substr(start, end - start));
+        start = end + 1;
     }
     return pieces;
 }
@@ -63,11 +69,9 @@ std::string Extension(const std::string& path) {
 }
 
 std::string NamePart(const std::string& path, int part) {
-    qx name(Pieces(path).back().text.c_str());
-    FOBJLIST<qx> pieces;
-    name.Split(pieces, '.', false);
-    if (pieces.GetCount() == 2) return part == 1 ? pieces.head->item->c_str() : part == 2 ? pieces.tail->item->c_str() : "";
-    if (pieces.GetCount() >= 3) return pieces.head->item->c_str();
+    const std::vector<std::string> pieces = DotPieces(Pieces(path).back().text);
+    if (pieces.size() == 2) return part == 1 ? pieces.front() : part == 2 ? pieces.back() : "";
+    if (pieces.size() >= 3) return pieces.front();
     return std::string();
 }
 

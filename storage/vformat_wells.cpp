@@ -53,5 +53,11 @@ int TextToWell(int32_t* value, const char* text) {
         return 0;
     }
     if (IsCapital(t[5]) && IsCapital(t[6])) return 2;  // two-letter suffixes: the library defines none
+    if (t[4] != 0 && t[5] == 0) {
+        // The five-character form of a number without a letter, as WellToText writes it.
+        if (!ReadNumber(t, number)) return 2;
+        *value = static_cast<int32_t>(number | kNoLetter << 24);
+        return 0;
+    }
     return 0;
 }

@@ -116,6 +116,24 @@ TEST(Array2d, ShrinkingLeavesNoIndexEntryPastTheEnd) {
     EXPECT_EQ(Entries(t.columns, 0), std::vector<unsigned>{});
 }
 
+TEST(Array2d, DeletingRowsAndColumnsLeavesNoIndexEntryPastTheEnd) {
+    Table t = Labelled({4, 4, 4});
+    t.columns.CreateIndex(ObjArray<int>::kIdentityOrder, 0);
+    for (int x = 0; x < 3; ++x) t.columns.data[x].CreateIndex(ObjArray<int>::kDescending, 0);  // 3, 2, 1, 0
+
+    t.DeleteRows(1, 2);
+    t.DeleteColumns(0, 1);
+    EXPECT_EQ(Entries(t.columns), (std::vector<unsigned>{0, 1}));
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(Entries(t.columns.data[x]), (std::vector<unsigned>{1, 0}));
+    // Reading every cell through the indexes neither grows the table nor finds a deleted cell.
+    Grid shown;
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y) shown.push_back({t.columns.Get(x).Get(y).str()});
+    EXPECT_EQ(shown, (Grid{{"13"}, {"10"}, {"23"}, {"20"}}));
+    EXPECT_EQ(t.GetColumnCount(), 2);
+    EXPECT_EQ(t.GetRowCount(), 2);
+}
+
 TEST(Array2d, FillRangeClampsColumnsAndLengthensRows) {
     Table t;
     t.SetSize(4, 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -51,7 +52,7 @@ TEST(DualList, IndexFollowsEveryOperation) {
     list.DeleteRange(1, 2);
     ExpectIndexMatches(list);
     EXPECT_EQ(Ids(list), (std::vector<int>{0, 3, 4, 5}));
-    EXPECT_EQ(list.cursor, nullptr);
+    EXPECT_EQ(list.Current(), nullptr);
 
     list.ReplaceByName(new Item(9, "i3"));
     ExpectIndexMatches(list);
@@ -66,15 +67,21 @@ TEST(DualList, IndexFollowsEveryOperation) {
     list.DeleteRange(7, 9);
     ExpectIndexMatches(list);
 
-    list.Append(new Item(11));  // the list's own member leaves the index stale ...
-    list.RebuildIndex();        // ... until it is rebuilt
-    ExpectIndexMatches(list);
-
     list.DeleteAll();
     ExpectIndexMatches(list);
     EXPECT_EQ(list.index.data, nullptr);
     EXPECT_EQ(list.lockCount, 0);
 }
+
+// The list's own changing members would leave the index on deleted items: none of them
+// can be reached through a vDualList.
+template <class L>
+concept ChangesNodesBehindTheIndex =
+    requires(L& list) { list.DeleteCurrent(true); } || requires(L& list) { list.DeleteCached(); } ||
+    requires(L& list, Item* item) { list.AddFirst(item); } || requires(L& list) { list.Sort(); } ||
+    std::is_convertible_v<L*, FOBJLIST<Item>*>;
+static_assert(ChangesNodesBehindTheIndex<FOBJLIST<Item>>);
+static_assert(!ChangesNodesBehindTheIndex<List>);
 
 TEST(DualList, IndexGrowsBy128Entries) {
     List list;

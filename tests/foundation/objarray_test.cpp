@@ -128,6 +128,61 @@ TEST(ObjArray, SortsRunsWithManyEqualElements) {
     }
 }
 
+// Keys that count the comparisons made of them.
+struct Counted {
+    static inline int64_t comparisons = 0;
+    int key = 0;
+    bool operator>(const Counted& o) const { return ++comparisons, key > o.key; }
+    bool operator<(const Counted& o) const { return ++comparisons, key < o.key; }
+};
+
+TEST(ObjArray, SortingCostStaysNearNLogNOnEqualAndPresortedRuns) {
+    constexpr int n = 200000;
+    struct Case {
+        const char* name;
+        int (*key)(int i);
+    };
+    const Case cases[] = {
+        {"all equal", [](int) { return 5; }},
+        {"ascending", [](int i) { return i; }},
+        {"descending", [](int i) { return -i; }},
+        {"two values", [](int i) { return i % 2; }},
+        {"sawtooth", [](int i) { return i % 1000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjArray<Counted> a;
+        a.SetCapacity(n);
+        for (int i = 0; i < n; ++i) a.Add(Counted{c.key(i)});
+        for (char type : {ObjArray<Counted>::kAscending, ObjArray<Counted>::kDescending}) {
+            Counted::comparisons = 0;
+            a.CreateIndex(type, 0);
+            EXPECT_LT(Counted::comparisons, int64_t{40} * n);  // n log2 n is 18 n; n * n / 2 was the old cost
+            const auto& index = a.indexStore->data[0];
+            ASSERT_EQ(index.count, n);
+            for (int i = 1; i < n; ++i) {
+                const int before = a.data[index.data[i - 1]].key, after = a.data[index.data[i]].key;
+                ASSERT_TRUE(type == ObjArray<Counted>::kAscending ? before <= after : before >= after) << i;
+            }
+        }
+    }
+}
+
+TEST(ObjArray, DeleteLeavesNoIndexEntryPastTheEnd) {
+    ObjArray<int> a;
+    Fill(a, {50, 10, 40, 20, 30});
+    a.CreateIndex(ObjArray<int>::kAscending, 0);   // 1, 3, 4, 2, 0
+    a.CreateIndex(ObjArray<int>::kDescending, 1);  // 0, 2, 4, 3, 1
+    a.Delete(1, 2);                                // 50, 20, 30
+    EXPECT_EQ(Entries(a, 0), (std::vector<unsigned>{1, 2, 0}));
+    EXPECT_EQ(Entries(a, 1), (std::vector<unsigned>{0, 2, 1}));
+    for (int i = 0; i < 3; ++i) a.GetSorted(i);
+    EXPECT_EQ(a.count, 3);  // reading through the index grew nothing back
+    a.Delete(0, -1);
+    EXPECT_EQ(Entries(a, 1), std::vector<unsigned>{});
+    EXPECT_EQ(a.count, 0);
+}
+
 TEST(ObjArray, InsertionSortKeepsEqualElementsInOrder) {
     ObjArray<Keyed> a;
     Fill<Keyed>(a, {{2, 0}, {1, 1}, {2, 2}, {1, 3}, {0, 4}});

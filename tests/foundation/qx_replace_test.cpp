@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -42,6 +43,7 @@ TEST(QxReplace, ReplaceByListRules) {
         // The expression engine's rules: the names are quoted to protect their characters.
         {"a||b&&c", "'||'=+;'&&'=*", true, false, "a+b*c"},
         {"a||b&&c||'x||y'", "'||'=+;'&&'=*", true, true, "a+b*c+'x||y'"},
+        {"\"a 'a' a\" a 'a", "a=1", false, true, "\"a 'a' a\" 1 'a"},  // nested, and open to the end
         {"ab", "ab=1;b=2", true, false, "1"},
         {"xab", "x=1=2;ab=Q", true, false, "xQ"},  // three parts: no rule
         {"a;b", "';'=semi", false, false, "asemib"},
@@ -64,6 +66,36 @@ TEST(QxReplace, OverlappingRulesNeverCopyBackwards) {
     EXPECT_EQ(Text(qx("abcdabcd").ReplaceByList(qx("bcd=Y;ab=X"), false, false)), "XcdXcd");
     EXPECT_EQ(Text(qx("aaa").ReplaceByList(qx("a=1;aa=2"), false, false)), "111");
     EXPECT_EQ(Text(qx("aaa").ReplaceByList(qx("a=1;aa=2"), true, false)), "21");
+    // A find thins others only while it is still there, and the rules take turns in
+    // their order: "cd" goes before it can remove "de", unless it comes first.
+    EXPECT_EQ(Text(qx("abcde").ReplaceByList(qx("abc=1;cd=2;de=3"), true, false)), "13");
+    EXPECT_EQ(Text(qx("abcde").ReplaceByList(qx("cd=2;abc=1;de=3"), true, false)), "1de");
+    // Equal finds at one offset: the earlier rule wins.
+    EXPECT_EQ(Text(qx("xy").ReplaceByList(qx("x=1;x=2"), true, false)), "1y");
+}
+
+TEST(QxReplace, LongTextsTakeLinearTime) {
+    constexpr int n = 200000;
+    std::string quotedWords;
+    for (int i = 0; i < n / 6; ++i) quotedWords += "'a' a ";
+    std::string expected;
+    for (int i = 0; i < n / 6; ++i) expected += "'a' 1 ";
+    struct Case {
+        std::string text;
+        bool skipQuoted;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {std::string(n, 'a'), false, std::string(n / 2, '2')},
+        {quotedWords, true, expected},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const qx replaced = qx(c.text.c_str()).ReplaceByList(qx("a=1;aa=2"), true, c.skipQuoted);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(Text(replaced), c.expected);
+        EXPECT_LT(seconds, 5.0);  // well under a second; pairwise thinning took minutes
+    }
 }
 
 TEST(QxReplace, UnusableInputGivesACopy) {

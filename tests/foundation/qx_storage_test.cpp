@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -82,6 +84,29 @@ TEST(QxStorage, AssignmentKeepsTheBufferOnlyWhenTheTextShrinksLittle) {
     freed = qx();
     EXPECT_EQ(freed.count, 0);
     EXPECT_EQ(freed.data, nullptr);
+}
+
+TEST(QxStorage, AssignmentCopiesRawBytesWhole) {
+    // Raw bytes, as a file load leaves them: three elements, no terminator.
+    qx raw;
+    raw.Resize(3);
+    std::memcpy(raw.data, "abc", 3);
+    for (const char* before : {"wxyz", "a much longer text than the raw bytes"}) {  // in place, rebuilt
+        qx target(before);
+        target = raw;
+        ASSERT_EQ(target.count, 3) << before;
+        EXPECT_EQ(std::string(target.data, 3), "abc") << before;
+    }
+}
+
+TEST(QxStorage, LengthsPastWhatAStringHoldsAreRefused) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    qx s("ab");
+    EXPECT_THROW(s.SetLength(kMax, '*'), const char*);
+    EXPECT_THROW(s.InsertChars(kMax - 1, 5, '*'), const char*);
+    EXPECT_THROW(s.InsertChars(2, kMax, '*'), const char*);
+    EXPECT_THROW(s.InsertChars(1, kMax - 1, '*'), const char*);
+    EXPECT_EQ(Text(s), "ab");
 }
 
 TEST(QxStorage, AssignmentFromItsOwnText) {

@@ -74,7 +74,7 @@ void Fuzz(xFile& input, uint16_t tag) {
         Check<vInstr>(
             input, [](vInstr& i, xFile& f) { return i.LoadProfile(3, "", nullptr, &f) != nullptr; },
             [](vInstr& i, xFile& f) {
-                vObjWriter<xFile> out(f);
+                vChunkWriter<xFile> out(f);
                 i.GetProfile(3)->SaveTo(out);
                 Require(out.ok());
             },

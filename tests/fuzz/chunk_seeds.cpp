@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         }) &&
         Write(folder + "profile", [](xFile& f) {
             vInstr instr;
-            vObjWriter<xFile> out(f);
+            vChunkWriter<xFile> out(f);
             instr.GetOrCreateProfile(2, "pad")->SaveTo(out);
             return out.ok();
         }) &&

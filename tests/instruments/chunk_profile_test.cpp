@@ -19,7 +19,7 @@ std::vector<float> Ys(const vParamCurve& c) { return {c.Y.data, c.Y.data + c.Poi
 
 ChunkBytes SavedCurve(vParamCurve& curve) {
     return Saved([&](xFile& file) {
-        vObjWriter<xFile> out(file);
+        vChunkWriter<xFile> out(file);
         EXPECT_TRUE(curve.SaveTo(out));
         EXPECT_TRUE(out.ok());
     });
@@ -27,7 +27,7 @@ ChunkBytes SavedCurve(vParamCurve& curve) {
 
 ChunkBytes SavedProfile(vInstr::vProf& profile) {
     return Saved([&](xFile& file) {
-        vObjWriter<xFile> out(file);
+        vChunkWriter<xFile> out(file);
         EXPECT_EQ(profile.SaveTo(out), 1);
     });
 }

@@ -27,7 +27,10 @@ TEST(VformatPaths, PartsOfWindowsAndLinuxPaths) {
         {"\\body.qdi", "\\", "body", "qdi"},
         {"\\lib\\body.qdi", "\\lib", "body", "qdi"},
         {"lib/sub\\x.y", "lib/sub", "x", "y"},
-        {"C:\\'a\\b'\\c.d", "C:\\'a\\b'", "c", "d"},  // a delimiter inside quotes does not cut
+        // Quotes and apostrophes are characters of names; only delimiters cut.
+        {"It's Samples/x.wav", "It's Samples", "x", "wav"},
+        {"C:\\It's\\Bob's kick.wav", "C:\\It's", "Bob's kick", "wav"},
+        {"\"a/b\"/c.d", "\"a/b\"", "c", "d"},
         {"", "", "", ""},
     };
     for (const Case& c : cases) {

@@ -70,7 +70,7 @@ TEST(VformatWells, WritesNumbersAndLetters) {
     }
 }
 
-TEST(VformatWells, ReadsTheSevenCharacterForms) {
+TEST(VformatWells, ReadsTheSevenAndFiveCharacterForms) {
     struct Case {
         const char* text;
         int code;
@@ -87,7 +87,10 @@ TEST(VformatWells, ReadsTheSevenCharacterForms) {
         {"  0a042", 2, untouched},
         {" 00a12\xC1", 2, untouched},
         {"  001\xC1\xC2", 2, untouched},  // two-letter suffixes are unknown
-        {"  123", 0, untouched},          // the five-character form is not read
+        {"  123", 0, 0xFF00007B},         // the five-character form of WellToText
+        {"1 2 3", 0, 0xFF0027DB},  // 10203
+        {" 12a4", 2, untouched},
+        {"1234", 0, untouched},  // no known form
         {"", 0, untouched},
     };
     for (const Case& c : cases) {
@@ -100,6 +103,16 @@ TEST(VformatWells, ReadsTheSevenCharacterForms) {
     int32_t value = 0;
     EXPECT_EQ(TextToWell(&value, longText.c_str()), 0);
     EXPECT_EQ(static_cast<uint32_t>(value), 0xFF00002Au);
+}
+
+TEST(VformatWells, TextsOfWellToTextReadBack) {
+    for (uint32_t value : {0xFF000000u, 0xFF00007Bu, 0xFF01869Fu, 0xC1000007u, 0xDF01869Fu, 0xC0000000u}) {
+        char text[256] = {};
+        WellToText(value, text);
+        int32_t read = 0;
+        EXPECT_EQ(TextToWell(&read, text), 0) << text;
+        EXPECT_EQ(static_cast<uint32_t>(read), value) << text;
+    }
 }
 
 TEST(VformatQuotes, ProtectAndRestoreCharactersInQuotes) {

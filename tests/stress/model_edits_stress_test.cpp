@@ -130,7 +130,7 @@ TEST_F(ModelEdits, UndoUnloadAndReload) {
     vSample* sample = play.instr->GetSample(0);
     ASSERT_TRUE(sample->MakeUndo("stress", nullptr));
     mFile stored;
-    vObjWriter<xFile> writer(stored);
+    vChunkWriter<xFile> writer(stored);
     ASSERT_TRUE(sample->SaveTo(writer));
     Stress([&](int64_t n) {
         if (n % 2) {
