@@ -10,6 +10,7 @@
 #include "foundation/qx.h"
 #include "platform/vcl/ansi_string.h"
 #include "platform/vcl/date_time.h"
+#include "platform/vcl/date_time_picker.h"
 
 #include <cstdint>
 
@@ -73,3 +74,11 @@ long double CalcBetweenInSec(const TDateTime& first, const TDateTime& second);
 long double CalcBetweenInSec(const ce_date* date1, const ce_time* time1, const ce_date* date2, const ce_time* time2);
 // The unix time of the date part of date and the time part of time.
 int32_t GetInSeconds(const TDateTime* date, const TDateTime* time);
+
+// Moves the pickers by seconds: the date of datePicker with the time of timePicker, plus
+// seconds, back into the date of datePicker and the time of timePicker. A result before
+// 1980 cannot be shown and throws EConvertError, as the VCL encoders do.
+void AddSeconds(TDateTimePicker* datePicker, TDateTimePicker* timePicker, int32_t seconds);
+// The text "dd.mm.yyyy hh:mm:ss" of value; longText receives the date by LongDateFormat
+// and the same time. The VCL's format variables are read, never changed.
+AnsiString GetShortLongDateTimeStr(const TDateTime& value, AnsiString& longText);

@@ -149,6 +149,19 @@ TEST_P(DateUnderZone, CurrentTimeIsTheLocalClockInTheFixedZone) {
     EXPECT_EQ(globRetTime.hour, t.hour);  // unless the hour changed in between
 }
 
+TEST_P(DateUnderZone, PickersAndDateTexts) {
+    TDateTimePicker date, time;
+    date.DateTime = TDateTime(39630.75);  // 2008-07-01, its time part is not used
+    time.DateTime = TDateTime(1.5);       // 12:00, its date part is not used
+    AddSeconds(&date, &time, 13 * 3600 + 61);
+    EXPECT_DOUBLE_EQ(date.DateTime.Val, 39631.75);
+    EXPECT_DOUBLE_EQ(time.DateTime.Val, 1.0 + (3600.0 + 61.0) / 86400.0);
+
+    AnsiString longText;
+    EXPECT_EQ(GetShortLongDateTimeStr(TDateTime(39630.5 + 61.0 / 86400.0), longText).str(), "01.07.2008 12:01:01");
+    EXPECT_EQ(longText.str(), "1 July 2008 12:01:01");
+}
+
 INSTANTIATE_TEST_SUITE_P(Zones, DateUnderZone, ::testing::Values("UTC0", "JST-9"));
 
 }  // namespace
