@@ -4,6 +4,7 @@
 // names reach the file on disk.
 //
 // Closed-file results: Read, Write, WriteS 0; Seek, ChSize 1; Tell 0; GetSize -1.
+#include "storage/file_status.h"
 #include "storage/xfile.h"
 
 #include <cstdio>
@@ -46,6 +47,9 @@ public:
     // Closes the file and deletes it from the disk (a symbolic link itself, never its
     // target; never a folder): 0 when deleted, -1 when not.
     int32_t Remove();
+    // When the named regular file was last written: modified 0 and unixTime
+    // FILESTATUS::kMissing when there is none.
+    static FILESTATUS GetStatus(const AnsiString& name);
 
     FILE* stream = nullptr;
 

@@ -34,6 +34,15 @@ public:
     virtual void Receive(const char* text, int a, int b) = 0;
 };
 
+// Visits catalog entries for FPACK::FillCatalog.
+class TFPCataloger {
+public:
+    virtual ~TFPCataloger() = default;
+    virtual void OnObject(ONEOBJECTDESCRIPTOR* entry) = 0;
+};
+
+class TRangeHolder;
+
 class FPACK : public FOBJECT {
 public:
     using HEADER = FpackHeader;
@@ -118,6 +127,74 @@ public:
     bool UpdateVarByTextValue(const AnsiString& objectName, const char* text, QX::vTYPES type, bool fixedSize,
                               bool swap);
 
+    // Copying, listing and bulk operations (fpack_bulk.cpp). Name masks are wildcard masks
+    // ('*', '?'; an empty mask matches only an empty name) unless they are called prefix
+    // masks (IsMaskEqual).
+    //
+    // Copies one object of the current pocket with its catalog data (read-only flag,
+    // attribute, address, declared size), into the source's pocket with withPocket, else
+    // into the target's current pocket. False only for no current pocket or a missing name;
+    // a copy the target refuses is reported by message.
+    bool CopyObjectTo(FPACK& target, const AnsiString& objectName, bool withPocket);
+    // The comma-separated names, or with an empty text every object of the current pocket.
+    bool CopyObjectsTo(FPACK& target, const qx& names);
+    // Every live object of the source's current pocket, each into its own pocket here.
+    FPACK& operator&=(FPACK& source);
+    // Stores the source's whole image as the object (type NODETYPE).
+    bool AddPacket(FPACK* source, const char* objectName, const char* packerName);
+    // Makes the target's image the one stored in the object. A value that is not a valid
+    // image is refused and the target keeps what it holds.
+    bool GetPacket(FPACK* target, const char* objectName);
+    // The whole image into a buffer of bufferSize bytes: its length, or 0 when it cannot be
+    // read or does not fit.
+    int32_t GetBody(char* buffer, int32_t bufferSize);
+    // Checksum of the first bytes (at most 65535) of the body area; 0 when it is empty.
+    int64_t GetBodyCRC();
+    // Writes the image into the named disk file, which is cut to the image's length.
+    bool SaveToDisk(const AnsiString& fileName);
+    // Copies the packet's own disk file (as last written) to the named file.
+    bool CreateCopy(const AnsiString& fileName);
+    // CreateCopy, then the packet takes the new name; the storer stays on the old file.
+    bool SaveAs(const AnsiString& fileName);
+    bool RenameObject(const AnsiString& oldName, const AnsiString& newName);
+    // The entries of the current pocket (any with -2) of the type (any with -1) whose names
+    // match the prefix mask, deleted ones included; true when any was passed.
+    bool FillCatalog(TFPCataloger* cataloger, const char* mask, int type);
+    // Appends the names of the current pocket's entries (deleted ones included) matching mask.
+    void CreateListOfObjects(const AnsiString& mask, FOBJLIST<qx>& list);
+    // Deletes the matching objects of the current pocket; unless keepDeleted, compacts the
+    // image and returns whether that succeeded, else whether anything matched.
+    bool DeleteObjects(const char* mask, bool keepDeleted);
+    // The largest (smallest) number after prefix among the current pocket's names that
+    // begin with it (no digits count as 0); -1 when none does.
+    int GetLastNumerated(const AnsiString& prefix);
+    int GetFirstNumerated(const AnsiString& prefix);
+
+    // Memory images (fpack_areas.cpp): the sequence text lays objects, gaps and fills into
+    // an address space from base. Mode 0 plans the ranges into holder (optimized and given
+    // memory at the end), mode 1 copies the objects into the holder's memory, mode 2 into
+    // data. data and index are caller buffers of dataSize and indexSize bytes: nothing is
+    // written past their ends.
+    void GenerateAreas(TRangeHolder& holder, char* data, int64_t dataSize, char* index, int64_t indexSize, int mode,
+                       int64_t base);
+    // One sequence item: name, or name:(offset,length). name takes at most nameSize bytes
+    // with its terminator. Without the bracket part, offset 0 and the stored size of the
+    // object of that name (0 when there is none). consumed: the characters taken plus the
+    // separator.
+    bool ParseSequenceObject(const char* item, char* name, int nameSize, int64_t* offset, int64_t* length,
+                             int* consumed);
+    // One index record as indexStructure lays it out into record (recordSize bytes); length
+    // is the record's width, 0 without a structure or when it does not fit.
+    void WriteIndexRecordObject(char* record, int recordSize, const char* objectName, int type, int64_t address,
+                                int size, unsigned char attribute, int& length);
+    // The text structure ("name16,type2,...") as (kind, width) byte pairs ended by a zero
+    // byte, into at most binarySize bytes; the bytes before the zero.
+    static int ConvertTextIndexStructureToBinary(char* binary, int binarySize, const char* text);
+    static AnsiString ConvertBinaryIndexStructureToText(const char* binary);
+    // Reads one record back through the binary structure; length is its width.
+    static void ExtractObjectDescription(const char* record, const char* binary, TMEM* objectName, int* type,
+                                        unsigned* address, unsigned* size, unsigned char* attribute, int& length);
+
     // The current name and its operators.
     FPACK& operator[](const AnsiString& key);
     FPACK& operator[](const char* key);
@@ -168,3 +245,8 @@ private:
     }
     static long double ClampToInt(long double v);
 };
+
+// Loads one object given as "file|pocket|object" (an empty pocket: the default one) into
+// target; false when the file is missing or empty, is not a packed object file, or has no
+// such object.
+bool LoadOnePacketObject(const AnsiString& path, TMEM* target);

@@ -1,0 +1,3 @@
+#include "storage/black_box_file.h"
+
+BlackBoxFile BLACKBOXFILE;
