@@ -24,9 +24,18 @@ std::vector<vAudioFence*>& Fences() {
     return fences;
 }
 
+// What waits for the audio calls under way. At the end of the process no audio call is
+// left: whatever still waits is freed then.
+struct RetiredList {
+    std::vector<std::function<void()>> frees;
+    ~RetiredList() {
+        for (const auto& free : frees) free();
+    }
+};
+
 std::vector<std::function<void()>>& Retired() {
-    static std::vector<std::function<void()>> retired;
-    return retired;
+    static RetiredList retired;
+    return retired.frees;
 }
 
 constexpr size_t kRetiredBatch = 64;

@@ -52,7 +52,10 @@ std::string UndoTimeText(int32_t attempt) {
     std::string result(text);
     for (char& c : result)
         if (c == '.' || c == ',') c = '_';
-    if (attempt > 0) result += "_" + std::to_string(attempt);
+    if (attempt > 0) {
+        result += '_';
+        result += std::to_string(attempt);
+    }
     return result;
 }
 

@@ -164,7 +164,9 @@ AnsiString DoubleToStr(const double x, const AnsiString& format, bool trimZeros)
     if (comma != std::string::npos) text[comma] = '.';
     if (trimZeros && text.find_first_of("eE") == std::string::npos) {
         DropTrailingZeros(text);
-        if (text.empty() || text == "-") text = "0";
+        // One character assigned, not a literal copied: GCC 12 warns on the copy at -O3
+        // (-Wrestrict, a false positive).
+        if (text.empty() || text == "-") text.assign(1, '0');
     }
     return AnsiString(text);
 }
