@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/win/debug_break.h"
 #include "platform/win/format_message.h"
 #include "platform/win/message_box.h"
 

@@ -107,7 +107,8 @@ int GetNumFilesInDir(const AnsiString&, const AnsiString& pattern) {
     const std::string linuxPattern = winpath::ToLinux(pattern.str());
     const size_t slash = linuxPattern.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : linuxPattern.substr(0, slash + 1);
-    std::string mask = Upper(cp1251::FromUtf8(slash == std::string::npos ? linuxPattern : linuxPattern.substr(slash + 1)));
+    const std::string lastPart = slash == std::string::npos ? linuxPattern : linuxPattern.substr(slash + 1);
+    std::string mask = Upper(cp1251::FromUtf8(lastPart));
     if (mask == "*.*") mask = "*";  // as on Windows, also names without a dot
     if (mask.empty()) return 0;
 

@@ -1,10 +1,7 @@
 #include "platform/win/format_message.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -36,14 +33,6 @@ const char* SystemText(DWORD code) {
     return nullptr;
 }
 
-bool DebuggerAttached() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
-    return false;
-}
-
 }  // namespace
 
 DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR buffer, DWORD size, va_list*) {
@@ -66,8 +55,4 @@ DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR buffer,
 HLOCAL LocalFree(HLOCAL memory) {
     std::free(memory);
     return nullptr;
-}
-
-void DebugBreak() {
-    if (DebuggerAttached()) std::raise(SIGTRAP);
 }

@@ -28,7 +28,3 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
                      va_list* arguments);
 // Releases a buffer of FormatMessageA; null is fine. Returns null.
 HLOCAL LocalFree(HLOCAL memory);
-
-// Stops in the debugger when one is attached. Without one it does nothing: a host process
-// must not die for a breakpoint nobody catches.
-void DebugBreak();

@@ -43,7 +43,8 @@ TEST_F(RegistryHelpers, ForceRegPathCreatesEveryLevelAndReturnsTheLastOpen) {
     EXPECT_EQ(RegCreateKeyExA(key, "Child", 0, nullptr, 0, KEY_WRITE, nullptr, &child, nullptr), ERROR_SUCCESS);
     RegCloseKey(child);
     RegCloseKey(key);
-    EXPECT_EQ(Read(HKEY_CURRENT_USER, "Quendlor\\Tools\\Sampler", "flag"), (std::pair<DWORD, std::string>{REG_BINARY, "\x01"}));
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, "Quendlor\\Tools\\Sampler", "flag"),
+              (std::pair<DWORD, std::string>{REG_BINARY, "\x01"}));
 
     // Opening the same path again, with an empty level at the end, reaches the same key.
     qx again("Quendlor\\Tools\\Sampler\\");
