@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/win/debug_break.h"
 #include "platform/win/format_message.h"
@@ -22,6 +24,12 @@ const char* KeptText(const std::string& text) {
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
+
 // A text as it fits a buffer of kHrCheckTextSize characters with its zero.
 std::string Cut(std::string text) {
     if (text.size() >= static_cast<size_t>(kHrCheckTextSize)) text.resize(kHrCheckTextSize - 1);
@@ -33,7 +41,7 @@ std::string Cut(std::string text) {
 int HrCheck(int code, const char* expression, const char* file, int line) {
     if (code >= 0) return code;
     const std::string fileText = Cut(OrEmpty(file));
-    const std::string place = " @ " + fileText + "/" + std::to_string(line);
+    const std::string place = Joined({" @ ", fileText, "/", std::to_string(line)});
 
     std::string message;
     char* systemText = nullptr;
@@ -41,13 +49,12 @@ int HrCheck(int code, const char* expression, const char* file, int line) {
                        static_cast<DWORD>(code), LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&systemText), 0,
                        nullptr) != 0 &&
         systemText) {
-        message = Cut("'" + std::string(OrEmpty(expression)) + "': " + systemText + place);
+        message = Cut(Joined({"'", OrEmpty(expression), "': ", systemText, place}));
         LocalFree(systemText);
     } else {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(code));
-        message = Cut("(" + std::string(OrEmpty(expression)) + ") Error: " + hex + " (" + std::to_string(code) + ")" +
-                      place);
+        message = Cut(Joined({"(", OrEmpty(expression), ") Error: ", hex, " (", std::to_string(code), ")", place}));
     }
 
     switch (AskErrorAction("HRCHECK: ", message.c_str())) {
@@ -63,7 +70,7 @@ int HrCheck(int code, const char* expression, const char* file, int line) {
 
 int AskErrorAction(const char* caption, const char* text) {
     const std::string box =
-        Cut(std::string(OrEmpty(text)) + "\nPress [Y]es to terminate, [N]o to continue and [C]ancel to Debug");
+        Cut(Joined({OrEmpty(text), "\nPress [Y]es to terminate, [N]o to continue and [C]ancel to Debug"}));
     return MessageBoxA(nullptr, box.c_str(), caption, MB_TASKMODAL | MB_ICONQUESTION | MB_YESNOCANCEL);
 }
 

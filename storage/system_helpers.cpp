@@ -74,7 +74,7 @@ void RegisterFileType(const AnsiString& extension, const AnsiString& typeKey, co
     std::erase(bare, '.');
     if (bare.empty() || program.IsEmpty()) return;
     const std::string type = typeKey.str();
-    if (!WriteDefaultValue("." + bare, typeKey) || !WriteDefaultValue(type, description)) return;
+    if (!WriteDefaultValue(std::string(".").append(bare), typeKey) || !WriteDefaultValue(type, description)) return;
     if (!icon.IsEmpty() && !WriteDefaultValue(type + "\\DefaultIcon", icon)) return;
     WriteDefaultValue(type + "\\shell\\open\\command", Quoted(program) + " \"%1\"");
 }
@@ -109,7 +109,7 @@ int GetNumFilesInDir(const AnsiString&, const AnsiString& pattern) {
     const std::string folder = slash == std::string::npos ? "." : linuxPattern.substr(0, slash + 1);
     const std::string lastPart = slash == std::string::npos ? linuxPattern : linuxPattern.substr(slash + 1);
     std::string mask = Upper(cp1251::FromUtf8(lastPart));
-    if (mask == "*.*") mask = "*";  // as on Windows, also names without a dot
+    if (mask == "*.*") mask.erase(1);  // "*": as on Windows, also names without a dot
     if (mask.empty()) return 0;
 
     const std::string opened = winpath::ResolveCase(folder);

@@ -89,7 +89,7 @@ bool MoveToTrash(const std::string& linuxPath) {
     if (base.empty()) base = source.parent_path().filename();
     if (base.empty()) return false;
     const std::string record =
-        "[Trash Info]\nPath=" + EncodePath(source.string()) + "\nDeletionDate=" + LocalTimeNow() + "\n";
+        std::string("[Trash Info]\nPath=").append(EncodePath(source.string())) + "\nDeletionDate=" + LocalTimeNow() + "\n";
 
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const std::string name = attempt == 1 ? base.string() : base.string() + "." + std::to_string(attempt);
