@@ -79,11 +79,16 @@ TEST(DetermineMachine, AnEmptyOrOverlongNameIsNotFound) {
     EXPECT_EQ(Determine(&sockets).host, "-");
 }
 
-TEST(DetermineMachine, TheSystemResolverGivesThisComputersName) {
-    AnsiString host, address;
-    DetermineMachine(host, address);
-    EXPECT_NE(host, "-");
-    EXPECT_EQ(host, host.UpperCase());
+TEST(DetermineMachine, TheSystemLayerNamesThisComputerAndReadsAddresses) {
+    HostSockets& sockets = SystemHostSockets();
+    char name[100];
+    ASSERT_EQ(sockets.GetHostName(name, sizeof name), 0);
+    EXPECT_NE(name[0], 0);
+    // A numeric name needs no name service.
+    std::vector<uint32_t> addresses;
+    ASSERT_TRUE(sockets.GetHostByName("127.0.0.1", addresses));
+    ASSERT_EQ(addresses.size(), 1u);
+    EXPECT_EQ(sockets.NetToHost(addresses[0]), 0x7F000001u);
 }
 
 }  // namespace
