@@ -1,0 +1,47 @@
+#include "storage/font_bridges.h"
+
+namespace {
+
+constexpr TFontStyle kStyles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+
+unsigned TowardsMiddle(unsigned channel, unsigned step) {
+    return (channel > 127 ? channel - step : channel + step) & 0xFFu;
+}
+
+}  // namespace
+
+void AssignVFont(vFont& target, TFont* source) {
+    if (!source) return;
+    target.name = source->Name;
+    target.ink = static_cast<uint32_t>(source->Color);
+    // SetSize also rebuilds the character height derived from the size.
+    target.SetSize(source->Size);
+    target.charset = source->Charset;
+    target.pitch = source->Pitch;
+    for (const TFontStyle style : kStyles) {
+        const uint8_t bit = static_cast<uint8_t>(1u << style);
+        target.style = static_cast<uint8_t>(source->Style.Contains(style) ? target.style | bit : target.style & ~bit);
+    }
+}
+
+void AssignTFont(TFont* target, vFont& source) {
+    if (!target) return;
+    target->Name = source.name;
+    target->Color = static_cast<TColor>(source.ink);
+    target->Size = source.size;
+    target->Charset = source.charset;
+    target->Pitch = static_cast<TFontPitch>(source.pitch);
+    for (const TFontStyle style : kStyles) {
+        TFontStyles styles = target->Style;
+        if (source.style & (1u << style)) styles << style;
+        else styles >> style;
+        target->Style = styles;
+    }
+}
+
+unsigned GetSelectedColor2(unsigned color, unsigned redStep, unsigned greenStep, unsigned blueStep) {
+    const unsigned red = TowardsMiddle(color & 0xFFu, redStep);
+    const unsigned green = TowardsMiddle((color >> 8) & 0xFFu, greenStep);
+    const unsigned blue = TowardsMiddle((color >> 16) & 0xFFu, blueStep);
+    return red | (green << 8) | (blue << 16);
+}
