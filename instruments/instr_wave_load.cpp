@@ -119,6 +119,18 @@ vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file
             sample->header.keyHigh = kAddedKeyHigh;
         }
     }
+    // A sample of this instrument leaves its table while it changes, and is back in it
+    // whatever happens.
+    struct Republish {
+        vInstr* instr = nullptr;
+        ~Republish() {
+            if (instr) instr->IndexSamples();
+        }
+    } republish;
+    if (!made && sample->owner == this) {
+        UnpublishSample(sample);
+        republish.instr = this;
+    }
     if (file) {
         sample->header.SetName(NameOr(fileName, kUntitled));
         sample->filePath = AnsiString();

@@ -158,6 +158,7 @@ TEST(LoadWave, IntoAGivenSampleAfterItsVoices) {
     TempDir dir;
     OwnerStandIn owner;
     vInstr instr(&owner);
+    instr.reach.Mark();  // a voice has played it
     vSample* sample = instr.LoadWave(0, RampFile(dir, "stereo.wav", 2, 50).c_str(), nullptr, nullptr, 0);
     ASSERT_NE(sample, nullptr);
     ASSERT_NE(sample->rightChannel, nullptr);
