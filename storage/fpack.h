@@ -235,6 +235,8 @@ public:
 
 private:
     bool Visible(const ONEOBJECTDESCRIPTOR& entry) const;
+    // The highest or lowest number after the prefix among visible names "prefix*"; -1 for none.
+    int NumberedExtreme(const AnsiString& prefix, bool highest);
     bool EntryFits(const ONEOBJECTDESCRIPTOR& entry, int32_t imageSize) const;
     bool UpdateInPlace(ONEOBJECTDESCRIPTOR& entry, const void* data, int32_t size);
     bool ChecksumMatches(const ONEOBJECTDESCRIPTOR& entry, const char* value, int32_t length) const;

@@ -240,7 +240,7 @@ bool FPACK::DeleteObjects(const char* mask, bool keepDeleted) {
     return RemoveDeleted();
 }
 
-int FPACK::GetLastNumerated(const AnsiString& prefix) {
+int FPACK::NumberedExtreme(const AnsiString& prefix, bool highest) {
     const AnsiString mask = prefix + "*";
     int best = -1;
     bool found = false;
@@ -249,26 +249,15 @@ int FPACK::GetLastNumerated(const AnsiString& prefix) {
         const ONEOBJECTDESCRIPTOR& entry = catalog[static_cast<size_t>(i)];
         if (!Visible(entry) || !IsMaskEqual(entry.name, mask.c_str())) continue;
         const int n = NumberAfter(entry.name, static_cast<size_t>(prefix.Length()));
-        best = found ? std::max(best, n) : n;
+        best = !found ? n : highest ? std::max(best, n) : std::min(best, n);
         found = true;
     }
     return best;
 }
 
-int FPACK::GetFirstNumerated(const AnsiString& prefix) {
-    const AnsiString mask = prefix + "*";
-    int best = -1;
-    bool found = false;
-    const int count = std::min(header.count, static_cast<int32_t>(catalog.size()));
-    for (int i = 0; i < count; ++i) {
-        const ONEOBJECTDESCRIPTOR& entry = catalog[static_cast<size_t>(i)];
-        if (!Visible(entry) || !IsMaskEqual(entry.name, mask.c_str())) continue;
-        const int n = NumberAfter(entry.name, static_cast<size_t>(prefix.Length()));
-        best = found ? std::min(best, n) : n;
-        found = true;
-    }
-    return best;
-}
+int FPACK::GetLastNumerated(const AnsiString& prefix) { return NumberedExtreme(prefix, true); }
+
+int FPACK::GetFirstNumerated(const AnsiString& prefix) { return NumberedExtreme(prefix, false); }
 
 bool LoadOnePacketObject(const AnsiString& path, TMEM* target) {
     if (!target) return false;
