@@ -4,8 +4,9 @@
 // carries its own mix state (vWObject) on top of which the renderer reads the sample at a
 // 32.32 phase.
 //
-// The record belongs to the audio thread while the voice sounds; the user-interface
-// thread only ends voices (their flags) and reads them for drawing.
+// The record belongs to the audio thread: other threads never write it. They post what
+// must no longer be reached, and the audio thread ends the voices that hold it at the
+// start of its next call (audio_readers.h).
 #include "engine/wobject.h"
 
 #include <cstdint>

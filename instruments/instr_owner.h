@@ -1,16 +1,15 @@
 #pragma once
 // vInstrOwner: what the instrument model asks of the plug-in object whose voices play it.
 //
-// The model is read by the host's audio thread (key map, tables, sample data, zones)
-// while the user-interface thread changes it, without a lock. Before the model frees
-// something a voice may still be reading (a sample, its wave data, its zones, a profile
-// with its curves) it calls its owner here, and the owner ends or detaches the voices
-// concerned. Each operation returns only when no voice of the audio thread can still
-// reach what is about to go.
+// The model is read by the audio threads of every instance that can reach it (the key map,
+// tables, sample data, zones, curves) while other threads change it, without a lock. The
+// model first unpublishes what it will free or replace, then calls its owner here; the
+// owner has every instance end, at the start of its next audio call, the voices that hold
+// it, and returns once no audio call under way can still reach it (audio_readers.h).
 //
 // Both operations are called on a non-audio thread (the editor, the host's chunk and
 // program calls, library loading); never from processEvents or processReplacing. They
-// may wait for the audio thread, but must not call back into the model object they were
+// may wait for the audio threads, but must not call back into the model object they were
 // given other than to read it.
 //
 // The owner outlives every instrument that points to it: an owner that destroys its
@@ -20,14 +19,12 @@ class vSample;
 
 class vInstrOwner {
 public:
-    // Ends at once every voice that plays a sample of the instrument, and lets go of
-    // anything of the editor that shows one of its curves (vInstr::OwnsCurve). Called
-    // before profiles of the instrument are destroyed.
+    // Ends every voice that plays a sample of the instrument. Called before profiles or
+    // samples of the instrument are destroyed or replaced.
     virtual void StopInstrumentVoices(vInstr* instr) = 0;
 
-    // Every voice that plays the sample is flagged free and its sample pointer cleared;
-    // the active voice list is marked for rebuilding. Called before the sample is
-    // destroyed, before its wave data is freed or replaced and before a zone of it goes.
+    // Ends every voice that plays the sample. Called before the sample is destroyed,
+    // before its wave data is freed or replaced and before a zone of it goes.
     virtual void DetachSampleVoices(vSample* sample) = 0;
 
 protected:

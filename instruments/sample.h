@@ -5,9 +5,10 @@
 //
 // Threads: the user-interface thread changes samples; the audio thread reads the channel
 // pointers, the header and the zones (FindZone) without a lock. The zone table is
-// published whole (published_table.h), and before anything a voice may read is freed or
-// replaced (the sample, its wave data, a zone) the owner plug-in object detaches the
-// voices that play the sample (DetachFromVoices).
+// published whole (published_table.h). What a voice may read is unpublished first (the
+// sample out of its instrument's table, the channel pointers cleared, a zone out of the
+// zone table), then the voices that play the sample are ended (DetachFromVoices), then it
+// is freed or replaced (audio_readers.h).
 #include "foundation/dual_list.h"
 #include "foundation/obj_list.h"
 #include "foundation/varray.h"
