@@ -1,0 +1,3 @@
+#include "expression/decimal_separator.h"
+
+char DecimalSeparator = '.';
