@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class MATHENGINE;
+
 class MathObjectContainer {
 public:
     explicit MathObjectContainer(int32_t slotCount);
@@ -45,6 +47,8 @@ public:
     // Throws the text "This function absent" when there is no such function.
     int RemoveFunction(const char* name);
     SMathFunction* FindByName(const char* name) const;
+    // Adds a script function from its header "name(p1,p2,...)"; the index, or -1.
+    int CreateNewTextFunc(const AnsiString& header, const AnsiString& body, MATHENGINE* engine);
 
     MathObjectContainer* container;
 };
