@@ -1,6 +1,7 @@
 #include "expression/math_engine.h"
 
 #include "expression/decimal_separator.h"
+#include "expression/resource_manager.h"
 #include "expression/script_text.h"
 #include "foundation/qx.h"
 #include "platform/vcl/exception.h"
@@ -344,10 +345,10 @@ bool SMathTextFunction::Calc(VARCONTAINER& result, SFastMathParser* caller) {
     } leave;
     // The body may redefine or remove this function: what the call needs is copied first.
     const AnsiString functionName = name, script = body;
-    std::unique_ptr<MATHENGINE> temporary;
+    std::unique_ptr<ResourceManager> temporary;
     MATHENGINE* run = engine;
     if (!run) {
-        temporary = std::make_unique<MATHENGINE>();
+        temporary = std::make_unique<ResourceManager>();
         run = temporary.get();
     }
     SFastMathParser* const outerScope = run->callerScope;
