@@ -80,6 +80,8 @@ const char* ErrorText(int code) {
         case kErrMissedBracket: return "#Missed ).";
         case kErrSyntax: return "#Syntax error.";
         case kErrNesting: return "#Nesting too deep.";
+        case kErrTooManyCalls: return "#Too many calls.";
+        case kErrTextTooLong: return "#Text too long.";
         default: return nullptr;
     }
 }
@@ -163,7 +165,12 @@ VARCONTAINER SFastMathParser::Calculate() {
         const VARCONTAINER s = SubTerm();
         bool truth = false;
         switch (op) {
-            case '+': r = r + s; continue;
+            case '+':
+                // Doubling a text in every statement would exhaust memory within a line.
+                if (r.kind == meText && s.kind == meText && r.text.Length() + s.text.Length() > kMaxTextLength)
+                    RaiseParseError(kErrTextTooLong);
+                r = r + s;
+                continue;
             case '-': r = r - s; continue;
             case '<': truth = orEqual ? r.value <= s.value : r.value < s.value; break;
             case '>': truth = orEqual ? r.value >= s.value : r.value > s.value; break;
@@ -443,7 +450,7 @@ void VARCONTAINER::SetValue(const AnsiString& source, SFastMathParser* parser) {
     const bool quoted = IsString(source) != 0;
     if (!quoted && (IsExpression(source) || !IsDigit(source[1]))) {
         const bool expression = IsExpression(source) != 0;
-        kind = meNumber;
+        if (!expression) kind = meNumber;
         try {
             *this = parser->Exec(source);
         } catch (const Exception& e) {

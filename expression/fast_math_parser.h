@@ -26,6 +26,8 @@ enum : int {
     kErrMissedBracket = 61154,
     kErrSyntax = 61155,
     kErrNesting = 61156,
+    kErrTooManyCalls = 61157,
+    kErrTextTooLong = 61158,
 };
 
 class SFastMathParser {
@@ -33,6 +35,8 @@ public:
     // Nesting of brackets and calls, across every parser of the process, bounded so that
     // a deep or recursive text ends with an error instead of exhausting the stack.
     static constexpr int kMaxNesting = 200;
+    // The longest text that "+" builds.
+    static constexpr int kMaxTextLength = 1 << 20;
 
     SFastMathParser();
     virtual ~SFastMathParser();

@@ -1,7 +1,6 @@
 #include "expression/math_engine.h"
 
 #include "expression/decimal_separator.h"
-#include "expression/resource_manager.h"
 #include "expression/script_text.h"
 #include "foundation/qx.h"
 #include "platform/vcl/exception.h"
@@ -21,6 +20,8 @@ constexpr int kTraceWindow = 199;
 constexpr int kIfContext = 20;
 
 int scriptCalls = 0;
+// Calls left to the call tree of the outermost script call in progress.
+int callBudget = 0;
 
 unsigned char U(char c) { return static_cast<unsigned char>(c); }
 bool IsIdentChar(char c) {
@@ -338,17 +339,19 @@ int UserFuncContainer::CreateNewTextFunc(const AnsiString& header, const AnsiStr
 }
 
 bool SMathTextFunction::Calc(VARCONTAINER& result, SFastMathParser* caller) {
-    if (scriptCalls >= MATHENGINE::kMaxScriptCalls && caller) caller->RaiseParseError(kErrNesting);
+    if (scriptCalls == 0) callBudget = MATHENGINE::kMaxCallsPerTree;
+    if (caller && scriptCalls >= MATHENGINE::kMaxScriptCalls) caller->RaiseParseError(kErrNesting);
+    if (caller && --callBudget < 0) caller->RaiseParseError(kErrTooManyCalls);
     ++scriptCalls;
     struct Leave {
         ~Leave() { --scriptCalls; }
     } leave;
     // The body may redefine or remove this function: what the call needs is copied first.
     const AnsiString functionName = name, script = body;
-    std::unique_ptr<ResourceManager> temporary;
+    std::unique_ptr<MATHENGINE> temporary;
     MATHENGINE* run = engine;
     if (!run) {
-        temporary = std::make_unique<ResourceManager>();
+        temporary = std::make_unique<MATHENGINE>();
         run = temporary.get();
     }
     SFastMathParser* const outerScope = run->callerScope;

@@ -34,6 +34,9 @@ class MATHENGINE : public SFastMathParser {
 public:
     // Script calls nested through script functions, bounded like the parser's nesting.
     static constexpr int kMaxScriptCalls = 64;
+    // Script calls made, in all, below one call of a script function from outside any:
+    // a body that calls itself twice would otherwise run 2^64 times.
+    static constexpr int kMaxCallsPerTree = 10000;
 
     MATHENGINE() = default;
     ~MATHENGINE() override { FreeAll(); }

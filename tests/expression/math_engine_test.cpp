@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,18 @@ TEST(MathEngine, RecursionEndsWithAnErrorEntry) {
     EXPECT_EQ(Entries(engine)[0], "#Nesting too deep.(see :y)");
     engine.ParseSource("f(x)={f=f(x);};f(1);", false);
     EXPECT_FALSE(Entries(engine).empty());
+}
+
+TEST(MathEngine, RunawayScriptsEndWithErrorEntries) {
+    std::string doubling = "x='abcd';";
+    for (int i = 0; i < 20; ++i) doubling += "x=x+x;";
+    MATHENGINE engine;
+    engine.ParseSource(doubling.c_str(), false);
+    ASSERT_FALSE(Entries(engine).empty());
+    EXPECT_EQ(Entries(engine)[0], "#Text too long.(see :x)");
+    engine.ParseSource("f(x)={y=f(x)+f(x);};f(1);", false);
+    const std::vector<std::string> entries = Entries(engine);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "#Too many calls.(see :y)"), entries.end());
 }
 
 TEST(MathEngine, Queries) {
