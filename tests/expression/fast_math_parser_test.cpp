@@ -238,3 +238,26 @@ TEST(FastMathParser, SetValueCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// Evaluates its argument's text again through the calling parser.
+class Again : public SMathFunction {
+public:
+    Again() {
+        SetName("again");
+        argCount = 1;
+    }
+    bool Calc(VARCONTAINER& result, SFastMathParser* caller) override {
+        result = caller->Exec(args[0].text);
+        return true;
+    }
+};
+
+TEST(FastMathParser, NestedRunKeepsTheOuterPosition) {
+    SFastMathParser parser;
+    parser.localFunctions.AddFunction(new Again());
+    EXPECT_EQ(parser.Exec("1+again('2*(3+4)')*10").GetAsExtended(), 141);
+}
+
+}  // namespace
