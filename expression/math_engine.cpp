@@ -105,13 +105,12 @@ int MATHENGINE::ParseBlock(char* text) {
     const AnsiString name(text + nameStart, i - nameStart);
     if (!text[i] || text[i] == ';') return i;
     for (; text[i] && text[i] != ';'; ++i) {
-        if (const int op = AssignmentAt(text + i)) {
+        if (AssignmentAt(text + i)) {
             const int end = static_cast<int>(FindStatementEnd(text + i) - text);
             if (text[i] == '=' || text[i] == ':') {
                 const int start = i + (text[i] == ':' ? 2 : 1);
                 SetQuerryVarByName(name, ExtractEquExpression(AnsiString(text + start, end - start), 1));
             }
-            (void)op;
             return end + 1;
         }
         if (text[i] != '(') continue;

@@ -112,6 +112,20 @@ TEST(ResourceManager, ModuleLimit) {
     EXPECT_EQ(GlobalFunctionLibrary.FindByName("modsum"), nullptr);
 }
 
+TEST(ResourceManager, FullLibraryFailsTheLoad) {
+    for (int i = 0; i < UserFuncContainer::kSlots - 1; ++i) {
+        auto* f = new SMathFunction();
+        f->SetName(("filler" + std::to_string(i)).c_str());
+        ASSERT_GE(GlobalFunctionLibrary.AddFunction(f), 0);
+    }
+    ResourceManager manager;
+    EXPECT_FALSE(manager.LoadDllLibrary(EXPRESSION_TEST_MODULE));  // the second function finds no room
+    EXPECT_EQ(manager.dllCount, 0);
+    EXPECT_EQ(GlobalFunctionLibrary.FindByName("twice"), nullptr);
+    EXPECT_EQ(dlopen(EXPRESSION_TEST_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    GlobalFunctionLibrary.container->Clear();
+}
+
 TEST(ResourceManager, SheetsPlainAndScrambled) {
     TempDir dir;
     const char* text = "a=1;b=a+1;";
