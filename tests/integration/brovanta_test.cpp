@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,17 @@ TEST_F(Brovanta, TheRecordCarriesTheDeclaredShape) {
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->right - rect->left, 800);
     EXPECT_EQ(rect->bottom - rect->top, 600);
+}
+
+TEST_F(Brovanta, ExportsTheEntryPointsAndTheExpressionGlobalsOnly) {
+    void* module = dlopen(kBrovanta, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    for (const char* name : {"VSTPluginMain", "main", "_GlobalFunctionLibrary", "_GlobalTextFunctionLibrary",
+                             "_globalVarsLibrary", "_GlobalParseCurrentError"})
+        EXPECT_NE(dlsym(module, name), nullptr) << name;
+    for (const char* name : {"GlobalFunctionLibrary", "_ZN7vSampler15processEventsEP9VstEvents"})
+        EXPECT_EQ(dlsym(module, name), nullptr) << name;
+    dlclose(module);
 }
 
 TEST_F(Brovanta, AHostOfVersionZeroGetsNoInstance) {
