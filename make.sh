@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-    libcairo2-dev)
+    libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-liberation)
 # Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests, the
 # locale sources from which the number tests build a locale with a decimal comma, clang
 # with its runtimes for the fuzz targets, and sox, which cross-checks the WAVE files.

@@ -205,6 +205,20 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
 BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
 
+// Text, Windows-1251 bytes, with the cell's top-left at (x, y).
+constexpr UINT ETO_GRAYED = 1;  // no effect
+constexpr UINT ETO_OPAQUE = 2;
+constexpr UINT ETO_CLIPPED = 4;
+// Σ advances + character extra × count; the height is ascent + descent.
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
+BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, int* widths);
+// The face name asked for (not its substitute), at most size - 1 bytes; returns the bytes copied.
+int GetTextFaceA(HDC dc, int size, LPSTR name);
+// ETO_OPAQUE fills rect with the background colour; ETO_CLIPPED keeps the text inside rect.
+// dx, when given, holds the advance of each byte in place of the font's.
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+
 // System colours and metrics, from one fixed table of the classic 3-D scheme.
 constexpr int COLOR_WINDOW = 5;
 constexpr int COLOR_WINDOWTEXT = 8;
