@@ -137,11 +137,11 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
-    DeviceContext* d = FindDC(dc);
-    Surface* s = d ? SurfaceOf(*d) : nullptr;
-    if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return CLR_INVALID;
-    uint32_t* pixels = s->BeginPixels();
-    return ColorOf(pixels[static_cast<size_t>(y) * s->StridePixels() + x]);
+    PixelWriter w(dc);
+    if (!w.Valid()) return CLR_INVALID;
+    RECT whole = w.Whole();
+    if (x < whole.left || y < whole.top || x >= whole.right || y >= whole.bottom) return CLR_INVALID;
+    return ColorOf(w.At(x, y));
 }
 
 namespace {
@@ -168,11 +168,13 @@ BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int 
         present.assign(copy.size(), false);
         uint32_t* pixels = s->BeginPixels();
         int stride = s->StridePixels();
+        // The source is read inside what its DC may touch, at its origin.
+        RECT readable = Intersect({0, 0, s->width, s->height}, sd->limited ? sd->limit : RECT{0, 0, s->width, s->height});
         for (int j = 0; j < vh; ++j) {
-            int fy = sy + static_cast<int>(static_cast<long long>(visible.top + j - y) * sh / height);
+            int fy = sy + sd->origin.y + static_cast<int>(static_cast<long long>(visible.top + j - y) * sh / height);
             for (int i = 0; i < vw; ++i) {
-                int fx = sx + static_cast<int>(static_cast<long long>(visible.left + i - x) * sw / width);
-                if (fx < 0 || fy < 0 || fx >= s->width || fy >= s->height) continue;
+                int fx = sx + sd->origin.x + static_cast<int>(static_cast<long long>(visible.left + i - x) * sw / width);
+                if (fx < readable.left || fy < readable.top || fx >= readable.right || fy >= readable.bottom) continue;
                 copy[static_cast<size_t>(j) * vw + i] = pixels[static_cast<size_t>(fy) * stride + fx];
                 present[static_cast<size_t>(j) * vw + i] = true;
             }

@@ -91,6 +91,21 @@ HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
     return AddLocked(t, std::move(object));
 }
 
+HDC AddDC(std::unique_ptr<DeviceContext> dc) {
+    for (HGDIOBJ o : {HGDIOBJ(dc->pen), HGDIOBJ(dc->brush), HGDIOBJ(dc->font), HGDIOBJ(dc->bitmap)}) Find(o)->selections++;
+    Table& t = Instance();
+    std::lock_guard lock(t.mutex);
+    uintptr_t handle = t.next++;
+    t.dcs.emplace(handle, std::move(dc));
+    return reinterpret_cast<HDC>(handle);
+}
+
+void ForceDelete(HGDIOBJ object) {
+    Table& t = Instance();
+    std::lock_guard lock(t.mutex);
+    t.objects.erase(reinterpret_cast<uintptr_t>(object));
+}
+
 Surface::Surface(int w, int h)
     : width(std::max(w, 1)), height(std::max(h, 1)),
       image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {}
@@ -236,14 +251,16 @@ HDC CreateCompatibleDC(HDC) {
     dc->brush = static_cast<HBRUSH>(t.stock[WHITE_BRUSH]);
     dc->font = static_cast<HFONT>(t.stock[SYSTEM_FONT]);
     dc->bitmap = t.stockBitmap;
-    for (HGDIOBJ o : {HGDIOBJ(dc->pen), HGDIOBJ(dc->brush), HGDIOBJ(dc->font), HGDIOBJ(dc->bitmap)}) Find(o)->selections++;
-    std::lock_guard lock(t.mutex);
-    uintptr_t handle = t.next++;
-    t.dcs.emplace(handle, std::move(dc));
-    return reinterpret_cast<HDC>(handle);
+    return AddDC(std::move(dc));
 }
 
 BOOL DeleteDC(HDC dc) {
+    DeviceContext* d = FindDC(dc);
+    if (!d || d->window) return FALSE;  // a window's DC goes back through ReleaseDC
+    return DropDC(dc);
+}
+
+BOOL gdi_internal::DropDC(HDC dc) {
     DeviceContext* d = FindDC(dc);
     if (!d) return FALSE;
     for (HGDIOBJ o : {HGDIOBJ(d->pen), HGDIOBJ(d->brush), HGDIOBJ(d->font), HGDIOBJ(d->bitmap)})

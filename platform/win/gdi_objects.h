@@ -52,11 +52,23 @@ struct DeviceContext {
     int charExtra = 0;
     POINT position{};
     bool clipped = false;
-    Region clip;
+    Region clip;          // logical coordinates
+    // Where logical (0, 0) lies on the surface, and the part of the surface the DC may touch
+    // (surface coordinates): a window's DC draws at its client origin, inside its client area.
+    POINT origin{};
+    bool limited = false;
+    RECT limit{};
+    HWND window = nullptr;  // the window of a DC from GetDC
 };
 
 // Enters a new object into the table.
 HGDIOBJ AddObject(std::unique_ptr<GdiObject> object);
+// Enters a DC into the table.
+HDC AddDC(std::unique_ptr<DeviceContext> dc);
+// Removes any DC, a window's included, and lets go of its objects.
+BOOL DropDC(HDC dc);
+// Deletes an object whatever holds it (a window's surface whose window is gone).
+void ForceDelete(HGDIOBJ object);
 // Lookups; null when the handle is not an object of that kind. The returned object stays
 // valid until it is deleted on the UI thread.
 GdiObject* Find(HGDIOBJ handle);
@@ -72,7 +84,8 @@ inline COLORREF ColorOf(uint32_t pixel) {
     return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
 }
 
-// The pixel rectangles a drawing may touch on this DC: the clip cut to the surface.
+// The pixel rectangles a drawing may touch on this DC, in surface coordinates: the clip
+// moved by the origin and cut to the limit and the surface.
 Region DrawableArea(const DeviceContext& dc, const Surface& surface);
 bool Contains(const Region& region, int x, int y);
 RECT Intersect(const RECT& a, const RECT& b);

@@ -19,12 +19,20 @@ PixelWriter::PixelWriter(HDC dc) : dc_(FindDC(dc)) {
     surface_ = SurfaceOf(*dc_);
     if (!surface_) return;
     area_ = DrawableArea(*dc_, *surface_);
+    ox_ = dc_->origin.x;
+    oy_ = dc_->origin.y;
     pixels_ = surface_->BeginPixels();
     stride_ = surface_->StridePixels();
 }
 
 PixelWriter::~PixelWriter() {
     if (pixels_) surface_->EndPixels();
+}
+
+RECT PixelWriter::Whole() const {
+    RECT whole{0, 0, surface_->width, surface_->height};
+    if (dc_->limited) whole = Intersect(whole, dc_->limit);
+    return {whole.left - ox_, whole.top - oy_, whole.right - ox_, whole.bottom - oy_};
 }
 
 bool PixelWriter::InEarlier(const RECT& current, int x, int y) const {

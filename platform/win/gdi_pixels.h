@@ -1,5 +1,6 @@
 #pragma once
-// Direct pixel access to the surface of a DC, clipped to its drawable area.
+// Direct pixel access to the surface of a DC, clipped to its drawable area. Coordinates are
+// the DC's logical ones; the writer moves them by the DC's origin.
 #include <vector>
 
 #include "platform/win/gdi_objects.h"
@@ -16,21 +17,23 @@ public:
 
     bool Valid() const { return pixels_ != nullptr; }
     DeviceContext& Dc() { return *dc_; }
-    RECT Whole() const { return {0, 0, surface_->width, surface_->height}; }
-    bool Inside(int x, int y) const { return Contains(area_, x, y); }
-    uint32_t& At(int x, int y) { return pixels_[static_cast<size_t>(y) * stride_ + x]; }
+    // The part of the surface the DC may touch, in logical coordinates.
+    RECT Whole() const;
+    bool Inside(int x, int y) const { return Contains(area_, x + ox_, y + oy_); }
+    uint32_t& At(int x, int y) { return pixels_[static_cast<size_t>(y + oy_) * stride_ + x + ox_]; }
     // Combines one pixel with a colour under a mix mode, when inside the clip.
     void Plot(int x, int y, uint32_t color, int rop2) {
         if (Inside(x, y)) At(x, y) = Mix(rop2, At(x, y), color);
     }
-    // Applies f to every drawable pixel of r.
+    // Applies f(pixel, x, y) to every drawable pixel of r.
     template <typename F>
     void ForEach(const RECT& r, F f) {
+        RECT moved{r.left + ox_, r.top + oy_, r.right + ox_, r.bottom + oy_};
         for (const RECT& a : area_) {
-            RECT cut = Intersect(a, r);
+            RECT cut = Intersect(a, moved);
             for (int y = cut.top; y < cut.bottom; ++y)
                 for (int x = cut.left; x < cut.right; ++x)
-                    if (!InEarlier(a, x, y)) f(At(x, y), x, y);
+                    if (!InEarlier(a, x, y)) f(pixels_[static_cast<size_t>(y) * stride_ + x], x - ox_, y - oy_);
         }
     }
 
@@ -43,7 +46,8 @@ private:
     Surface* surface_ = nullptr;
     uint32_t* pixels_ = nullptr;
     int stride_ = 0;
-    Region area_;
+    int ox_ = 0, oy_ = 0;
+    Region area_;  // surface coordinates
 };
 
 }  // namespace gdi_internal

@@ -19,10 +19,13 @@ bool Contains(const Region& region, int x, int y) {
 
 Region DrawableArea(const DeviceContext& dc, const Surface& surface) {
     RECT whole{0, 0, surface.width, surface.height};
+    if (dc.limited) whole = Intersect(whole, dc.limit);
+    if (IsEmpty(whole)) return {};
     if (!dc.clipped) return {whole};
     Region area;
     for (const RECT& r : dc.clip) {
-        RECT cut = Intersect(r, whole);
+        RECT moved{r.left + dc.origin.x, r.top + dc.origin.y, r.right + dc.origin.x, r.bottom + dc.origin.y};
+        RECT cut = Intersect(moved, whole);
         if (!IsEmpty(cut)) area.push_back(cut);
     }
     return area;

@@ -77,15 +77,19 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
             w.ForEach(box, [&](uint32_t& p, int, int) { p = bk; });
         }
     }
+    // Glyphs are drawn in surface coordinates.
     Surface* surface = SurfaceOf(*d);
     Region clip = DrawableArea(*d, *surface);
     if ((options & ETO_CLIPPED) && rect) {
+        RECT moved{rect->left + d->origin.x, rect->top + d->origin.y, rect->right + d->origin.x,
+                   rect->bottom + d->origin.y};
         Region cut;
         for (const RECT& r : clip)
-            if (RECT c = Intersect(r, *rect); !IsEmpty(c)) cut.push_back(c);
+            if (RECT c = Intersect(r, moved); !IsEmpty(c)) cut.push_back(c);
         clip = std::move(cut);
     }
-    real.Draw(*surface, clip, x, y, {text ? text : "", count}, offsets.data(), PixelOf(d->textColor));
+    real.Draw(*surface, clip, x + d->origin.x, y + d->origin.y, {text ? text : "", count}, offsets.data(),
+              PixelOf(d->textColor));
     return TRUE;
 }
 
