@@ -88,3 +88,9 @@ private:
     AnsiString name_;
     unsigned state_ = 0;
 };
+
+// Thrown when a drawing resource cannot be made (a bitmap too large).
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+};
