@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/gdi.h"
+#include "platform/win/window_surface.h"
 
 namespace {
 constexpr const char* kWindowClass = "TolvVclControl";
@@ -92,7 +93,90 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
     return m.Result;
 }
 
-void TControl::WndProc(TMessage& message) { Dispatch(message); }
+void TControl::WndProc(TMessage& message) {
+    if (HandleMouse(message)) return;
+    Dispatch(message);
+}
+
+namespace {
+TShiftState ShiftOf(WPARAM keys) {
+    TShiftState s = 0;
+    if (keys & MK_SHIFT) s |= ssShift;
+    if (keys & MK_CONTROL) s |= ssCtrl;
+    if (keys & MK_LBUTTON) s |= ssLeft;
+    if (keys & MK_RBUTTON) s |= ssRight;
+    if (keys & MK_MBUTTON) s |= ssMiddle;
+    return s;
+}
+}  // namespace
+
+bool TControl::HandleMouse(TMessage& m) {
+    int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
+    TShiftState shift = ShiftOf(m.WParam);
+    auto* win = dynamic_cast<TWinControl*>(this);
+    auto capture = [&](bool on) {
+        if (!win || !(ControlStyle & csCaptureMouse)) return;
+        if (on)
+            SetCapture(win->Handle());
+        else if (GetCapture() == win->Handle())
+            ReleaseCapture();
+    };
+    switch (m.Msg) {
+    case WM_MOUSEMOVE: MouseMove(shift, x, y); return true;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        TMouseButton b = m.Msg == WM_LBUTTONDOWN ? mbLeft : m.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+        capture(true);
+        if (b == mbLeft && (ControlStyle & csClickEvents)) clicked_ = true;
+        MouseDown(b, shift, x, y);
+        return true;
+    }
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: {
+        TMouseButton b = m.Msg == WM_LBUTTONDBLCLK ? mbLeft : m.Msg == WM_RBUTTONDBLCLK ? mbRight : mbMiddle;
+        capture(true);
+        if (b == mbLeft && (ControlStyle & csClickEvents)) DblClick();
+        MouseDown(b, shift | ssDouble, x, y);
+        return true;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        TMouseButton b = m.Msg == WM_LBUTTONUP ? mbLeft : m.Msg == WM_RBUTTONUP ? mbRight : mbMiddle;
+        capture(false);
+        if (b == mbLeft && clicked_) {
+            clicked_ = false;
+            TRect r = ClientRect();
+            if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) Click();
+        }
+        MouseUp(b, shift, x, y);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+    if (OnDblClick) OnDblClick(this);
+}
 
 void TControl::Invalidate() {
     if (parent_ && parent_->HandleAllocated() && visible_) {
@@ -208,4 +292,25 @@ void TWinControl::Realign() {
     take(alRight, [](TControl* a, TControl* b) { return a->Left() + a->Width() > b->Left() + b->Width(); });
     take(alClient, [](TControl*, TControl*) { return false; });
     aligning_ = false;
+}
+
+void TCustomControl::WndProc(TMessage& message) {
+    if (message.Msg != WM_PAINT || !HandleAllocated()) {
+        TWinControl::WndProc(message);
+        return;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Handle(), &ps);
+    if (!dc) return;
+    canvas_.SetHandle(dc);
+    try {
+        Paint();
+    } catch (...) {
+        canvas_.SetHandle(nullptr);
+        EndPaint(Handle(), &ps);
+        throw;
+    }
+    canvas_.SetHandle(nullptr);
+    EndPaint(Handle(), &ps);
+    message.Result = 0;
 }

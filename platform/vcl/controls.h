@@ -9,10 +9,17 @@
 
 #include "platform/vcl/classes.h"
 #include "platform/vcl/font.h"
+#include "platform/vcl/graphics.h"
 #include "platform/vcl/rect.h"
 #include "platform/win/windows_model.h"
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+using TShiftState = unsigned;  // ssShift | ssLeft …
+enum TControlStyleFlag : unsigned { csCaptureMouse = 1, csClickEvents = 2, csDoubleClicks = 4, csOpaque = 8 };
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 // One window message as the VCL's handlers see it.
 struct TMessage {
@@ -73,8 +80,14 @@ public:
     // Marks the control's area for repainting on its window.
     virtual void Invalidate();
 
+    unsigned ControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
+
     TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
     TNotifyEvent OnResize;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
 
 protected:
     // Handles a message; the default passes it to Dispatch.
@@ -84,8 +97,18 @@ protected:
     virtual void Dispatch(TMessage& message) { DefaultHandler(message); }
     virtual void DefaultHandler(TMessage& message) { message.Result = 0; }
     virtual void Resize();
+    // The platform's work for each mouse event, then the On… event, as in the VCL.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void Click();
+    virtual void DblClick();
 
 private:
+    // The mouse messages: a press arms the click, a release inside the control fires it; a
+    // double click fires DblClick and a press with ssDouble, and its release no click.
+    bool HandleMouse(TMessage& message);
+    bool clicked_ = false;
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlign align_ = alNone;
@@ -134,4 +157,20 @@ private:
     HWND handle_ = nullptr;
     HWND parentWindow_ = nullptr;
     bool aligning_ = false;
+};
+
+// A windowed control that paints itself: WM_PAINT gives Paint() a Canvas on the window's DC,
+// clipped to the pending update.
+class TCustomControl : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    AnsiString ClassName() const override { return "TCustomControl"; }
+    TCanvas* Canvas() { return &canvas_; }
+
+protected:
+    virtual void Paint() {}
+    void WndProc(TMessage& message) override;
+
+private:
+    TCanvas canvas_;
 };

@@ -98,3 +98,25 @@ bool GetWindowSurfacePixels(HWND topLevel, WindowPixels* pixels) {
     *pixels = {s.BeginPixels(), s.width, s.height, s.StridePixels() * 4};
     return true;
 }
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+    if (!paint) return nullptr;
+    *paint = {};
+    RECT update{};
+    bool pending = GetUpdateRect(window, &update, FALSE);
+    HDC dc = GetDC(window);
+    if (!dc) return nullptr;
+    --getDCCalls;  // counted as a paint, not as a GetDC of the caller
+    HRGN clip = CreateRectRgnIndirect(&update);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+    ValidateRect(window, nullptr);
+    paint->hdc = dc;
+    paint->fErase = FALSE;
+    paint->rcPaint = pending ? update : RECT{};
+    return dc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
+    return paint && ReleaseDC(window, paint->hdc) == 1;
+}

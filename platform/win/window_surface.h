@@ -13,6 +13,18 @@ HDC GetDC(HWND window);
 // Ends a DC from GetDC; 1 when it was that window's DC, else 0.
 int ReleaseDC(HWND window, HDC dc);
 
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
+// A DC clipped to the window's pending update, which is then validated; EndPaint releases it.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
 // GetDC calls made so far in this process (the cell view takes one per outermost paint).
 int GetDCCallCount();
 
