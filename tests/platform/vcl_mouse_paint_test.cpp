@@ -83,3 +83,45 @@ TEST(VclPaint, InvalidatedControlsPaintAtThePumpOnTheirOwnArea) {
 }
 
 }  // namespace
+
+#include "platform/vcl/panel.h"
+
+namespace {
+
+TEST(VclPanel, BevelsFrameTheFaceAndShrinkTheClientArea) {
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 20, 20);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 10, 8);
+    auto* inner = new TControl(&form);
+    inner->SetParent(panel);
+    inner->SetAlign(alClient);
+    panel->SetBevelWidth(2);
+    panel->SetBorderWidth(1);
+    EXPECT_EQ(inner->BoundsRect().Left, 3);
+    EXPECT_EQ(inner->BoundsRect().Right, 7);
+    EXPECT_EQ(inner->BoundsRect().Bottom, 5);
+
+    panel->SetBevelWidth(1);
+    panel->SetBorderWidth(0);
+    panel->Handle();
+    panel->Invalidate();
+    PumpWindowMessages();
+    WindowPixels p{};
+    ASSERT_TRUE(GetWindowSurfacePixels(form.Handle(), &p));
+    auto at = [&](int x, int y) { return p.data[y * p.strideBytes / 4 + x]; };
+    // Raised: highlight on the top and left edges, shadow on the bottom and right ones.
+    EXPECT_EQ(at(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(at(8, 0), 0xFFFFFFu);
+    EXPECT_EQ(at(0, 6), 0xFFFFFFu);
+    EXPECT_EQ(at(9, 0), 0x808080u);
+    EXPECT_EQ(at(0, 7), 0x808080u);
+    EXPECT_EQ(at(9, 7), 0x808080u);
+    EXPECT_EQ(at(1, 1), 0xC0C0C0u) << "the face in clBtnFace";
+    EXPECT_EQ(at(8, 6), 0xC0C0C0u);
+    EXPECT_EQ(panel->ClassName(), "TPanel");
+    EXPECT_TRUE(panel->InheritsFrom<TCustomPanel>());
+}
+
+}  // namespace
