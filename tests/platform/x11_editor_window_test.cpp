@@ -94,3 +94,44 @@ TEST_F(X11Test, AParentThatIsNoWindowIsRefused) {
 }
 
 }  // namespace
+
+#include "platform/vcl/panel.h"
+#include "platform/win/window_surface.h"
+
+namespace {
+
+TEST_F(X11Test, AFormsSurfaceReachesTheXServerUnchanged) {
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 80, 60);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetAlign(alClient);
+    panel->SetBevelInner(bvLowered);
+    panel->Handle();
+    panel->Invalidate();
+    PumpWindowMessages();
+    HWND top = form.Handle();
+    auto source = [top] {
+        WindowPixels p{};
+        if (!GetWindowSurfacePixels(top, &p)) return X11EditorWindow::Pixels{};
+        return X11EditorWindow::Pixels{p.data, p.width, p.height, p.strideBytes};
+    };
+    std::string error;
+    auto editor = X11EditorWindow::Open(0, 80, 60, source, error);
+    ASSERT_TRUE(editor) << error;
+    editor->Pump();
+    editor->Present(0, 0, 80, 60);
+    XSync(editor->Connection(), False);
+    XImage* shown = XGetImage(editor->Connection(), editor->Id(), 0, 0, 80, 60, AllPlanes, ZPixmap);
+    ASSERT_NE(shown, nullptr);
+    X11EditorWindow::Pixels expected = source();
+    int mismatches = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            if ((XGetPixel(shown, x, y) & 0xFFFFFF) != expected.data[y * expected.strideBytes / 4 + x]) ++mismatches;
+    XDestroyImage(shown);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(expected.data[0], 0xFFFFFFu) << "the panel's bevel was drawn";
+}
+
+}  // namespace
