@@ -1,0 +1,55 @@
+#include "platform/vcl/panel.h"
+
+void Frame3D(TCanvas& canvas, TRect& rect, TColor top, TColor bottom, int width) {
+    canvas.Pen.Width = 1;
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Mode = pmCopy;
+    --rect.Bottom;
+    --rect.Right;
+    for (; width > 0; --width) {
+        POINT upper[] = {{rect.Left, rect.Bottom}, {rect.Left, rect.Top}, {rect.Right, rect.Top}};
+        canvas.Pen.Color = top;
+        canvas.Polyline(upper, 3);
+        POINT lower[] = {{rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left - 1, rect.Bottom}};
+        canvas.Pen.Color = bottom;
+        canvas.Polyline(lower, 3);
+        rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+    }
+    ++rect.Bottom;
+    ++rect.Right;
+}
+
+TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+    ControlStyle |= csOpaque;
+}
+
+void TCustomPanel::Changed() {
+    Realign();
+    Invalidate();
+}
+
+void TCustomPanel::AdjustClientRect(TRect& rect) const {
+    int inset = borderWidth_ + (bevelOuter_ != bvNone ? bevelWidth_ : 0) + (bevelInner_ != bvNone ? bevelWidth_ : 0);
+    rect = {rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset};
+}
+
+void TCustomPanel::Paint() {
+    TCanvas& c = *Canvas();
+    TRect rect = ClientRect();
+    auto bevel = [&](TPanelBevel b) {
+        if (b == bvNone) return;
+        bool raised = b == bvRaised;
+        Frame3D(c, rect, raised ? clBtnHighlight : clBtnShadow, raised ? clBtnShadow : clBtnHighlight, bevelWidth_);
+    };
+    bevel(bevelOuter_);
+    Frame3D(c, rect, Color(), Color(), borderWidth_);
+    bevel(bevelInner_);
+    c.Brush.Color = Color();
+    c.Brush.Style = bsSolid;
+    c.FillRect(rect);
+    if (Caption.str().empty()) return;
+    c.Brush.Style = bsClear;
+    int x = (rect.Left + rect.Right - c.TextWidth(Caption)) / 2;
+    int y = (rect.Top + rect.Bottom - c.TextHeight(Caption)) / 2;
+    c.TextRect(rect, x, y, Caption);
+}

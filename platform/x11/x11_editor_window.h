@@ -1,0 +1,53 @@
+#pragma once
+// The editor's window in a real X server: a child of the host's window (or a top-level
+// window when the host gives none), on a display connection of its own, showing a 32-bit
+// pixel surface.
+//
+// Threads: only the editor's open, close and idle calls, on the thread that makes them (the
+// UI thread), touch the X connection. Nothing here keeps a process-wide X error handler: the
+// host shares it, so one is installed only around the calls that may fail and then restored.
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class X11EditorWindow {
+public:
+    // The pixels to show: rows of native-endian 0x00RRGGBB, stride in bytes.
+    struct Pixels {
+        const uint32_t* data = nullptr;
+        int width = 0;
+        int height = 0;
+        int strideBytes = 0;
+    };
+    using PixelSource = std::function<Pixels()>;
+
+    // Opens the display named by DISPLAY and creates the window, mapped, as a child of parent
+    // (0: the root window). Null with error set when there is no display, the visual is not
+    // 24-bit TrueColor, or parent is no window.
+    static std::unique_ptr<X11EditorWindow> Open(unsigned long parent, int width, int height, PixelSource source,
+                                                 std::string& error);
+    // Destroys the window and closes the display.
+    ~X11EditorWindow();
+    X11EditorWindow(const X11EditorWindow&) = delete;
+    X11EditorWindow& operator=(const X11EditorWindow&) = delete;
+
+    Window Id() const { return window_; }
+    Display* Connection() const { return display_; }
+
+    // Copies the source's pixels in the rectangle to the window.
+    void Present(int x, int y, int width, int height);
+    // Serves the events that arrived: an expose shows the surface again (no WM_PAINT is sent).
+    // Returns the number of events served.
+    int Pump();
+
+private:
+    X11EditorWindow(Display* display, Window window, PixelSource source);
+
+    Display* display_;
+    Window window_;
+    PixelSource source_;
+    GC gc_;
+};
