@@ -280,9 +280,13 @@ int MATHENGINE::SetQuerryVarByName(const AnsiString& name, const AnsiString& tex
         errorList.AddCopy("#Too many variables.(see :" + name + ")");
         return -1;
     }
-    static_cast<VARCONTAINER*>(localVars.Get(i))->SetValue(text, this);
-    // The evaluation may have run a script that removed the variable; its slot is looked up again.
-    return localVars.Find(name.c_str());
+    // The value is computed on a copy: the evaluation may run a script that replaces or
+    // removes the variable, so its slot is looked up again before the value goes in.
+    VARCONTAINER value(*static_cast<VARCONTAINER*>(localVars.Get(i)));
+    value.SetValue(text, this);
+    const int slot = localVars.Find(name.c_str());
+    if (slot >= 0) *static_cast<VARCONTAINER*>(localVars.Get(slot)) = value;
+    return slot;
 }
 
 int MATHENGINE::SetQuerryVarByName(const AnsiString& name, long double number, meTypeOfVar kind) {

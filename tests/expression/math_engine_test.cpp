@@ -61,6 +61,14 @@ TEST(MathEngine, Assignments) {
     }
 }
 
+TEST(MathEngine, AVariableAScriptReplacesWhileItsValueIsComputed) {
+    // The call binds its argument to a variable of the name being assigned.
+    MATHENGINE engine;
+    engine.ParseSource("f(z)={l=z*2;};y=f(3);z=f(5);", false);
+    EXPECT_TRUE(Has(engine, "z"));
+    EXPECT_TRUE(Has(engine, "y"));
+}
+
 TEST(MathEngine, StatementsThatDoNothing) {
     for (const char* script : {"x=0;if(x)a=5;", "if('t'){a=1;};", "x=1;//y=2", "x=1;/*y=2;*/", "a;", ";;"}) {
         MATHENGINE engine;
