@@ -110,6 +110,11 @@ public:
     // cannot be created or a write that did not land.
     bool SaveWave(const AnsiString& path);
 
+    // Takes the settings a library file name carries after its first "," (name, ranges,
+    // root key, tail values) into the header (sample_file_name.cpp). A null sample or a
+    // name without "," changes nothing. For a sample no voice can reach yet.
+    static void ApplyFileNameSettings(vSample* sample, const AnsiString& fileName);
+
     AnsiString GetName() const { return header.GetName(); }
     void SetWSPat(vWSPat* pat) { wsPat = pat; }
     void ClearWSPat() { wsPat = nullptr; }
