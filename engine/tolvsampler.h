@@ -212,6 +212,22 @@ public:
     bool LoadLibraryFolder(const AnsiString& root);
     bool ImportFile(const AnsiString& path);
 
+    // Paths of the disk-based library (library_paths.cpp). The root is the expanded
+    // start-up path without trailing separators; an empty start-up path stands for the
+    // plug-in's folder + "\iLib". Stored sample paths are kept relative to the root, in
+    // lower case; the path layer finds them on disk whatever their case there.
+    AnsiString GetLibraryRoot() const;
+    AnsiString GetInstrFolder(int32_t bank, int32_t program) const;
+    // The instrument folder of a three-character name such as "a05".
+    AnsiString GetFolderOfName(const qx& name) const;
+    // A path under the root becomes relative and lower-cased while diskLibrary is set;
+    // any other path is returned as it is.
+    AnsiString MakeLibraryRelative(const AnsiString& path) const;
+    // The inverse: a relative stored path becomes root + "\" + path while diskLibrary is
+    // set; absolute paths ("\\..." or holding ":\") are returned as they are. Safe on
+    // the audio thread only in that it reads settings; it allocates.
+    AnsiString ResolveLibraryPath(const AnsiString& stored) const;
+
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
     // hostEdition from the module's own file extension.
