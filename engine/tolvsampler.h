@@ -36,6 +36,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TfrmDummy;
 class vEditor;
@@ -227,6 +228,13 @@ public:
     // set; absolute paths ("\\..." or holding ":\") are returned as they are. Safe on
     // the audio thread only in that it reads settings; it allocates.
     AnsiString ResolveLibraryPath(const AnsiString& stored) const;
+    // One instrument folder (library_loader.cpp): its instrument file when present, then
+    // one sample without data per ".wav" file, named and set by the file's name; placed
+    // at bank and program whatever the instrument file says.
+    std::unique_ptr<vInstr> LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program);
+    // The own library's instruments give way to these: each is unpublished, the voices of
+    // every instance on it end, then it is destroyed; the new ones take their places.
+    void ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements);
 
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
