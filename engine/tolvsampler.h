@@ -235,6 +235,13 @@ public:
     // The own library's instruments give way to these: each is unpublished, the voices of
     // every instance on it end, then it is destroyed; the new ones take their places.
     void ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements);
+    // Delayed wave data (library_delayed_load.cpp). Non-audio threads. LoadDelayedSample
+    // reads the data of a sample without data from its stored path; a file that cannot be
+    // read leaves the sample without data and its settings as they were. LoadWantedSamples
+    // does so for the samples of the own and the active library that notes asked for
+    // (run at the host's idle call); it gives the number loaded.
+    bool LoadDelayedSample(vInstr& instr, vSample& sample);
+    int32_t LoadWantedSamples();
 
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
@@ -330,6 +337,7 @@ public:
     std::atomic<int32_t> editorQueueCount{0};
     int32_t editorQueueWrite = 0;            // next entry to write; the producer's
     int32_t editorQueueRead = 0;             // next entry to handle; the consumer's
+    std::atomic<bool> sampleDataWanted{false};  // a note found a sample without data
     std::atomic<bool> editorRefresh{true};   // refresh the editor at the next idle call
     HWND hostWindow = nullptr;               // the tracker host's window
     // Every audio call passes it; the model's owner operations wait on it.
