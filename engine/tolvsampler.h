@@ -243,6 +243,25 @@ public:
     bool LoadDelayedSample(vInstr& instr, vSample& sample);
     int32_t LoadWantedSamples();
 
+    // Folder actions (library_folder_actions.cpp); non-audio threads. What voices may
+    // play leaves the tables and its voices end in every instance before it goes.
+    enum : int32_t { kCountModified = 0, kUnloadDiskSamples = 1, kRemoveUnusedInstr = 2, kLoadDelayedSamples = 3 };
+    // Writes the instrument file and, with saveWaves, one wave file per sample into the
+    // instrument's folder; the flags of what was written are lowered.
+    void SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody);
+    // Deletes the instrument folder's wave files and instrument file; the folder stays.
+    void CleanInstrFolder(const vInstr& instr);
+    // Removes the instrument at a place of the own (or the active) library; its files go
+    // too unless keepFiles. False when the place is empty.
+    bool DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles);
+    // One step of ForAllInstr over the library walked: counts (and with save writes) a
+    // modified instrument, then the action; index steps back when the instrument went.
+    void ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
+                      int32_t& index);
+    // The step over the own library, then the active one when it differs; the number of
+    // modified instruments.
+    int32_t ForAllInstr(int32_t action, bool save);
+
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
     // hostEdition from the module's own file extension.

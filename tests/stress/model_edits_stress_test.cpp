@@ -202,7 +202,7 @@ TEST_F(ModelEdits, Parameters) {
     });
 }
 
-TEST_F(ModelEdits, LibraryFolderReloadsLoadsAndUnloads) {
+TEST_F(ModelEdits, LibraryFolderActions) {
     testing_support::TempDir dir;
     const std::filesystem::path folder = dir.path() / "lib" / "a.grp" / "00.i";
     std::filesystem::create_directories(folder);
@@ -214,12 +214,18 @@ TEST_F(ModelEdits, LibraryFolderReloadsLoadsAndUnloads) {
     play.sampler.diskLibrary = true;
     play.instr = nullptr;  // the first load replaces it
     Stress([&](int64_t n) {
-        switch (n % 4) {
+        switch (n % 7) {
             case 0:
                 play.sampler.LoadLibraryFolder(root);
                 break;
             case 3:
-                if (vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0)) instr->UnloadSamples();
+                play.sampler.ForAllInstr(vSampler::kUnloadDiskSamples, false);
+                break;
+            case 4:
+                play.sampler.ForAllInstr(n % 2 ? vSampler::kLoadDelayedSamples : vSampler::kRemoveUnusedInstr, false);
+                break;
+            case 5:
+                play.sampler.DeleteInstr(0, 0, true, true);
                 break;
             default:
                 play.sampler.LoadWantedSamples();
