@@ -89,6 +89,7 @@ bool vSampler::LoadLibraryFolder(const AnsiString& root) {
             ParseInstrFolderName((*bankName + *instrName).c_str(), bank, program);
             loaded.push_back(LoadInstrFolder(bankFolder + "\\" + instrName->ToAnsiString() + ".i", bank, program));
         }
+        ApplyBankMap(*bankName, bankFolder, loaded);
     }
     ReplaceOwnInstruments(loaded);
     return true;

@@ -235,6 +235,9 @@ public:
     // The own library's instruments give way to these: each is unpublished, the voices of
     // every instance on it end, then it is destroyed; the new ones take their places.
     void ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements);
+    // The bank folder's "map.txt" (library_bank_map.cpp): one instrument per line, from
+    // a wave file of the bank folder, appended to what the loader has built.
+    void ApplyBankMap(const qx& bankName, const AnsiString& bankFolder, std::vector<std::unique_ptr<vInstr>>& loaded);
     // Delayed wave data (library_delayed_load.cpp). Non-audio threads. LoadDelayedSample
     // reads the data of a sample without data from its stored path; a file that cannot be
     // read leaves the sample without data and its settings as they were. LoadWantedSamples

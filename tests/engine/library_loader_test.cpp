@@ -103,4 +103,44 @@ TEST_F(LibraryLoader, ALoadReplacesTheLibrary) {
     EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 0);
 }
 
+TEST_F(LibraryLoader, BankMapLinesMakeInstruments) {
+    const struct {
+        const char* bank;
+        const char* eol;
+        int32_t program;
+    } cases[] = {{"a", "\r", 5}, {"B", "\r\n", 69}};
+    for (const auto& c : cases) {
+        const fs::path bank = Folder(std::string(c.bank) + ".grp");
+        Touch(bank / "Piano.WAV");
+        std::string map = std::string("5,Piano.WAV,'C-2'-'C-5',0-127,'C-4'") + c.eol + c.eol + "7" + c.eol +
+                          "9,../../x.wav,1,2,3" + c.eol + "200,Piano.WAV,1,2,3" + c.eol + "11,Piano.WAV,60,1-2,'C-3'";
+        std::ofstream(bank / "map.txt", std::ios::binary) << map;
+    }
+    Load();
+    for (const auto& c : cases) {
+        vInstr* instr = At(0, c.program);
+        ASSERT_NE(instr, nullptr) << c.bank;
+        ASSERT_EQ(instr->samples.GetCount(), 1);
+        vSample* sample = instr->GetSample(0);
+        EXPECT_EQ(sample->header.keyLow, 24);
+        EXPECT_EQ(sample->header.keyHigh, 60);
+        EXPECT_EQ(sample->header.GetBaseNote(), 48);
+        EXPECT_EQ(sample->GetName(), AnsiString("Piano.WAV"));
+        EXPECT_EQ(sample->filePath, AnsiString(c.bank).LowerCase() + ".grp\\piano.wav");
+        EXPECT_TRUE(sample->IsUnloaded());
+        // A file outside the bank folder is not looked up: the instrument has no sample.
+        ASSERT_NE(At(0, c.program + 4), nullptr);
+        EXPECT_EQ(At(0, c.program + 4)->samples.GetCount(), 0);
+        EXPECT_EQ(At(0, c.program + 6)->GetSample(0)->header.keyLow, 60);
+    }
+    EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 6);  // no line of one field, no program 200
+}
+
+TEST_F(LibraryLoader, ABankMapOfLineFeedsIsOneLine) {
+    std::ofstream(Folder("a.grp") / "map.txt", std::ios::binary) << "5,x.wav,1,2,3\n6,y.wav,1,2,3\n";
+    Load();
+    EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 1);
+    EXPECT_NE(At(0, 5), nullptr);
+}
+
 }  // namespace
