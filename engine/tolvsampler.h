@@ -264,6 +264,9 @@ public:
     // The step over the own library, then the active one when it differs; the number of
     // modified instruments.
     int32_t ForAllInstr(int32_t action, bool save);
+    // Loads the base-tone file of the hardware settings (a ".wav" or ".qdi" file) into
+    // the emptied base-tone instrument when its path changed, or always with force.
+    void LoadBaseToneInstr(bool force);
 
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
