@@ -91,6 +91,16 @@ TEST_F(LibraryLoader, FoldersGivePositionsWhateverTheirCase) {
     EXPECT_EQ(At(1, 64), nullptr);
 }
 
+TEST_F(LibraryLoader, ABankChunkNamingAFolderLoadsIt) {
+    WriteBody(Folder("a.grp/03.i"), "Strings", 0, 0);
+    vSampler source;
+    std::strcpy(source.pathBlock.path, (dir.path() / "LIB").string().c_str());
+    chunk_testing::SetChunk(sampler, chunk_testing::GetChunk(source, false), false);
+    EXPECT_TRUE(sampler.diskLibrary);
+    ASSERT_NE(At(0, 3), nullptr);
+    EXPECT_EQ(At(0, 3)->GetName(), AnsiString("Strings"));
+}
+
 TEST_F(LibraryLoader, ALoadReplacesTheLibrary) {
     chunk_testing::AddInstrument(sampler, "Before", 2, 9);
     Folder("a.grp/00.i");
