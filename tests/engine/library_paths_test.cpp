@@ -60,6 +60,15 @@ TEST(FileNameCleaning, WildcardsDrivesAndEscapes) {
     for (const auto& c : cases) EXPECT_STREQ(SafePathComponent(qx(c.name)).c_str(), c.safe) << c.name;
 }
 
+TEST(PluginPath, CollapsingGivesTheStoredFormBack) {
+    const AnsiString inside = PluginFolder() + "\\Lib\\A.grp";
+    EXPECT_EQ(CollapsePluginPath(inside), AnsiString("\\lib\\a.grp"));
+    EXPECT_EQ(ExpandPluginPath(CollapsePluginPath(inside)).LowerCase(), inside.LowerCase());
+    const AnsiString sibling = PluginFolder() + "x\\lib";
+    EXPECT_EQ(CollapsePluginPath(sibling), sibling);
+    EXPECT_EQ(CollapsePluginPath("D:\\Lib"), AnsiString("D:\\Lib"));
+}
+
 struct LibraryPaths : testing::Test {
     void SetStartupPath(const char* path) { std::strcpy(sampler.pathBlock.path, path); }
 
