@@ -105,10 +105,11 @@ void vSampler::ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& repla
     for (int32_t bank = 0; bank < vInstrLibrary::kBankCount; ++bank)
         for (int32_t program = 0; program < vInstrLibrary::kProgramCount; ++program)
             library.ClearEntry(bank, program);
-    for (vInstr* instr : former) {
+    for (vInstr* instr : former)
         if (instr->reach.Ever()) StopInstrumentVoices(instr);
-        library.DeleteInstr(instr);
-    }
+    // A note under way may still read one that no voice took.
+    vAudioReaders::WaitForAudioCalls();
+    for (vInstr* instr : former) library.DeleteInstr(instr);
     for (auto& instr : replacements) {
         vInstr* added = instr.release();
         const int32_t bank = added->header.bank;
