@@ -34,13 +34,19 @@ int32_t TruncVelocity(double value) {
                                                         : static_cast<int32_t>(value);
 }
 
-// Whether the sample's data is in memory: library folders read a sample's data here on
-// its first play; a sample that is still without data afterwards is not started.
-bool EnsureSampleData(vInstr&, vSample& sample) { return !sample.IsUnloaded(); }
+// Whether the sample's data is in memory. A sample of a library folder is read on first
+// use: the note asks for its data, which a non-audio thread reads (LoadWantedSamples),
+// and passes over it until then.
+bool EnsureSampleData(vSampler& sampler, vSample& sample) {
+    if (sample.HasPublishedData()) return true;
+    sample.MarkDataWanted();
+    sampler.sampleDataWanted.store(true, std::memory_order_release);
+    return false;
+}
 
 // The samples whose key and velocity ranges hold the note, in table order, at most five;
 // the list ends with null.
-int32_t SelectSamples(vInstr& instr, int32_t key, int32_t velocity, vSample* (&list)[kMaxLayers + 1]) {
+int32_t SelectSamples(vSampler& sampler, vInstr& instr, int32_t key, int32_t velocity, vSample* (&list)[kMaxLayers + 1]) {
     int32_t count = 0;
     const int32_t tableSize = instr.SampleTableLength();
     for (int32_t i = 0; i < tableSize && count < kMaxLayers; ++i) {
@@ -49,7 +55,7 @@ int32_t SelectSamples(vInstr& instr, int32_t key, int32_t velocity, vSample* (&l
         const vSampleHeader& header = sample->header;
         if (key < header.keyLow || key > header.keyHigh) continue;
         if (velocity < header.velocityLow || velocity > header.velocityHigh) continue;
-        if (!EnsureSampleData(instr, *sample)) continue;
+        if (!EnsureSampleData(sampler, *sample)) continue;
         list[count++] = sample;
     }
     list[count] = nullptr;
@@ -106,7 +112,7 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
     if (sample) return StartVoice(*channel, *instr, key, mappedKey, *sample, tag, velocity);
 
     vSample* samples[kMaxLayers + 1];
-    const int32_t count = SelectSamples(*instr, key, velocity, samples);
+    const int32_t count = SelectSamples(*this, *instr, key, velocity, samples);
     const int32_t savedLastKey = channel->lastKey;
     WInst* first = nullptr;
     int32_t lastKeyAfterFirst = savedLastKey;

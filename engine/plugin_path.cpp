@@ -27,3 +27,12 @@ AnsiString ExpandPluginPath(const AnsiString& path) {
     if (text.empty() || text[0] != '\\' || (text.size() > 1 && text[1] == '\\')) return path;
     return PluginFolder() + "\\" + path.SubString(2, path.Length() - 1);
 }
+
+AnsiString CollapsePluginPath(const AnsiString& path) {
+    const std::string folder = PluginFolder().LowerCase().str();
+    const std::string lower = path.LowerCase().str();
+    if (folder.empty() || lower.size() <= folder.size() || lower.compare(0, folder.size(), folder) != 0 ||
+        !IsDelimiter(lower[folder.size()]))
+        return path;
+    return AnsiString(lower.substr(folder.size()));
+}

@@ -11,3 +11,7 @@ AnsiString PluginFolder();
 
 // The stored form turned into a full path.
 AnsiString ExpandPluginPath(const AnsiString& path);
+
+// The inverse of ExpandPluginPath: a path inside the plug-in's folder becomes "\" and the
+// rest, in lower case; any other path is returned as it is.
+AnsiString CollapsePluginPath(const AnsiString& path);

@@ -36,6 +36,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TfrmDummy;
 class vEditor;
@@ -212,6 +213,61 @@ public:
     bool LoadLibraryFolder(const AnsiString& root);
     bool ImportFile(const AnsiString& path);
 
+    // Paths of the disk-based library (library_paths.cpp). The root is the expanded
+    // start-up path without trailing separators; an empty start-up path stands for the
+    // plug-in's folder + "\iLib". Stored sample paths are kept relative to the root, in
+    // lower case; the path layer finds them on disk whatever their case there.
+    AnsiString GetLibraryRoot() const;
+    AnsiString GetInstrFolder(int32_t bank, int32_t program) const;
+    // The instrument folder of a three-character name such as "a05".
+    AnsiString GetFolderOfName(const qx& name) const;
+    // A path under the root becomes relative and lower-cased while diskLibrary is set;
+    // any other path is returned as it is.
+    AnsiString MakeLibraryRelative(const AnsiString& path) const;
+    // The inverse: a relative stored path becomes root + "\" + path while diskLibrary is
+    // set; absolute paths ("\\..." or holding ":\") are returned as they are. Safe on
+    // the audio thread only in that it reads settings; it allocates.
+    AnsiString ResolveLibraryPath(const AnsiString& stored) const;
+    // One instrument folder (library_loader.cpp): its instrument file when present, then
+    // one sample without data per ".wav" file, named and set by the file's name; placed
+    // at bank and program whatever the instrument file says.
+    std::unique_ptr<vInstr> LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program);
+    // The own library's instruments give way to these: each is unpublished, the voices of
+    // every instance on it end, then it is destroyed; the new ones take their places.
+    void ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements);
+    // The bank folder's "map.txt" (library_bank_map.cpp): one instrument per line, from
+    // a wave file of the bank folder, appended to what the loader has built.
+    void ApplyBankMap(const qx& bankName, const AnsiString& bankFolder, std::vector<std::unique_ptr<vInstr>>& loaded);
+    // Delayed wave data (library_delayed_load.cpp). Non-audio threads. LoadDelayedSample
+    // reads the data of a sample without data from its stored path; a file that cannot be
+    // read leaves the sample without data and its settings as they were. LoadWantedSamples
+    // does so for the samples of the own and the active library that notes asked for
+    // (run at the host's idle call); it gives the number loaded.
+    bool LoadDelayedSample(vInstr& instr, vSample& sample);
+    int32_t LoadWantedSamples();
+
+    // Folder actions (library_folder_actions.cpp); non-audio threads. What voices may
+    // play leaves the tables and its voices end in every instance before it goes.
+    enum : int32_t { kCountModified = 0, kUnloadDiskSamples = 1, kRemoveUnusedInstr = 2, kLoadDelayedSamples = 3 };
+    // Writes the instrument file and, with saveWaves, one wave file per sample into the
+    // instrument's folder; the flags of what was written are lowered.
+    void SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody);
+    // Deletes the instrument folder's wave files and instrument file; the folder stays.
+    void CleanInstrFolder(const vInstr& instr);
+    // Removes the instrument at a place of the own (or the active) library; its files go
+    // too unless keepFiles. False when the place is empty.
+    bool DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles);
+    // One step of ForAllInstr over the library walked: counts (and with save writes) a
+    // modified instrument, then the action; index steps back when the instrument went.
+    void ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
+                      int32_t& index);
+    // The step over the own library, then the active one when it differs; the number of
+    // modified instruments.
+    int32_t ForAllInstr(int32_t action, bool save);
+    // Loads the base-tone file of the hardware settings (a ".wav" or ".qdi" file) into
+    // the emptied base-tone instrument when its path changed, or always with force.
+    void LoadBaseToneInstr(bool force);
+
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
     // hostEdition from the module's own file extension.
@@ -306,6 +362,7 @@ public:
     std::atomic<int32_t> editorQueueCount{0};
     int32_t editorQueueWrite = 0;            // next entry to write; the producer's
     int32_t editorQueueRead = 0;             // next entry to handle; the consumer's
+    std::atomic<bool> sampleDataWanted{false};  // a note found a sample without data
     std::atomic<bool> editorRefresh{true};   // refresh the editor at the next idle call
     HWND hostWindow = nullptr;               // the tracker host's window
     // Every audio call passes it; the model's owner operations wait on it.

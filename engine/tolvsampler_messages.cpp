@@ -6,6 +6,7 @@
 #include "platform/win/windows_model.h"
 
 VstInt32 vSampler::fxIdle() {
+    LoadWantedSamples();
     if (dummyForm) dummyForm->PostIdleMessages();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "instruments/wave_zone.h"
 #include "platform/vcl/ansi_string.h"
 
+#include <atomic>
 #include <cstdint>
 
 class vInstr;
@@ -78,6 +79,14 @@ public:
     // The smallest id below 0xFFFF that no zone uses; kNoFreeZoneId when all are used.
     int32_t GetFreeZoneId();
     bool IsUnloaded() const { return !leftChannel && !rightChannel; }
+    // Audio thread: whether the renderer's data is published (channel pointers set).
+    bool HasPublishedData() const {
+        return std::atomic_ref<float*>(const_cast<float*&>(leftData)).load(std::memory_order_acquire) != nullptr;
+    }
+    // A note found the sample without data: the audio thread marks it here, and a
+    // non-audio thread reads its file (the audio thread does no file I/O).
+    void MarkDataWanted() { std::atomic_ref<uint8_t>(dataWanted).store(1, std::memory_order_relaxed); }
+    bool TakeDataWanted() { return std::atomic_ref<uint8_t>(dataWanted).exchange(0, std::memory_order_relaxed) != 0; }
     // Takes every voice of the owner plug-in object off this sample.
     void DetachFromVoices();
     // Frees both channel arrays (the sample becomes unloaded), voices detached first.
@@ -110,6 +119,11 @@ public:
     // cannot be created or a write that did not land.
     bool SaveWave(const AnsiString& path);
 
+    // Takes the settings a library file name carries after its first "," (name, ranges,
+    // root key, tail values) into the header (sample_file_name.cpp). A null sample or a
+    // name without "," changes nothing. For a sample no voice can reach yet.
+    static void ApplyFileNameSettings(vSample* sample, const AnsiString& fileName);
+
     AnsiString GetName() const { return header.GetName(); }
     void SetWSPat(vWSPat* pat) { wsPat = pat; }
     void ClearWSPat() { wsPat = nullptr; }
@@ -127,6 +141,7 @@ public:
     float* rightData = nullptr;
     vArray<float>* leftChannel = nullptr;
     vArray<float>* rightChannel = nullptr;
+    uint8_t dataWanted = 0;  // atomic_ref: MarkDataWanted, TakeDataWanted
     vDualList<vWaveZone> zones;
     vArray<vWaveZone*> zoneTable;
 

@@ -5,6 +5,8 @@
 #include "engine/lib_joiner.h"
 #include "engine/note_fixture.h"
 #include "engine/sampler_fixture.h"
+#include "instruments/instr.h"
+#include "instruments/instr_library.h"
 #include "instruments/chunk_stream.h"
 #include "instruments/instr_profile.h"
 #include "instruments/param_curve.h"
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -196,6 +199,38 @@ TEST_F(ModelEdits, Parameters) {
     Stress([&](int64_t n) {
         const auto index = static_cast<VstInt32>(n % 18);
         play.sampler.setParameter(index, static_cast<float>(n % 11) / 10.0f);
+    });
+}
+
+TEST_F(ModelEdits, LibraryFolderActions) {
+    testing_support::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "lib" / "a.grp" / "00.i";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "tone" + std::to_string(i) + ",'C-0'-'G-10',0-127,'C-4'.wav";
+        ASSERT_TRUE(play.instr->GetSample(i)->SaveWave((folder / name).string().c_str()));
+    }
+    const AnsiString root((dir.path() / "lib").string().c_str());
+    play.sampler.diskLibrary = true;
+    play.instr = nullptr;  // the first load replaces it
+    Stress([&](int64_t n) {
+        switch (n % 7) {
+            case 0:
+                play.sampler.LoadLibraryFolder(root);
+                break;
+            case 3:
+                play.sampler.ForAllInstr(vSampler::kUnloadDiskSamples, false);
+                break;
+            case 4:
+                play.sampler.ForAllInstr(n % 2 ? vSampler::kLoadDelayedSamples : vSampler::kRemoveUnusedInstr, false);
+                break;
+            case 5:
+                play.sampler.DeleteInstr(0, 0, true, true);
+                break;
+            default:
+                play.sampler.LoadWantedSamples();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
 }
 

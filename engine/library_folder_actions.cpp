@@ -1,0 +1,160 @@
+// What the editor does to a disk-based library instrument by instrument: writing modified
+// instruments back to their folders, unloading wave data that the files hold, removing
+// instruments left without samples, loading every delayed sample; and deleting an
+// instrument with its files.
+#include "engine/library_folder_names.h"
+#include "engine/tolvsampler.h"
+#include "instruments/instr.h"
+#include "instruments/instr_library.h"
+#include "instruments/sample_settings_text.h"
+#include "platform/text/paths.h"
+#include "storage/dfile.h"
+#include "storage/file_system.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char kBodyFile[] = "\\body.qdi";
+
+bool IsRegularFile(const AnsiString& path) {
+    struct stat info {};
+    return stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The settings text of a sample's header.
+qx SettingsText(const vSample& sample) {
+    const vSampleHeader& h = sample.header;
+    vSampleTail tail;
+    tail.defaultVolume = h.defaultVolume;
+    tail.volume = h.volume;
+    tail.panMode = h.panMode;
+    tail.freqShift = h.freqShift;
+    tail.fineTune = h.fineTune;
+    qx text;
+    return FormatSampleSettings(text, h.keyLow, h.keyHigh, h.velocityLow, h.velocityHigh, h.GetBaseNote(), tail);
+}
+
+}  // namespace
+
+void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
+    const AnsiString folder = GetInstrFolder(instr.header.bank, instr.header.program);
+    if (!ForceDirs(qx(folder))) return;
+    if (saveBody) {
+        dFile file;
+        if (file.Create(folder + kBodyFile, 0) == 0 && instr.SaveToFile(file, false) == 1) instr.bodyModified = 0;
+    }
+    if (!saveWaves) return;
+    // Wave data still on disk only is read first, so that rewriting the folder loses none.
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) LoadDelayedSample(instr, *instr.samples[i]);
+    const qx base = SafePathComponent(qx(instr.GetName().Length() > 0 ? instr.GetName() : AnsiString("sample")));
+    std::set<std::string> kept;
+    bool allWritten = true;
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
+        vSample& sample = *instr.samples[i];
+        if (sample.IsUnloaded()) {  // its file could not be read: it stays as it is
+            kept.insert(ResolveLibraryPath(sample.filePath).LowerCase().str());
+            continue;
+        }
+        // Samples of equal settings would share a file name: later ones get a number.
+        AnsiString path;
+        for (int32_t n = 1; path.Length() == 0 || kept.count(path.LowerCase().str()); ++n) {
+            const qx name = n == 1 ? base : base + qx(("~" + std::to_string(n)).c_str());
+            path = folder + "\\" + name.ToAnsiString() + "," + SettingsText(sample).ToAnsiString() + ".wav";
+        }
+        if (!sample.SaveWave(path)) {
+            allWritten = false;
+            continue;
+        }
+        kept.insert(path.LowerCase().str());
+        sample.filePath = MakeLibraryRelative(path);
+    }
+    // Files of the folder that no sample names any more.
+    FOBJLIST<qx> everyFile;
+    everyFile.AddCopy(qx("*"));
+    std::vector<AnsiString> stale;
+    ListDirContentNoDirs(
+        folder, everyFile,
+        [&](const AnsiString& path, TSearchRec* found) {
+            if (found && found->Name.LowerCase().str().ends_with(".wav") && !kept.count(path.LowerCase().str()))
+                stale.push_back(found->Name);
+        },
+        false);
+    for (const AnsiString& name : stale) DirectoryClean(folder, name, false);
+    if (allWritten) instr.wavesModified = 0;
+}
+
+void vSampler::CleanInstrFolder(const vInstr& instr) {
+    const AnsiString folder = GetInstrFolder(instr.header.bank, instr.header.program);
+    DirectoryClean(folder, "*.wav", false);
+    DirectoryClean(folder, "*.qdi", false);
+}
+
+bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles) {
+    vInstrLibrary* library = own ? ownLibrary.get() : activeLibrary.load();
+    if (!library) return false;
+    vInstr* instr = library->ClearEntry(bank, program);
+    if (!instr) return false;
+    // Out of the table: no new note finds it; every instance ends the voices on it.
+    StopInstrumentVoices(instr);
+    bool listed = false;
+    for (vInstr* item = library->instruments.First(); item && !listed; item = library->instruments.Next())
+        listed = item == instr;
+    if (!listed) return true;
+    if (!keepFiles && diskLibrary && pathBlock.path[0] != '\0') CleanInstrFolder(*instr);
+    library->DeleteInstr(instr);
+    return true;
+}
+
+void vSampler::ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
+                            int32_t& index) {
+    if (!instr) return;
+    if (instr->bodyModified || instr->wavesModified) {
+        if (save) SaveInstrToFolder(*instr, instr->wavesModified != 0, instr->bodyModified != 0);
+        ++modified;
+    }
+    switch (action) {
+        case kUnloadDiskSamples:
+            // Only data that its file holds goes: edits not yet saved stay in memory.
+            if (instr->wavesModified) break;
+            for (int32_t i = 0; i < instr->samples.GetCount(); ++i) {
+                vSample* sample = instr->samples[i];
+                if (!sample->filePath.IsEmpty() && IsRegularFile(ResolveLibraryPath(sample->filePath)))
+                    instr->UnloadSample(sample);
+            }
+            break;
+        case kRemoveUnusedInstr: {
+            StopInstrumentVoices(instr);
+            if (instr->RemoveUnloadedSamples() != 0) break;
+            const int32_t bank = instr->header.bank;
+            const int32_t program = instr->header.program;
+            if (library.GetInstr(bank, program) != instr) break;
+            if (library.ClearEntry(bank, program)) {
+                StopInstrumentVoices(instr);
+                library.DeleteInstr(instr);
+                --index;
+            }
+            break;
+        }
+        case kLoadDelayedSamples:
+            for (int32_t i = 0; i < instr->samples.GetCount(); ++i) LoadDelayedSample(*instr, *instr->samples[i]);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t vSampler::ForAllInstr(int32_t action, bool save) {
+    int32_t modified = 0;
+    vInstrLibrary* active = activeLibrary.load();
+    for (vInstrLibrary* library : {ownLibrary.get(), active != ownLibrary.get() ? active : nullptr}) {
+        if (!library) continue;
+        for (int32_t i = 0; i < library->instruments.GetCount(); ++i)
+            ProcessInstr(*library, library->instruments[i], modified, action, save, i);
+    }
+    return modified;
+}
