@@ -63,7 +63,9 @@ void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
         // Samples of equal settings would share a file name: later ones get a number.
         AnsiString path;
         for (int32_t n = 1; path.Length() == 0 || kept.count(path.LowerCase().str()); ++n) {
-            const qx name = n == 1 ? base : base + qx(("~" + std::to_string(n)).c_str());
+            std::string suffix(1, '~');  // appended, not prefixed: GCC 12 warns on "~" + text (-Wrestrict)
+            suffix += std::to_string(n);
+            const qx name = n == 1 ? base : base + qx(suffix.c_str());
             path = folder + "\\" + name.ToAnsiString() + "," + SettingsText(sample).ToAnsiString() + ".wav";
         }
         if (!sample.SaveWave(path)) {
