@@ -95,8 +95,7 @@ bool vSampler::LoadLibraryFolder(const AnsiString& root) {
     return true;
 }
 
-void vSampler::ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements) {
-    vInstrLibrary& library = *ownLibrary;
+void vSampler::EmptyLibrary(vInstrLibrary& library) {
     // Out of the table first, so that no note of any instance finds them; then every
     // instance that played from this library ends the voices on them before they go.
     std::vector<vInstr*> former;
@@ -110,6 +109,11 @@ void vSampler::ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& repla
     // A note under way may still read one that no voice took.
     vAudioReaders::WaitForAudioCalls();
     for (vInstr* instr : former) library.DeleteInstr(instr);
+}
+
+void vSampler::ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements) {
+    vInstrLibrary& library = *ownLibrary;
+    EmptyLibrary(library);
     for (auto& instr : replacements) {
         vInstr* added = instr.release();
         const int32_t bank = added->header.bank;

@@ -235,6 +235,9 @@ public:
     // The own library's instruments give way to these: each is unpublished, the voices of
     // every instance on it end, then it is destroyed; the new ones take their places.
     void ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements);
+    // Takes every instrument out of the table, ends the voices of every instance on them
+    // and waits for the audio calls under way, then destroys them.
+    void EmptyLibrary(vInstrLibrary& library);
     // The bank folder's "map.txt" (library_bank_map.cpp): one instrument per line, from
     // a wave file of the bank folder, appended to what the loader has built.
     void ApplyBankMap(const qx& bankName, const AnsiString& bankFolder, std::vector<std::unique_ptr<vInstr>>& loaded);
@@ -264,6 +267,15 @@ public:
     // The step over the own library, then the active one when it differs; the number of
     // modified instruments.
     int32_t ForAllInstr(int32_t action, bool save);
+    // The editor's walks over all instruments (library_operations.cpp); each returns true.
+    bool SaveChanges();
+    bool UnloadDiskSamples();
+    bool RemoveUnusedInstr();
+    bool LoadAllDelayedSamples();
+    // Stops this instance's voices and empties the own (or the active) library; with
+    // forgetPath the start-up path goes too. CloseLibrary forgets it always.
+    void ClearLibrary(bool own, bool forgetPath);
+    void CloseLibrary(bool own);
     // Loads the base-tone file of the hardware settings (a ".wav" or ".qdi" file) into
     // the emptied base-tone instrument when its path changed, or always with force.
     void LoadBaseToneInstr(bool force);

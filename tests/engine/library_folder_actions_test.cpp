@@ -119,4 +119,32 @@ TEST_F(FolderActions, DeleteWithAndWithoutFiles) {
     EXPECT_TRUE(Files("a.grp/00.i").empty());
 }
 
+TEST_F(FolderActions, NamedWalksAndClosingTheLibrary) {
+    EXPECT_TRUE(play.sampler.SaveChanges());
+    EXPECT_EQ(Files("a.grp/00.i").size(), 3u);
+    Reload();
+    EXPECT_TRUE(play.sampler.LoadAllDelayedSamples());
+    EXPECT_FALSE(At(0, 0)->samples[0]->IsUnloaded());
+    EXPECT_TRUE(play.sampler.UnloadDiskSamples());
+    EXPECT_TRUE(At(0, 0)->samples[0]->IsUnloaded());
+    EXPECT_TRUE(play.sampler.RemoveUnusedInstr());
+    EXPECT_EQ(At(0, 0), nullptr);
+
+    // Closing while a note sounds: the voice ends, the library and the start-up path go.
+    Reload();
+    play.sampler.LoadAllDelayedSamples();
+    play.Send({note_testing::NoteOn(60)});
+    play.Render(64);
+    ASSERT_GT(play.SoundingVoices(), 0);
+    play.sampler.ClearLibrary(true, false);
+    EXPECT_EQ(play.sampler.ownLibrary->GetInstrCount(), 0);
+    EXPECT_NE(play.sampler.pathBlock.path[0], '\0');
+    Reload();
+    play.sampler.CloseLibrary(true);
+    play.Render(64);
+    EXPECT_EQ(play.SoundingVoices(), 0);
+    EXPECT_EQ(play.sampler.ownLibrary->GetInstrCount(), 0);
+    EXPECT_EQ(play.sampler.pathBlock.path[0], '\0');
+}
+
 }  // namespace

@@ -227,6 +227,9 @@ TEST_F(ModelEdits, LibraryFolderActions) {
             case 5:
                 play.sampler.DeleteInstr(0, 0, true, true);
                 break;
+            case 6:
+                play.sampler.ClearLibrary(true, false);
+                break;
             default:
                 play.sampler.LoadWantedSamples();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
