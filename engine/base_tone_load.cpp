@@ -1,5 +1,6 @@
 // The base-tone instrument: loaded from the ".wav" or ".qdi" file the hardware settings
 // name, once per change of that path.
+#include "engine/lib_joiner.h"
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
 #include "platform/text/paths.h"
@@ -14,13 +15,6 @@ namespace {
 // Frames of a base-tone wave file kept at most.
 constexpr int32_t kBaseToneFrames = 4194304;
 
-// Samples and profiles other than the first go; voices on them end first.
-void Empty(vInstr& instr) {
-    while (instr.samples.GetCount() > 0) instr.DeleteSample(instr.samples[0]->header.index);
-    for (int32_t i = 1; i < vInstr::kProfileSlots; ++i)
-        if (instr.GetProfile(i)) instr.DeleteProfile(i, false);
-}
-
 }  // namespace
 
 void vSampler::LoadBaseToneInstr(bool force) {
@@ -30,7 +24,7 @@ void vSampler::LoadBaseToneInstr(bool force) {
     const std::string lower = path.LowerCase().str();
     const bool wave = lower.ends_with(".wav");
     if (!wave && !lower.ends_with(".qdi")) return;
-    Empty(*baseToneInstr);
+    if (vLibJoiner* hub = GetLibJoiner()) hub->ReleaseInstr(baseToneInstr.get(), this, true);
     if (wave) {
         baseToneInstr->LoadWave(0, path, nullptr, nullptr, kBaseToneFrames);
     } else {

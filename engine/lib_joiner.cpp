@@ -1,6 +1,8 @@
 #include "engine/lib_joiner.h"
 
 #include "engine/tolvsampler.h"
+#include "instruments/audio_readers.h"
+#include "instruments/instr.h"
 
 #include <chrono>
 #include <cmath>
@@ -140,6 +142,20 @@ void vLibJoiner::Broadcast(vSampler* skip, UINT message, LPARAM lParam) {
         if (vSampler* instance = instances.data[i]; instance && instance != skip)
             instance->OnRegisteredMessage(message, lParam);
 }
+
+void vLibJoiner::ReleaseInstr(vInstr* instr, vSampler* /*caller*/, bool clear) {
+    if (!instr) return;
+    vAudioReaders::EndVoicesReaching(instr);
+    if (!clear) return;
+    while (instr->samples.GetCount() > 0) instr->DeleteSample(instr->samples[0]->header.index);
+    for (int32_t i = 1; i < vInstr::kProfileSlots; ++i)
+        if (instr->GetProfile(i)) instr->DeleteProfile(i, false);
+    instr->GetOrCreateProfile(0, "main");
+}
+
+uint32_t vLibJoiner::ReleaseAllVoices() { return releaseAllRequests.fetch_add(1, std::memory_order_acq_rel) + 1; }
+
+uint32_t vLibJoiner::ResetAllChannels() { return resetAllRequests.fetch_add(1, std::memory_order_acq_rel) + 1; }
 
 void vLibJoiner::ResetWatched() {
     watchedInstr = nullptr;

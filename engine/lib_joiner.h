@@ -54,6 +54,18 @@ public:
     // vSampler::OnRegisteredMessage on every registered instance but the one to skip.
     void Broadcast(vSampler* skip, UINT message, LPARAM lParam);
 
+    // Every instance ends the voices on the instrument (waiting for the audio calls under
+    // way); with clear the instrument is then emptied: no sample, only profile 0 "main".
+    // Non-audio threads.
+    void ReleaseInstr(vInstr* instr, vSampler* caller, bool clear);
+    // Every instance releases the voices of all its channels, or puts all its channels'
+    // controllers back to their defaults, at the start of its next audio call. Any
+    // thread: a request only counts up a process-wide number (no lock, no allocation).
+    static uint32_t ReleaseAllVoices();
+    static uint32_t ResetAllChannels();
+    static inline std::atomic<uint32_t> releaseAllRequests{0};
+    static inline std::atomic<uint32_t> resetAllRequests{0};
+
     // No watched instrument, all slots empty.
     void ResetWatched();
     void ClearWatchedVoices();

@@ -102,7 +102,8 @@ bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFil
     vInstr* instr = library->ClearEntry(bank, program);
     if (!instr) return false;
     // Out of the table: no new note finds it; every instance ends the voices on it.
-    StopInstrumentVoices(instr);
+    if (vLibJoiner* hub = GetLibJoiner()) hub->ReleaseInstr(instr, this, false);
+    else StopInstrumentVoices(instr);
     bool listed = false;
     for (vInstr* item = library->instruments.First(); item && !listed; item = library->instruments.Next())
         listed = item == instr;

@@ -30,6 +30,7 @@ VstInt32 vSampler::processEvents(VstEvents* events) {
     const vAudioPass pass(audioFence);
     TakeStopRequests();
     TakeHostParameters();
+    TakeProcessRequests();
     BeginBlock();
     if (!events) return 1;
     for (VstInt32 i = 0; i < events->numEvents; ++i) ProcessEvent(vstEventAt(events, i));

@@ -83,6 +83,7 @@ void vSampler::processReplacing(float** inputs, float** outputs, VstInt32 sample
     const vAudioPass pass(audioFence);
     TakeStopRequests();
     TakeHostParameters();
+    TakeProcessRequests();
     const DenormalsOff denormalsOff;
     const bool accumulate = sampleFrames <= 0;
     const int64_t frames = accumulate ? -static_cast<int64_t>(sampleFrames) : sampleFrames;

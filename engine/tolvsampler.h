@@ -20,6 +20,7 @@
 #include "instruments/bank_records.h"
 #include "instruments/curve_inst.h"
 #include "engine/lookup_tables.h"
+#include "engine/lib_joiner.h"
 #include "engine/registry_settings.h"
 #include "engine/wave_capturer.h"
 #include "engine/wchanel.h"
@@ -315,6 +316,12 @@ public:
     // Releases the voices of a channel (all channels for null): they fade out.
     void ReleaseChannelVoices(vWChanel* channel);
     void ResetChannels();
+    // Audio thread: this instance at once, every other one at the start of its next audio
+    // call (vLibJoiner::ReleaseAllVoices, ResetAllChannels).
+    void ReleaseVoicesOfAllInstances();
+    void ResetChannelsOfAllInstances();
+    // Audio thread, at the start of each call: the process-wide requests posted since.
+    void TakeProcessRequests();
     // The list of voices that are not free, in pool order. Audio thread.
     void RebuildActiveVoices();
     // The engine tick: curves, ramps and voice ends. Audio thread.
@@ -334,6 +341,9 @@ public:
     void EndVoiceForModelChange(WInst& voice);
 
     bool eventsInBlock = false;
+    // The process-wide request numbers this instance has acted on; the audio thread's.
+    uint32_t releaseAllSeen = vLibJoiner::releaseAllRequests.load();
+    uint32_t resetAllSeen = vLibJoiner::resetAllRequests.load();
 
     // The editor the VST base holds (as its AEffEditor), with its own type; owned.
     vEditor* editor = nullptr;

@@ -229,3 +229,26 @@ void vSampler::ReleaseChannelVoices(vWChanel* channel) {
 void vSampler::ResetChannels() {
     for (int32_t c = 0; c < channels.count; ++c) channels.data[c].ResetControllers();
 }
+
+void vSampler::ReleaseVoicesOfAllInstances() {
+    releaseAllSeen = vLibJoiner::ReleaseAllVoices();
+    ReleaseChannelVoices(nullptr);
+}
+
+void vSampler::ResetChannelsOfAllInstances() {
+    resetAllSeen = vLibJoiner::ResetAllChannels();
+    ResetChannels();
+}
+
+void vSampler::TakeProcessRequests() {
+    const uint32_t release = vLibJoiner::releaseAllRequests.load(std::memory_order_acquire);
+    if (release != releaseAllSeen) {
+        releaseAllSeen = release;
+        ReleaseChannelVoices(nullptr);
+    }
+    const uint32_t reset = vLibJoiner::resetAllRequests.load(std::memory_order_acquire);
+    if (reset != resetAllSeen) {
+        resetAllSeen = reset;
+        ResetChannels();
+    }
+}

@@ -14,7 +14,9 @@ constexpr bool AlwaysStores(int32_t code) { return code == 2 || code == 4 || cod
 
 // Immediate command parameters.
 constexpr int32_t kReleaseChannel = 1;
+constexpr int32_t kReleaseEveryInstance = 2;
 constexpr int32_t kResetChannel = 3;
+constexpr int32_t kResetEveryInstance = 4;
 constexpr int32_t kHoldNoteOffs = 5;
 
 // The pan glide of CC10 reaches its target in this time.
@@ -108,8 +110,14 @@ void vWChanel::RunImmediateCommand(int32_t x) {
     case kReleaseChannel:
         if (owner) owner->ReleaseChannelVoices(this);
         break;
+    case kReleaseEveryInstance:
+        if (owner) owner->ReleaseVoicesOfAllInstances();
+        break;
     case kResetChannel:
         ResetControllers();
+        break;
+    case kResetEveryInstance:
+        if (owner) owner->ResetChannelsOfAllInstances();
         break;
     case kHoldNoteOffs:
         noteOffHold = 1;

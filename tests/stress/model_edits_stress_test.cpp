@@ -237,6 +237,18 @@ TEST_F(ModelEdits, LibraryFolderActions) {
     });
 }
 
+TEST_F(ModelEdits, ReleasingAndEmptyingAnInstrumentThroughTheHub) {
+    Stress([&](int64_t n) {
+        if (n % 2) {
+            GetLibJoiner()->ReleaseInstr(play.instr, &play.sampler, n % 4 == 1);
+        } else if (play.instr->samples.GetCount() == 0) {
+            play.nextIndex = 0;
+            for (int i = 0; i < 3; ++i) play.AddSine({.frames = 800});
+            play.instr->GetOrCreateProfile(3, "extra");
+        }
+    });
+}
+
 TEST_F(ModelEdits, ALinkedInstanceEditsTheLibraryAnotherPlays) {
     PlayingSampler player;
     player.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
