@@ -41,6 +41,7 @@
 
 class TfrmDummy;
 class vEditor;
+struct vSyncCommand;
 class vInstr;
 class vInstrLibrary;
 class vLibJoiner;
@@ -288,6 +289,9 @@ public:
     // A registered message reached this instance (its hidden window, or the hub's
     // Broadcast). Host's non-audio threads.
     void OnRegisteredMessage(UINT message, LPARAM lParam);
+    // The tracker host's sync command: 1 remembers its instrument and bank as the selected
+    // ones, 6 unloads the disk-based sample data; others do nothing.
+    void OnSyncCommand(const vSyncCommand& record);
     // Plays from the library. A change ends this instance's voices (waiting for the audio
     // call under way) and is announced to every instance of the process. Non-audio threads.
     void SetActiveLibrary(vInstrLibrary* library);

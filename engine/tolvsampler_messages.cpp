@@ -25,6 +25,25 @@ void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
     } else if (message == form.msgAcceptQuendlorWnd) {
         hostWindow = reinterpret_cast<HWND>(lParam);
         hostEdition = IsHostEditionModule();
+    } else if (message == form.msgProcessSyncCommand) {
+        // The host's record lives in this process; one of another tag is not ours.
+        const auto* record = reinterpret_cast<const vSyncCommand*>(lParam);
+        if (record && record->tag == vSyncCommand::kTag) OnSyncCommand(*record);
+    }
+}
+
+void vSampler::OnSyncCommand(const vSyncCommand& record) {
+    switch (record.command) {
+        case vSyncCommand::kSelectInstrument:
+            bankHeader.selectedInstrument = record.instrument;
+            bankHeader.selectedBank = record.bank;
+            editorRefresh = true;
+            break;
+        case vSyncCommand::kUnloadDiskSamples:
+            UnloadDiskSamples();
+            break;
+        default:
+            break;
     }
 }
 

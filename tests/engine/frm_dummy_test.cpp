@@ -98,4 +98,21 @@ TEST_F(HiddenWindow, TheTrackerHostIsRememberedByEveryInstance) {
     EXPECT_FALSE(first.hostEdition) << "the module is no tracker edition";
 }
 
+TEST_F(HiddenWindow, TheHostsSyncCommandSelectsAnInstrument) {
+    vSampler sampler;
+    vSyncCommand record;
+    record.command = vSyncCommand::kSelectInstrument;
+    record.instrument = 17;
+    record.bank = 2;
+    const UINT message = sampler.dummyForm->msgProcessSyncCommand;
+    vSyncCommand foreign = record;
+    foreign.tag = 0x12345678;
+    SendMessageA(sampler.dummyForm->Handle(), message, 0, reinterpret_cast<LPARAM>(&foreign));
+    SendMessageA(sampler.dummyForm->Handle(), message, 0, 0);
+    EXPECT_EQ(sampler.bankHeader.selectedInstrument, 0);
+    SendMessageA(sampler.dummyForm->Handle(), message, 0, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(sampler.bankHeader.selectedInstrument, 17);
+    EXPECT_EQ(sampler.bankHeader.selectedBank, 2);
+}
+
 }  // namespace

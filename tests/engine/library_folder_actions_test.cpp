@@ -1,6 +1,8 @@
 // Folder actions of a disk-based library: saving modified instruments into their folders,
 // unloading, removing and loading, and deleting instruments with or without their files.
+#include "engine/frm_dummy.h"
 #include "engine/note_fixture.h"
+#include "platform/win/windows_model.h"
 #include "sampler_fixture.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,13 @@ TEST_F(FolderActions, NamedWalksAndClosingTheLibrary) {
     Reload();
     EXPECT_TRUE(play.sampler.LoadAllDelayedSamples());
     EXPECT_FALSE(At(0, 0)->samples[0]->IsUnloaded());
+    // The host's sync command 6 unloads as the editor's walk does.
+    vSyncCommand unload;
+    unload.command = vSyncCommand::kUnloadDiskSamples;
+    SendMessageA(play.sampler.dummyForm->Handle(), play.sampler.dummyForm->msgProcessSyncCommand, 0,
+                 reinterpret_cast<LPARAM>(&unload));
+    EXPECT_TRUE(At(0, 0)->samples[0]->IsUnloaded());
+    EXPECT_TRUE(play.sampler.LoadAllDelayedSamples());
     EXPECT_TRUE(play.sampler.UnloadDiskSamples());
     EXPECT_TRUE(At(0, 0)->samples[0]->IsUnloaded());
     EXPECT_TRUE(play.sampler.RemoveUnusedInstr());
