@@ -28,9 +28,7 @@ bool HoldsNoteOffs(const vWChanel& channel) {
 
 VstInt32 vSampler::processEvents(VstEvents* events) {
     const vAudioPass pass(audioFence);
-    TakeStopRequests();
-    TakeHostParameters();
-    TakeProcessRequests();
+    TakeRequests();
     BeginBlock();
     if (!events) return 1;
     for (VstInt32 i = 0; i < events->numEvents; ++i) ProcessEvent(vstEventAt(events, i));

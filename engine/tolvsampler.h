@@ -340,6 +340,13 @@ public:
     // Audio thread, first thing in each audio call: ends the voices that other threads
     // asked to be taken off the model (audio_readers.h).
     void TakeStopRequests();
+    // Audio thread, first thing in each audio call: what other threads asked of it (voices
+    // to end, parameter values, instance-wide releases and resets), before any voice.
+    void TakeRequests() {
+        TakeStopRequests();
+        TakeHostParameters();
+        TakeProcessRequests();
+    }
     // Audio thread, at the start of each call: applies the parameter values the host set.
     void TakeHostParameters();
     void EndVoiceForModelChange(WInst& voice);
