@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/win/display_backend.h"
 #include "platform/win/window_table.h"
 #include "platform/win/windows_model.h"
 
@@ -12,8 +13,6 @@ using win_internal::Window;
 using win_internal::WindowTable;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Posting fails beyond this many waiting messages, as Win32 limits a thread's queue, so that a
 // host that never pumps cannot make the queue grow without bound.
@@ -83,13 +82,16 @@ int DispatchPaints(WindowTable& table) {
     return dispatched;
 }
 
+// Whether a timer due at `due` has come, by the wrapping 32-bit clock.
+bool IsDue(DWORD due, DWORD now) { return static_cast<int32_t>(now - due) >= 0; }
+
 int DispatchTimers(WindowTable& table) {
-    const Clock::time_point now = Clock::now();
+    const DWORD now = GetTickCount();
     std::vector<std::pair<HWND, UINT_PTR>> due;
     {
         std::lock_guard lock(table.mutex);
         for (const Timer& timer : table.timers)
-            if (timer.due <= now) due.emplace_back(timer.window, timer.id);
+            if (IsDue(timer.due, now)) due.emplace_back(timer.window, timer.id);
     }
     int dispatched = 0;
     for (const auto& [window, id] : due) {
@@ -98,7 +100,7 @@ int DispatchTimers(WindowTable& table) {
         {
             std::lock_guard lock(table.mutex);
             auto timer = std::find_if(table.timers.begin(), table.timers.end(), [&](const Timer& t) {
-                return t.window == window && t.id == id && t.due <= now;
+                return t.window == window && t.id == id && IsDue(t.due, now);
             });
             if (timer == table.timers.end()) continue;   // killed or reset by an earlier dispatch
             timer->due = now + timer->interval;           // missed periods are not caught up
@@ -133,11 +135,11 @@ UINT_PTR SetTimer(HWND handle, UINT_PTR id, UINT elapseMs, TIMERPROC procedure) 
     WindowTable& table = WindowTable::Instance();
     std::lock_guard lock(table.mutex);
     if (handle ? !IsLiveLocked(table, handle) : procedure == nullptr) return 0;
-    const auto interval = std::chrono::milliseconds(std::clamp(elapseMs, kTimerMinimumMs, kTimerMaximumMs));
+    const DWORD interval = std::clamp(elapseMs, kTimerMinimumMs, kTimerMaximumMs);
     auto existing = std::find_if(table.timers.begin(), table.timers.end(),
                                  [&](const Timer& t) { return t.window == handle && t.id == id; });
     if (!handle && existing == table.timers.end()) id = table.NewTimerId();
-    const Timer timer{handle, id, interval, Clock::now() + interval, procedure};
+    const Timer timer{handle, id, interval, GetTickCount() + interval, procedure};
     if (existing != table.timers.end()) *existing = timer;
     else table.timers.push_back(timer);
     return id == 0 ? 1 : id;
@@ -150,10 +152,7 @@ BOOL KillTimer(HWND handle, UINT_PTR id) {
                                                                                                         : FALSE;
 }
 
-DWORD GetTickCount() {
-    const auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
-    return static_cast<DWORD>(sinceStart.count());
-}
+DWORD GetTickCount() { return CurrentDisplayBackend().Milliseconds(); }
 
 int PumpWindowMessages() {
     if (pumpRunning.exchange(true)) return 0;

@@ -2,7 +2,6 @@
 // Internal state of the window model: the windows, the window classes, the posted-message
 // queue, the timers, focus and capture. One mutex guards all of it; it is never held while a
 // window procedure runs.
-#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -50,8 +49,8 @@ struct PostedMessage {
 struct Timer {
     HWND window;
     UINT_PTR id;
-    std::chrono::milliseconds interval;
-    std::chrono::steady_clock::time_point due;
+    DWORD interval;   // milliseconds
+    DWORD due;        // reading of the UI clock (GetTickCount), compared with wrap-around
     TIMERPROC procedure;
 };
 

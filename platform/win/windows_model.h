@@ -169,7 +169,7 @@ UINT RegisterWindowMessageA(LPCSTR name);
 // TIMERPROC when one is given; a timer without a window needs a TIMERPROC and gets a new id.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
-// Milliseconds of the monotonic clock (wraps after 49.7 days).
+// Milliseconds of the UI clock, the display backend's (wraps after 49.7 days).
 DWORD GetTickCount();
 
 // Runs the messages posted before the call in the order they were posted, then WM_PAINT for
