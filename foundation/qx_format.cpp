@@ -165,3 +165,20 @@ locale_t ClassicNumbers::Locale() {
 ClassicNumbers::ClassicNumbers() : previous_(uselocale(Locale())) {}
 
 ClassicNumbers::~ClassicNumbers() { uselocale(previous_); }
+
+bool HasExactlyOneConversion(const char* format, const char* letters) {
+    if (!format) return false;
+    int conversions = 0;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        ++p;
+        while (*p && std::strchr("-+ #0123456789.hlLqjzt", *p)) ++p;
+        if (!*p || !std::strchr(letters, *p)) return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}

@@ -58,6 +58,13 @@ constexpr int kMaxFieldWidth = 4096;
 // Formats into out; false (out empty) when the format does not fit the arguments.
 bool FormatPrintf(std::string& out, const char* format, const PrintfArg* args, int count);
 
+// The conversion letters of integers and of floating-point numbers.
+inline constexpr const char* kIntegerConversions = "diouxX";
+inline constexpr const char* kFloatConversions = "eEfFgGaA";
+// True when format holds exactly one conversion besides any "%%", and its letter is one of
+// letters: the check for formats that come from outside and get one number.
+bool HasExactlyOneConversion(const char* format, const char* letters);
+
 // While it lives, the calling thread formats and parses numbers in the "C" locale,
 // whatever locale the process has set.
 class ClassicNumbers {

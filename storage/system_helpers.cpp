@@ -39,23 +39,6 @@ AnsiString Quoted(const AnsiString& text) {
     return "\"" + text + "\"";
 }
 
-// True when format holds exactly one conversion, an integer one, besides any "%%".
-bool HasOneIntegerConversion(const char* format) {
-    int conversions = 0;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%') continue;
-        if (p[1] == '%') {
-            ++p;
-            continue;
-        }
-        ++p;
-        while (*p && std::strchr("-+ #0123456789.hlLqjzt", *p)) ++p;
-        if (!*p || !std::strchr("diouxX", *p)) return false;
-        ++conversions;
-    }
-    return conversions == 1;
-}
-
 bool Exists(const std::string& systemPath) {
     struct stat status {};
     return ::lstat(winpath::ForOpening(systemPath).c_str(), &status) == 0;
@@ -93,7 +76,7 @@ bool CallExecutable(const AnsiString& commandLine, const AnsiString& windowClass
 }
 
 AnsiString GetUniqueFileNameInDir(AnsiString folder, AnsiString pattern) {
-    if (!HasOneIntegerConversion(pattern.c_str())) return AnsiString();
+    if (!HasExactlyOneConversion(pattern.c_str(), kIntegerConversions)) return AnsiString();
     for (int32_t n = 0; n <= kLastUniqueNumber; ++n) {
         std::string name;
         const PrintfArg argument(n);
