@@ -26,24 +26,24 @@ bool StartsWith(const std::string& text, const std::string& head) { return text.
 std::string Text(const qx& s) { return s.ToAnsiString().str(); }
 
 // The operands of an expression and the operator after each (0 after the last).
-struct Piece {
+struct Token {
     std::string operand;
     char op;
 };
 
-std::vector<Piece> Cut(const std::string& expression) {
-    std::vector<Piece> pieces;
+std::vector<Token> Cut(const std::string& expression) {
+    std::vector<Token> tokens;
     std::string operand;
     for (char c : expression) {
         if (IsOperator(c)) {
-            pieces.push_back({operand, c});
+            tokens.push_back({operand, c});
             operand.clear();
         } else {
             operand += c;
         }
     }
-    pieces.push_back({operand, 0});
-    return pieces;
+    tokens.push_back({operand, 0});
+    return tokens;
 }
 
 }  // namespace
@@ -121,25 +121,25 @@ qx vUnitConverter::ReplaceToFundamentals(const qx& operand, vUnit** found) {
 qx vUnitConverter::ConvertUnitSeqToFundamental(const qx& expression) {
     const std::string text = Text(expression);
     if (text.empty()) return qx("");
-    const std::vector<Piece> pieces = Cut(text);
+    const std::vector<Token> tokens = Cut(text);
     auto rewrite = [&](const std::string& operand) { return Text(ReplaceToFundamentals(qx(operand.c_str()), nullptr)); };
     std::string result;
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
         // "/" and "^" are evaluated from left to right at one level, so an operand is
         // bracketed with its exponent: "km/h^2" means km/(h^2).
-        const bool signedExponent = i + 2 < pieces.size() && pieces[i + 1].operand.empty() &&
-                                    (pieces[i + 1].op == '-' || pieces[i + 1].op == '+');
+        const bool signedExponent = i + 2 < tokens.size() && tokens[i + 1].operand.empty() &&
+                                    (tokens[i + 1].op == '-' || tokens[i + 1].op == '+');
         const size_t exponent = signedExponent ? i + 2 : i + 1;
-        if (pieces[i].op == '^' && !pieces[i].operand.empty() && exponent < pieces.size() &&
-            !pieces[exponent].operand.empty()) {
-            result += "(" + rewrite(pieces[i].operand) + "^";
-            if (signedExponent) result += pieces[i + 1].op;
-            result += rewrite(pieces[exponent].operand) + ")";
+        if (tokens[i].op == '^' && !tokens[i].operand.empty() && exponent < tokens.size() &&
+            !tokens[exponent].operand.empty()) {
+            result += "(" + rewrite(tokens[i].operand) + "^";
+            if (signedExponent) result += tokens[i + 1].op;
+            result += rewrite(tokens[exponent].operand) + ")";
             i = exponent;
         } else {
-            result += rewrite(pieces[i].operand);
+            result += rewrite(tokens[i].operand);
         }
-        if (pieces[i].op) result += pieces[i].op;
+        if (tokens[i].op) result += tokens[i].op;
     }
     return qx(result.c_str());
 }
