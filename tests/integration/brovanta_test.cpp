@@ -1,6 +1,7 @@
 // The plug-in module loaded by the host library and by the command-line host.
 #include "test_modules.h"
 
+#include "platform/vcl/ansi_string.h"
 #include "support/temp_dir.h"
 #include "tools/host/plugin_host.h"
 #include "tools/host/plugin_module.h"
@@ -78,6 +79,20 @@ TEST_F(Brovanta, ExportsTheEntryPointsAndTheExpressionGlobalsOnly) {
         EXPECT_NE(dlsym(module, name), nullptr) << name;
     for (const char* name : {"GlobalFunctionLibrary", "_ZN7vSampler15processEventsEP9VstEvents"})
         EXPECT_EQ(dlsym(module, name), nullptr) << name;
+    dlclose(module);
+}
+
+TEST_F(Brovanta, ExportsTheLibraryEntriesUnderPlainNames) {
+    void* module = dlopen(kBrovanta, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    for (const char* name : {"globalUnitConverter", "DetectHorzAreasByMethod1", "vExcel", "ConverToNamedExcelColumn"})
+        EXPECT_NE(dlsym(module, name), nullptr) << name;
+    auto* converter = static_cast<void**>(dlsym(module, "globalUnitConverter"));
+    ASSERT_NE(converter, nullptr);
+    EXPECT_EQ(*converter, nullptr) << "left null";
+    auto columnName = reinterpret_cast<AnsiString (*)(int32_t)>(dlsym(module, "ConverToNamedExcelColumn"));
+    ASSERT_NE(columnName, nullptr);
+    EXPECT_EQ(columnName(53).str(), "BA");
     dlclose(module);
 }
 

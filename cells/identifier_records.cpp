@@ -1,0 +1,14 @@
+#include "cells/identifier_records.h"
+
+#include "expression/decimal_separator.h"
+#include "storage/vformat.h"
+
+#include <string>
+
+AnsiString vCustomHolder::GetIDAsString(const AnsiString& separator) const {
+    std::string number = DoubleToStrAsIs(id, 0).str();
+    for (char& c : number)
+        if (c == '.') c = DecimalSeparator;
+    return AnsiString(number) + separator + std::to_string(first).c_str() + separator +
+           std::to_string(second).c_str();
+}
