@@ -16,6 +16,7 @@ LOGFONTA FontRecordOf(HFONT handle) {
 }
 
 int LiveObjects() {
+    GetStockObject(WHITE_BRUSH);  // the stock objects are made with the first use of GDI
     const GdiCallCounts counts = GetGdiCallCounts();
     return counts.objectsMade - counts.objectsDeleted;
 }
