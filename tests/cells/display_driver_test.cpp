@@ -169,6 +169,29 @@ TEST(DisplayDriverPresets, NestedCyclesTakeOneContextAndGiveItBackAtTheOuterEnd)
     DestroyWindow(window);
 }
 
+TEST(DisplayDriverPresets, AContextSetDuringACycleIsUsedUntilItsEndAndTheWindowsIsStillGivenBack) {
+    HWND window = MakeWindow();
+    CANVASCOMMONSET common;
+    VCLDisplayDriver driver;
+    driver.common = &common;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HDC taken = nullptr;
+    {
+        vPainter<VCLDisplayDriver> cycle(&driver, window);
+        taken = common.deviceContext;
+        driver.SetHandle(memory);
+        {
+            vPainter<VCLDisplayDriver> nested(&driver, window);
+            EXPECT_EQ(driver.GetHandle(), memory);
+        }
+        EXPECT_EQ(driver.GetHandle(), memory);
+    }
+    EXPECT_EQ(GetCurrentObject(taken, OBJ_PEN), nullptr) << "the window's context was released";
+    EXPECT_NE(GetCurrentObject(memory, OBJ_PEN), nullptr) << "the caller's context stays";
+    DeleteDC(memory);
+    DestroyWindow(window);
+}
+
 TEST_F(DisplayDriver, ActivateSelectsOnlyWhenAnotherPresetIsInPlace) {
     const int before = Selections();
     driver.ActivatePen(3);
