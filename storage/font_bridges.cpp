@@ -13,27 +13,29 @@ unsigned TowardsMiddle(unsigned channel, unsigned step) {
 void AssignVFont(vFont& target, TFont* source) {
     if (!source) return;
     target.name = source->Name;
+    // A system colour keeps its VCL encoding.
     target.ink = static_cast<uint32_t>(source->Color);
-    // SetSize also rebuilds the character height derived from the size.
     target.SetSize(source->Size);
     target.charset = source->Charset;
     target.pitch = source->Pitch;
     for (const TFontStyle style : kStyles) {
-        const uint8_t bit = static_cast<uint8_t>(1u << style);
-        target.style = static_cast<uint8_t>(source->Style.Contains(style) ? target.style | bit : target.style & ~bit);
+        const auto bit = static_cast<vFontStyle>(style);
+        if (source->Style.Contains(style)) target.style << bit;
+        else target.style >> bit;
     }
+    target.ReassignLog();
 }
 
 void AssignTFont(TFont* target, vFont& source) {
     if (!target) return;
-    target->Name = source.name;
+    target->Name = source.name.ToAnsiString();
     target->Color = static_cast<TColor>(source.ink);
     target->Size = source.size;
     target->Charset = source.charset;
     target->Pitch = static_cast<TFontPitch>(source.pitch);
     for (const TFontStyle style : kStyles) {
         TFontStyles styles = target->Style;
-        if (source.style & (1u << style)) styles << style;
+        if (source.style.Contains(static_cast<vFontStyle>(style))) styles << style;
         else styles >> style;
         target->Style = styles;
     }

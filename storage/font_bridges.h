@@ -4,8 +4,9 @@
 #include "cells/draw_values.h"
 #include "platform/vcl/font.h"
 
-// Copies face name, colour, size, character set, pitch and the four styles of source into
-// target; target's other settings stay. A null source changes nothing.
+// Copies face name, colour, size (the height follows), character set, pitch and the four
+// styles of source into target and makes target's handle again; paper and resolution stay.
+// A null source changes nothing.
 void AssignVFont(vFont& target, TFont* source);
 // The same copy the other way; a null target changes nothing.
 void AssignTFont(TFont* target, vFont& source);

@@ -1,6 +1,8 @@
 // The handle table of the GDI layer: creation, selection, reading back and deletion.
 #include "platform/win/gdi_objects.h"
 
+#include "platform/win/gdi_counters.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -21,6 +23,7 @@ struct Table {
 HGDIOBJ AddLocked(Table& t, std::unique_ptr<GdiObject> object) {
     uintptr_t handle = t.next++;
     t.objects.emplace(handle, std::move(object));
+    Count(GdiCounter::objectsMade);
     return reinterpret_cast<HGDIOBJ>(handle);
 }
 
@@ -77,8 +80,8 @@ Table& Instance() {
 template <typename Handle>
 HGDIOBJ Swap(Handle& slot, HGDIOBJ object) {
     HGDIOBJ previous = slot;
-    if (GdiObject* old = Find(previous)) --old->selections;
     Find(object)->selections++;
+    Deselect(previous);
     slot = static_cast<Handle>(object);
     return previous;
 }
@@ -103,7 +106,18 @@ HDC AddDC(std::unique_ptr<DeviceContext> dc) {
 void ForceDelete(HGDIOBJ object) {
     Table& t = Instance();
     std::lock_guard lock(t.mutex);
-    t.objects.erase(reinterpret_cast<uintptr_t>(object));
+    if (t.objects.erase(reinterpret_cast<uintptr_t>(object)) > 0) Count(GdiCounter::objectsDeleted);
+}
+
+void Deselect(HGDIOBJ object) {
+    Table& t = Instance();
+    std::lock_guard lock(t.mutex);
+    auto it = t.objects.find(reinterpret_cast<uintptr_t>(object));
+    if (it == t.objects.end()) return;
+    if (--it->second->selections == 0 && it->second->deletePending) {
+        t.objects.erase(it);
+        Count(GdiCounter::objectsDeleted);
+    }
 }
 
 Surface::Surface(int w, int h)
@@ -173,7 +187,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {
-    if (!font) return nullptr;
+    if (!font || TakeFontCreationFailure()) return nullptr;
     auto o = std::make_unique<GdiObject>();
     o->kind = OBJ_FONT;
     o->font = *font;
@@ -211,8 +225,14 @@ BOOL DeleteObject(HGDIOBJ object) {
     Table& t = Instance();
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(object));
-    if (it == t.objects.end() || it->second->stock || it->second->selections > 0) return FALSE;
+    if (it == t.objects.end() || it->second->stock || it->second->deletePending) return FALSE;
+    // As in Win32 a selected object is not deleted now; it goes when it is deselected.
+    if (it->second->selections > 0) {
+        it->second->deletePending = true;
+        return FALSE;
+    }
     t.objects.erase(it);
+    Count(GdiCounter::objectsDeleted);
     return TRUE;
 }
 
@@ -263,8 +283,7 @@ BOOL DeleteDC(HDC dc) {
 BOOL gdi_internal::DropDC(HDC dc) {
     DeviceContext* d = FindDC(dc);
     if (!d) return FALSE;
-    for (HGDIOBJ o : {HGDIOBJ(d->pen), HGDIOBJ(d->brush), HGDIOBJ(d->font), HGDIOBJ(d->bitmap)})
-        if (GdiObject* held = Find(o)) --held->selections;
+    for (HGDIOBJ o : {HGDIOBJ(d->pen), HGDIOBJ(d->brush), HGDIOBJ(d->font), HGDIOBJ(d->bitmap)}) Deselect(o);
     Table& t = Instance();
     std::lock_guard lock(t.mutex);
     t.dcs.erase(reinterpret_cast<uintptr_t>(dc));
@@ -272,9 +291,10 @@ BOOL gdi_internal::DropDC(HDC dc) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    Count(GdiCounter::selectObject);
     DeviceContext* d = FindDC(dc);
     GdiObject* o = Find(object);
-    if (!d || !o) return nullptr;
+    if (!d || !o || o->deletePending) return nullptr;
     switch (o->kind) {
     case OBJ_PEN: return Swap(d->pen, object);
     case OBJ_BRUSH: return Swap(d->brush, object);

@@ -33,6 +33,7 @@ struct GdiObject {
     UINT kind = 0;  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION
     bool stock = false;
     int selections = 0;  // DCs holding this object selected
+    bool deletePending = false;  // deleted while selected: goes when the last DC lets go
     LOGPEN pen{};
     LOGBRUSH brush{};
     LOGFONTA font{};
@@ -69,6 +70,8 @@ HDC AddDC(std::unique_ptr<DeviceContext> dc);
 BOOL DropDC(HDC dc);
 // Deletes an object whatever holds it (a window's surface whose window is gone).
 void ForceDelete(HGDIOBJ object);
+// Lets go of one selection of an object; a deletion put off while it was selected happens now.
+void Deselect(HGDIOBJ object);
 // Lookups; null when the handle is not an object of that kind. The returned object stays
 // valid until it is deleted on the UI thread.
 GdiObject* Find(HGDIOBJ handle);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/win/gdi_counters.h"
 #include "platform/win/gdi_objects.h"
 
 using namespace gdi_internal;
@@ -83,6 +84,7 @@ HDC GetDC(HWND window) {
 }
 
 int ReleaseDC(HWND window, HDC dc) {
+    Count(GdiCounter::releaseDC);
     DeviceContext* d = FindDC(dc);
     if (!d || !d->window || d->window != window) return 0;
     return DropDC(dc) ? 1 : 0;

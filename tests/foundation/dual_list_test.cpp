@@ -172,14 +172,14 @@ TEST(DualList, AssignCopiesDrawingValues) {
     auto* font = new vFont;
     font->name = "Arial";
     font->SetSize(12);
-    font->style = 5;
+    font->style << vFontStyle::Bold << vFontStyle::Underline;
     fonts.Add(font);
     vDualList<vFont> fontCopy;
     fontCopy.Assign(fonts);
     EXPECT_EQ(fontCopy[0]->name, "Arial");
     EXPECT_EQ(fontCopy[0]->size, 12);
     EXPECT_EQ(fontCopy[0]->height, -16);
-    EXPECT_EQ(fontCopy[0]->style, 5);
+    EXPECT_EQ(fontCopy[0]->style.bytes[0], 5);
 
     vDualList<vBrush> brushes;
     brushes.Add(new vBrush);

@@ -212,10 +212,10 @@ TEST(GdiObjects, SelectionReadBackAndDeletion) {
     EXPECT_EQ(GetObject(GetCurrentObject(c.dc, OBJ_FONT), sizeof back, &back), 60);
     EXPECT_STREQ(back.lfFaceName, "Tahoma");
     EXPECT_EQ(back.lfHeight, -11);
-    EXPECT_FALSE(DeleteObject(font)) << "a selected object stays";
+    EXPECT_FALSE(DeleteObject(font)) << "a selected object stays while selected";
+    EXPECT_EQ(GetObjectType(font), OBJ_FONT);
     SelectObject(c.dc, previous);
-    EXPECT_TRUE(DeleteObject(font));
-    EXPECT_EQ(GetObjectType(font), 0u);
+    EXPECT_EQ(GetObjectType(font), 0u) << "and goes when deselected";
     EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)));
 
     LOGBRUSH lb{};

@@ -13,7 +13,7 @@ TEST(FontBridges, AssignVFontCopiesTheSettingsAndReplacesEveryStyle) {
     source.Pitch = fpFixed;
     source.Style << fsBold << fsUnderline;
     vFont target;
-    target.style = 0x0A;  // italic and strike-out, to be cleared
+    target.style << vFontStyle::Italic << vFontStyle::StrikeOut;  // to be cleared
     target.paper = 0x123456;
     const int32_t sizeEightHeight = target.height;
 
@@ -24,8 +24,10 @@ TEST(FontBridges, AssignVFontCopiesTheSettingsAndReplacesEveryStyle) {
     EXPECT_NE(target.height, sizeEightHeight);
     EXPECT_EQ(target.charset, 204);
     EXPECT_EQ(target.pitch, fpFixed);
-    EXPECT_EQ(target.style, 0x05);
+    EXPECT_EQ(target.style.bytes[0], 0x05);
     EXPECT_EQ(target.paper, 0x123456u);
+    EXPECT_EQ(target.log.lfWeight, FW_BOLD) << "the record and handle are made again";
+    EXPECT_STREQ(target.log.lfFaceName, "Arial");
     AssignVFont(target, nullptr);
     EXPECT_EQ(target.name, "Arial");
 }
@@ -36,7 +38,7 @@ TEST(FontBridges, AssignTFontRemovesTheStylesTheVFontLacks) {
     source.ink = 0xFF;
     source.SetSize(14);
     source.pitch = fpVariable;
-    source.style = 0x02;
+    source.style << vFontStyle::Italic;
     TFont target;
     target.Style << fsBold << fsUnderline << fsStrikeOut;
 
