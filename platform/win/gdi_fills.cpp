@@ -215,3 +215,48 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     if (!KnownRop(rop)) return FALSE;
     return Blit(destination, x, y, width, height, source, sx, sy, sw, sh, rop);
 }
+
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ew, int eh) {
+    DeviceContext* d = FindDC(dc);
+    if (!d) return FALSE;
+    RECT r = Normalized(left, top, right, bottom);
+    if (IsEmpty(r)) return TRUE;
+    uint32_t brush;
+    if (BrushColor(d->brush, brush))
+        PaintShape(dc, r, brush, [&](cairo_t* cr) {
+            RoundRectPath(cr, r.left, r.top, r.right, r.bottom, ew, eh);
+            cairo_fill(cr);
+        });
+    const LOGPEN* pen = PenOf(*d);
+    if (!pen) return TRUE;
+    double inset = std::max<int>(pen->lopnWidth.x, 1) / 2.0;
+    return PaintShape(dc, r, PixelOf(pen->lopnColor), [&](cairo_t* cr) {
+        RoundRectPath(cr, r.left + inset, r.top + inset, r.right - inset, r.bottom - inset, ew - 2 * inset,
+                      eh - 2 * inset);
+        cairo_set_line_width(cr, 2 * inset);
+        cairo_stroke(cr);
+    });
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count) {
+    DeviceContext* d = FindDC(dc);
+    if (!d || !points || count < 2) return FALSE;
+    RECT bounds{points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
+    for (int i = 1; i < count; ++i)
+        bounds = {std::min<LONG>(bounds.left, points[i].x), std::min<LONG>(bounds.top, points[i].y),
+                  std::max<LONG>(bounds.right, points[i].x + 1), std::max<LONG>(bounds.bottom, points[i].y + 1)};
+    uint32_t brush;
+    if (BrushColor(d->brush, brush))
+        PaintShape(dc, bounds, brush, [&](cairo_t* cr) {
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            for (int i = 0; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        });
+    std::vector<POINT> closed(points, points + count);
+    closed.push_back(points[0]);
+    POINT saved = d->position;
+    BOOL ok = Polyline(dc, closed.data(), static_cast<int>(closed.size()));
+    d->position = saved;
+    return ok;
+}

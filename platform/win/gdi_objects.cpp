@@ -77,9 +77,10 @@ Table& Instance() {
 template <typename Handle>
 HGDIOBJ Swap(Handle& slot, HGDIOBJ object) {
     HGDIOBJ previous = slot;
-    if (GdiObject* old = Find(previous)) --old->selections;
+    if (previous == object) return previous;
     Find(object)->selections++;
     slot = static_cast<Handle>(object);
+    Deselect(previous);
     return previous;
 }
 
@@ -100,6 +101,14 @@ HDC AddDC(std::unique_ptr<DeviceContext> dc) {
     return reinterpret_cast<HDC>(handle);
 }
 
+void Deselect(HGDIOBJ object) {
+    Table& t = Instance();
+    std::lock_guard lock(t.mutex);
+    auto it = t.objects.find(reinterpret_cast<uintptr_t>(object));
+    if (it == t.objects.end()) return;
+    if (--it->second->selections <= 0 && it->second->deletePending) t.objects.erase(it);
+}
+
 void ForceDelete(HGDIOBJ object) {
     Table& t = Instance();
     std::lock_guard lock(t.mutex);
@@ -110,14 +119,87 @@ Surface::Surface(int w, int h)
     : width(std::max(w, 1)), height(std::max(h, 1)),
       image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {}
 
+Surface::Surface(int w, int h, int bpp, bool up)
+    : width(w), height(h), image(nullptr), bitsPerPixel(bpp), bitsStride((w * bpp + 31) / 32 * 4), bottomUp(up) {
+    bits.assign(static_cast<size_t>(bitsStride) * h, 0);
+    if (Indirect())
+        image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    else
+        image = cairo_image_surface_create_for_data(bits.data(), CAIRO_FORMAT_RGB24, w, h, bitsStride);
+    LoadFromBits();
+}
+
 Surface::~Surface() { cairo_surface_destroy(image); }
 
 uint32_t* Surface::BeginPixels() {
     cairo_surface_flush(image);
+    LoadFromBits();
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
 }
 
-void Surface::EndPixels() { cairo_surface_mark_dirty(image); }
+void Surface::EndPixels() {
+    StoreToBits();
+    cairo_surface_mark_dirty(image);
+}
+
+cairo_t* Surface::BeginCairo() {
+    BeginPixels();
+    cairo_surface_mark_dirty(image);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    return cr;
+}
+
+void Surface::EndCairo(cairo_t* cr) {
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    StoreToBits();
+}
+
+namespace {
+// 5-5-5 with blue in bits 0-4: each component widens by x 8 and narrows back exactly.
+uint32_t Widen555(uint16_t v) {
+    return (static_cast<uint32_t>((v >> 10) & 0x1F) << 19) | (static_cast<uint32_t>((v >> 5) & 0x1F) << 11) |
+           (static_cast<uint32_t>(v & 0x1F) << 3);
+}
+uint16_t Narrow555(uint32_t p) {
+    return static_cast<uint16_t>((((p >> 19) & 0x1F) << 10) | (((p >> 11) & 0x1F) << 5) | ((p >> 3) & 0x1F));
+}
+}  // namespace
+
+void Surface::LoadFromBits() {
+    if (!Indirect() || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return;
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
+    int stride = StridePixels();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bits.data() + static_cast<size_t>(bottomUp ? height - 1 - y : y) * bitsStride;
+        uint32_t* out = data + static_cast<size_t>(y) * stride;
+        if (bitsPerPixel == 32) {
+            std::memcpy(out, row, static_cast<size_t>(width) * 4);
+        } else {
+            for (int x = 0; x < width; ++x) out[x] = Widen555(static_cast<uint16_t>(row[2 * x] | (row[2 * x + 1] << 8)));
+        }
+    }
+}
+
+void Surface::StoreToBits() {
+    if (!Indirect() || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return;
+    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image));
+    int stride = StridePixels();
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = bits.data() + static_cast<size_t>(bottomUp ? height - 1 - y : y) * bitsStride;
+        const uint32_t* in = data + static_cast<size_t>(y) * stride;
+        if (bitsPerPixel == 32) {
+            std::memcpy(row, in, static_cast<size_t>(width) * 4);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                uint16_t v = Narrow555(in[x]);
+                row[2 * x] = static_cast<uint8_t>(v & 0xFF);
+                row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
+            }
+        }
+    }
+}
 
 int Surface::StridePixels() const { return cairo_image_surface_get_stride(image) / 4; }
 
@@ -211,8 +293,12 @@ BOOL DeleteObject(HGDIOBJ object) {
     Table& t = Instance();
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(object));
-    if (it == t.objects.end() || it->second->stock || it->second->selections > 0) return FALSE;
-    t.objects.erase(it);
+    if (it == t.objects.end() || it->second->stock) return FALSE;
+    // Deleting a selected object is deferred until the last DC holding it lets go of it.
+    if (it->second->selections > 0)
+        it->second->deletePending = true;
+    else
+        t.objects.erase(it);
     return TRUE;
 }
 
@@ -232,7 +318,11 @@ int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer) {
     case OBJ_BRUSH: data = &o->brush; size = sizeof(LOGBRUSH); break;
     case OBJ_FONT: data = &o->font; size = sizeof(LOGFONTA); break;
     case OBJ_BITMAP:
-        bm = {0, o->bitmap->width, o->bitmap->height, o->bitmap->width * 4, 1, 32, nullptr};
+        if (o->bitmap->bits.empty())
+            bm = {0, o->bitmap->width, o->bitmap->height, o->bitmap->width * 4, 1, 32, nullptr};
+        else
+            bm = {0, o->bitmap->width, o->bitmap->height, o->bitmap->bitsStride, 1,
+                  static_cast<WORD>(o->bitmap->bitsPerPixel), o->bitmap->bits.data()};
         data = &bm;
         size = sizeof(BITMAP);
         break;
@@ -263,8 +353,7 @@ BOOL DeleteDC(HDC dc) {
 BOOL gdi_internal::DropDC(HDC dc) {
     DeviceContext* d = FindDC(dc);
     if (!d) return FALSE;
-    for (HGDIOBJ o : {HGDIOBJ(d->pen), HGDIOBJ(d->brush), HGDIOBJ(d->font), HGDIOBJ(d->bitmap)})
-        if (GdiObject* held = Find(o)) --held->selections;
+    for (HGDIOBJ o : {HGDIOBJ(d->pen), HGDIOBJ(d->brush), HGDIOBJ(d->font), HGDIOBJ(d->bitmap)}) Deselect(o);
     Table& t = Instance();
     std::lock_guard lock(t.mutex);
     t.dcs.erase(reinterpret_cast<uintptr_t>(dc));
@@ -274,7 +363,7 @@ BOOL gdi_internal::DropDC(HDC dc) {
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     DeviceContext* d = FindDC(dc);
     GdiObject* o = Find(object);
-    if (!d || !o) return nullptr;
+    if (!d || !o || o->deletePending) return nullptr;
     switch (o->kind) {
     case OBJ_PEN: return Swap(d->pen, object);
     case OBJ_BRUSH: return Swap(d->brush, object);

@@ -212,10 +212,17 @@ TEST(GdiObjects, SelectionReadBackAndDeletion) {
     EXPECT_EQ(GetObject(GetCurrentObject(c.dc, OBJ_FONT), sizeof back, &back), 60);
     EXPECT_STREQ(back.lfFaceName, "Tahoma");
     EXPECT_EQ(back.lfHeight, -11);
-    EXPECT_FALSE(DeleteObject(font)) << "a selected object stays";
-    SelectObject(c.dc, previous);
     EXPECT_TRUE(DeleteObject(font));
+    EXPECT_EQ(GetObjectType(font), OBJ_FONT) << "a selected object goes when it is deselected";
+    EXPECT_EQ(GetCurrentObject(c.dc, OBJ_FONT), font);
+    SIZE extent{};
+    EXPECT_TRUE(GetTextExtentPoint32A(c.dc, "ab", 2, &extent));
+    Canvas other(1, 1);
+    EXPECT_EQ(SelectObject(other.dc, font), nullptr) << "a deleted object is not selected anew";
+    EXPECT_EQ(SelectObject(c.dc, previous), font);
     EXPECT_EQ(GetObjectType(font), 0u);
+    EXPECT_FALSE(DeleteObject(font));
+    EXPECT_EQ(SelectObject(c.dc, font), nullptr);
     EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)));
 
     LOGBRUSH lb{};
@@ -224,6 +231,49 @@ TEST(GdiObjects, SelectionReadBackAndDeletion) {
     EXPECT_EQ(CreateBitmap(0, 5, 1, 32, nullptr), nullptr);
     EXPECT_EQ(CreateBitmap(100000, 5, 1, 32, nullptr), nullptr);
     EXPECT_EQ(SelectObject(reinterpret_cast<HDC>(0x1), font), nullptr);
+}
+
+TEST(GdiObjects, ReleasedContextIsRefusedAndLetsGoOfItsDeletedObjects) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 1, kBlack);
+    SelectObject(dc, pen);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(GetObjectType(pen), 0u);
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_FALSE(LineTo(dc, 1, 1));
+    EXPECT_EQ(SetROP2(dc, R2_XORPEN), 0);
+    EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+}
+
+TEST(GdiFills, RoundRectPolygonAndRoundRegion) {
+    Canvas c(8, 6);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(c.dc, red);
+    SelectObject(c.dc, GetStockObject(NULL_PEN));
+    RoundRect(c.dc, 0, 0, 8, 6, 4, 4);
+    EXPECT_EQ(c.Mask(RGB(255, 0, 0)), ".######.\n########\n########\n########\n########\n.######.\n");
+    // The same shape as a region: row spans, right and bottom excluded.
+    HRGN round = CreateRoundRectRgn(0, 0, 8, 6, 4, 4);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(round, &box), COMPLEXREGION);
+    EXPECT_EQ(box.right, 8);
+    EXPECT_EQ(box.bottom, 6);
+    EXPECT_FALSE(PtInRegion(round, 0, 0));
+    EXPECT_TRUE(PtInRegion(round, 1, 0));
+    EXPECT_TRUE(PtInRegion(round, 0, 1));
+    EXPECT_FALSE(PtInRegion(round, 7, 5));
+    DeleteObject(round);
+
+    Canvas p(6, 6);
+    SelectObject(p.dc, red);
+    POINT triangle[] = {{0, 0}, {5, 0}, {0, 5}};
+    EXPECT_TRUE(Polygon(p.dc, triangle, 3));
+    EXPECT_EQ(p.Mask(kBlack), "######\n#...#.\n#..#..\n#.#...\n##....\n#.....\n");
+    EXPECT_EQ(GetPixel(p.dc, 1, 1), RGB(255, 0, 0));
+    SelectObject(p.dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
 }
 
 TEST(GdiSystem, ClassicColoursAndMetrics) {
