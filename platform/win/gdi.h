@@ -249,7 +249,9 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
 BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
 
-// Text, Windows-1251 bytes, with the cell's top-left at (x, y).
+// Text, Windows-1251 bytes, with the cell's top-left at (x, y). A font's lfEscapement turns
+// the run counter-clockwise about that point (tenths of a degree); lfUnderline and
+// lfStrikeOut draw bands at the font's positions.
 constexpr UINT ETO_GRAYED = 1;  // no effect
 constexpr UINT ETO_OPAQUE = 2;
 constexpr UINT ETO_CLIPPED = 4;
@@ -262,6 +264,29 @@ int GetTextFaceA(HDC dc, int size, LPSTR name);
 // dx, when given, holds the advance of each byte in place of the font's.
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+
+// DrawText: lines broken at CR and LF unless DT_SINGLELINE, clipped to the rectangle unless
+// DT_NOCLIP; "&" underlines the next byte and "&&" draws "&" unless DT_NOPREFIX. Returns the
+// height of the text (with DT_VCENTER, from the rectangle's top to the text's bottom).
+constexpr UINT DT_TOP = 0;
+constexpr UINT DT_LEFT = 0;
+constexpr UINT DT_CENTER = 0x1;
+constexpr UINT DT_RIGHT = 0x2;
+constexpr UINT DT_VCENTER = 0x4;  // with DT_SINGLELINE
+constexpr UINT DT_SINGLELINE = 0x20;
+constexpr UINT DT_EXPANDTABS = 0x40;  // stops every 8 widths of "x"
+constexpr UINT DT_NOCLIP = 0x100;
+constexpr UINT DT_NOPREFIX = 0x800;
+constexpr UINT DT_RTLREADING = 0x20000;  // no effect on Latin and Cyrillic text
+struct DRAWTEXTPARAMS {
+    UINT cbSize;
+    int iTabLength;
+    int iLeftMargin;
+    int iRightMargin;
+    UINT uiLengthDrawn;
+};
+int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
+int DrawTextExA(HDC dc, LPSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params);
 
 // System colours and metrics, from one fixed table of the classic 3-D scheme.
 constexpr int COLOR_WINDOW = 5;

@@ -26,6 +26,7 @@ std::unique_ptr<RealFont> MakeTestFont(int em);
 namespace {
 
 std::atomic<bool> testFont{false};
+constexpr double kRadiansPerTenth = 3.14159265358979323846 / 1800;
 
 // The pixel height used when a font asks for none, and the largest em size realised.
 constexpr int kDefaultCellHeight = 16;
@@ -96,21 +97,23 @@ public:
         cairo_font_face_destroy(face_);
     }
 
-    void Draw(Surface& surface, const Region& clip, int x, int y, std::string_view bytes, const int* offsets,
-              uint32_t color) const override {
+    void Draw(Surface& surface, const Region& clip, const TextFrame& frame, std::string_view bytes,
+              const int* offsets, uint32_t color) const override {
         if (!scaled_ || clip.empty()) return;
-        cairo_t* cr = cairo_create(surface.image);
+        cairo_t* cr = surface.BeginCairo();
         for (const RECT& r : clip) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_clip(cr);
+        cairo_translate(cr, frame.x, frame.y);
+        cairo_rotate(cr, -frame.escapement * kRadiansPerTenth);
         cairo_set_scaled_font(cr, scaled_);
         cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
         std::vector<cairo_glyph_t> glyphs;
         for (size_t i = 0; i < bytes.size(); ++i) {
             auto byte = static_cast<unsigned char>(bytes[i]);
-            if (glyph_[byte] != 0) glyphs.push_back({glyph_[byte], double(x + offsets[i]), double(y + ascent)});
+            if (glyph_[byte] != 0) glyphs.push_back({glyph_[byte], double(offsets[i]), double(ascent)});
         }
         cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-        cairo_destroy(cr);
+        surface.EndCairo(cr);
     }
 
 private:
@@ -135,9 +138,16 @@ private:
         // GDI takes ascent and descent from the face's Windows metrics.
         if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled_)) {
             auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-            if (os2 && ft->units_per_EM > 0) {
-                ascent = static_cast<int>(std::lround(em * os2->usWinAscent / ft->units_per_EM));
-                descent = static_cast<int>(std::lround(em * os2->usWinDescent / ft->units_per_EM));
+            double scale = ft->units_per_EM > 0 ? em / ft->units_per_EM : 0;
+            if (os2 && scale > 0) {
+                ascent = static_cast<int>(std::lround(os2->usWinAscent * scale));
+                descent = static_cast<int>(std::lround(os2->usWinDescent * scale));
+                strikeOutSize = std::max(1, static_cast<int>(std::lround(os2->yStrikeoutSize * scale)));
+                strikeOutTop = ascent - static_cast<int>(std::lround(os2->yStrikeoutPosition * scale));
+            }
+            if (scale > 0) {
+                underlineSize = std::max(1, static_cast<int>(std::lround(ft->underline_thickness * scale)));
+                underlineTop = ascent - static_cast<int>(std::lround(ft->underline_position * scale)) - underlineSize / 2;
             }
             for (int byte = 0; byte < 256; ++byte) {
                 char32_t cp = cp1251::ToUnicode(static_cast<char>(byte));
@@ -159,6 +169,41 @@ private:
 };
 
 }  // namespace
+
+void FillLocalRect(Surface& surface, const Region& clip, const TextFrame& frame, const RECT& local, uint32_t color) {
+    if (IsEmpty(local) || clip.empty()) return;
+    int turn = ((frame.escapement % 3600) + 3600) % 3600;
+    if (turn % 900 != 0) {
+        cairo_t* cr = surface.BeginCairo();
+        for (const RECT& r : clip) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_clip(cr);
+        cairo_translate(cr, frame.x, frame.y);
+        cairo_rotate(cr, -frame.escapement * kRadiansPerTenth);
+        cairo_rectangle(cr, local.left, local.top, local.right - local.left, local.bottom - local.top);
+        cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
+        cairo_fill(cr);
+        surface.EndCairo(cr);
+        return;
+    }
+    // The local pixel (u, v) lands at (x + u, y + v), (x + v, y - u - 1), (x - u - 1, y - v - 1)
+    // or (x - v - 1, y + u) for 0, 90, 180 and 270 degrees.
+    int x = frame.x, y = frame.y;
+    RECT box;
+    switch (turn / 900) {
+    case 1: box = {x + local.top, y - local.right, x + local.bottom, y - local.left}; break;
+    case 2: box = {x - local.right, y - local.bottom, x - local.left, y - local.top}; break;
+    case 3: box = {x - local.bottom, y + local.left, x - local.top, y + local.right}; break;
+    default: box = {x + local.left, y + local.top, x + local.right, y + local.bottom}; break;
+    }
+    uint32_t* pixels = surface.BeginPixels();
+    int stride = surface.StridePixels();
+    for (const RECT& c : clip) {
+        RECT cut = Intersect(box, c);
+        for (int py = cut.top; py < cut.bottom; ++py)
+            for (int px = cut.left; px < cut.right; ++px) pixels[static_cast<size_t>(py) * stride + px] = color;
+    }
+    surface.EndPixels();
+}
 
 const RealFont& Realize(const LOGFONTA& font) {
     static std::mutex mutex;
