@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "platform/win/gdi.h"
+#include "platform/win/gdi_gradient.h"
+#include "platform/win/window_region.h"
+#include "platform/win/windows_model.h"
 
 namespace {
 
@@ -274,6 +277,63 @@ TEST(GdiFills, RoundRectPolygonAndRoundRegion) {
     SelectObject(p.dc, GetStockObject(WHITE_BRUSH));
     SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(red);
+}
+
+TEST(GdiGradients, EndColoursAreExactAndTheMiddleSitsAtTheBalance) {
+    Canvas c(11, 3);
+    GradientSpec g;
+    g.from = {1, 0};
+    g.to = {9, 0};
+    g.start = RGB(10, 200, 30);
+    g.end = RGB(250, 0, 130);
+    g.useMiddle = true;
+    g.middle = RGB(0, 0, 255);
+    g.balance = 25;
+    RECT r{1, 0, 10, 3};
+    ASSERT_TRUE(FillGradient(c.dc, &r, g));
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(GetPixel(c.dc, 1, y), g.start);
+        EXPECT_EQ(GetPixel(c.dc, 9, y), g.end);
+        EXPECT_EQ(GetPixel(c.dc, 3, y), g.middle) << "25 % of the way from 1 to 9";
+        EXPECT_EQ(GetPixel(c.dc, 0, y), kWhite);
+        EXPECT_EQ(GetPixel(c.dc, 10, y), kWhite);
+    }
+    // Radial: the start at the centre; and a blend keeps (100 - T) % of the colour.
+    Canvas d(5, 5);
+    RECT all{0, 0, 5, 5};
+    GradientSpec radial;
+    radial.shape = GradientShape::Radial;
+    radial.start = RGB(0, 0, 0);
+    radial.end = RGB(255, 255, 255);
+    FillGradient(d.dc, &all, radial);
+    EXPECT_EQ(GetPixel(d.dc, 2, 2), RGB(0, 0, 0));
+    EXPECT_GT(GetRValue(GetPixel(d.dc, 0, 0)), 200);
+    Canvas e(2, 1, RGB(0, 0, 0));
+    RECT left{0, 0, 1, 1};
+    BlendRect(e.dc, &left, RGB(200, 100, 250), 80);
+    EXPECT_NEAR(GetRValue(GetPixel(e.dc, 0, 0)), 40, 1);
+    EXPECT_NEAR(GetBValue(GetPixel(e.dc, 0, 0)), 50, 1);
+    EXPECT_EQ(GetPixel(e.dc, 1, 0), kBlack);
+}
+
+TEST(GdiRegions, WindowRegionIsStoredAndReadBack) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "GdiRegionWindow";
+    RegisterClassA(&windowClass);
+    HWND w = CreateWindowExA(0, "GdiRegionWindow", "", 0, 0, 0, 50, 40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(w, copy), ERROR);
+    EXPECT_EQ(SetWindowRgn(w, CreateRoundRectRgn(0, 0, 50, 40, 10, 10), TRUE), 1);
+    EXPECT_EQ(GetWindowRgn(w, copy), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(copy, 25, 0));
+    EXPECT_FALSE(PtInRegion(copy, 0, 0));
+    EXPECT_EQ(SetWindowRgn(w, nullptr, TRUE), 1);
+    EXPECT_EQ(GetWindowRgn(w, copy), ERROR);
+    DestroyWindow(w);
+    EXPECT_EQ(SetWindowRgn(w, copy, TRUE), 0);
+    DeleteObject(copy);
 }
 
 TEST(GdiSystem, ClassicColoursAndMetrics) {
