@@ -248,6 +248,9 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
             DWORD rop);
 BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
+// A stretched copy that leaves out the source pixels of colour transparent.
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT transparent);
 
 // Text, Windows-1251 bytes, with the cell's top-left at (x, y). A font's lfEscapement turns
 // the run counter-clockwise about that point (tenths of a degree); lfUnderline and

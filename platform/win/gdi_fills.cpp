@@ -148,8 +148,9 @@ namespace {
 
 // Reads the source rectangle first, so that a copy within one surface is not disturbed by
 // its own writes. Destination pixels whose source lies outside the source surface are left as they are.
+// key: the source colour left out (0x00RRGGBB), or above 0xFFFFFF for none.
 BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
-          DWORD rop) {
+          DWORD rop, uint32_t key = 0xFFFFFFFF) {
     if (width <= 0 || height <= 0) return width >= 0 && height >= 0;
     PixelWriter w(destination);
     if (!w.Valid()) return FALSE;
@@ -184,7 +185,7 @@ BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int 
     if (rop == MERGECOPY && !BrushColor(w.Dc().brush, brush)) brush = 0;
     w.ForEach(visible, [&](uint32_t& pixel, int px, int py) {
         size_t i = static_cast<size_t>(py - visible.top) * vw + (px - visible.left);
-        if (needsSource && !present[i]) return;
+        if (needsSource && (!present[i] || copy[i] == key)) return;
         switch (rop) {
         case SRCCOPY: pixel = copy[i]; break;
         case SRCINVERT: pixel = (pixel ^ copy[i]) & 0xFFFFFF; break;
@@ -259,4 +260,9 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     BOOL ok = Polyline(dc, closed.data(), static_cast<int>(closed.size()));
     d->position = saved;
     return ok;
+}
+
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                    UINT transparent) {
+    return Blit(destination, x, y, width, height, source, sx, sy, sw, sh, SRCCOPY, PixelOf(transparent));
 }
