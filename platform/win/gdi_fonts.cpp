@@ -81,9 +81,22 @@ FcPattern* PatternFor(const std::string& family, bool bold, bool italic) {
     return match;
 }
 
+// The Symbol face's letters are Greek: "a" is alpha, "J" is the script theta and so on.
+char32_t SymbolCodepoint(unsigned char byte) {
+    static const char32_t kUpper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399,
+                                        0x3D1, 0x39A, 0x39B, 0x39C, 0x39D, 0x39F, 0x3A0, 0x398, 0x3A1,
+                                        0x3A3, 0x3A4, 0x3A5, 0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396};
+    static const char32_t kLower[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9,
+                                        0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1,
+                                        0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
+    if (byte >= 'A' && byte <= 'Z') return kUpper[byte - 'A'];
+    if (byte >= 'a' && byte <= 'z') return kLower[byte - 'a'];
+    return cp1251::ToUnicode(static_cast<char>(byte));
+}
+
 class CairoFont final : public RealFont {
 public:
-    CairoFont(const LOGFONTA& font) {
+    CairoFont(const LOGFONTA& font) : symbol_(cp1251::EqualNoCase(font.lfFaceName, "Symbol")) {
         FcPattern* pattern = PatternFor(MappedFaceFamily(font.lfFaceName), font.lfWeight >= FW_BOLD, font.lfItalic);
         face_ = cairo_ft_font_face_create_for_pattern(pattern);
         if (pattern) FcPatternDestroy(pattern);
@@ -150,7 +163,8 @@ private:
                 underlineTop = ascent - static_cast<int>(std::lround(ft->underline_position * scale)) - underlineSize / 2;
             }
             for (int byte = 0; byte < 256; ++byte) {
-                char32_t cp = cp1251::ToUnicode(static_cast<char>(byte));
+                char32_t cp = symbol_ ? SymbolCodepoint(static_cast<unsigned char>(byte))
+                                      : cp1251::ToUnicode(static_cast<char>(byte));
                 glyph_[byte] = byte < ' ' ? 0 : FT_Get_Char_Index(ft, cp);
             }
             cairo_ft_scaled_font_unlock_face(scaled_);
@@ -163,6 +177,7 @@ private:
         }
     }
 
+    bool symbol_;
     cairo_font_face_t* face_ = nullptr;
     cairo_scaled_font_t* scaled_ = nullptr;
     unsigned long glyph_[256] = {};

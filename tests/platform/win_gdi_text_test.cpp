@@ -198,6 +198,12 @@ TEST(GdiFaces, TheFaceTableAndTheInstalledFaces) {
                 EXPECT_LT(y, size.cy);
             }
     EXPECT_GT(inked, 20);
+
+    // Symbol's letters are Greek glyphs of DejaVu Sans: "p" draws pi, unlike Tahoma's "p".
+    TextCanvas latin(20, 20, -16, "Tahoma"), greek(20, 20, -16, "Symbol");
+    TextOutA(latin.dc, 0, 0, "p", 1);
+    TextOutA(greek.dc, 0, 0, "p", 1);
+    EXPECT_NE(latin.Mask(kInk), greek.Mask(kInk));
 }
 
 }  // namespace
