@@ -9,6 +9,7 @@
 #include "platform/text/paths.h"
 #include "platform/vcl/bmp_codec.h"
 #include "platform/win/gdi_png.h"
+#include "platform/win/gdi_resources.h"
 
 namespace {
 
@@ -363,6 +364,16 @@ void TBitmap::SaveToFile(const AnsiString& fileName) {
     std::ofstream out(winpath::ForOpening(fileName.str()), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(stream.Memory()), stream.GetSize());
     if (!out.flush()) throw EInvalidGraphic("Cannot write file");
+}
+
+void TBitmap::LoadFromResourceName(HINSTANCE, const AnsiString& name) {
+    const BitmapResource* resource = FindBitmapResource(name.c_str());
+    if (!resource) throw EResNotFound(AnsiString("Resource ") + name + " not found");
+    std::vector<uint32_t> pixels(static_cast<size_t>(resource->width) * resource->height);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = resource->rows[i] == '#' ? 0 : 0xFFFFFF;
+    Replace(resource->width, resource->height, pixels.data());
+    Monochrome = false;
+    Changed();
 }
 
 void TBitmap::LoadFromPngFile(const AnsiString& fileName) {

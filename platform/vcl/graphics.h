@@ -121,6 +121,12 @@ private:
     HGDIOBJ originalPen_ = nullptr, originalBrush_ = nullptr, originalFont_ = nullptr;
 };
 
+// Thrown for a bitmap resource that does not exist.
+class EResNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Thrown for a picture file that cannot be read or written.
 class EInvalidGraphic : public Exception {
 public:
@@ -177,6 +183,8 @@ public:
     void SaveToFile(const AnsiString& fileName) override;
     void LoadFromStream(TMemoryStream& stream);
     void SaveToStream(TMemoryStream& stream);
+    // One of the compiled-in bitmaps of gdi_resources.h; throws EResNotFound.
+    void LoadFromResourceName(HINSTANCE instance, const AnsiString& name);
     // A PNG file through Cairo.
     void LoadFromPngFile(const AnsiString& fileName);
     void SaveToPngFile(const AnsiString& fileName);

@@ -5,6 +5,7 @@
 
 #include "platform/vcl/graphics.h"
 #include "platform/win/gdi_fonts.h"
+#include "platform/win/gdi_resources.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -220,6 +221,23 @@ TEST(VclPictures, BitmapFilesAndStreamsRoundTripAndBadFilesKeepThePicture) {
     copy.Assign(&picture);
     EXPECT_EQ(copy.Width(), 5);
     EXPECT_NE(copy.Graphic(), picture.Graphic());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VclPictures, CompiledInBitmapsAreFoundByName) {
+    EXPECT_NE(FindResourceA(nullptr, "tvgleft1", RT_BITMAP), nullptr);
+    EXPECT_EQ(FindResourceA(nullptr, "TVGLEFT1", reinterpret_cast<LPCSTR>(uintptr_t{3})), nullptr);
+    EXPECT_EQ(FindResourceA(nullptr, "NOSUCH", RT_BITMAP), nullptr);
+    TBitmap arrow;
+    arrow.LoadFromResourceName(nullptr, "TVGRITE1");
+    EXPECT_EQ(arrow.Width(), 7);
+    EXPECT_EQ(arrow.Canvas()->Pixel(0, 3), clBlack);
+    EXPECT_EQ(arrow.EffectiveTransparentColor(), clWhite);
+    EXPECT_THROW(arrow.LoadFromResourceName(nullptr, "NOSUCH"), EResNotFound);
+    EXPECT_EQ(arrow.Width(), 7);
 }
 
 }  // namespace
