@@ -122,11 +122,14 @@ Surface::Surface(int w, int h)
 Surface::Surface(int w, int h, int bpp, bool up)
     : width(w), height(h), image(nullptr), bitsPerPixel(bpp), bitsStride((w * bpp + 31) / 32 * 4), bottomUp(up) {
     bits.assign(static_cast<size_t>(bitsStride) * h, 0);
-    if (Indirect())
+    if (Indirect()) {
+        // The new image is black, as the zeroed bits are.
         image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    else
+        shadowBits_ = bits;
+        shadowImage_.assign(static_cast<size_t>(w) * h, 0);
+    } else {
         image = cairo_image_surface_create_for_data(bits.data(), CAIRO_FORMAT_RGB24, w, h, bitsStride);
-    LoadFromBits();
+    }
 }
 
 Surface::~Surface() { cairo_surface_destroy(image); }
@@ -154,6 +157,7 @@ void Surface::EndCairo(cairo_t* cr) {
     cairo_destroy(cr);
     cairo_surface_flush(image);
     StoreToBits();
+    cairo_surface_mark_dirty(image);
 }
 
 namespace {
@@ -167,37 +171,52 @@ uint16_t Narrow555(uint32_t p) {
 }
 }  // namespace
 
+// Only rows that changed since the last exchange are converted: the bits and the working
+// image keep a copy each of what they held then.
 void Surface::LoadFromBits() {
     if (!Indirect() || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return;
     auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
     int stride = StridePixels();
+    size_t rowBytes = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = bits.data() + static_cast<size_t>(bottomUp ? height - 1 - y : y) * bitsStride;
+        size_t stored = static_cast<size_t>(bottomUp ? height - 1 - y : y) * bitsStride;
+        const uint8_t* row = bits.data() + stored;
+        if (std::memcmp(row, shadowBits_.data() + stored, bitsStride) == 0) continue;
+        std::memcpy(shadowBits_.data() + stored, row, bitsStride);
         uint32_t* out = data + static_cast<size_t>(y) * stride;
         if (bitsPerPixel == 32) {
-            std::memcpy(out, row, static_cast<size_t>(width) * 4);
+            std::memcpy(out, row, rowBytes);
         } else {
             for (int x = 0; x < width; ++x) out[x] = Widen555(static_cast<uint16_t>(row[2 * x] | (row[2 * x + 1] << 8)));
         }
+        std::memcpy(shadowImage_.data() + static_cast<size_t>(y) * width, out, rowBytes);
     }
 }
 
 void Surface::StoreToBits() {
     if (!Indirect() || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return;
-    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image));
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
     int stride = StridePixels();
+    size_t rowBytes = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
-        uint8_t* row = bits.data() + static_cast<size_t>(bottomUp ? height - 1 - y : y) * bitsStride;
-        const uint32_t* in = data + static_cast<size_t>(y) * stride;
+        uint32_t* in = data + static_cast<size_t>(y) * stride;
+        uint32_t* seen = shadowImage_.data() + static_cast<size_t>(y) * width;
+        if (std::memcmp(in, seen, rowBytes) == 0) continue;
+        size_t stored = static_cast<size_t>(bottomUp ? height - 1 - y : y) * bitsStride;
+        uint8_t* row = bits.data() + stored;
         if (bitsPerPixel == 32) {
-            std::memcpy(row, in, static_cast<size_t>(width) * 4);
+            std::memcpy(row, in, rowBytes);
         } else {
+            // The image keeps what the bits hold, so that reading it gives the widened values.
             for (int x = 0; x < width; ++x) {
                 uint16_t v = Narrow555(in[x]);
                 row[2 * x] = static_cast<uint8_t>(v & 0xFF);
                 row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
+                in[x] = Widen555(v);
             }
         }
+        std::memcpy(seen, in, rowBytes);
+        std::memcpy(shadowBits_.data() + stored, row, bitsStride);
     }
 }
 

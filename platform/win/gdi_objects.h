@@ -48,6 +48,8 @@ private:
     bool Indirect() const { return !bits.empty() && (bitsPerPixel != 32 || bottomUp); }
     void LoadFromBits();
     void StoreToBits();
+    std::vector<uint8_t> shadowBits_;
+    std::vector<uint32_t> shadowImage_;
 };
 
 struct GdiObject {

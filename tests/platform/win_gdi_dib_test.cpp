@@ -72,6 +72,12 @@ TEST(GdiDib, SixteenBitValuesWidenByEightWhenCopiedToThirtyTwo) {
     SetPixel(from.dc, 0, 0, RGB(0xFF, 0x0F, 0x80));
     EXPECT_EQ(words[0], (31 << 10) | (1 << 5) | 16);
     EXPECT_EQ(words[1], (3 << 10) | (17 << 5) | 30) << "the neighbour is untouched";
+    EXPECT_EQ(GetPixel(from.dc, 0, 0), RGB(0xF8, 0x08, 0x80)) << "read back as the bits hold it";
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RECT all{0, 0, 2, 1};
+    FillRect(from.dc, &all, white);
+    ASSERT_TRUE(BitBlt(to.dc, 0, 0, 2, 1, from.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(pixels[1], 0xF8F8F8u);
 }
 
 TEST(GdiDib, ScrollMovesPixelsUnchangedInsideTheClip) {
