@@ -191,6 +191,7 @@ void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     RequireFont();
     RequireBrush();
     ::ExtTextOutA(dc_, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.str().size()), nullptr);
+    ::MoveToEx(dc_, x + TextWidth(text), y, nullptr);
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, const AnsiString& text) {

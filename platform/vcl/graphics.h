@@ -88,7 +88,8 @@ public:
     void FillRect(const TRect& rect);
     void Ellipse(int left, int top, int right, int bottom);
     void DrawFocusRect(const TRect& rect);
-    // The text background is opaque in Brush.Color unless Brush.Style is bsClear.
+    // The text background is opaque in Brush.Color unless Brush.Style is bsClear. The pen
+    // position moves to the end of the text.
     void TextOut(int x, int y, const AnsiString& text);
     // Clipped to rect; the rectangle is filled in Brush.Color unless Brush.Style is bsClear.
     void TextRect(const TRect& rect, int x, int y, const AnsiString& text);

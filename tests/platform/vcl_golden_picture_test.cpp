@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ void Compose(TBitmap& b) {
     Bevel(c, {0, 0, kWidth, kHeight});
     Bevel(c, {4, 4, kWidth - 4, 40});
 
-    RECT band{6, 44, kWidth - 6, 64};
+    RECT band{6, 44, kWidth - 30, 64};
     GradientSpec g;
     g.from = {band.left, 0};
     g.to = {band.right - 1, 0};
@@ -62,6 +63,19 @@ void Compose(TBitmap& b) {
     HDC dc = c.Handle();
     c.TextWidth("");  // selects the canvas's font into the DC
     DrawTextA(dc, "&Centred text", -1, &centred, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+
+    // A label reading bottom to top, as the chart's marks at angle 90.
+    LOGFONTA turned{};
+    turned.lfHeight = -11;
+    turned.lfWeight = FW_NORMAL;
+    turned.lfEscapement = 900;
+    std::strcpy(turned.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirectA(&turned);
+    HGDIOBJ previous = SelectObject(dc, font);
+    SetTextColor(dc, RGB(128, 0, 0));
+    TextOutA(dc, 176, 38, "90 deg", 6);
+    SelectObject(dc, previous);
+    DeleteObject(font);
 
     c.Brush.Style = bsSolid;
     c.Brush.Color = clWhite;

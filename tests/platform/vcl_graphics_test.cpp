@@ -174,6 +174,16 @@ TEST(VclGraphics, TextMeasuresThroughTheFontSize) {
     b.Canvas()->TextOut(0, 0, "a");
     EXPECT_EQ(b.Canvas()->Pixel(0, 5), clRed);
     EXPECT_EQ(b.Canvas()->Pixel(5, 5), clWhite);
+    POINT at{};
+    GetCurrentPositionEx(b.Canvas()->Handle(), &at);
+    EXPECT_EQ(at.x, 5) << "TextOut moves the pen to the end of the text";
+    // TextRect: clipped, and opaque in the brush colour unless the brush is clear.
+    b.Canvas()->Brush.Style = bsSolid;
+    b.Canvas()->Brush.Color = clNavy;
+    b.Canvas()->TextRect({10, 0, 14, 20}, 12, 0, "ab");
+    EXPECT_EQ(b.Canvas()->Pixel(10, 15), clNavy);
+    EXPECT_EQ(b.Canvas()->Pixel(12, 5), clRed);
+    EXPECT_EQ(b.Canvas()->Pixel(14, 5), clWhite);
     UseTestFont(false);
 }
 
