@@ -223,9 +223,15 @@ TColor TCanvas::Pixel(int x, int y) {
 
 void TCanvas::SetPixel(int x, int y, TColor color) { ::SetPixel(dc_, x, y, ColorToRGB(color)); }
 
-void TCanvas::Draw(int x, int y, TGraphic& graphic) { graphic.Draw(*this, {x, y, x + graphic.Width(), y + graphic.Height()}); }
+void TCanvas::Draw(int x, int y, TGraphic& graphic) {
+    RequireBrush();
+    graphic.Draw(*this, {x, y, x + graphic.Width(), y + graphic.Height()});
+}
 
-void TCanvas::StretchDraw(const TRect& rect, TGraphic& graphic) { graphic.Draw(*this, rect); }
+void TCanvas::StretchDraw(const TRect& rect, TGraphic& graphic) {
+    RequireBrush();
+    graphic.Draw(*this, rect);
+}
 
 void TCanvas::CopyRect(const TRect& d, TCanvas& source, const TRect& s) {
     RequireBrush();
@@ -280,7 +286,7 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& r) {
     if (Transparent)
         ::TransparentBlt(target, r.Left, r.Top, w, h, dc_, 0, 0, width_, height_, ColorToRGB(EffectiveTransparentColor()));
     else
-        ::StretchBlt(target, r.Left, r.Top, w, h, dc_, 0, 0, width_, height_, SRCCOPY);
+        ::StretchBlt(target, r.Left, r.Top, w, h, dc_, 0, 0, width_, height_, canvas.CopyMode);
 }
 
 void TBitmap::Assign(const TPersistent* source) {

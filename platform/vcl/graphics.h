@@ -97,8 +97,8 @@ public:
     int TextHeight(const AnsiString& text);
     TColor Pixel(int x, int y);
     void SetPixel(int x, int y, TColor color);
-    // Draws a graphic at (x, y) or stretched over rect, leaving out its transparent colour when
-    // it is Transparent.
+    // Draws a graphic at (x, y) or stretched over rect: leaving out its transparent colour when
+    // it is Transparent, else under CopyMode.
     void Draw(int x, int y, TGraphic& graphic);
     void StretchDraw(const TRect& rect, TGraphic& graphic);
     // A stretched copy under CopyMode (cmMergeCopy: source AND Brush.Color).

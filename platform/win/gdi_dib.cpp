@@ -6,6 +6,8 @@
 
 using namespace gdi_internal;
 
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "the header is read as Win32 lays it out");
+
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
     // The largest side a Cairo image surface takes.
     constexpr LONG kMaxSide = 32767;

@@ -159,6 +159,10 @@ TEST(VclGraphics, CopyRectStretchesAndMergeCopyAndsWithTheBrush) {
     dst.Canvas()->Brush.Color = 0x00FF33;
     dst.Canvas()->CopyRect({0, 0, 4, 2}, *src.Canvas(), {0, 0, 2, 1});
     EXPECT_EQ(dst.Canvas()->Pixel(3, 0), 0x00F030);
+    // Drawing a bitmap also copies under CopyMode (the image panel's stretch).
+    dst.Canvas()->Brush.Color = 0x0000FF;
+    dst.Canvas()->StretchDraw({0, 0, 4, 2}, src);
+    EXPECT_EQ(dst.Canvas()->Pixel(3, 1), 0x0000F0);
 }
 
 TEST(VclGraphics, TextMeasuresThroughTheFontSize) {
