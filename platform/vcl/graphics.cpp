@@ -284,7 +284,8 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& r) {
     HDC target = canvas.Handle();
     int w = r.Right - r.Left, h = r.Bottom - r.Top;
     if (Transparent)
-        ::TransparentBlt(target, r.Left, r.Top, w, h, dc_, 0, 0, width_, height_, ColorToRGB(EffectiveTransparentColor()));
+        ::TransparentBlt(target, r.Left, r.Top, w, h, dc_, 0, 0, width_, height_,
+                         ColorToRGB(EffectiveTransparentColor()));
     else
         ::StretchBlt(target, r.Left, r.Top, w, h, dc_, 0, 0, width_, height_, canvas.CopyMode);
 }

@@ -13,6 +13,10 @@ void AddStop(cairo_pattern_t* pattern, double offset, COLORREF c) {
     cairo_pattern_add_color_stop_rgb(pattern, offset, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+cairo_pattern_t* Solid(COLORREF c) {
+    return cairo_pattern_create_rgb(GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
 // Fills rect (logical coordinates) on the DC's surface with source, inside its clip.
 BOOL Paint(HDC dc, const RECT& rect, cairo_pattern_t* source, double alpha) {
     DeviceContext* d = FindDC(dc);
@@ -52,7 +56,7 @@ BOOL FillGradient(HDC dc, const RECT* rect, const GradientSpec& g) {
     bool degenerate = g.shape == GradientShape::Linear && g.from.x == g.to.x && g.from.y == g.to.y;
     if (degenerate) {
         cairo_pattern_destroy(pattern);
-        pattern = cairo_pattern_create_rgb(GetRValue(g.start) / 255.0, GetGValue(g.start) / 255.0, GetBValue(g.start) / 255.0);
+        pattern = Solid(g.start);
     }
     BOOL ok = Paint(dc, r, pattern, 1);
     cairo_pattern_destroy(pattern);
@@ -61,7 +65,7 @@ BOOL FillGradient(HDC dc, const RECT* rect, const GradientSpec& g) {
 
 BOOL BlendRect(HDC dc, const RECT* rect, COLORREF color, int transparency) {
     if (!rect) return FALSE;
-    cairo_pattern_t* solid = cairo_pattern_create_rgb(GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+    cairo_pattern_t* solid = Solid(color);
     BOOL ok = Paint(dc, *rect, solid, (100 - std::clamp(transparency, 0, 100)) / 100.0);
     cairo_pattern_destroy(solid);
     return ok;
