@@ -327,20 +327,20 @@ void TBitmap::Replace(int width, int height, const uint32_t* pixels) {
     height_ = made ? height : 0;
 }
 
-void TBitmap::LoadFromStream(TMemoryStream& stream) {
-    int32_t position = stream.GetPosition();
-    int32_t available = std::max(stream.GetSize() - position, 0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(available));
-    stream.Read(bytes.data(), available);
+void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
     BmpImage image;
     std::string error;
-    if (!DecodeBmp(bytes.data(), bytes.size(), image, error)) {
-        stream.Seek(position, soFromBeginning);
-        throw EInvalidGraphic(AnsiString(error.c_str()));
-    }
+    if (!DecodeBmp(data, size, image, error)) throw EInvalidGraphic(AnsiString(error.c_str()));
     Replace(image.width, image.height, image.pixels.data());
     Monochrome = image.monochrome;
     Changed();
+}
+
+void TBitmap::LoadFromStream(TMemoryStream& stream) {
+    int32_t position = stream.GetPosition();
+    int32_t available = std::max(stream.GetSize() - position, 0);
+    LoadFromBytes(stream.Memory() + std::min(position, stream.GetSize()), static_cast<size_t>(available));
+    stream.Seek(0, soFromEnd);
 }
 
 void TBitmap::SaveToStream(TMemoryStream& stream) {
@@ -352,18 +352,16 @@ void TBitmap::SaveToStream(TMemoryStream& stream) {
 }
 
 void TBitmap::LoadFromFile(const AnsiString& fileName) {
-    std::ifstream in(winpath::ForOpening(fileName.str()), std::ios::binary);
+    std::ifstream in(winpath::ForOpening(fileName.str()), std::ios::binary | std::ios::ate);
     if (!in) throw EInvalidGraphic("Cannot open file");
     // Bytes beyond what the largest readable image can hold are not read.
-    constexpr size_t kMaxFile = 1024 + 4 * static_cast<size_t>(kBmpMaxPixels) + 4 * kBmpMaxSide;
-    std::vector<char> bytes;
-    bytes.resize(kMaxFile);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    constexpr std::streamoff kMaxFile = 1024 + 4 * kBmpMaxPixels + 4 * kBmpMaxSide;
+    std::streamoff size = std::min<std::streamoff>(in.tellg(), kMaxFile);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
-    TMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    stream.Seek(0, soFromBeginning);
-    LoadFromStream(stream);
+    LoadFromBytes(bytes.data(), bytes.size());
 }
 
 void TBitmap::SaveToFile(const AnsiString& fileName) {

@@ -179,7 +179,9 @@ public:
     // Read from a 1-bpp file; decides only the automatic transparent colour.
     bool Monochrome = false;
 
-    // BMP files and streams (the stream from its position on; writing appends a 24-bpp file).
+    // BMP files and streams (read from the stream's position to its end, which it is left at;
+    // writing appends a 24-bpp file). A file that cannot be read throws EInvalidGraphic and
+    // the bitmap keeps what it held.
     void LoadFromFile(const AnsiString& fileName) override;
     void SaveToFile(const AnsiString& fileName) override;
     void LoadFromStream(TMemoryStream& stream);
@@ -194,6 +196,7 @@ protected:
     void Draw(TCanvas& canvas, const TRect& rect) override;
 
 private:
+    void LoadFromBytes(const uint8_t* data, size_t size);
     // Replaces the pixels with width x height pixels (0x00RRGGBB, top row first).
     void Replace(int width, int height, const uint32_t* pixels);
     std::vector<uint32_t> ReadPixels() const;
