@@ -1,5 +1,7 @@
 #include "cells/vcl_display_driver.h"
 
+#include <string>
+
 #include <cstring>
 
 namespace {
@@ -236,6 +238,13 @@ void VCLDisplayDriver::TextRect(RECT& rect, int x, int y, const qx& text, bool t
     else options |= ETO_OPAQUE;
     ExtTextOutA(dc, x + xOffset, y + yOffset, options, &shifted, text.c_str(),
                 static_cast<UINT>(text.GetLength()), nullptr);
+}
+
+void VCLDisplayDriver::DrawTextA(RECT& rect, const char* text) {
+    if (!text) return;
+    RECT shifted = Shifted(rect.left, rect.top, rect.right, rect.bottom);
+    std::string copy(text);   // DrawTextExA takes a writable text
+    DrawTextExA(GetHandle(), copy.data(), -1, &shifted, DT_NOCLIP, nullptr);
 }
 
 void VCLDisplayDriver::SetTextFlags(uint8_t flags) {

@@ -44,6 +44,8 @@ public:
     // A brush whose record cannot be read is left as it was.
     void CopyBrushTo(vBrush& brush) override;
     void TextRect(RECT& rect, int x, int y, const qx& text, bool transparent) override;
+    // Text laid out in the rectangle, unclipped; the rectangle moves with the origin.
+    void DrawTextA(RECT& rect, const char* text) override;
     void SetTextFlags(uint8_t flags) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;

@@ -155,13 +155,44 @@ HFONT CreateFontIndirectA(const LOGFONTA* font);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A 32-bit bitmap whose rows, when bits is given, are copied from it (0x00RRGGBB, top-down).
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-// Stock objects and objects selected into a DC are not deleted (FALSE).
+// Stock objects are not deleted (FALSE). An object selected into a DC is deleted when the
+// last DC lets go of it; until then it draws there but cannot be selected anew.
 BOOL DeleteObject(HGDIOBJ object);
 // Fills LOGPEN, LOGBRUSH, LOGFONTA or BITMAP; returns the bytes written, 0 on failure, and
 // the size needed when buffer is null.
 int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer);
 inline int GetObject(HGDIOBJ object, int bufferSize, LPVOID buffer) { return GetObjectA(object, bufferSize, buffer); }
 DWORD GetObjectType(HGDIOBJ object);
+
+// DIB sections: BI_RGB, 16 bpp (5-5-5, blue in bits 0-4) or 32 bpp (bytes B, G, R, unused),
+// bottom-up when biHeight > 0; rows padded to 4 bytes.
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+// *bits receives the section's bits, which live until the bitmap is deleted.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 
 // Device contexts.
 HDC CreateCompatibleDC(HDC dc);
@@ -182,9 +213,18 @@ int GetTextCharacterExtra(HDC dc);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 BOOL GetCurrentPositionEx(HDC dc, POINT* position);
 
+// Moves the pixels of scroll (the whole surface when null) by (dx, dy); only pixels inside
+// clip (and the DC's clip) change. The area of scroll left uncovered is set into update
+// and its bounds into updateRect, when given.
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect);
+
 // Regions: a list of pixel rectangles.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+// The round rectangle of RoundRect, stored as its row spans.
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+// The bounding rectangle; returns the region kind.
+int GetRgnBox(HRGN region, RECT* box);
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
 BOOL PtInRegion(HRGN region, int x, int y);
 // Takes a copy of the region; null removes the clip.
@@ -196,6 +236,10 @@ BOOL Polyline(HDC dc, const POINT* points, int count);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+// Corners are quarter ellipses of ellipseWidth x ellipseHeight.
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+// Filled with the brush (alternate rule), outlined with the pen, closed.
+BOOL Polygon(HDC dc, const POINT* points, int count);
 BOOL InvertRect(HDC dc, const RECT* rect);
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
@@ -204,8 +248,13 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
             DWORD rop);
 BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
+// A stretched copy that leaves out the source pixels of colour transparent.
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT transparent);
 
-// Text, Windows-1251 bytes, with the cell's top-left at (x, y).
+// Text, Windows-1251 bytes, with the cell's top-left at (x, y). A font's lfEscapement turns
+// the run counter-clockwise about that point (tenths of a degree); lfUnderline and
+// lfStrikeOut draw bands at the font's positions.
 constexpr UINT ETO_GRAYED = 1;  // no effect
 constexpr UINT ETO_OPAQUE = 2;
 constexpr UINT ETO_CLIPPED = 4;
@@ -218,6 +267,29 @@ int GetTextFaceA(HDC dc, int size, LPSTR name);
 // dx, when given, holds the advance of each byte in place of the font's.
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+
+// DrawText: lines broken at CR and LF unless DT_SINGLELINE, clipped to the rectangle unless
+// DT_NOCLIP; "&" underlines the next byte and "&&" draws "&" unless DT_NOPREFIX. Returns the
+// height of the text (with DT_VCENTER, from the rectangle's top to the text's bottom).
+constexpr UINT DT_TOP = 0;
+constexpr UINT DT_LEFT = 0;
+constexpr UINT DT_CENTER = 0x1;
+constexpr UINT DT_RIGHT = 0x2;
+constexpr UINT DT_VCENTER = 0x4;  // with DT_SINGLELINE
+constexpr UINT DT_SINGLELINE = 0x20;
+constexpr UINT DT_EXPANDTABS = 0x40;  // stops every 8 widths of "x"
+constexpr UINT DT_NOCLIP = 0x100;
+constexpr UINT DT_NOPREFIX = 0x800;
+constexpr UINT DT_RTLREADING = 0x20000;  // no effect on Latin and Cyrillic text
+struct DRAWTEXTPARAMS {
+    UINT cbSize;
+    int iTabLength;
+    int iLeftMargin;
+    int iRightMargin;
+    UINT uiLengthDrawn;
+};
+int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
+int DrawTextExA(HDC dc, LPSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params);
 
 // System colours and metrics, from one fixed table of the classic 3-D scheme.
 constexpr int COLOR_WINDOW = 5;

@@ -148,8 +148,9 @@ namespace {
 
 // Reads the source rectangle first, so that a copy within one surface is not disturbed by
 // its own writes. Destination pixels whose source lies outside the source surface are left as they are.
+// key: the source colour left out (0x00RRGGBB), or above 0xFFFFFF for none.
 BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
-          DWORD rop) {
+          DWORD rop, uint32_t key = 0xFFFFFFFF) {
     if (width <= 0 || height <= 0) return width >= 0 && height >= 0;
     PixelWriter w(destination);
     if (!w.Valid()) return FALSE;
@@ -184,7 +185,7 @@ BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int 
     if (rop == MERGECOPY && !BrushColor(w.Dc().brush, brush)) brush = 0;
     w.ForEach(visible, [&](uint32_t& pixel, int px, int py) {
         size_t i = static_cast<size_t>(py - visible.top) * vw + (px - visible.left);
-        if (needsSource && !present[i]) return;
+        if (needsSource && (!present[i] || copy[i] == key)) return;
         switch (rop) {
         case SRCCOPY: pixel = copy[i]; break;
         case SRCINVERT: pixel = (pixel ^ copy[i]) & 0xFFFFFF; break;
@@ -214,4 +215,54 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
                 DWORD rop) {
     if (!KnownRop(rop)) return FALSE;
     return Blit(destination, x, y, width, height, source, sx, sy, sw, sh, rop);
+}
+
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ew, int eh) {
+    DeviceContext* d = FindDC(dc);
+    if (!d) return FALSE;
+    RECT r = Normalized(left, top, right, bottom);
+    if (IsEmpty(r)) return TRUE;
+    uint32_t brush;
+    if (BrushColor(d->brush, brush))
+        PaintShape(dc, r, brush, [&](cairo_t* cr) {
+            RoundRectPath(cr, r.left, r.top, r.right, r.bottom, ew, eh);
+            cairo_fill(cr);
+        });
+    const LOGPEN* pen = PenOf(*d);
+    if (!pen) return TRUE;
+    double inset = std::max<int>(pen->lopnWidth.x, 1) / 2.0;
+    return PaintShape(dc, r, PixelOf(pen->lopnColor), [&](cairo_t* cr) {
+        RoundRectPath(cr, r.left + inset, r.top + inset, r.right - inset, r.bottom - inset, ew - 2 * inset,
+                      eh - 2 * inset);
+        cairo_set_line_width(cr, 2 * inset);
+        cairo_stroke(cr);
+    });
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count) {
+    DeviceContext* d = FindDC(dc);
+    if (!d || !points || count < 2) return FALSE;
+    RECT bounds{points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
+    for (int i = 1; i < count; ++i)
+        bounds = {std::min<LONG>(bounds.left, points[i].x), std::min<LONG>(bounds.top, points[i].y),
+                  std::max<LONG>(bounds.right, points[i].x + 1), std::max<LONG>(bounds.bottom, points[i].y + 1)};
+    uint32_t brush;
+    if (BrushColor(d->brush, brush))
+        PaintShape(dc, bounds, brush, [&](cairo_t* cr) {
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            for (int i = 0; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        });
+    std::vector<POINT> closed(points, points + count);
+    closed.push_back(points[0]);
+    POINT saved = d->position;
+    BOOL ok = Polyline(dc, closed.data(), static_cast<int>(closed.size()));
+    d->position = saved;
+    return ok;
+}
+
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                    UINT transparent) {
+    return Blit(destination, x, y, width, height, source, sx, sy, sw, sh, SRCCOPY, PixelOf(transparent));
 }

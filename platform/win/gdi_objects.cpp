@@ -80,9 +80,10 @@ Table& Instance() {
 template <typename Handle>
 HGDIOBJ Swap(Handle& slot, HGDIOBJ object) {
     HGDIOBJ previous = slot;
+    if (previous == object) return previous;
     Find(object)->selections++;
-    Deselect(previous);
     slot = static_cast<Handle>(object);
+    Deselect(previous);
     return previous;
 }
 
@@ -124,14 +125,106 @@ Surface::Surface(int w, int h)
     : width(std::max(w, 1)), height(std::max(h, 1)),
       image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {}
 
+Surface::Surface(int w, int h, int bpp, bool up)
+    : width(w), height(h), image(nullptr), bitsPerPixel(bpp), bitsStride((w * bpp + 31) / 32 * 4), bottomUp(up) {
+    bits.assign(static_cast<size_t>(bitsStride) * h, 0);
+    if (Indirect()) {
+        // The new image is black, as the zeroed bits are.
+        image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        shadowBits_ = bits;
+        shadowImage_.assign(static_cast<size_t>(w) * h, 0);
+    } else {
+        image = cairo_image_surface_create_for_data(bits.data(), CAIRO_FORMAT_RGB24, w, h, bitsStride);
+    }
+}
+
 Surface::~Surface() { cairo_surface_destroy(image); }
 
 uint32_t* Surface::BeginPixels() {
     cairo_surface_flush(image);
+    LoadFromBits();
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
 }
 
-void Surface::EndPixels() { cairo_surface_mark_dirty(image); }
+void Surface::EndPixels() {
+    StoreToBits();
+    cairo_surface_mark_dirty(image);
+}
+
+cairo_t* Surface::BeginCairo() {
+    BeginPixels();
+    cairo_surface_mark_dirty(image);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    return cr;
+}
+
+void Surface::EndCairo(cairo_t* cr) {
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    StoreToBits();
+    cairo_surface_mark_dirty(image);
+}
+
+namespace {
+// 5-5-5 with blue in bits 0-4: each component widens by x 8 and narrows back exactly.
+uint32_t Widen555(uint16_t v) {
+    return (static_cast<uint32_t>((v >> 10) & 0x1F) << 19) | (static_cast<uint32_t>((v >> 5) & 0x1F) << 11) |
+           (static_cast<uint32_t>(v & 0x1F) << 3);
+}
+uint16_t Narrow555(uint32_t p) {
+    return static_cast<uint16_t>((((p >> 19) & 0x1F) << 10) | (((p >> 11) & 0x1F) << 5) | ((p >> 3) & 0x1F));
+}
+}  // namespace
+
+// Only rows that changed since the last exchange are converted: the bits and the working
+// image keep a copy each of what they held then.
+void Surface::LoadFromBits() {
+    if (!Indirect() || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return;
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
+    int stride = StridePixels();
+    size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        size_t stored = static_cast<size_t>(bottomUp ? height - 1 - y : y) * bitsStride;
+        const uint8_t* row = bits.data() + stored;
+        if (std::memcmp(row, shadowBits_.data() + stored, bitsStride) == 0) continue;
+        std::memcpy(shadowBits_.data() + stored, row, bitsStride);
+        uint32_t* out = data + static_cast<size_t>(y) * stride;
+        if (bitsPerPixel == 32) {
+            std::memcpy(out, row, rowBytes);
+        } else {
+            for (int x = 0; x < width; ++x) out[x] = Widen555(static_cast<uint16_t>(row[2 * x] | (row[2 * x + 1] << 8)));
+        }
+        std::memcpy(shadowImage_.data() + static_cast<size_t>(y) * width, out, rowBytes);
+    }
+}
+
+void Surface::StoreToBits() {
+    if (!Indirect() || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return;
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
+    int stride = StridePixels();
+    size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        uint32_t* in = data + static_cast<size_t>(y) * stride;
+        uint32_t* seen = shadowImage_.data() + static_cast<size_t>(y) * width;
+        if (std::memcmp(in, seen, rowBytes) == 0) continue;
+        size_t stored = static_cast<size_t>(bottomUp ? height - 1 - y : y) * bitsStride;
+        uint8_t* row = bits.data() + stored;
+        if (bitsPerPixel == 32) {
+            std::memcpy(row, in, rowBytes);
+        } else {
+            // The image keeps what the bits hold, so that reading it gives the widened values.
+            for (int x = 0; x < width; ++x) {
+                uint16_t v = Narrow555(in[x]);
+                row[2 * x] = static_cast<uint8_t>(v & 0xFF);
+                row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
+                in[x] = Widen555(v);
+            }
+        }
+        std::memcpy(seen, in, rowBytes);
+        std::memcpy(shadowBits_.data() + stored, row, bitsStride);
+    }
+}
 
 int Surface::StridePixels() const { return cairo_image_surface_get_stride(image) / 4; }
 
@@ -226,10 +319,10 @@ BOOL DeleteObject(HGDIOBJ object) {
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(object));
     if (it == t.objects.end() || it->second->stock || it->second->deletePending) return FALSE;
-    // As in Win32 a selected object is not deleted now; it goes when it is deselected.
+    // Deleting a selected object is deferred until the last DC holding it lets go of it.
     if (it->second->selections > 0) {
         it->second->deletePending = true;
-        return FALSE;
+        return TRUE;
     }
     t.objects.erase(it);
     Count(GdiCounter::objectsDeleted);
@@ -252,7 +345,11 @@ int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer) {
     case OBJ_BRUSH: data = &o->brush; size = sizeof(LOGBRUSH); break;
     case OBJ_FONT: data = &o->font; size = sizeof(LOGFONTA); break;
     case OBJ_BITMAP:
-        bm = {0, o->bitmap->width, o->bitmap->height, o->bitmap->width * 4, 1, 32, nullptr};
+        if (o->bitmap->bits.empty())
+            bm = {0, o->bitmap->width, o->bitmap->height, o->bitmap->width * 4, 1, 32, nullptr};
+        else
+            bm = {0, o->bitmap->width, o->bitmap->height, o->bitmap->bitsStride, 1,
+                  static_cast<WORD>(o->bitmap->bitsPerPixel), o->bitmap->bits.data()};
         data = &bm;
         size = sizeof(BITMAP);
         break;

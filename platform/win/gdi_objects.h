@@ -14,8 +14,15 @@ namespace gdi_internal {
 using Region = std::vector<RECT>;
 
 // A 32-bit surface with its Cairo image; pixels are 0x00RRGGBB.
+//
+// A DIB section keeps its bits exactly as declared. A top-down 32-bpp section is its own
+// image; any other layout (bottom-up, 16 bpp 5-5-5) draws on a 32-bit working image that
+// is loaded from the bits when drawing begins and written back when it ends, so that reads
+// and writes through the bits pointer always agree with drawing.
 struct Surface {
     explicit Surface(int width, int height);
+    // A DIB section: zeroed bits of bitsPerPixel 16 or 32, rows padded to 4 bytes.
+    Surface(int width, int height, int bitsPerPixel, bool bottomUp);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -27,6 +34,22 @@ struct Surface {
     uint32_t* BeginPixels();
     void EndPixels();
     int StridePixels() const;
+    // Drawing through Cairo: the context is clipped by the caller; End writes the result back.
+    cairo_t* BeginCairo();
+    void EndCairo(cairo_t* cr);
+
+    // The bits of a DIB section (null for a plain bitmap).
+    std::vector<uint8_t> bits;
+    int bitsPerPixel = 32;
+    int bitsStride = 0;
+    bool bottomUp = false;
+
+private:
+    bool Indirect() const { return !bits.empty() && (bitsPerPixel != 32 || bottomUp); }
+    void LoadFromBits();
+    void StoreToBits();
+    std::vector<uint8_t> shadowBits_;
+    std::vector<uint32_t> shadowImage_;
 };
 
 struct GdiObject {
@@ -70,7 +93,7 @@ HDC AddDC(std::unique_ptr<DeviceContext> dc);
 BOOL DropDC(HDC dc);
 // Deletes an object whatever holds it (a window's surface whose window is gone).
 void ForceDelete(HGDIOBJ object);
-// Lets go of one selection of an object; a deletion put off while it was selected happens now.
+// One DC lets go of an object; a deletion deferred while it was selected happens now.
 void Deselect(HGDIOBJ object);
 // Lookups; null when the handle is not an object of that kind. The returned object stays
 // valid until it is deleted on the UI thread.

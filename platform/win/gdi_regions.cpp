@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/win/gdi_objects.h"
+#include "platform/win/gdi_shape_mask.h"
 
 namespace gdi_internal {
 
@@ -53,6 +54,49 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 
 HRGN CreateRectRgnIndirect(const RECT* rect) {
     return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : nullptr;
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh) {
+    RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    // The same bound as a bitmap's side: the region is rendered once to find its spans.
+    constexpr int kMaxSide = 32767;
+    if (r.right - r.left > kMaxSide || r.bottom - r.top > kMaxSide) return nullptr;
+    auto o = std::make_unique<GdiObject>();
+    o->kind = OBJ_REGION;
+    if (!IsEmpty(r)) {
+        int w = r.right - r.left, h = r.bottom - r.top;
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* cr = cairo_create(mask);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        RoundRectPath(cr, 0, 0, w, h, ew, eh);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(mask);
+        const unsigned char* coverage = cairo_image_surface_get_data(mask);
+        int stride = cairo_image_surface_get_stride(mask);
+        for (int y = 0; coverage && y < h; ++y) {
+            int x = 0;
+            while (x < w) {
+                while (x < w && coverage[y * stride + x] == 0) ++x;
+                int start = x;
+                while (x < w && coverage[y * stride + x] != 0) ++x;
+                if (x > start) o->region.push_back({r.left + start, r.top + y, r.left + x, r.top + y + 1});
+            }
+        }
+        cairo_surface_destroy(mask);
+    }
+    return static_cast<HRGN>(AddObject(std::move(o)));
+}
+
+int GetRgnBox(HRGN region, RECT* box) {
+    GdiObject* o = FindKind(region, OBJ_REGION);
+    if (!o || !box) return ERROR;
+    *box = {};
+    for (const RECT& r : o->region)
+        *box = IsEmpty(*box) ? r
+                             : RECT{std::min(box->left, r.left), std::min(box->top, r.top), std::max(box->right, r.right),
+                                    std::max(box->bottom, r.bottom)};
+    return KindOf(o->region);
 }
 
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {

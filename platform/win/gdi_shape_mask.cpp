@@ -1,10 +1,40 @@
 #include "platform/win/gdi_shape_mask.h"
 
+#include <algorithm>
+
 #include "platform/win/gdi_pixels.h"
 
 namespace gdi_internal {
 
 BOOL PaintShape(HDC dc, const RECT& shapeBounds, uint32_t color, const std::function<void(cairo_t*)>& path) {
+    DeviceContext* d = FindDC(dc);
+    return d ? PaintShape(dc, shapeBounds, color, d->rop2, path) : FALSE;
+}
+
+void RoundRectPath(cairo_t* cr, double left, double top, double right, double bottom, double ew, double eh) {
+    double rx = std::clamp(ew / 2, 0.0, (right - left) / 2), ry = std::clamp(eh / 2, 0.0, (bottom - top) / 2);
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, left, top, right - left, bottom - top);
+        return;
+    }
+    constexpr double kQuarter = 1.57079632679489661923;
+    auto corner = [&](double cx, double cy, double from) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, from, from + kQuarter);
+        cairo_restore(cr);
+    };
+    cairo_new_sub_path(cr);
+    corner(right - rx, top + ry, -kQuarter);
+    corner(right - rx, bottom - ry, 0);
+    corner(left + rx, bottom - ry, kQuarter);
+    corner(left + rx, top + ry, 2 * kQuarter);
+    cairo_close_path(cr);
+}
+
+BOOL PaintShape(HDC dc, const RECT& shapeBounds, uint32_t color, int rop2,
+                const std::function<void(cairo_t*)>& path) {
     PixelWriter w(dc);
     if (!w.Valid()) return FALSE;
     // Only the part on the surface is rendered, however far the shape reaches.
@@ -25,7 +55,6 @@ BOOL PaintShape(HDC dc, const RECT& shapeBounds, uint32_t color, const std::func
     cairo_surface_flush(mask);
     const unsigned char* coverage = cairo_image_surface_get_data(mask);
     int stride = cairo_image_surface_get_stride(mask);
-    int rop2 = w.Dc().rop2;
     w.ForEach(bounds, [&](uint32_t& pixel, int x, int y) {
         if (coverage[(y - bounds.top) * stride + (x - bounds.left)] != 0) pixel = Mix(rop2, pixel, color);
     });

@@ -350,6 +350,18 @@ TEST_F(DisplayDriver, TheOriginShiftsPointsAndRectangles) {
     EXPECT_EQ(clip.left, 0) << "the caller's rectangle stays";
 }
 
+TEST_F(DisplayDriver, DrawTextLaysTextOutUnclippedFromTheShiftedRectangle) {
+    driver.ChangeFontPaper(kRed);
+    SetBkMode(Dc(), OPAQUE);
+    RECT tiny{0, 10, 1, 11};
+    driver.SetXYOffset(4, 0);
+    driver.DrawTextA(tiny, "WWW");
+    driver.SetXYOffset(0, 0);
+    EXPECT_EQ(Mask(kRed, 10, 11, 10), "....######\n") << "text runs past the rectangle's right edge";
+    EXPECT_EQ(tiny.left, 0);
+    driver.DrawTextA(tiny, nullptr);
+}
+
 TEST_F(DisplayDriver, ClipRectanglesReplaceEachOtherAndRemovingIsForcedOrIdle) {
     const int before = LiveObjects();
     driver.SetClipRect(vRect<int>(0, 0, 2, 2));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "platform/vcl/graphics.h"
 #include "platform/win/gdi_fonts.h"
+#include "platform/win/gdi_resources.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -59,6 +62,60 @@ TEST(VclGraphics, CanvasPenModesAndTheSharedDcState) {
     EXPECT_EQ(lp.lopnColor, RGB(255, 0, 0));
 }
 
+TEST(VclGraphics, FontSizeAndHeightAreOneValueAndChangesAreTold) {
+    TFont font;
+    int changes = 0;
+    font.OnChange = [&](TObject* sender) {
+        EXPECT_EQ(sender, &font);
+        ++changes;
+    };
+    struct Case {
+        int size, height;
+    };
+    for (Case c : {Case{8, -11}, Case{10, -13}, Case{12, -16}, Case{9, -12}}) {
+        font.Size = c.size;
+        EXPECT_EQ(font.Height, c.height);
+        EXPECT_EQ(font.Size, c.size);
+    }
+    EXPECT_EQ(changes, 3) << "8 was already the size";
+    font.Height = 20;  // a cell height reads back as a negative size
+    EXPECT_EQ(font.Size, -15);
+    font.Name = "Tahoma";
+    font.Name = "Tahoma";
+    font.Style << fsBold;
+    EXPECT_TRUE(font.Style.Contains(fsBold));
+    EXPECT_EQ(changes, 6);
+
+    TFont copy(font);
+    EXPECT_FALSE(copy.OnChange) << "a copy has no handler";
+    EXPECT_EQ(copy.Name, "Tahoma");
+    TFont other;
+    font = other;  // Assign: one change for all properties
+    EXPECT_EQ(changes, 7);
+    EXPECT_EQ(font.Size, 8);
+    EXPECT_TRUE(font.OnChange) << "Assign keeps the handler";
+}
+
+TEST(VclGraphics, TheCanvasReselectsOnlyWhatChanged) {
+    TBitmap b;
+    b.SetSize(4, 2);
+    TCanvas& c = *b.Canvas();
+    c.Pen.Color = clRed;
+    c.MoveTo(0, 0);
+    c.LineTo(4, 0);
+    // A pen selected by direct GDI calls stays while the canvas's pen is unchanged.
+    HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+    HGDIOBJ canvasPen = SelectObject(c.Handle(), green);
+    c.MoveTo(0, 1);
+    c.LineTo(2, 1);
+    EXPECT_EQ(c.Pixel(0, 1), 0x00FF00);
+    c.Pen.Color = clNavy;
+    c.LineTo(4, 1);
+    EXPECT_EQ(c.Pixel(2, 1), clNavy);
+    EXPECT_EQ(GetObjectType(canvasPen), 0u) << "the canvas let go of its old pen";
+    DeleteObject(green);
+}
+
 TEST(VclGraphics, TransparentDrawSkipsTheBottomLeftColour) {
     TBitmap sprite;
     sprite.SetSize(3, 2);
@@ -74,6 +131,19 @@ TEST(VclGraphics, TransparentDrawSkipsTheBottomLeftColour) {
     sprite.Transparent = false;
     target.Canvas()->Draw(1, 1, sprite);
     EXPECT_EQ(target.Canvas()->Pixel(1, 1), clGreen);
+
+    // Stretched, and with the key of a monochrome bitmap: white.
+    TBitmap wide;
+    wide.SetSize(6, 4);
+    wide.Canvas()->Brush.Color = clNavy;
+    wide.Canvas()->FillRect({0, 0, 6, 4});
+    sprite.Transparent = true;
+    wide.Canvas()->StretchDraw({0, 0, 6, 4}, sprite);
+    EXPECT_EQ(wide.Canvas()->Pixel(2, 0), clRed);
+    EXPECT_EQ(wide.Canvas()->Pixel(3, 1), clRed);
+    EXPECT_EQ(wide.Canvas()->Pixel(0, 3), clNavy);
+    sprite.Monochrome = true;
+    EXPECT_EQ(sprite.EffectiveTransparentColor(), clWhite);
 }
 
 TEST(VclGraphics, CopyRectStretchesAndMergeCopyAndsWithTheBrush) {
@@ -89,6 +159,10 @@ TEST(VclGraphics, CopyRectStretchesAndMergeCopyAndsWithTheBrush) {
     dst.Canvas()->Brush.Color = 0x00FF33;
     dst.Canvas()->CopyRect({0, 0, 4, 2}, *src.Canvas(), {0, 0, 2, 1});
     EXPECT_EQ(dst.Canvas()->Pixel(3, 0), 0x00F030);
+    // Drawing a bitmap also copies under CopyMode (the image panel's stretch).
+    dst.Canvas()->Brush.Color = 0x0000FF;
+    dst.Canvas()->StretchDraw({0, 0, 4, 2}, src);
+    EXPECT_EQ(dst.Canvas()->Pixel(3, 1), 0x0000F0);
 }
 
 TEST(VclGraphics, TextMeasuresThroughTheFontSize) {
@@ -104,7 +178,80 @@ TEST(VclGraphics, TextMeasuresThroughTheFontSize) {
     b.Canvas()->TextOut(0, 0, "a");
     EXPECT_EQ(b.Canvas()->Pixel(0, 5), clRed);
     EXPECT_EQ(b.Canvas()->Pixel(5, 5), clWhite);
+    POINT at{};
+    GetCurrentPositionEx(b.Canvas()->Handle(), &at);
+    EXPECT_EQ(at.x, 5) << "TextOut moves the pen to the end of the text";
+    // TextRect: clipped, and opaque in the brush colour unless the brush is clear.
+    b.Canvas()->Brush.Style = bsSolid;
+    b.Canvas()->Brush.Color = clNavy;
+    b.Canvas()->TextRect({10, 0, 14, 20}, 12, 0, "ab");
+    EXPECT_EQ(b.Canvas()->Pixel(10, 15), clNavy);
+    EXPECT_EQ(b.Canvas()->Pixel(12, 5), clRed);
+    EXPECT_EQ(b.Canvas()->Pixel(14, 5), clWhite);
     UseTestFont(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VclPictures, BitmapFilesAndStreamsRoundTripAndBadFilesKeepThePicture) {
+    testing_support::TempDir dir;
+    TBitmap b;
+    b.SetSize(3, 2);
+    b.Canvas()->SetPixel(0, 0, 0x123456);
+    b.Canvas()->SetPixel(2, 1, clRed);
+    b.SaveToFile(dir.file("a.bmp").c_str());
+    b.SaveToPngFile(dir.file("a.png").c_str());
+
+    TPicture picture;
+    int changes = 0;
+    picture.OnChange = [&](TObject*) { ++changes; };
+    for (const char* name : {"a.bmp", "a.png", "A.BMP"}) {
+        picture.LoadFromFile(dir.file(name).c_str());
+        ASSERT_EQ(picture.Width(), 3) << name;
+        EXPECT_EQ(picture.Bitmap()->Canvas()->Pixel(0, 0), 0x123456) << name;
+        EXPECT_EQ(picture.Bitmap()->Canvas()->Pixel(2, 1), clRed) << name;
+    }
+    EXPECT_EQ(changes, 3);
+    picture.Bitmap()->SetSize(5, 5);
+    EXPECT_EQ(changes, 4) << "a change of the graphic reaches the picture";
+
+    std::ofstream(dir.file("bad.bmp"), std::ios::binary) << "BM not really";
+    std::ofstream(dir.file("bad.png"), std::ios::binary) << "PNG not really";
+    for (const char* name : {"bad.bmp", "bad.png", "a.gif", "missing.bmp"})
+        EXPECT_THROW(picture.LoadFromFile(dir.file(name).c_str()), EInvalidGraphic) << name;
+    EXPECT_EQ(picture.Width(), 5) << "the picture keeps what it held";
+    EXPECT_EQ(changes, 4);
+
+    TMemoryStream stream;
+    stream.Write("xy", 2);
+    b.SaveToStream(stream);
+    stream.Seek(2, soFromBeginning);
+    TBitmap fromStream;
+    fromStream.LoadFromStream(stream);
+    EXPECT_EQ(fromStream.Canvas()->Pixel(2, 1), clRed);
+    TPicture copy;
+    copy.Assign(&picture);
+    EXPECT_EQ(copy.Width(), 5);
+    EXPECT_NE(copy.Graphic(), picture.Graphic());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VclPictures, CompiledInBitmapsAreFoundByName) {
+    EXPECT_NE(FindResourceA(nullptr, "tvgleft1", RT_BITMAP), nullptr);
+    EXPECT_EQ(FindResourceA(nullptr, "TVGLEFT1", reinterpret_cast<LPCSTR>(uintptr_t{3})), nullptr);
+    EXPECT_EQ(FindResourceA(nullptr, "NOSUCH", RT_BITMAP), nullptr);
+    TBitmap arrow;
+    arrow.LoadFromResourceName(nullptr, "TVGRITE1");
+    EXPECT_EQ(arrow.Width(), 7);
+    EXPECT_EQ(arrow.Canvas()->Pixel(0, 3), clBlack);
+    EXPECT_EQ(arrow.EffectiveTransparentColor(), clWhite);
+    EXPECT_THROW(arrow.LoadFromResourceName(nullptr, "NOSUCH"), EResNotFound);
+    EXPECT_EQ(arrow.Width(), 7);
 }
 
 }  // namespace

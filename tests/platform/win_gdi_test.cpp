@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "platform/win/gdi.h"
+#include "platform/win/gdi_gradient.h"
+#include "platform/win/window_region.h"
+#include "platform/win/windows_model.h"
 
 namespace {
 
@@ -212,10 +215,17 @@ TEST(GdiObjects, SelectionReadBackAndDeletion) {
     EXPECT_EQ(GetObject(GetCurrentObject(c.dc, OBJ_FONT), sizeof back, &back), 60);
     EXPECT_STREQ(back.lfFaceName, "Tahoma");
     EXPECT_EQ(back.lfHeight, -11);
-    EXPECT_FALSE(DeleteObject(font)) << "a selected object stays while selected";
-    EXPECT_EQ(GetObjectType(font), OBJ_FONT);
-    SelectObject(c.dc, previous);
-    EXPECT_EQ(GetObjectType(font), 0u) << "and goes when deselected";
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_EQ(GetObjectType(font), OBJ_FONT) << "a selected object goes when it is deselected";
+    EXPECT_EQ(GetCurrentObject(c.dc, OBJ_FONT), font);
+    SIZE extent{};
+    EXPECT_TRUE(GetTextExtentPoint32A(c.dc, "ab", 2, &extent));
+    Canvas other(1, 1);
+    EXPECT_EQ(SelectObject(other.dc, font), nullptr) << "a deleted object is not selected anew";
+    EXPECT_EQ(SelectObject(c.dc, previous), font);
+    EXPECT_EQ(GetObjectType(font), 0u);
+    EXPECT_FALSE(DeleteObject(font));
+    EXPECT_EQ(SelectObject(c.dc, font), nullptr);
     EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)));
 
     LOGBRUSH lb{};
@@ -224,6 +234,106 @@ TEST(GdiObjects, SelectionReadBackAndDeletion) {
     EXPECT_EQ(CreateBitmap(0, 5, 1, 32, nullptr), nullptr);
     EXPECT_EQ(CreateBitmap(100000, 5, 1, 32, nullptr), nullptr);
     EXPECT_EQ(SelectObject(reinterpret_cast<HDC>(0x1), font), nullptr);
+}
+
+TEST(GdiObjects, ReleasedContextIsRefusedAndLetsGoOfItsDeletedObjects) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 1, kBlack);
+    SelectObject(dc, pen);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(GetObjectType(pen), 0u);
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_FALSE(LineTo(dc, 1, 1));
+    EXPECT_EQ(SetROP2(dc, R2_XORPEN), 0);
+    EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+}
+
+TEST(GdiFills, RoundRectPolygonAndRoundRegion) {
+    Canvas c(8, 6);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(c.dc, red);
+    SelectObject(c.dc, GetStockObject(NULL_PEN));
+    RoundRect(c.dc, 0, 0, 8, 6, 4, 4);
+    EXPECT_EQ(c.Mask(RGB(255, 0, 0)), ".######.\n########\n########\n########\n########\n.######.\n");
+    // The same shape as a region: row spans, right and bottom excluded.
+    HRGN round = CreateRoundRectRgn(0, 0, 8, 6, 4, 4);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(round, &box), COMPLEXREGION);
+    EXPECT_EQ(box.right, 8);
+    EXPECT_EQ(box.bottom, 6);
+    EXPECT_FALSE(PtInRegion(round, 0, 0));
+    EXPECT_TRUE(PtInRegion(round, 1, 0));
+    EXPECT_TRUE(PtInRegion(round, 0, 1));
+    EXPECT_FALSE(PtInRegion(round, 7, 5));
+    DeleteObject(round);
+
+    Canvas p(6, 6);
+    SelectObject(p.dc, red);
+    POINT triangle[] = {{0, 0}, {5, 0}, {0, 5}};
+    EXPECT_TRUE(Polygon(p.dc, triangle, 3));
+    EXPECT_EQ(p.Mask(kBlack), "######\n#...#.\n#..#..\n#.#...\n##....\n#.....\n");
+    EXPECT_EQ(GetPixel(p.dc, 1, 1), RGB(255, 0, 0));
+    SelectObject(p.dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+}
+
+TEST(GdiGradients, EndColoursAreExactAndTheMiddleSitsAtTheBalance) {
+    Canvas c(11, 3);
+    GradientSpec g;
+    g.from = {1, 0};
+    g.to = {9, 0};
+    g.start = RGB(10, 200, 30);
+    g.end = RGB(250, 0, 130);
+    g.useMiddle = true;
+    g.middle = RGB(0, 0, 255);
+    g.balance = 25;
+    RECT r{1, 0, 10, 3};
+    ASSERT_TRUE(FillGradient(c.dc, &r, g));
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(GetPixel(c.dc, 1, y), g.start);
+        EXPECT_EQ(GetPixel(c.dc, 9, y), g.end);
+        EXPECT_EQ(GetPixel(c.dc, 3, y), g.middle) << "25 % of the way from 1 to 9";
+        EXPECT_EQ(GetPixel(c.dc, 0, y), kWhite);
+        EXPECT_EQ(GetPixel(c.dc, 10, y), kWhite);
+    }
+    // Radial: the start at the centre; and a blend keeps (100 - T) % of the colour.
+    Canvas d(5, 5);
+    RECT all{0, 0, 5, 5};
+    GradientSpec radial;
+    radial.shape = GradientShape::Radial;
+    radial.start = RGB(0, 0, 0);
+    radial.end = RGB(255, 255, 255);
+    FillGradient(d.dc, &all, radial);
+    EXPECT_EQ(GetPixel(d.dc, 2, 2), RGB(0, 0, 0));
+    EXPECT_GT(GetRValue(GetPixel(d.dc, 0, 0)), 200);
+    Canvas e(2, 1, RGB(0, 0, 0));
+    RECT left{0, 0, 1, 1};
+    BlendRect(e.dc, &left, RGB(200, 100, 250), 80);
+    EXPECT_NEAR(GetRValue(GetPixel(e.dc, 0, 0)), 40, 1);
+    EXPECT_NEAR(GetBValue(GetPixel(e.dc, 0, 0)), 50, 1);
+    EXPECT_EQ(GetPixel(e.dc, 1, 0), kBlack);
+}
+
+TEST(GdiRegions, WindowRegionIsStoredAndReadBack) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "GdiRegionWindow";
+    RegisterClassA(&windowClass);
+    HWND w = CreateWindowExA(0, "GdiRegionWindow", "", 0, 0, 0, 50, 40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(w, copy), ERROR);
+    EXPECT_EQ(SetWindowRgn(w, CreateRoundRectRgn(0, 0, 50, 40, 10, 10), TRUE), 1);
+    EXPECT_EQ(GetWindowRgn(w, copy), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(copy, 25, 0));
+    EXPECT_FALSE(PtInRegion(copy, 0, 0));
+    EXPECT_EQ(SetWindowRgn(w, nullptr, TRUE), 1);
+    EXPECT_EQ(GetWindowRgn(w, copy), ERROR);
+    DestroyWindow(w);
+    EXPECT_EQ(SetWindowRgn(w, copy, TRUE), 0);
+    DeleteObject(copy);
 }
 
 TEST(GdiSystem, ClassicColoursAndMetrics) {

@@ -106,6 +106,74 @@ TEST_F(GdiTestFontText, ClippedTextNeverLeavesItsRectangle) {
     EXPECT_EQ(GetPixel(c.dc, 3, 2), RGB(255, 255, 255)) << "the opaque rectangle is the background colour";
 }
 
+// Pixels of a test-font font of em 8 (ascent 6, advance 4): a glyph is rows [1, 6) and three columns.
+TEST_F(GdiTestFontText, DrawTextAlignsClipsAndUnderlinesPrefixes) {
+    struct Case {
+        const char* text;
+        UINT format;
+        int left, top, height;  // where the first glyph lands, and the result
+    };
+    for (Case k : {Case{"ab", DT_SINGLELINE | DT_CENTER | DT_VCENTER, 6, 3, 10}, Case{"ab", DT_SINGLELINE | DT_RIGHT, 12, 1, 8},
+                   Case{"a\r\nb", DT_LEFT, 0, 1, 16}, Case{"a\nb", DT_SINGLELINE, 0, 1, 8}}) {
+        TextCanvas c(20, 16, -8);
+        SetBkMode(c.dc, TRANSPARENT);
+        RECT r{0, 0, 20, 12};
+        EXPECT_EQ(DrawTextA(c.dc, k.text, -1, &r, k.format), k.height) << k.text;
+        EXPECT_EQ(GetPixel(c.dc, k.left, k.top), kInk) << k.text << " " << k.format;
+        EXPECT_NE(GetPixel(c.dc, k.left - 1, k.top), kInk) << k.text << " " << k.format;
+        EXPECT_EQ(GetPixel(c.dc, 0, 9) == kInk, std::strchr(k.text, '\r') != nullptr) << "second line at 8 + 1";
+    }
+
+    TextCanvas c(24, 12, -8);
+    SetBkMode(c.dc, TRANSPARENT);
+    RECT r{0, 0, 10, 12};
+    DrawTextA(c.dc, "&a&&b", -1, &r, DT_SINGLELINE);
+    EXPECT_EQ(c.Mask(kInk).substr(6 * 25, 25), "####....................\n") << "the underline under the first byte, clipped";
+    EXPECT_EQ(GetPixel(c.dc, 4, 1), kInk) << "&& draws one &";
+    EXPECT_EQ(GetPixel(c.dc, 9, 1), kInk);
+    EXPECT_NE(GetPixel(c.dc, 10, 1), kInk) << "clipped at the rectangle";
+    RECT wide{0, 0, 4, 12};
+    TextCanvas n(24, 12, -8);
+    SetBkMode(n.dc, TRANSPARENT);
+    DrawTextA(n.dc, "&a\tb", -1, &wide, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | DT_EXPANDTABS);
+    EXPECT_EQ(n.Mask(kInk).substr(25, 25), "###.###.................\n") << "& and a, past the rectangle";
+    EXPECT_NE(GetPixel(n.dc, 0, 6), kInk) << "no underline without a prefix";
+    TextCanvas t(40, 12, -8);
+    SetBkMode(t.dc, TRANSPARENT);
+    RECT tabs{0, 0, 40, 12};
+    DrawTextA(t.dc, "a\tb", -1, &tabs, DT_SINGLELINE | DT_EXPANDTABS);
+    EXPECT_EQ(GetPixel(t.dc, 32, 1), kInk) << "the tab stops at 8 widths of x";
+    EXPECT_NE(GetPixel(t.dc, 4, 1), kInk);
+}
+
+TEST_F(GdiTestFontText, RotatedUnderlinedAndStruckText) {
+    TextCanvas c(12, 12, -8);
+    SetBkMode(c.dc, TRANSPARENT);
+    LOGFONTA lf{};
+    GetObject(c.font, sizeof lf, &lf);
+    lf.lfEscapement = 900;
+    HFONT turned = CreateFontIndirectA(&lf);
+    SelectObject(c.dc, turned);
+    TextOutA(c.dc, 2, 10, "a", 1);  // reads bottom to top: the cell lies right of x, above y
+    EXPECT_EQ(c.Mask(kInk),
+              "............\n............\n............\n............\n............\n............\n............\n"
+              "...#####....\n...#####....\n...#####....\n............\n............\n");
+    lf.lfEscapement = 0;
+    lf.lfUnderline = 1;
+    lf.lfStrikeOut = 1;
+    HFONT lined = CreateFontIndirectA(&lf);
+    SelectObject(c.dc, lined);
+    DeleteObject(turned);
+    RECT all{0, 0, 12, 12};
+    FillRect(c.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TextOutA(c.dc, 0, 0, "a ", 2);
+    EXPECT_EQ(c.Mask(kInk).substr(0, 8 * 13),
+              "............\n###.........\n###.........\n########....\n###.........\n###.........\n"
+              "########....\n............\n");
+    SelectObject(c.dc, c.font);
+    DeleteObject(lined);
+}
+
 TEST(GdiFaces, TheFaceTableAndTheInstalledFaces) {
     EXPECT_EQ(MappedFaceFamily("arial"), "Liberation Sans");
     EXPECT_EQ(MappedFaceFamily("Arial Narrow"), "Liberation Sans Narrow");
@@ -130,6 +198,12 @@ TEST(GdiFaces, TheFaceTableAndTheInstalledFaces) {
                 EXPECT_LT(y, size.cy);
             }
     EXPECT_GT(inked, 20);
+
+    // Symbol's letters are Greek glyphs of DejaVu Sans: "p" draws pi, unlike Tahoma's "p".
+    TextCanvas latin(20, 20, -16, "Tahoma"), greek(20, 20, -16, "Symbol");
+    TextOutA(latin.dc, 0, 0, "p", 1);
+    TextOutA(greek.dc, 0, 0, "p", 1);
+    EXPECT_NE(latin.Mask(kInk), greek.Mask(kInk));
 }
 
 }  // namespace
