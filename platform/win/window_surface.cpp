@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/win/display_backend.h"
 #include "platform/win/gdi_objects.h"
 
 using namespace gdi_internal;
@@ -85,6 +86,8 @@ HDC GetDC(HWND window) {
 int ReleaseDC(HWND window, HDC dc) {
     DeviceContext* d = FindDC(dc);
     if (!d || !d->window || d->window != window) return 0;
+    // What a window DC may have drawn is now for the display to show.
+    CurrentDisplayBackend().SurfaceChanged(TopLevelOf(window), d->limit);
     return DropDC(dc) ? 1 : 0;
 }
 

@@ -56,7 +56,8 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Open(unsigned long parent, int
         ErrorTrap trap(display);
         Window parentWindow = parent ? static_cast<Window>(parent) : RootWindow(display, screen);
         XSetWindowAttributes attributes{};
-        attributes.event_mask = ExposureMask | StructureNotifyMask;
+        attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                                PointerMotionMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
         attributes.background_pixel = BlackPixel(display, screen);
         window = XCreateWindow(display, parentWindow, 0, 0, std::max(width, 1), std::max(height, 1), 0,
                                CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attributes);
@@ -106,6 +107,8 @@ int X11EditorWindow::Pump() {
         ++served;
         if (event.type == Expose && event.xexpose.window == window_)
             Present(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        else if (handler_)
+            handler_(event);
     }
     return served;
 }

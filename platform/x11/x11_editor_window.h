@@ -23,6 +23,8 @@ public:
         int strideBytes = 0;
     };
     using PixelSource = std::function<Pixels()>;
+    // Receives every event of the window other than Expose.
+    using EventHandler = std::function<void(const XEvent& event)>;
 
     // Opens the display named by DISPLAY and creates the window, mapped, as a child of parent
     // (0: the root window). Null with error set when there is no display, the visual is not
@@ -39,9 +41,10 @@ public:
 
     // Copies the source's pixels in the rectangle to the window.
     void Present(int x, int y, int width, int height);
-    // Serves the events that arrived: an expose shows the surface again (no WM_PAINT is sent).
-    // Returns the number of events served.
+    // Serves the events that arrived: an expose shows the surface again (no WM_PAINT is sent);
+    // pointer, key and focus events go to the event handler. Returns the number of events served.
     int Pump();
+    void SetEventHandler(EventHandler handler) { handler_ = std::move(handler); }
 
 private:
     X11EditorWindow(Display* display, Window window, PixelSource source);
@@ -49,5 +52,6 @@ private:
     Display* display_;
     Window window_;
     PixelSource source_;
+    EventHandler handler_;
     GC gc_;
 };

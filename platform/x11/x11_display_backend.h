@@ -1,0 +1,48 @@
+#pragma once
+// The display backend while an editor window is open on an X server: the real pointer
+// (XQueryPointer, XWarpPointer), pointer shapes from the cursor font, a blank cursor for a
+// hidden pointer, the screen's size, a live clock, and the dirty areas of our surfaces, which
+// the editor's idle call presents.
+//
+// Threads: the UI thread only (see x11_editor_host.h).
+#include <X11/Xlib.h>
+
+#include <map>
+
+#include "platform/win/cursors.h"
+#include "platform/win/display_backend.h"
+
+class X11DisplayBackend : public DisplayBackend {
+public:
+    // Shapes and the pointer apply to window, on display; neither is owned.
+    X11DisplayBackend(Display* display, Window window);
+    // Frees the cursors it made.
+    ~X11DisplayBackend() override;
+    X11DisplayBackend(const X11DisplayBackend&) = delete;
+    X11DisplayBackend& operator=(const X11DisplayBackend&) = delete;
+
+    POINT PointerPosition() override;
+    void WarpPointer(POINT screen) override;
+    void ShowPointer(bool visible) override;
+    void SetPointerShape(HCURSOR cursor) override;
+    POINT ScreenSize() override;
+    DWORD Milliseconds() override;
+    void Sleep(DWORD milliseconds) override;
+    void SurfaceChanged(HWND topLevel, const RECT& rect) override;
+
+    // The area of topLevel's surface changed since the last call, then forgotten; false when
+    // nothing changed.
+    bool TakeDirty(HWND topLevel, RECT* rect);
+
+private:
+    void ApplyShape();
+    Cursor FontCursor(StandardCursor shape);
+
+    Display* display_;
+    Window window_;
+    std::map<HWND, RECT> dirty_;
+    std::map<StandardCursor, Cursor> fontCursors_;
+    Cursor blank_ = 0;
+    HCURSOR shape_ = nullptr;
+    bool visible_ = true;
+};

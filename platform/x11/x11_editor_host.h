@@ -1,0 +1,48 @@
+#pragma once
+// Shows a top-level window of the window model (the editor's form) in a real X server, as a
+// child of the host's window, while it is open: its surface is presented in an X window, X
+// input becomes window messages, and the X11 display backend replaces the previous one until
+// it closes.
+//
+// Threads. This is where the editor's threading assumption lives: the thread that calls the
+// editor's opcodes (effEditOpen, effEditIdle, effEditClose) is the UI thread. Only those calls
+// touch the X connection; all window-model work, pumping and painting run on that thread.
+// Pumps from other host calls draw into surfaces and record dirty areas but never call Xlib.
+#include <memory>
+#include <string>
+
+#include "platform/win/windows_model.h"
+
+struct _XDisplay;
+class X11EditorWindow;
+class X11DisplayBackend;
+
+class X11EditorHost {
+public:
+    // Opens a display connection of its own and shows form inside parent (an X window id; 0: a
+    // top-level window of its own). Null with error set when that fails.
+    static std::unique_ptr<X11EditorHost> Open(unsigned long parent, HWND form, std::string& error);
+    // Closes the X window and the connection and puts the previous display backend back.
+    ~X11EditorHost();
+    X11EditorHost(const X11EditorHost&) = delete;
+    X11EditorHost& operator=(const X11EditorHost&) = delete;
+
+    // Serves the X events that arrived (input goes to the form's windows), pumps the window
+    // messages, timers and paints, and presents what changed.
+    void Idle();
+
+    unsigned long WindowId() const;
+    _XDisplay* Connection() const;
+
+private:
+    X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window);
+    void Translate(const union _XEvent& event);
+    void PresentChanges();
+    // A click in the editor takes the keyboard.
+    void TakeFocus(unsigned long time);
+
+    HWND form_;
+    std::unique_ptr<X11EditorWindow> window_;
+    std::unique_ptr<X11DisplayBackend> backend_;
+    class DisplayBackend* previous_ = nullptr;
+};
