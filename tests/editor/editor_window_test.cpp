@@ -204,3 +204,37 @@ TEST_F(X11Editor, KeysAndTheWheelTypedInTheEditorReachItsForm) {
 }
 
 }  // namespace
+
+#include "platform/win/cursors.h"
+#include "platform/win/display_backend.h"
+#include "platform/win/user_input.h"
+
+namespace {
+
+TEST_F(X11Editor, WhileOpenThePointerAndScreenAreTheServersAndAfterwardsHeadlessAgain) {
+    vEditor editor(nullptr);
+    ASSERT_TRUE(editor.open(Parent()));
+    EXPECT_NE(&CurrentDisplayBackend(), &HeadlessBackend::Instance());
+    SetCursorPos(123, 234);
+    Window root, child;
+    int rootX = 0, rootY = 0, x, y;
+    unsigned mask;
+    XQueryPointer(host_, DefaultRootWindow(host_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    EXPECT_EQ(rootX, 123);
+    EXPECT_EQ(rootY, 234);
+    POINT at{};
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 123);
+    EXPECT_EQ(at.y, 234);
+    EXPECT_EQ(CurrentDisplayBackend().ScreenSize().x, DisplayWidth(host_, DefaultScreen(host_)));
+    // Shapes and hiding go to the server without error.
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(IDC_SIZEWE)));
+    ShowCursor(FALSE);
+    ShowCursor(TRUE);
+    SetCursor(nullptr);
+    editor.idle();
+    editor.close();
+    EXPECT_EQ(&CurrentDisplayBackend(), &HeadlessBackend::Instance());
+}
+
+}  // namespace
