@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+
+#include <cstdlib>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -19,7 +21,10 @@ namespace {
 
 // Without an X server the editor does not open and makes no form.
 TEST(EditorWithoutDisplay, OpeningFailsCleanly) {
-    if (XOpenDisplay(nullptr)) GTEST_SKIP() << "an X display is present";
+    if (Display* present = XOpenDisplay(nullptr)) {
+        XCloseDisplay(present);
+        GTEST_SKIP() << "an X display is present";
+    }
     vEditor editor(nullptr);
     EXPECT_FALSE(editor.open(nullptr));
     EXPECT_EQ(editor.Form(), nullptr);
@@ -32,6 +37,7 @@ class X11Editor : public ::testing::Test {
 protected:
     void SetUp() override {
         host_ = XOpenDisplay(nullptr);
+        if (!host_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
         if (!host_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
         parent_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, vEditor::kWidth, vEditor::kHeight, 0, 0, 0);
         XMapWindow(host_, parent_);
