@@ -1,7 +1,13 @@
 #include "platform/x11/x11_editor_host.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/text/codepage.h"
 
 #include "platform/win/input_delivery.h"
 #include "platform/win/user_input.h"
@@ -44,6 +50,44 @@ void SyncModifiers(unsigned state) {
     SyncModifier(state, ControlMask, VK_CONTROL, VK_LCONTROL, VK_RCONTROL);
 }
 
+// The child of the root window that holds window (the host's top-level window), or 0.
+Window TopLevelAncestor(Display* display, Window window) {
+    const Window rootWindow = DefaultRootWindow(display);
+    for (Window current = window;;) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, current, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == rootWindow) return current;
+        current = parent;
+    }
+}
+
+void SetTitle(Display* display, Window window, HWND source) {
+    char title[256];
+    GetWindowTextA(source, title, sizeof title);
+    const std::string utf8 = cp1251::ToUtf8(title);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The editors open in this process, oldest first; the newest one's backend is current. When
+// the last closes, the backend that was current before the first opened comes back.
+struct OpenEditors {
+    std::vector<X11EditorHost*> hosts;
+    DisplayBackend* before = nullptr;
+};
+
+OpenEditors& Editors() {
+    static OpenEditors editors;
+    return editors;
+}
+
 X11EditorWindow::Pixels SurfaceOf(HWND form) {
     WindowPixels p{};
     if (!GetWindowSurfacePixels(form, &p)) return {};
@@ -73,14 +117,25 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &detectable);   // held keys stay held
     backend_ = std::make_unique<X11DisplayBackend>(display, window_->Id());
-    previous_ = InstallDisplayBackend(backend_.get());
+    OpenEditors& editors = Editors();
+    DisplayBackend* replaced = InstallDisplayBackend(backend_.get());
+    if (editors.hosts.empty()) editors.before = replaced;
+    editors.hosts.push_back(this);
+    deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
     window_->SetEventHandler([this](const XEvent& event) { Translate(event); });
+    FollowScreenOrigin();
 }
 
 X11EditorHost::~X11EditorHost() {
-    InstallDisplayBackend(previous_ == &HeadlessBackend::Instance() ? nullptr : previous_);
+    OpenEditors& editors = Editors();
+    std::erase(editors.hosts, this);
+    if (!editors.hosts.empty())
+        InstallDisplayBackend(editors.hosts.back()->backend_.get());
+    else
+        InstallDisplayBackend(editors.before == &HeadlessBackend::Instance() ? nullptr : editors.before);
     ResetInputDelivery();
     ReleaseAllKeys();
+    others_.clear();
     backend_.reset();
     window_.reset();
 }
@@ -90,8 +145,10 @@ unsigned long X11EditorHost::WindowId() const { return window_->Id(); }
 _XDisplay* X11EditorHost::Connection() const { return window_->Connection(); }
 
 void X11EditorHost::Idle() {
+    FollowScreenOrigin();
     window_->Pump();
     PumpWindowMessages();
+    SyncTopLevels();
     PresentChanges();
 }
 
@@ -99,17 +156,97 @@ void X11EditorHost::PresentChanges() {
     RECT dirty;
     if (backend_->TakeDirty(form_, &dirty))
         window_->Present(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+    for (auto& [handle, shown] : others_)
+        if (backend_->TakeDirty(handle, &dirty))
+            shown.window->Present(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
 }
 
-void X11EditorHost::TakeFocus(unsigned long time) {
+void X11EditorHost::FollowScreenOrigin() {
+    if (!IsWindow(form_)) return;
+    Display* display = window_->Connection();
+    int x = 0, y = 0;
+    Window child;
+    if (!XTranslateCoordinates(display, window_->Id(), DefaultRootWindow(display), 0, 0, &x, &y, &child)) return;
+    RECT bounds;
+    GetWindowRect(form_, &bounds);
+    if (bounds.left != x || bounds.top != y)
+        SetWindowPos(form_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool X11EditorHost::BelongsHere(HWND topLevel) const {
+    HWND root = topLevel;
+    while (HWND owner = GetWindow(root, GW_OWNER)) root = owner;
+    if (root == form_) return true;
+    for (const X11EditorHost* other : Editors().hosts)
+        if (other->form_ == root) return false;   // another editor's form or one of its windows
+    return &CurrentDisplayBackend() == backend_.get();
+}
+
+void X11EditorHost::SyncTopLevels() {
+    if (!IsWindow(form_)) return;
+    std::map<HWND, RECT> wanted;
+    for (HWND w = GetWindow(form_, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == form_ || !IsWindowVisible(w) || !BelongsHere(w)) continue;
+        RECT bounds;
+        GetWindowRect(w, &bounds);
+        wanted[w] = bounds;
+    }
+    std::erase_if(others_, [&](const auto& entry) { return !wanted.contains(entry.first); });
+    for (const auto& [handle, bounds] : wanted) ShowTopLevel(handle, bounds);
+}
+
+void X11EditorHost::ShowTopLevel(HWND topLevel, const RECT& bounds) {
+    Display* display = window_->Connection();
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    auto found = others_.find(topLevel);
+    if (found != others_.end()) {
+        if (!SameRect(found->second.bounds, bounds)) {
+            XMoveResizeWindow(display, found->second.window->Id(), bounds.left, bounds.top,
+                              static_cast<unsigned>(std::max(width, 1)), static_cast<unsigned>(std::max(height, 1)));
+            found->second.bounds = bounds;
+        }
+        return;
+    }
+    const bool popup = (static_cast<DWORD>(GetWindowLongPtrA(topLevel, GWL_STYLE)) & WS_POPUP) != 0;
+    auto window = X11EditorWindow::OpenTopLevel(display, bounds.left, bounds.top, width, height, popup,
+                                                [topLevel] { return SurfaceOf(topLevel); });
+    if (!popup) {
+        if (const Window host = TopLevelAncestor(display, window_->Id())) XSetTransientForHint(display, window->Id(), host);
+        Atom protocol = deleteAtom_;
+        XSetWMProtocols(display, window->Id(), &protocol, 1);
+        SetTitle(display, window->Id(), topLevel);
+    }
+    XMapRaised(display, window->Id());
+    XFlush(display);
+    others_[topLevel] = Shown{std::move(window), bounds};
+}
+
+void X11EditorHost::TakeFocus(X11EditorWindow& window, unsigned long time) {
     // Focusing a window that is not viewable (the host may have hidden it since) is an error.
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(window_->Connection(), window_->Id(), &attributes) && attributes.map_state == IsViewable)
-        XSetInputFocus(window_->Connection(), window_->Id(), RevertToParent, time);
+    if (XGetWindowAttributes(window.Connection(), window.Id(), &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(window.Connection(), window.Id(), RevertToParent, time);
 }
 
 void X11EditorHost::Translate(const XEvent& event) {
-    if (!IsWindow(form_)) return;
+    if (event.xany.window == window_->Id()) {
+        TranslateFor(form_, *window_, event);
+        return;
+    }
+    for (auto& [handle, shown] : others_) {
+        if (shown.window->Id() != event.xany.window) continue;
+        if (event.type == Expose)
+            shown.window->Present(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        else if (event.type == ClientMessage && static_cast<unsigned long>(event.xclient.data.l[0]) == deleteAtom_)
+            PostMessageA(handle, WM_CLOSE, 0, 0);
+        else
+            TranslateFor(handle, *shown.window, event);
+        return;
+    }
+}
+
+void X11EditorHost::TranslateFor(HWND topLevel, X11EditorWindow& window, const XEvent& event) {
+    if (!IsWindow(topLevel)) return;
     switch (event.type) {
     case ButtonPress:
     case ButtonRelease: {
@@ -117,20 +254,20 @@ void X11EditorHost::Translate(const XEvent& event) {
         SyncModifiers(b.state);
         const POINT at{b.x, b.y};
         const bool down = event.type == ButtonPress;
-        if (down) TakeFocus(b.time);
+        if (down) TakeFocus(window, b.time);
         PointerButton button;
-        if (ButtonOf(b.button, &button)) DeliverPointerButton(form_, at, button, down);
+        if (ButtonOf(b.button, &button)) DeliverPointerButton(topLevel, at, button, down);
         else if (down && (b.button == kWheelUp || b.button == kWheelDown))
-            DeliverPointerWheel(form_, at, b.button == kWheelUp ? 1 : -1);
+            DeliverPointerWheel(topLevel, at, b.button == kWheelUp ? 1 : -1);
         break;
     }
     case MotionNotify:
         SyncModifiers(event.xmotion.state);
-        DeliverPointerMove(form_, POINT{event.xmotion.x, event.xmotion.y});
+        DeliverPointerMove(topLevel, POINT{event.xmotion.x, event.xmotion.y});
         break;
     case LeaveNotify:
         // Leaving because a grab starts or ends is not the pointer leaving.
-        if (event.xcrossing.mode == NotifyNormal) DeliverPointerLeave(form_);
+        if (event.xcrossing.mode == NotifyNormal) DeliverPointerLeave(topLevel);
         break;
     case KeyPress:
     case KeyRelease: {
@@ -143,8 +280,8 @@ void X11EditorHost::Translate(const XEvent& event) {
         const int virtualKey = VirtualKeyOfKeysym(plain);
         if (!virtualKey) break;
         if (const int side = SideKeyOfKeysym(plain)) RecordKeyTransition(side, event.type == KeyPress);
-        if (event.type == KeyPress) DeliverKeyDown(form_, virtualKey, Cp1251TextOfKey(typed, text, length));
-        else DeliverKeyUp(form_, virtualKey);
+        if (event.type == KeyPress) DeliverKeyDown(topLevel, virtualKey, Cp1251TextOfKey(typed, text, length));
+        else DeliverKeyUp(topLevel, virtualKey);
         break;
     }
     case FocusOut:

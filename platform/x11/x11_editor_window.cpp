@@ -55,12 +55,7 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Open(unsigned long parent, int
     {
         ErrorTrap trap(display);
         Window parentWindow = parent ? static_cast<Window>(parent) : RootWindow(display, screen);
-        XSetWindowAttributes attributes{};
-        attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                                PointerMotionMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
-        attributes.background_pixel = BlackPixel(display, screen);
-        window = XCreateWindow(display, parentWindow, 0, 0, std::max(width, 1), std::max(height, 1), 0,
-                               CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attributes);
+        window = CreateInputOutputWindow(display, parentWindow, 0, 0, width, height, false);
         if (trap.Failed()) {
             error = "the host's window is not an X window";
             XCloseDisplay(display);
@@ -69,16 +64,39 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Open(unsigned long parent, int
     }
     XMapWindow(display, window);
     XSync(display, False);
-    return std::unique_ptr<X11EditorWindow>(new X11EditorWindow(display, window, std::move(source)));
+    return std::unique_ptr<X11EditorWindow>(new X11EditorWindow(display, true, window, std::move(source)));
 }
 
-X11EditorWindow::X11EditorWindow(Display* display, Window window, PixelSource source)
-    : display_(display), window_(window), source_(std::move(source)), gc_(XCreateGC(display, window, 0, nullptr)) {}
+std::unique_ptr<X11EditorWindow> X11EditorWindow::OpenTopLevel(Display* display, int x, int y, int width, int height,
+                                                               bool overrideRedirect, PixelSource source) {
+    Window window = CreateInputOutputWindow(display, DefaultRootWindow(display), x, y, width, height, overrideRedirect);
+    return std::unique_ptr<X11EditorWindow>(new X11EditorWindow(display, false, window, std::move(source)));
+}
+
+Window X11EditorWindow::CreateInputOutputWindow(Display* display, Window parent, int x, int y, int width, int height,
+                                                bool overrideRedirect) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    attributes.override_redirect = overrideRedirect ? True : False;
+    return XCreateWindow(display, parent, x, y, static_cast<unsigned>(std::max(width, 1)),
+                         static_cast<unsigned>(std::max(height, 1)), 0, CopyFromParent, InputOutput, CopyFromParent,
+                         CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
+}
+
+X11EditorWindow::X11EditorWindow(Display* display, bool ownsDisplay, Window window, PixelSource source)
+    : display_(display),
+      ownsDisplay_(ownsDisplay),
+      window_(window),
+      source_(std::move(source)),
+      gc_(XCreateGC(display, window, 0, nullptr)) {}
 
 X11EditorWindow::~X11EditorWindow() {
     XFreeGC(display_, gc_);
     XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
+    if (ownsDisplay_) XCloseDisplay(display_);
+    else XFlush(display_);
 }
 
 void X11EditorWindow::Present(int x, int y, int width, int height) {
