@@ -29,39 +29,55 @@ unsigned FontGlyph(StandardCursor shape) {
 
 }  // namespace
 
-X11DisplayBackend::X11DisplayBackend(Display* display, Window window) : display_(display), window_(window) {}
+X11DisplayBackend::X11DisplayBackend(Display* display, Window window) : display_(display), window_(window) {
+    const int screen = DefaultScreen(display_);
+    screen_ = POINT{DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+    Refresh();
+}
 
 X11DisplayBackend::~X11DisplayBackend() {
     for (const auto& [shape, cursor] : fontCursors_) XFreeCursor(display_, cursor);
     if (blank_) XFreeCursor(display_, blank_);
 }
 
-POINT X11DisplayBackend::PointerPosition() {
-    Window root, child;
-    int rootX = 0, rootY = 0, x, y;
-    unsigned mask;
-    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
-    return POINT{rootX, rootY};
-}
+POINT X11DisplayBackend::PointerPosition() { return pointer_; }
 
 void X11DisplayBackend::WarpPointer(POINT screen) {
-    XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, screen.x, screen.y);
-    XFlush(display_);
+    pointer_ = screen;
+    warpPending_ = true;
 }
 
 void X11DisplayBackend::ShowPointer(bool visible) {
     visible_ = visible;
-    ApplyShape();
+    shapeChanged_ = true;
 }
 
 void X11DisplayBackend::SetPointerShape(HCURSOR cursor) {
     shape_ = cursor;
-    ApplyShape();
+    shapeChanged_ = true;
 }
 
-POINT X11DisplayBackend::ScreenSize() {
-    const int screen = DefaultScreen(display_);
-    return POINT{DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+POINT X11DisplayBackend::ScreenSize() { return screen_; }
+
+void X11DisplayBackend::Refresh() {
+    Window root, child;
+    int rootX = 0, rootY = 0, x, y;
+    unsigned mask;
+    if (!warpPending_ &&
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask))
+        pointer_ = POINT{rootX, rootY};
+}
+
+void X11DisplayBackend::Apply() {
+    if (warpPending_) {
+        XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, pointer_.x, pointer_.y);
+        warpPending_ = false;
+    }
+    if (shapeChanged_) {
+        ApplyShape();
+        shapeChanged_ = false;
+    }
+    XFlush(display_);
 }
 
 DWORD X11DisplayBackend::Milliseconds() {
@@ -108,7 +124,6 @@ void X11DisplayBackend::ApplyShape() {
         cursor = FontCursor(shape);
     }
     XDefineCursor(display_, window_, cursor);
-    XFlush(display_);
 }
 
 Cursor X11DisplayBackend::FontCursor(StandardCursor shape) {

@@ -4,6 +4,10 @@
 // hidden pointer, the screen's size, a live clock, and the dirty areas of our surfaces, which
 // the editor's idle call presents.
 //
+// Only the editor's calls touch the X connection, so the calls of the DisplayBackend interface
+// never do: they answer from what the last idle call saw and leave warps and shapes for the
+// next one (Refresh and Apply).
+//
 // Threads: the UI thread only (see x11_editor_host.h).
 #include <X11/Xlib.h>
 
@@ -34,6 +38,13 @@ public:
     // nothing changed.
     bool TakeDirty(HWND topLevel, RECT* rect);
 
+    // From the editor's idle call: reads where the pointer is, and sends the warp and the shape
+    // asked for since the last call.
+    void Refresh();
+    void Apply();
+    // The pointer as an input event reported it, in screen coordinates.
+    void NotePointer(POINT screen) { pointer_ = screen; }
+
 private:
     void ApplyShape();
     Cursor FontCursor(StandardCursor shape);
@@ -45,4 +56,8 @@ private:
     Cursor blank_ = 0;
     HCURSOR shape_ = nullptr;
     bool visible_ = true;
+    bool shapeChanged_ = false;
+    bool warpPending_ = false;
+    POINT pointer_{};
+    POINT screen_{};
 };

@@ -14,6 +14,7 @@
 #include "platform/win/window_surface.h"
 #include "platform/x11/x11_display_backend.h"
 #include "platform/x11/x11_editor_window.h"
+#include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_keys.h"
 
 namespace {
@@ -145,11 +146,15 @@ unsigned long X11EditorHost::WindowId() const { return window_->Id(); }
 _XDisplay* X11EditorHost::Connection() const { return window_->Connection(); }
 
 void X11EditorHost::Idle() {
+    // A window the host destroyed under us makes our calls fail; they must not end the process.
+    X11ErrorTrap trap(window_->Connection());
     FollowScreenOrigin();
+    backend_->Refresh();
     window_->Pump();
     PumpWindowMessages();
     SyncTopLevels();
     PresentChanges();
+    backend_->Apply();
 }
 
 void X11EditorHost::PresentChanges() {
@@ -252,6 +257,7 @@ void X11EditorHost::TranslateFor(HWND topLevel, X11EditorWindow& window, const X
     case ButtonRelease: {
         const XButtonEvent& b = event.xbutton;
         SyncModifiers(b.state);
+        backend_->NotePointer(POINT{b.x_root, b.y_root});
         const POINT at{b.x, b.y};
         const bool down = event.type == ButtonPress;
         if (down) TakeFocus(window, b.time);
@@ -263,6 +269,7 @@ void X11EditorHost::TranslateFor(HWND topLevel, X11EditorWindow& window, const X
     }
     case MotionNotify:
         SyncModifiers(event.xmotion.state);
+        backend_->NotePointer(POINT{event.xmotion.x_root, event.xmotion.y_root});
         DeliverPointerMove(topLevel, POINT{event.xmotion.x, event.xmotion.y});
         break;
     case LeaveNotify:

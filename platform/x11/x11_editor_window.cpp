@@ -2,34 +2,11 @@
 
 #include <X11/Xutil.h>
 
+#include "platform/x11/x11_error_trap.h"
+
 #include <algorithm>
 
 namespace {
-
-// Catches the X errors of the calls made while it lives, then puts the host's handler back.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display_(display) {
-        XSync(display_, False);
-        failed_ = false;
-        previous_ = XSetErrorHandler(&ErrorTrap::Handle);
-    }
-    ~ErrorTrap() { XSetErrorHandler(previous_); }
-    // Waits for the server's answers to the calls made so far; true when one failed.
-    bool Failed() {
-        XSync(display_, False);
-        return failed_;
-    }
-
-private:
-    static int Handle(Display*, XErrorEvent*) {
-        failed_ = true;
-        return 0;
-    }
-    static inline bool failed_ = false;
-    Display* display_;
-    XErrorHandler previous_;
-};
 
 bool IsDirectColourVisual(const Visual* v, int depth) {
     return depth == 24 && v->c_class == TrueColor && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 &&
@@ -52,15 +29,17 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Open(unsigned long parent, int
         return nullptr;
     }
     Window window = 0;
+    bool failed = false;
     {
-        ErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         Window parentWindow = parent ? static_cast<Window>(parent) : RootWindow(display, screen);
         window = CreateInputOutputWindow(display, parentWindow, 0, 0, width, height, false);
-        if (trap.Failed()) {
-            error = "the host's window is not an X window";
-            XCloseDisplay(display);
-            return nullptr;
-        }
+        failed = trap.Failed();
+    }
+    if (failed) {
+        error = "the host's window is not an X window";
+        XCloseDisplay(display);
+        return nullptr;
     }
     XMapWindow(display, window);
     XSync(display, False);
@@ -93,10 +72,13 @@ X11EditorWindow::X11EditorWindow(Display* display, bool ownsDisplay, Window wind
       gc_(XCreateGC(display, window, 0, nullptr)) {}
 
 X11EditorWindow::~X11EditorWindow() {
-    XFreeGC(display_, gc_);
-    XDestroyWindow(display_, window_);
+    {
+        // The host may have destroyed its window, and ours with it, before closing the editor.
+        X11ErrorTrap trap(display_);
+        XFreeGC(display_, gc_);
+        XDestroyWindow(display_, window_);
+    }
     if (ownsDisplay_) XCloseDisplay(display_);
-    else XFlush(display_);
 }
 
 void X11EditorWindow::Present(int x, int y, int width, int height) {

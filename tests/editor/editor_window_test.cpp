@@ -222,6 +222,7 @@ TEST_F(X11Editor, WhileOpenThePointerAndScreenAreTheServersAndAfterwardsHeadless
     ASSERT_TRUE(editor.open(Parent()));
     EXPECT_NE(&CurrentDisplayBackend(), &HeadlessBackend::Instance());
     SetCursorPos(123, 234);
+    editor.idle();   // the warp reaches the server from the idle call
     Window root, child;
     int rootX = 0, rootY = 0, x, y;
     unsigned mask;
@@ -241,6 +242,26 @@ TEST_F(X11Editor, WhileOpenThePointerAndScreenAreTheServersAndAfterwardsHeadless
     editor.idle();
     editor.close();
     EXPECT_EQ(&CurrentDisplayBackend(), &HeadlessBackend::Instance());
+}
+
+}  // namespace
+
+namespace {
+
+// Some hosts destroy their window before closing the editor: the X errors that follow must
+// not end the host's process.
+TEST_F(X11Editor, AHostWindowDestroyedBeforeTheCloseIsSurvived) {
+    vEditor editor(nullptr);
+    ASSERT_TRUE(editor.open(Parent()));
+    editor.idle();
+    XDestroyWindow(host_, parent_);
+    XSync(host_, False);
+    SetCursorPos(10, 10);
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(IDC_CROSS)));
+    editor.idle();
+    editor.close();
+    EXPECT_EQ(editor.Form(), nullptr);
+    parent_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 10, 10, 0, 0, 0);   // for TearDown
 }
 
 }  // namespace
