@@ -108,6 +108,14 @@ private:
     EditorSize size_;
 };
 
+// audioMasterSizeWindow: the plug-in asked for another size.
+void followRequestedSize(const PluginHost& host, HostWindow& window) {
+    const EditorSize asked{host.requestedWidth(), host.requestedHeight()};
+    if (asked.width > 0 && asked.height > 0 &&
+        (asked.width != window.size().width || asked.height != window.size().height))
+        window.resize(asked);
+}
+
 }  // namespace
 
 void showEditor(PluginHost& host, const EditorOptions& options) {
@@ -127,6 +135,9 @@ void showEditor(PluginHost& host, const EditorOptions& options) {
     try {
         for (auto next = start; window.serve(); next += kIdlePeriod) {
             host.dispatch(effEditIdle);
+            // As Linux hosts do: effIdle follows for a plug-in that asked for it.
+            if (host.askedForIdle()) host.idle();
+            followRequestedSize(host, window);
             if (!options.screenshot.empty() && std::chrono::steady_clock::now() >= screenshotAt) {
                 window.writeScreenshot(options.screenshot);
                 std::printf("%-12s%s\n", "Screenshot:", options.screenshot.c_str());
