@@ -29,46 +29,77 @@ unsigned FontGlyph(StandardCursor shape) {
 
 }  // namespace
 
-X11DisplayBackend::X11DisplayBackend(Display* display, Window window) : display_(display), window_(window) {
+void X11DisplayBackend::Attach(Display* display, Window window) {
+    Detach();
+    std::lock_guard lock(mutex_);
+    display_ = display;
+    window_ = window;
     const int screen = DefaultScreen(display_);
     screen_ = POINT{DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
-    Refresh();
+    shape_ = nullptr;
+    visible_ = true;
+    shapeChanged_ = warpPending_ = false;
+    dirty_.clear();
 }
 
-X11DisplayBackend::~X11DisplayBackend() {
+void X11DisplayBackend::Detach() {
+    std::lock_guard lock(mutex_);
+    if (!display_) return;
     for (const auto& [shape, cursor] : fontCursors_) XFreeCursor(display_, cursor);
+    fontCursors_.clear();
     if (blank_) XFreeCursor(display_, blank_);
+    blank_ = 0;
+    display_ = nullptr;
+    window_ = 0;
+    dirty_.clear();
 }
 
-POINT X11DisplayBackend::PointerPosition() { return pointer_; }
+POINT X11DisplayBackend::PointerPosition() {
+    std::lock_guard lock(mutex_);
+    return pointer_;
+}
 
 void X11DisplayBackend::WarpPointer(POINT screen) {
+    std::lock_guard lock(mutex_);
     pointer_ = screen;
     warpPending_ = true;
 }
 
 void X11DisplayBackend::ShowPointer(bool visible) {
+    std::lock_guard lock(mutex_);
     visible_ = visible;
     shapeChanged_ = true;
 }
 
 void X11DisplayBackend::SetPointerShape(HCURSOR cursor) {
+    std::lock_guard lock(mutex_);
     shape_ = cursor;
     shapeChanged_ = true;
 }
 
-POINT X11DisplayBackend::ScreenSize() { return screen_; }
+POINT X11DisplayBackend::ScreenSize() {
+    std::lock_guard lock(mutex_);
+    return screen_;
+}
+
+void X11DisplayBackend::NotePointer(POINT screen) {
+    std::lock_guard lock(mutex_);
+    pointer_ = screen;
+}
 
 void X11DisplayBackend::Refresh() {
+    std::lock_guard lock(mutex_);
     Window root, child;
     int rootX = 0, rootY = 0, x, y;
     unsigned mask;
-    if (!warpPending_ &&
+    if (display_ && !warpPending_ &&
         XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask))
         pointer_ = POINT{rootX, rootY};
 }
 
 void X11DisplayBackend::Apply() {
+    std::lock_guard lock(mutex_);
+    if (!display_) return;
     if (warpPending_) {
         XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, pointer_.x, pointer_.y);
         warpPending_ = false;
@@ -90,7 +121,8 @@ void X11DisplayBackend::Sleep(DWORD milliseconds) {
 }
 
 void X11DisplayBackend::SurfaceChanged(HWND topLevel, const RECT& rect) {
-    if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+    std::lock_guard lock(mutex_);
+    if (!display_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
     auto [it, added] = dirty_.try_emplace(topLevel, rect);
     if (added) return;
     RECT& area = it->second;
@@ -99,6 +131,7 @@ void X11DisplayBackend::SurfaceChanged(HWND topLevel, const RECT& rect) {
 }
 
 bool X11DisplayBackend::TakeDirty(HWND topLevel, RECT* rect) {
+    std::lock_guard lock(mutex_);
     auto it = dirty_.find(topLevel);
     if (it == dirty_.end()) return false;
     if (rect) *rect = it->second;

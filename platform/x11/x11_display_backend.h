@@ -8,20 +8,26 @@
 // never do: they answer from what the last idle call saw and leave warps and shapes for the
 // next one (Refresh and Apply).
 //
-// Threads: the UI thread only (see x11_editor_host.h).
+// Threads: Attach, Detach, Refresh, Apply and NotePointer on the UI thread (see
+// x11_editor_host.h). The DisplayBackend calls may also come from pumps on the host's other
+// non-audio threads; one mutex guards what they share. Such a pump may still be inside a call
+// when the editor closes, so a backend is detached, never freed, while the process may use it.
 #include <X11/Xlib.h>
 
 #include <map>
+#include <mutex>
 
 #include "platform/win/cursors.h"
 #include "platform/win/display_backend.h"
 
 class X11DisplayBackend : public DisplayBackend {
 public:
-    // Shapes and the pointer apply to window, on display; neither is owned.
-    X11DisplayBackend(Display* display, Window window);
-    // Frees the cursors it made.
-    ~X11DisplayBackend() override;
+    X11DisplayBackend() = default;
+    ~X11DisplayBackend() override { Detach(); }
+    // Shapes and the pointer apply to window, on display, until Detach; neither is owned.
+    void Attach(Display* display, Window window);
+    // Frees the cursors it made and forgets the display.
+    void Detach();
     X11DisplayBackend(const X11DisplayBackend&) = delete;
     X11DisplayBackend& operator=(const X11DisplayBackend&) = delete;
 
@@ -43,14 +49,15 @@ public:
     void Refresh();
     void Apply();
     // The pointer as an input event reported it, in screen coordinates.
-    void NotePointer(POINT screen) { pointer_ = screen; }
+    void NotePointer(POINT screen);
 
 private:
     void ApplyShape();
     Cursor FontCursor(StandardCursor shape);
 
-    Display* display_;
-    Window window_;
+    std::mutex mutex_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
     std::map<HWND, RECT> dirty_;
     std::map<StandardCursor, Cursor> fontCursors_;
     Cursor blank_ = 0;

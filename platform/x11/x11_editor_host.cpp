@@ -79,9 +79,12 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 // The editors open in this process, oldest first; the newest one's backend is current. When
 // the last closes, the backend that was current before the first opened comes back.
+// Backends of closed editors wait, detached, for the next open: a pump on another thread may
+// still be inside one of their calls.
 struct OpenEditors {
     std::vector<X11EditorHost*> hosts;
     DisplayBackend* before = nullptr;
+    std::vector<std::unique_ptr<X11DisplayBackend>> spare;
 };
 
 OpenEditors& Editors() {
@@ -117,8 +120,15 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     Display* display = window_->Connection();
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &detectable);   // held keys stay held
-    backend_ = std::make_unique<X11DisplayBackend>(display, window_->Id());
     OpenEditors& editors = Editors();
+    if (editors.spare.empty()) {
+        backend_ = std::make_unique<X11DisplayBackend>();
+    } else {
+        backend_ = std::move(editors.spare.back());
+        editors.spare.pop_back();
+    }
+    backend_->Attach(display, window_->Id());
+    backend_->Refresh();
     DisplayBackend* replaced = InstallDisplayBackend(backend_.get());
     if (editors.hosts.empty()) editors.before = replaced;
     editors.hosts.push_back(this);
@@ -137,7 +147,8 @@ X11EditorHost::~X11EditorHost() {
     ResetInputDelivery();
     ReleaseAllKeys();
     others_.clear();
-    backend_.reset();
+    backend_->Detach();
+    editors.spare.push_back(std::move(backend_));
     window_.reset();
 }
 
