@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -262,6 +263,37 @@ TEST_F(X11Editor, AHostWindowDestroyedBeforeTheCloseIsSurvived) {
     editor.close();
     EXPECT_EQ(editor.Form(), nullptr);
     parent_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 10, 10, 0, 0, 0);   // for TearDown
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(X11Editor, ThePointerLeavingTheEditorLeavesTheControlItWasOver) {
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(host_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
+    vEditor editor(nullptr);
+    ASSERT_TRUE(editor.open(Parent()));
+    auto* control = new TCustomControl(editor.Form());
+    control->SetParent(editor.Form());
+    control->SetBounds(100, 100, 50, 50);
+    control->Handle();
+    std::vector<UINT> seen;
+    TWndMethod original = control->WindowProc;
+    control->WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_MOUSEMOVE || m.Msg == CM_MOUSELEAVE) seen.push_back(m.Msg);
+        original(m);
+    };
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(host_, EditorWindowIn(host_, parent_), DefaultRootWindow(host_), 120, 120, &x, &y, &child);
+    XTestFakeMotionEvent(host_, -1, x, y, CurrentTime);
+    XSync(host_, False);
+    ASSERT_TRUE(IdleUntil(editor, [&] { return !seen.empty(); }));
+    XTestFakeMotionEvent(host_, -1, vEditor::kWidth + 100, vEditor::kHeight + 100, CurrentTime);
+    XSync(host_, False);
+    EXPECT_TRUE(IdleUntil(editor, [&] { return seen.back() == CM_MOUSELEAVE; }));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), CM_MOUSELEAVE), 1);
 }
 
 }  // namespace
