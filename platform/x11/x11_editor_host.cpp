@@ -152,10 +152,6 @@ X11EditorHost::~X11EditorHost() {
     window_.reset();
 }
 
-unsigned long X11EditorHost::WindowId() const { return window_->Id(); }
-
-_XDisplay* X11EditorHost::Connection() const { return window_->Connection(); }
-
 void X11EditorHost::Idle() {
     // A window the host destroyed under us makes our calls fail; they must not end the process.
     X11ErrorTrap trap(window_->Connection());

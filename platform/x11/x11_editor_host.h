@@ -9,7 +9,7 @@
 //
 // Threads. This is where the editor's threading assumption lives: the thread that calls the
 // editor's opcodes (effEditOpen, effEditIdle, effEditClose) is the UI thread. Only those calls
-// touch the X connection; all window-model work, pumping and painting run on that thread.
+// touch the X connection: input is read and delivered, and surfaces are presented, from them.
 // Pumps from other host calls draw into surfaces and record dirty areas but never call Xlib.
 #include <map>
 #include <memory>
@@ -17,7 +17,6 @@
 
 #include "platform/win/windows_model.h"
 
-struct _XDisplay;
 class X11EditorWindow;
 class X11DisplayBackend;
 
@@ -26,7 +25,8 @@ public:
     // Opens a display connection of its own and shows form inside parent (an X window id; 0: a
     // top-level window of its own). Null with error set when that fails.
     static std::unique_ptr<X11EditorHost> Open(unsigned long parent, HWND form, std::string& error);
-    // Closes the X window and the connection and puts the previous display backend back.
+    // Closes the X windows and the connection; the newest editor still open (or, without one,
+    // the backend that served before the first opened) serves the display again.
     ~X11EditorHost();
     X11EditorHost(const X11EditorHost&) = delete;
     X11EditorHost& operator=(const X11EditorHost&) = delete;
@@ -34,9 +34,6 @@ public:
     // Serves the X events that arrived (input goes to the form's windows), pumps the window
     // messages, timers and paints, and presents what changed.
     void Idle();
-
-    unsigned long WindowId() const;
-    _XDisplay* Connection() const;
 
 private:
     X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window);
