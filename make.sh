@@ -11,8 +11,8 @@ PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libb
 # Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests, the
 # locale sources from which the number tests build a locale with a decimal comma, clang
 # with its runtimes for the fuzz targets, sox, which cross-checks the WAVE files, and a
-# virtual X server for the tests on real windows.
-TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth)
+# virtual X server with the XTest headers for the tests on real windows.
+TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev)
 
 install_missing() {
     local missing=()

@@ -1,11 +1,14 @@
 #include "platform/win/display_backend.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace {
 
-DisplayBackend* installed = nullptr;
+// Pumps on the host's other non-audio threads read it while the UI thread opens or closes an
+// editor.
+std::atomic<DisplayBackend*> installed{nullptr};
 
 DWORD MonotonicMilliseconds() {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
@@ -14,12 +17,14 @@ DWORD MonotonicMilliseconds() {
 
 }  // namespace
 
-DisplayBackend& CurrentDisplayBackend() { return installed ? *installed : HeadlessBackend::Instance(); }
+DisplayBackend& CurrentDisplayBackend() {
+    DisplayBackend* backend = installed.load();
+    return backend ? *backend : HeadlessBackend::Instance();
+}
 
 DisplayBackend* InstallDisplayBackend(DisplayBackend* backend) {
-    DisplayBackend* previous = installed ? installed : &HeadlessBackend::Instance();
-    installed = backend;
-    return previous;
+    DisplayBackend* previous = installed.exchange(backend);
+    return previous ? previous : &HeadlessBackend::Instance();
 }
 
 HeadlessBackend& HeadlessBackend::Instance() {

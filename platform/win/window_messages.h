@@ -43,6 +43,9 @@ constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_USER = 0x0400;
+// The VCL's notice that the pointer left a control: MK_ flags in wParam, the point (client
+// coordinates of the control left) in lParam.
+constexpr UINT CM_MOUSELEAVE = 0xB014;
 constexpr UINT WM_APP = 0x8000;
 
 // Registered messages take their numbers from this range (RegisterWindowMessageA).

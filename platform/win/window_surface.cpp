@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/win/display_backend.h"
 #include "platform/win/gdi_counters.h"
 #include "platform/win/gdi_objects.h"
 
@@ -87,6 +88,8 @@ int ReleaseDC(HWND window, HDC dc) {
     Count(GdiCounter::releaseDC);
     DeviceContext* d = FindDC(dc);
     if (!d || !d->window || d->window != window) return 0;
+    // What a window DC may have drawn is now for the display to show.
+    CurrentDisplayBackend().SurfaceChanged(TopLevelOf(window), d->limit);
     return DropDC(dc) ? 1 : 0;
 }
 

@@ -2,34 +2,11 @@
 
 #include <X11/Xutil.h>
 
+#include "platform/x11/x11_error_trap.h"
+
 #include <algorithm>
 
 namespace {
-
-// Catches the X errors of the calls made while it lives, then puts the host's handler back.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display_(display) {
-        XSync(display_, False);
-        failed_ = false;
-        previous_ = XSetErrorHandler(&ErrorTrap::Handle);
-    }
-    ~ErrorTrap() { XSetErrorHandler(previous_); }
-    // Waits for the server's answers to the calls made so far; true when one failed.
-    bool Failed() {
-        XSync(display_, False);
-        return failed_;
-    }
-
-private:
-    static int Handle(Display*, XErrorEvent*) {
-        failed_ = true;
-        return 0;
-    }
-    static inline bool failed_ = false;
-    Display* display_;
-    XErrorHandler previous_;
-};
 
 bool IsDirectColourVisual(const Visual* v, int depth) {
     return depth == 24 && v->c_class == TrueColor && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 &&
@@ -52,32 +29,56 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Open(unsigned long parent, int
         return nullptr;
     }
     Window window = 0;
+    bool failed = false;
     {
-        ErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         Window parentWindow = parent ? static_cast<Window>(parent) : RootWindow(display, screen);
-        XSetWindowAttributes attributes{};
-        attributes.event_mask = ExposureMask | StructureNotifyMask;
-        attributes.background_pixel = BlackPixel(display, screen);
-        window = XCreateWindow(display, parentWindow, 0, 0, std::max(width, 1), std::max(height, 1), 0,
-                               CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attributes);
-        if (trap.Failed()) {
-            error = "the host's window is not an X window";
-            XCloseDisplay(display);
-            return nullptr;
-        }
+        window = CreateInputOutputWindow(display, parentWindow, 0, 0, width, height, false);
+        failed = trap.Failed();
+    }
+    if (failed) {
+        error = "the host's window is not an X window";
+        XCloseDisplay(display);
+        return nullptr;
     }
     XMapWindow(display, window);
     XSync(display, False);
-    return std::unique_ptr<X11EditorWindow>(new X11EditorWindow(display, window, std::move(source)));
+    return std::unique_ptr<X11EditorWindow>(new X11EditorWindow(display, true, window, std::move(source)));
 }
 
-X11EditorWindow::X11EditorWindow(Display* display, Window window, PixelSource source)
-    : display_(display), window_(window), source_(std::move(source)), gc_(XCreateGC(display, window, 0, nullptr)) {}
+std::unique_ptr<X11EditorWindow> X11EditorWindow::OpenTopLevel(Display* display, int x, int y, int width, int height,
+                                                               bool overrideRedirect, PixelSource source) {
+    Window window = CreateInputOutputWindow(display, DefaultRootWindow(display), x, y, width, height, overrideRedirect);
+    return std::unique_ptr<X11EditorWindow>(new X11EditorWindow(display, false, window, std::move(source)));
+}
+
+Window X11EditorWindow::CreateInputOutputWindow(Display* display, Window parent, int x, int y, int width, int height,
+                                                bool overrideRedirect) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    attributes.override_redirect = overrideRedirect ? True : False;
+    return XCreateWindow(display, parent, x, y, static_cast<unsigned>(std::max(width, 1)),
+                         static_cast<unsigned>(std::max(height, 1)), 0, CopyFromParent, InputOutput, CopyFromParent,
+                         CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
+}
+
+X11EditorWindow::X11EditorWindow(Display* display, bool ownsDisplay, Window window, PixelSource source)
+    : display_(display),
+      ownsDisplay_(ownsDisplay),
+      window_(window),
+      source_(std::move(source)),
+      gc_(XCreateGC(display, window, 0, nullptr)) {}
 
 X11EditorWindow::~X11EditorWindow() {
-    XFreeGC(display_, gc_);
-    XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
+    {
+        // The host may have destroyed its window, and ours with it, before closing the editor.
+        X11ErrorTrap trap(display_);
+        XFreeGC(display_, gc_);
+        XDestroyWindow(display_, window_);
+    }
+    if (ownsDisplay_) XCloseDisplay(display_);
 }
 
 void X11EditorWindow::Present(int x, int y, int width, int height) {
@@ -106,6 +107,8 @@ int X11EditorWindow::Pump() {
         ++served;
         if (event.type == Expose && event.xexpose.window == window_)
             Present(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        else if (handler_)
+            handler_(event);
     }
     return served;
 }

@@ -23,13 +23,19 @@ public:
         int strideBytes = 0;
     };
     using PixelSource = std::function<Pixels()>;
+    // Receives every event of the window other than Expose.
+    using EventHandler = std::function<void(const XEvent& event)>;
 
     // Opens the display named by DISPLAY and creates the window, mapped, as a child of parent
     // (0: the root window). Null with error set when there is no display, the visual is not
     // 24-bit TrueColor, or parent is no window.
     static std::unique_ptr<X11EditorWindow> Open(unsigned long parent, int width, int height, PixelSource source,
                                                  std::string& error);
-    // Destroys the window and closes the display.
+    // A top-level window on a display opened by another X11EditorWindow, not mapped yet: a popup
+    // (override-redirect: no frame, placed where asked) or a window the window manager frames.
+    static std::unique_ptr<X11EditorWindow> OpenTopLevel(Display* display, int x, int y, int width, int height,
+                                                         bool overrideRedirect, PixelSource source);
+    // Destroys the window and closes the display it opened.
     ~X11EditorWindow();
     X11EditorWindow(const X11EditorWindow&) = delete;
     X11EditorWindow& operator=(const X11EditorWindow&) = delete;
@@ -39,15 +45,21 @@ public:
 
     // Copies the source's pixels in the rectangle to the window.
     void Present(int x, int y, int width, int height);
-    // Serves the events that arrived: an expose shows the surface again (no WM_PAINT is sent).
-    // Returns the number of events served.
+    // Serves the events that arrived on the display: an expose of this window shows the surface
+    // again (no WM_PAINT is sent); every other event, of any window of the display, goes to the
+    // event handler. Returns the number of events served.
     int Pump();
+    void SetEventHandler(EventHandler handler) { handler_ = std::move(handler); }
 
 private:
-    X11EditorWindow(Display* display, Window window, PixelSource source);
+    X11EditorWindow(Display* display, bool ownsDisplay, Window window, PixelSource source);
+    static Window CreateInputOutputWindow(Display* display, Window parent, int x, int y, int width, int height,
+                                          bool overrideRedirect);
 
     Display* display_;
+    bool ownsDisplay_;
     Window window_;
     PixelSource source_;
+    EventHandler handler_;
     GC gc_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+
+#include <cstdlib>
 #include <X11/Xutil.h>
 
 #include <vector>
@@ -15,6 +17,7 @@ class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
         host_ = XOpenDisplay(nullptr);
+        if (!host_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
         if (!host_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include "tools/host/plugin_report.h"
 #include "tools/host/renderer.h"
 #include "tools/host/wave_writer.h"
+#include "tools/vsthost/editor_view.h"
 #include "tools/vsthost/options.h"
 #include "tools/vsthost/progress_display.h"
 
@@ -92,6 +93,7 @@ int run(const Options& options) {
     if (!options.loadBank.empty()) host.setChunk(readBinaryFile(options.loadBank), false);
     if (options.program) host.setProgram(*options.program);
     if (!options.loadChunk.empty()) host.setChunk(readBinaryFile(options.loadChunk), options.programChunk);
+    if (options.editor.open) showEditor(host, options.editor);
     if (!options.outFile.empty()) renderToWave(host, sequence, options);
     if (!options.saveChunk.empty()) {
         const std::vector<uint8_t> chunk = host.getChunk(options.programChunk);

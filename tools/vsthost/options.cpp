@@ -81,6 +81,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             if (kind != "bank" && kind != "program")
                 throw UsageError("--chunk is bank or program, not \"" + kind + "\"");
             options.programChunk = kind == "program";
+        } else if (parseEditorOption(arg, value, options.editor)) {
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + arg);
         } else if (options.module.empty()) {
@@ -121,6 +122,10 @@ plays MIDI through it into a WAVE file.
   --save-chunk FILE     save the plug-in's state into a chunk file at the end
   --chunk bank|program  the chunk that --load-chunk/--save-chunk mean
                         (default bank)
+  --editor              open the plug-in's editor in a window of its own and
+                        run it until the window is closed (needs an X display)
+  --screenshot FILE.png open the editor, write what the X server shows of it
+                        after --after MS (default 1000) and close it
   --quiet               no progress display
   --help                this text
 

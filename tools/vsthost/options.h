@@ -1,6 +1,7 @@
 #pragma once
 // Command line of vsthost.
 #include "tools/host/wave_writer.h"
+#include "tools/vsthost/editor_options.h"
 
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,7 @@ struct Options {
     std::string saveChunk;
     bool programChunk = false;
     bool quiet = false;
+    EditorOptions editor;
 };
 
 Options parseOptions(const std::vector<std::string>& arguments);

@@ -1,0 +1,168 @@
+#include "platform/x11/x11_display_backend.h"
+
+#include <X11/cursorfont.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The cursor-font glyph of each standard shape.
+unsigned FontGlyph(StandardCursor shape) {
+    switch (shape) {
+    case StandardCursor::IBeam: return XC_xterm;
+    case StandardCursor::Wait:
+    case StandardCursor::AppStarting: return XC_watch;
+    case StandardCursor::Cross: return XC_crosshair;
+    case StandardCursor::UpArrow: return XC_sb_up_arrow;
+    case StandardCursor::SizeNWSE: return XC_bottom_right_corner;
+    case StandardCursor::SizeNESW: return XC_bottom_left_corner;
+    case StandardCursor::SizeWE: return XC_sb_h_double_arrow;
+    case StandardCursor::SizeNS: return XC_sb_v_double_arrow;
+    case StandardCursor::SizeAll: return XC_fleur;
+    case StandardCursor::No: return XC_X_cursor;
+    case StandardCursor::Hand: return XC_hand2;
+    default: return XC_left_ptr;
+    }
+}
+
+}  // namespace
+
+void X11DisplayBackend::Attach(Display* display, Window window) {
+    Detach();
+    std::lock_guard lock(mutex_);
+    display_ = display;
+    window_ = window;
+    const int screen = DefaultScreen(display_);
+    screen_ = POINT{DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+    shape_ = nullptr;
+    visible_ = true;
+    shapeChanged_ = warpPending_ = false;
+    dirty_.clear();
+}
+
+void X11DisplayBackend::Detach() {
+    std::lock_guard lock(mutex_);
+    if (!display_) return;
+    for (const auto& [shape, cursor] : fontCursors_) XFreeCursor(display_, cursor);
+    fontCursors_.clear();
+    if (blank_) XFreeCursor(display_, blank_);
+    blank_ = 0;
+    display_ = nullptr;
+    window_ = 0;
+    dirty_.clear();
+}
+
+POINT X11DisplayBackend::PointerPosition() {
+    std::lock_guard lock(mutex_);
+    return pointer_;
+}
+
+void X11DisplayBackend::WarpPointer(POINT screen) {
+    std::lock_guard lock(mutex_);
+    pointer_ = screen;
+    warpPending_ = true;
+}
+
+void X11DisplayBackend::ShowPointer(bool visible) {
+    std::lock_guard lock(mutex_);
+    visible_ = visible;
+    shapeChanged_ = true;
+}
+
+void X11DisplayBackend::SetPointerShape(HCURSOR cursor) {
+    std::lock_guard lock(mutex_);
+    shape_ = cursor;
+    shapeChanged_ = true;
+}
+
+POINT X11DisplayBackend::ScreenSize() {
+    std::lock_guard lock(mutex_);
+    return screen_;
+}
+
+void X11DisplayBackend::NotePointer(POINT screen) {
+    std::lock_guard lock(mutex_);
+    pointer_ = screen;
+}
+
+void X11DisplayBackend::Refresh() {
+    std::lock_guard lock(mutex_);
+    Window root, child;
+    int rootX = 0, rootY = 0, x, y;
+    unsigned mask;
+    if (display_ && !warpPending_ &&
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask))
+        pointer_ = POINT{rootX, rootY};
+}
+
+void X11DisplayBackend::Apply() {
+    std::lock_guard lock(mutex_);
+    if (!display_) return;
+    if (warpPending_) {
+        XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, pointer_.x, pointer_.y);
+        warpPending_ = false;
+    }
+    if (shapeChanged_) {
+        ApplyShape();
+        shapeChanged_ = false;
+    }
+    XFlush(display_);
+}
+
+DWORD X11DisplayBackend::Milliseconds() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void X11DisplayBackend::Sleep(DWORD milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void X11DisplayBackend::SurfaceChanged(HWND topLevel, const RECT& rect) {
+    std::lock_guard lock(mutex_);
+    if (!display_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    auto [it, added] = dirty_.try_emplace(topLevel, rect);
+    if (added) return;
+    RECT& area = it->second;
+    area = RECT{std::min(area.left, rect.left), std::min(area.top, rect.top), std::max(area.right, rect.right),
+                std::max(area.bottom, rect.bottom)};
+}
+
+bool X11DisplayBackend::TakeDirty(HWND topLevel, RECT* rect) {
+    std::lock_guard lock(mutex_);
+    auto it = dirty_.find(topLevel);
+    if (it == dirty_.end()) return false;
+    if (rect) *rect = it->second;
+    dirty_.erase(it);
+    return true;
+}
+
+void X11DisplayBackend::ApplyShape() {
+    Cursor cursor;
+    if (!visible_) {
+        if (!blank_) {
+            // A 1 x 1 pixmap with an empty mask shows nothing.
+            static const char kNoBits[1] = {0};
+            Pixmap empty = XCreateBitmapFromData(display_, window_, kNoBits, 1, 1);
+            XColor black{};
+            blank_ = XCreatePixmapCursor(display_, empty, empty, &black, &black, 0, 0);
+            XFreePixmap(display_, empty);
+        }
+        cursor = blank_;
+    } else {
+        StandardCursor shape = StandardCursor::Arrow;
+        StandardCursorOf(shape_, &shape);   // a shape we cannot show is the arrow
+        cursor = FontCursor(shape);
+    }
+    XDefineCursor(display_, window_, cursor);
+}
+
+Cursor X11DisplayBackend::FontCursor(StandardCursor shape) {
+    auto it = fontCursors_.find(shape);
+    if (it != fontCursors_.end()) return it->second;
+    const Cursor cursor = XCreateFontCursor(display_, FontGlyph(shape));
+    fontCursors_[shape] = cursor;
+    return cursor;
+}

@@ -1,0 +1,306 @@
+#include "platform/x11/x11_editor_host.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/text/codepage.h"
+
+#include "platform/win/input_delivery.h"
+#include "platform/win/user_input.h"
+#include "platform/win/window_surface.h"
+#include "platform/x11/x11_display_backend.h"
+#include "platform/x11/x11_editor_window.h"
+#include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_keys.h"
+
+namespace {
+
+// Buttons 4 and 5 turn the wheel; 6 and 7 (sideways) are not used.
+constexpr unsigned kWheelUp = 4;
+constexpr unsigned kWheelDown = 5;
+
+bool ButtonOf(unsigned x11Button, PointerButton* button) {
+    switch (x11Button) {
+    case Button1: *button = PointerButton::Left; return true;
+    case Button2: *button = PointerButton::Middle; return true;
+    case Button3: *button = PointerButton::Right; return true;
+    default: return false;
+    }
+}
+
+// Shift and Ctrl as the server reports them with a pointer event, for keys pressed while
+// another window had the keyboard.
+void SyncModifier(unsigned state, unsigned mask, int generic, int left, int right) {
+    const bool held = (state & mask) != 0;
+    if (held == (GetKeyState(generic) < 0)) return;
+    if (held) {
+        RecordKeyTransition(generic, true);
+    } else {
+        RecordKeyTransition(left, false);
+        RecordKeyTransition(right, false);
+        RecordKeyTransition(generic, false);
+    }
+}
+
+void SyncModifiers(unsigned state) {
+    SyncModifier(state, ShiftMask, VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
+    SyncModifier(state, ControlMask, VK_CONTROL, VK_LCONTROL, VK_RCONTROL);
+}
+
+// The child of the root window that holds window (the host's top-level window), or 0.
+Window TopLevelAncestor(Display* display, Window window) {
+    const Window rootWindow = DefaultRootWindow(display);
+    for (Window current = window;;) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, current, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == rootWindow) return current;
+        current = parent;
+    }
+}
+
+void SetTitle(Display* display, Window window, HWND source) {
+    char title[256];
+    GetWindowTextA(source, title, sizeof title);
+    const std::string utf8 = cp1251::ToUtf8(title);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The editors open in this process, oldest first; the newest one's backend is current. When
+// the last closes, the backend that was current before the first opened comes back.
+// Backends of closed editors wait, detached, for the next open: a pump on another thread may
+// still be inside one of their calls.
+struct OpenEditors {
+    std::vector<X11EditorHost*> hosts;
+    DisplayBackend* before = nullptr;
+    std::vector<std::unique_ptr<X11DisplayBackend>> spare;
+};
+
+OpenEditors& Editors() {
+    static OpenEditors editors;
+    return editors;
+}
+
+X11EditorWindow::Pixels SurfaceOf(HWND form) {
+    WindowPixels p{};
+    if (!GetWindowSurfacePixels(form, &p)) return {};
+    return X11EditorWindow::Pixels{p.data, p.width, p.height, p.strideBytes};
+}
+
+}  // namespace
+
+std::unique_ptr<X11EditorHost> X11EditorHost::Open(unsigned long parent, HWND form, std::string& error) {
+    if (!IsWindow(form)) {
+        error = "there is no editor window to show";
+        return nullptr;
+    }
+    // Paint once first, so that the window's first expose finds the form's pixels.
+    InvalidateRect(form, nullptr, TRUE);
+    PumpWindowMessages();
+    RECT bounds;
+    GetClientRect(form, &bounds);
+    auto window = X11EditorWindow::Open(parent, bounds.right, bounds.bottom, [form] { return SurfaceOf(form); }, error);
+    if (!window) return nullptr;
+    return std::unique_ptr<X11EditorHost>(new X11EditorHost(form, std::move(window)));
+}
+
+X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
+    : form_(form), window_(std::move(window)) {
+    Display* display = window_->Connection();
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(display, True, &detectable);   // held keys stay held
+    OpenEditors& editors = Editors();
+    if (editors.spare.empty()) {
+        backend_ = std::make_unique<X11DisplayBackend>();
+    } else {
+        backend_ = std::move(editors.spare.back());
+        editors.spare.pop_back();
+    }
+    backend_->Attach(display, window_->Id());
+    backend_->Refresh();
+    DisplayBackend* replaced = InstallDisplayBackend(backend_.get());
+    if (editors.hosts.empty()) editors.before = replaced;
+    editors.hosts.push_back(this);
+    deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    window_->SetEventHandler([this](const XEvent& event) { Translate(event); });
+    FollowScreenOrigin();
+}
+
+X11EditorHost::~X11EditorHost() {
+    OpenEditors& editors = Editors();
+    std::erase(editors.hosts, this);
+    if (!editors.hosts.empty())
+        InstallDisplayBackend(editors.hosts.back()->backend_.get());
+    else
+        InstallDisplayBackend(editors.before == &HeadlessBackend::Instance() ? nullptr : editors.before);
+    ResetInputDelivery();
+    ReleaseAllKeys();
+    others_.clear();
+    backend_->Detach();
+    editors.spare.push_back(std::move(backend_));
+    window_.reset();
+}
+
+void X11EditorHost::Idle() {
+    // A window the host destroyed under us makes our calls fail; they must not end the process.
+    X11ErrorTrap trap(window_->Connection());
+    FollowScreenOrigin();
+    backend_->Refresh();
+    window_->Pump();
+    PumpWindowMessages();
+    SyncTopLevels();
+    PresentChanges();
+    backend_->Apply();
+}
+
+void X11EditorHost::PresentChanges() {
+    RECT dirty;
+    if (backend_->TakeDirty(form_, &dirty))
+        window_->Present(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+    for (auto& [handle, shown] : others_)
+        if (backend_->TakeDirty(handle, &dirty))
+            shown.window->Present(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+}
+
+void X11EditorHost::FollowScreenOrigin() {
+    if (!IsWindow(form_)) return;
+    Display* display = window_->Connection();
+    int x = 0, y = 0;
+    Window child;
+    if (!XTranslateCoordinates(display, window_->Id(), DefaultRootWindow(display), 0, 0, &x, &y, &child)) return;
+    RECT bounds;
+    GetWindowRect(form_, &bounds);
+    if (bounds.left != x || bounds.top != y)
+        SetWindowPos(form_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool X11EditorHost::BelongsHere(HWND topLevel) const {
+    HWND root = topLevel;
+    while (HWND owner = GetWindow(root, GW_OWNER)) root = owner;
+    if (root == form_) return true;
+    for (const X11EditorHost* other : Editors().hosts)
+        if (other->form_ == root) return false;   // another editor's form or one of its windows
+    return &CurrentDisplayBackend() == backend_.get();
+}
+
+void X11EditorHost::SyncTopLevels() {
+    if (!IsWindow(form_)) return;
+    std::map<HWND, RECT> wanted;
+    for (HWND w = GetWindow(form_, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == form_ || !IsWindowVisible(w) || !BelongsHere(w)) continue;
+        RECT bounds;
+        GetWindowRect(w, &bounds);
+        wanted[w] = bounds;
+    }
+    std::erase_if(others_, [&](const auto& entry) { return !wanted.contains(entry.first); });
+    for (const auto& [handle, bounds] : wanted) ShowTopLevel(handle, bounds);
+}
+
+void X11EditorHost::ShowTopLevel(HWND topLevel, const RECT& bounds) {
+    Display* display = window_->Connection();
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    auto found = others_.find(topLevel);
+    if (found != others_.end()) {
+        if (!SameRect(found->second.bounds, bounds)) {
+            XMoveResizeWindow(display, found->second.window->Id(), bounds.left, bounds.top,
+                              static_cast<unsigned>(std::max(width, 1)), static_cast<unsigned>(std::max(height, 1)));
+            found->second.bounds = bounds;
+        }
+        return;
+    }
+    const bool popup = (static_cast<DWORD>(GetWindowLongPtrA(topLevel, GWL_STYLE)) & WS_POPUP) != 0;
+    auto window = X11EditorWindow::OpenTopLevel(display, bounds.left, bounds.top, width, height, popup,
+                                                [topLevel] { return SurfaceOf(topLevel); });
+    if (!popup) {
+        if (const Window host = TopLevelAncestor(display, window_->Id())) XSetTransientForHint(display, window->Id(), host);
+        Atom protocol = deleteAtom_;
+        XSetWMProtocols(display, window->Id(), &protocol, 1);
+        SetTitle(display, window->Id(), topLevel);
+    }
+    XMapRaised(display, window->Id());
+    XFlush(display);
+    others_[topLevel] = Shown{std::move(window), bounds};
+}
+
+void X11EditorHost::TakeFocus(X11EditorWindow& window, unsigned long time) {
+    // Focusing a window that is not viewable (the host may have hidden it since) is an error.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(window.Connection(), window.Id(), &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(window.Connection(), window.Id(), RevertToParent, time);
+}
+
+void X11EditorHost::Translate(const XEvent& event) {
+    if (event.xany.window == window_->Id()) {
+        TranslateFor(form_, *window_, event);
+        return;
+    }
+    for (auto& [handle, shown] : others_) {
+        if (shown.window->Id() != event.xany.window) continue;
+        if (event.type == Expose)
+            shown.window->Present(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        else if (event.type == ClientMessage && static_cast<unsigned long>(event.xclient.data.l[0]) == deleteAtom_)
+            PostMessageA(handle, WM_CLOSE, 0, 0);
+        else
+            TranslateFor(handle, *shown.window, event);
+        return;
+    }
+}
+
+void X11EditorHost::TranslateFor(HWND topLevel, X11EditorWindow& window, const XEvent& event) {
+    if (!IsWindow(topLevel)) return;
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease: {
+        const XButtonEvent& b = event.xbutton;
+        SyncModifiers(b.state);
+        backend_->NotePointer(POINT{b.x_root, b.y_root});
+        const POINT at{b.x, b.y};
+        const bool down = event.type == ButtonPress;
+        if (down) TakeFocus(window, b.time);
+        PointerButton button;
+        if (ButtonOf(b.button, &button)) DeliverPointerButton(topLevel, at, button, down);
+        else if (down && (b.button == kWheelUp || b.button == kWheelDown))
+            DeliverPointerWheel(topLevel, at, b.button == kWheelUp ? 1 : -1);
+        break;
+    }
+    case MotionNotify:
+        SyncModifiers(event.xmotion.state);
+        backend_->NotePointer(POINT{event.xmotion.x_root, event.xmotion.y_root});
+        DeliverPointerMove(topLevel, POINT{event.xmotion.x, event.xmotion.y});
+        break;
+    case LeaveNotify:
+        // Leaving because a grab starts or ends is not the pointer leaving.
+        if (event.xcrossing.mode == NotifyNormal) DeliverPointerLeave(topLevel);
+        break;
+    case KeyPress:
+    case KeyRelease: {
+        XKeyEvent key = event.xkey;
+        char text[16];
+        KeySym typed = 0;
+        const int length = event.type == KeyPress ? XLookupString(&key, text, sizeof text, &typed, nullptr) : 0;
+        // The code comes from the key's unshifted symbol, so that Shift+1 is still the key 1.
+        const KeySym plain = XLookupKeysym(&key, 0);
+        const int virtualKey = VirtualKeyOfKeysym(plain);
+        if (!virtualKey) break;
+        if (const int side = SideKeyOfKeysym(plain)) RecordKeyTransition(side, event.type == KeyPress);
+        if (event.type == KeyPress) DeliverKeyDown(topLevel, virtualKey, Cp1251TextOfKey(typed, text, length));
+        else DeliverKeyUp(topLevel, virtualKey);
+        break;
+    }
+    case FocusOut:
+        if (event.xfocus.mode == NotifyNormal) ReleaseAllKeys();
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Shows a top-level window of the window model (the editor's form) in a real X server, as a
+// child of the host's window, while it is open: its surface is presented in an X window, X
+// input becomes window messages, and the X11 display backend replaces the previous one until
+// it closes. The other visible top-level windows that belong to the form (owned by it, or
+// owned by nobody while this is the newest editor) get X windows of their own: WS_POPUP ones
+// (menus, drop-downs) as override-redirect windows at their screen place, others as windows
+// transient for the host's top-level window, whose close button sends WM_CLOSE.
+//
+// Threads. This is where the editor's threading assumption lives: the thread that calls the
+// editor's opcodes (effEditOpen, effEditIdle, effEditClose) is the UI thread. Only those calls
+// touch the X connection: input is read and delivered, and surfaces are presented, from them.
+// Pumps from other host calls draw into surfaces and record dirty areas but never call Xlib.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/win/windows_model.h"
+
+class X11EditorWindow;
+class X11DisplayBackend;
+
+class X11EditorHost {
+public:
+    // Opens a display connection of its own and shows form inside parent (an X window id; 0: a
+    // top-level window of its own). Null with error set when that fails.
+    static std::unique_ptr<X11EditorHost> Open(unsigned long parent, HWND form, std::string& error);
+    // Closes the X windows and the connection; the newest editor still open (or, without one,
+    // the backend that served before the first opened) serves the display again.
+    ~X11EditorHost();
+    X11EditorHost(const X11EditorHost&) = delete;
+    X11EditorHost& operator=(const X11EditorHost&) = delete;
+
+    // Serves the X events that arrived (input goes to the form's windows), pumps the window
+    // messages, timers and paints, and presents what changed.
+    void Idle();
+
+private:
+    X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window);
+    void Translate(const union _XEvent& event);
+    void TranslateFor(HWND topLevel, X11EditorWindow& window, const union _XEvent& event);
+    void PresentChanges();
+    // Places the form where the X server shows it, so that client and screen coordinates agree.
+    void FollowScreenOrigin();
+    // Makes, moves and removes the X windows of the other top-level windows.
+    void SyncTopLevels();
+    bool BelongsHere(HWND topLevel) const;
+    void ShowTopLevel(HWND topLevel, const RECT& bounds);
+    // A click in the editor takes the keyboard.
+    void TakeFocus(X11EditorWindow& window, unsigned long time);
+
+    HWND form_;
+    std::unique_ptr<X11EditorWindow> window_;
+    std::unique_ptr<X11DisplayBackend> backend_;
+    struct Shown {
+        std::unique_ptr<X11EditorWindow> window;
+        RECT bounds;
+    };
+    std::map<HWND, Shown> others_;
+    unsigned long deleteAtom_ = 0;
+};

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <cairo.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "editor/editor_form.h"
+#include "editor/veditor.h"
+#include "platform/win/window_surface.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int RunVsthost(const std::string& arguments, const std::string& environment = {}) {
+    const std::string command = environment + " " + VSTHOST_EXECUTABLE + " " + arguments + " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(VsthostEditorOptions, ABadWaitIsAUsageError) {
+    EXPECT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot x.png --after soon"), 2);
+    EXPECT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot"), 2);
+}
+
+// The plug-in's editor in the bundled host, read back from the X server, shows exactly what
+// the editor's form draws.
+TEST(X11VsthostEditor, TheScreenshotOfTheEditorEqualsTheFormsSurface) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    XCloseDisplay(display);
+    testing_support::TempDir dir;
+    const std::string png = dir.file("editor.png");
+    ASSERT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot " + png + " --after 300"), 0);
+
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(shot), vEditor::kWidth);
+    EXPECT_EQ(cairo_image_surface_get_height(shot), vEditor::kHeight);
+
+    vEditorForm form(vEditor::kWidth, vEditor::kHeight);
+    InvalidateRect(form.Handle(), nullptr, TRUE);
+    PumpWindowMessages();
+    WindowPixels expected{};
+    ASSERT_TRUE(GetWindowSurfacePixels(form.Handle(), &expected));
+    cairo_surface_flush(shot);
+    const unsigned char* data = cairo_image_surface_get_data(shot);
+    const int stride = cairo_image_surface_get_stride(shot);
+    int mismatches = 0;
+    for (int y = 0; y < expected.height && y < cairo_image_surface_get_height(shot); ++y)
+        for (int x = 0; x < expected.width && x < cairo_image_surface_get_width(shot); ++x) {
+            const uint32_t got = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x];
+            if ((got & 0xFFFFFF) != (expected.data[y * expected.strideBytes / 4 + x] & 0xFFFFFF)) ++mismatches;
+        }
+    cairo_surface_destroy(shot);
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Any Linux VST 2 plug-in's editor can be looked at: Debian's amsynth draws its own.
+TEST(X11VsthostEditor, AForeignPluginsEditorIsShownAtItsSize) {
+    constexpr const char* kAmsynth = "/usr/lib/vst/amsynth_vst.so";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    XCloseDisplay(display);
+    if (access(kAmsynth, R_OK) != 0) GTEST_SKIP() << kAmsynth << " is missing: install the Debian package amsynth";
+    testing_support::TempDir dir;
+    const std::string png = dir.file("amsynth.png");
+    // Its toolkit keeps memory for the life of the process; that is not ours to report.
+    ASSERT_EQ(RunVsthost(std::string(kAmsynth) + " --screenshot " + png + " --after 1500", "LSAN_OPTIONS=detect_leaks=0"), 0);
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    const int width = cairo_image_surface_get_width(shot), height = cairo_image_surface_get_height(shot);
+    EXPECT_GT(width, 100);
+    EXPECT_GT(height, 100);
+    cairo_surface_flush(shot);
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shot));
+    const int stridePixels = cairo_image_surface_get_stride(shot) / 4;
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) differing += (pixels[y * stridePixels + x] & 0xFFFFFF) != (pixels[0] & 0xFFFFFF);
+    cairo_surface_destroy(shot);
+    EXPECT_GT(differing, width * height / 10) << "the editor drew something";
+}
+
+}  // namespace

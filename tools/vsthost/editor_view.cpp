@@ -1,0 +1,155 @@
+#include "tools/vsthost/editor_view.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <thread>
+
+#include "tools/host/host_error.h"
+
+namespace vsthost {
+
+namespace {
+
+// Hosts call effEditIdle every 30-40 ms.
+constexpr auto kIdlePeriod = std::chrono::milliseconds(33);
+// The size asked for when the plug-in gives no rectangle.
+constexpr int kFallbackWidth = 400;
+constexpr int kFallbackHeight = 300;
+
+struct EditorSize {
+    int width;
+    int height;
+};
+
+EditorSize askSize(PluginHost& host) {
+    ERect* rect = nullptr;
+    host.dispatch(effEditGetRect, 0, 0, &rect);
+    if (!rect || rect->right <= rect->left || rect->bottom <= rect->top) return {kFallbackWidth, kFallbackHeight};
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
+// The host's X connection and its top-level window, freed on every way out.
+class HostWindow {
+public:
+    HostWindow(const std::string& title, EditorSize size) : size_(size) {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) throw HostError("--editor needs an X display (DISPLAY is not set or the server refuses)");
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(size.width),
+                                      static_cast<unsigned>(size.height), 0, 0, 0);
+        XStoreName(display_, window_, title.c_str());
+        deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display_, window_, &deleteAtom_, 1);
+        XSelectInput(display_, window_, StructureNotifyMask);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+    }
+    ~HostWindow() {
+        if (window_) XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    Display* display() const { return display_; }
+    Window id() const { return window_; }
+    EditorSize size() const { return size_; }
+
+    void resize(EditorSize size) {
+        size_ = size;
+        XResizeWindow(display_, window_, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+        XSync(display_, False);
+    }
+
+    // Serves the window's events; false once the user closed it.
+    bool serve() {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom_) return false;
+            if (event.type == DestroyNotify && event.xdestroywindow.window == window_) {
+                window_ = 0;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // What the server shows of the window and its children, as a PNG file.
+    void writeScreenshot(const std::string& path) {
+        XSync(display_, False);
+        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(size_.width),
+                                  static_cast<unsigned>(size_.height), AllPlanes, ZPixmap);
+        if (!image) throw HostError("the editor's window could not be read back from the X server");
+        cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size_.width, size_.height);
+        cairo_surface_flush(png);
+        unsigned char* data = cairo_image_surface_get_data(png);
+        const int stride = cairo_image_surface_get_stride(png);
+        for (int y = 0; y < size_.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = 0; x < size_.width; ++x) row[x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        cairo_surface_mark_dirty(png);
+        const cairo_status_t status = cairo_surface_write_to_png(png, path.c_str());
+        cairo_surface_destroy(png);
+        if (status != CAIRO_STATUS_SUCCESS)
+            throw HostError("cannot write " + path + ": " + cairo_status_to_string(status));
+    }
+
+private:
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Atom deleteAtom_ = 0;
+    EditorSize size_;
+};
+
+// audioMasterSizeWindow: the plug-in asked for another size.
+void followRequestedSize(const PluginHost& host, HostWindow& window) {
+    const EditorSize asked{host.requestedWidth(), host.requestedHeight()};
+    if (asked.width > 0 && asked.height > 0 &&
+        (asked.width != window.size().width || asked.height != window.size().height))
+        window.resize(asked);
+}
+
+}  // namespace
+
+void showEditor(PluginHost& host, const EditorOptions& options) {
+    if (!(host.effect()->flags & effFlagsHasEditor)) throw HostError("the plug-in has no editor");
+    HostWindow window("vsthost: " + host.effectName(), askSize(host));
+    if (!host.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(window.display()),
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(window.id()))))
+        throw HostError("the plug-in's editor did not open");
+    // Some plug-ins know their size only once open.
+    const EditorSize size = askSize(host);
+    if (size.width != window.size().width || size.height != window.size().height) window.resize(size);
+    std::printf("%-12s%d x %d\n", "Editor:", size.width, size.height);
+    std::fflush(stdout);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto screenshotAt = start + std::chrono::milliseconds(options.afterMs);
+    try {
+        for (auto next = start; window.serve(); next += kIdlePeriod) {
+            host.dispatch(effEditIdle);
+            // As Linux hosts do: effIdle follows for a plug-in that asked for it.
+            if (host.askedForIdle()) host.idle();
+            followRequestedSize(host, window);
+            if (!options.screenshot.empty() && std::chrono::steady_clock::now() >= screenshotAt) {
+                window.writeScreenshot(options.screenshot);
+                std::printf("%-12s%s\n", "Screenshot:", options.screenshot.c_str());
+                break;
+            }
+            std::this_thread::sleep_until(next + kIdlePeriod);
+        }
+    } catch (...) {
+        host.dispatch(effEditClose);
+        throw;
+    }
+    host.dispatch(effEditClose);
+}
+
+}  // namespace vsthost

@@ -1,0 +1,14 @@
+#pragma once
+// Shows a plug-in's editor as a Linux host does: a top-level X window of the editor's size
+// is the parent passed with effEditOpen, and effEditIdle is sent about 30 times a second
+// until the window is closed, or until the screenshot is written.
+#include "tools/host/plugin_host.h"
+#include "tools/vsthost/editor_options.h"
+
+namespace vsthost {
+
+// Throws HostError when the plug-in has no editor, there is no X display, the editor does not
+// open or the screenshot cannot be written.
+void showEditor(PluginHost& host, const EditorOptions& options);
+
+}  // namespace vsthost
