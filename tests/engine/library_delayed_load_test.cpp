@@ -69,4 +69,20 @@ TEST_F(DelayedLoad, AMissingFileLeavesTheSampleAsItWas) {
     EXPECT_EQ(PlayNote(), 0);  // asked again, still nothing to play
 }
 
+TEST_F(DelayedLoad, AnInstancePlayingTheLibraryReadsItFromItsFolder) {
+    ASSERT_NE(sample, nullptr);
+    note_testing::PlayingSampler player;
+    player.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
+    player.sampler.UpdateLinkedLibrary();
+    ASSERT_EQ(player.sampler.activeLibrary, play.sampler.ownLibrary.get());
+    player.Send({NoteOn(60)});
+    player.Render(64);
+    EXPECT_EQ(player.sampler.LoadWantedSamples(), 1) << "the stored path is relative to the owner's folder";
+    EXPECT_FALSE(sample->IsUnloaded());
+    player.Render(64);
+    player.Send({NoteOn(62)});
+    player.Render(64);
+    EXPECT_GT(player.SoundingVoices(), 0);
+}
+
 }  // namespace
