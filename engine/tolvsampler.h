@@ -274,6 +274,11 @@ public:
     bool UnloadDiskSamples();
     bool RemoveUnusedInstr();
     bool LoadAllDelayedSamples();
+    // The editor's "Clear info": the usage counter of every sample of the own library goes
+    // to 0. The audio thread counts notes, so it clears what its tables reach at the
+    // start of its next call (TakeUsageClear); instruments no table place holds any more
+    // are cleared at once. Non-audio threads.
+    void ClearUsageInfo();
     // Stops this instance's voices and empties the own (or the active) library; with
     // forgetPath the start-up path goes too. CloseLibrary forgets it always.
     void ClearLibrary(bool own, bool forgetPath);
@@ -346,7 +351,11 @@ public:
         TakeStopRequests();
         TakeHostParameters();
         TakeProcessRequests();
+        TakeUsageClear();
     }
+    // Audio thread, at the start of each call: the usage counters ClearUsageInfo asked
+    // to clear.
+    void TakeUsageClear();
     // Audio thread, at the start of each call: applies the parameter values the host set.
     void TakeHostParameters();
     void EndVoiceForModelChange(WInst& voice);
@@ -396,6 +405,7 @@ public:
     int32_t editorQueueWrite = 0;            // next entry to write; the producer's
     int32_t editorQueueRead = 0;             // next entry to handle; the consumer's
     std::atomic<bool> sampleDataWanted{false};  // a note found a sample without data
+    std::atomic<bool> usageClearWanted{false};  // ClearUsageInfo, for the audio thread
     std::atomic<bool> editorRefresh{true};   // refresh the editor at the next idle call
     HWND hostWindow = nullptr;               // the tracker host's window
     // Every audio call passes it; the model's owner operations wait on it.
