@@ -165,7 +165,8 @@ public:
     // effIdle, host's non-audio thread: posts the hidden window's idle messages.
     VstInt32 fxIdle() override;
     // Host's non-audio threads, at the start of the calls that may run deferred work:
-    // runs the posted window messages and due timers of this process. May allocate.
+    // reads the wave data notes asked for, then runs the posted window messages and due
+    // timers of this process. May allocate and do file I/O.
     void pumpDeferredWork() override;
 
     // Parameters: 0 master gain, 1 pitch shift, 2..17 the pans of channels 0..15; values
@@ -247,7 +248,8 @@ public:
     // reads the data of a sample without data from its stored path; a file that cannot be
     // read leaves the sample without data and its settings as they were. LoadWantedSamples
     // does so for the samples of the own and the active library that notes asked for
-    // (run at the host's idle call); it gives the number loaded.
+    // (run at the host's idle call and its other calls on non-audio threads, a linked
+    // library's through its owner); it gives the number loaded.
     bool LoadDelayedSample(vInstr& instr, vSample& sample);
     int32_t LoadWantedSamples();
 

@@ -1,5 +1,6 @@
 // Wave data of a library folder read on first use: the note that finds a sample without
-// data asks for it, the host's idle call reads it, the next note plays it.
+// data asks for it, the host's next idle call (or other call on a non-audio thread) reads
+// it, the next note plays it.
 #include "engine/note_fixture.h"
 #include "sampler_fixture.h"
 
@@ -56,6 +57,15 @@ TEST_F(DelayedLoad, TheFirstNoteAsksAndTheIdleCallReads) {
     EXPECT_EQ(sample->filePath, AnsiString("a.grp\\00.i\\tone,'c-0'-'g-10',0-127,'c-5'.wav"));
     EXPECT_GT(PlayNote(), 0);
     EXPECT_EQ(play.sampler.LoadWantedSamples(), 0);
+}
+
+TEST_F(DelayedLoad, AHostThatSendsNoIdleCallReadsItAtItsOtherCalls) {
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(PlayNote(), 0);
+    AEffect* effect = play.sampler.getAeffect();
+    effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f);
+    EXPECT_FALSE(sample->IsUnloaded());
+    EXPECT_GT(PlayNote(), 0);
 }
 
 TEST_F(DelayedLoad, AMissingFileLeavesTheSampleAsItWas) {
