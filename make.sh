@@ -36,8 +36,8 @@ configure_and_build() {
     cmake --build "$dir" -j "$(jobs)"
 }
 
-# The release module and the demo: a bank made from synthesized waves and its phrase,
-# played by the command-line host through the plug-in.
+# The release module and the demo: a library folder made from synthesized waves, the bank
+# chunk that names it and its phrase, played by the command-line host through the plug-in.
 build_and_play_demo() {
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF "$@"
     demo=build/release/demo

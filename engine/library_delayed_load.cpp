@@ -1,9 +1,11 @@
 // Wave data of a library folder read on first use. The audio thread only marks what a
 // note found without data; the reading happens here, on a non-audio thread.
+#include "engine/lib_joiner.h"
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
 
+#include <utility>
 #include <vector>
 
 bool vSampler::LoadDelayedSample(vInstr& instr, vSample& sample) {
@@ -20,14 +22,20 @@ bool vSampler::LoadDelayedSample(vInstr& instr, vSample& sample) {
 
 int32_t vSampler::LoadWantedSamples() {
     if (!sampleDataWanted.exchange(false, std::memory_order_acquire)) return 0;
+    // The stored paths of a library are relative to the root of the instance that owns
+    // it: a linked instance's samples are read through that instance.
+    std::vector<std::pair<vInstrLibrary*, vSampler*>> libraries{{ownLibrary.get(), this}};
+    if (vInstrLibrary* active = activeLibrary.load(); active && active != ownLibrary.get()) {
+        vLibJoiner* hub = GetLibJoiner();
+        vSampler* owner = hub ? hub->FindById(bankHeader.linkId) : nullptr;
+        if (owner && owner->ownLibrary.get() == active) libraries.emplace_back(active, owner);
+    }
     int32_t loaded = 0;
-    std::vector<vInstrLibrary*> libraries{ownLibrary.get()};
-    if (vInstrLibrary* active = activeLibrary.load(); active && active != ownLibrary.get()) libraries.push_back(active);
-    for (vInstrLibrary* library : libraries)
+    for (auto [library, owner] : libraries)
         for (vInstr* instr = library->instruments.First(); instr; instr = library->instruments.Next())
             for (int32_t i = 0; i < instr->samples.GetCount(); ++i) {
                 vSample* sample = instr->samples[i];
-                if (sample->TakeDataWanted() && LoadDelayedSample(*instr, *sample)) ++loaded;
+                if (sample->TakeDataWanted() && owner->LoadDelayedSample(*instr, *sample)) ++loaded;
             }
     return loaded;
 }

@@ -26,19 +26,6 @@ bool IsRegularFile(const AnsiString& path) {
     return stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The settings text of a sample's header.
-qx SettingsText(const vSample& sample) {
-    const vSampleHeader& h = sample.header;
-    vSampleTail tail;
-    tail.defaultVolume = h.defaultVolume;
-    tail.volume = h.volume;
-    tail.panMode = h.panMode;
-    tail.freqShift = h.freqShift;
-    tail.fineTune = h.fineTune;
-    qx text;
-    return FormatSampleSettings(text, h.keyLow, h.keyHigh, h.velocityLow, h.velocityHigh, h.GetBaseNote(), tail);
-}
-
 }  // namespace
 
 void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
@@ -66,7 +53,7 @@ void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
             std::string suffix(1, '~');  // appended, not prefixed: GCC 12 warns on "~" + text (-Wrestrict)
             suffix += std::to_string(n);
             const qx name = n == 1 ? base : base + qx(suffix.c_str());
-            path = folder + "\\" + name.ToAnsiString() + "," + SettingsText(sample).ToAnsiString() + ".wav";
+            path = folder + "\\" + name.ToAnsiString() + "," + SampleSettingsText(sample.header).ToAnsiString() + ".wav";
         }
         if (!sample.SaveWave(path)) {
             allWritten = false;

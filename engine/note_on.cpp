@@ -47,6 +47,9 @@ bool EnsureSampleData(vSampler& sampler, vSample& sample) {
 // The samples whose key and velocity ranges hold the note, in table order, at most five;
 // the list ends with null.
 int32_t SelectSamples(vSampler& sampler, vInstr& instr, int32_t key, int32_t velocity, vSample* (&list)[kMaxLayers + 1]) {
+    // Before the table is read: the walk reads samples (and marks those without data) that
+    // no voice may take, and a thread removing one must wait for this call all the same.
+    instr.reach.Mark();
     int32_t count = 0;
     const int32_t tableSize = instr.SampleTableLength();
     for (int32_t i = 0; i < tableSize && count < kMaxLayers; ++i) {

@@ -165,7 +165,8 @@ public:
     // effIdle, host's non-audio thread: posts the hidden window's idle messages.
     VstInt32 fxIdle() override;
     // Host's non-audio threads, at the start of the calls that may run deferred work:
-    // runs the posted window messages and due timers of this process. May allocate.
+    // reads the wave data notes asked for, then runs the posted window messages and due
+    // timers of this process. May allocate and do file I/O.
     void pumpDeferredWork() override;
 
     // Parameters: 0 master gain, 1 pitch shift, 2..17 the pans of channels 0..15; values
@@ -247,7 +248,8 @@ public:
     // reads the data of a sample without data from its stored path; a file that cannot be
     // read leaves the sample without data and its settings as they were. LoadWantedSamples
     // does so for the samples of the own and the active library that notes asked for
-    // (run at the host's idle call); it gives the number loaded.
+    // (run at the host's idle call and its other calls on non-audio threads, a linked
+    // library's through its owner); it gives the number loaded.
     bool LoadDelayedSample(vInstr& instr, vSample& sample);
     int32_t LoadWantedSamples();
 
@@ -274,6 +276,11 @@ public:
     bool UnloadDiskSamples();
     bool RemoveUnusedInstr();
     bool LoadAllDelayedSamples();
+    // The editor's "Clear info": the usage counter of every sample of the own library goes
+    // to 0. The audio thread counts notes, so it clears what its tables reach at the
+    // start of its next call (TakeUsageClear); instruments no table place holds any more
+    // are cleared at once. Non-audio threads.
+    void ClearUsageInfo();
     // Stops this instance's voices and empties the own (or the active) library; with
     // forgetPath the start-up path goes too. CloseLibrary forgets it always.
     void ClearLibrary(bool own, bool forgetPath);
@@ -346,7 +353,11 @@ public:
         TakeStopRequests();
         TakeHostParameters();
         TakeProcessRequests();
+        TakeUsageClear();
     }
+    // Audio thread, at the start of each call: the usage counters ClearUsageInfo asked
+    // to clear.
+    void TakeUsageClear();
     // Audio thread, at the start of each call: applies the parameter values the host set.
     void TakeHostParameters();
     void EndVoiceForModelChange(WInst& voice);
@@ -396,6 +407,7 @@ public:
     int32_t editorQueueWrite = 0;            // next entry to write; the producer's
     int32_t editorQueueRead = 0;             // next entry to handle; the consumer's
     std::atomic<bool> sampleDataWanted{false};  // a note found a sample without data
+    std::atomic<bool> usageClearWanted{false};  // ClearUsageInfo, for the audio thread
     std::atomic<bool> editorRefresh{true};   // refresh the editor at the next idle call
     HWND hostWindow = nullptr;               // the tracker host's window
     // Every audio call passes it; the model's owner operations wait on it.

@@ -11,7 +11,12 @@ VstInt32 vSampler::fxIdle() {
     return 0;
 }
 
-void vSampler::pumpDeferredWork() { PumpWindowMessages(); }
+void vSampler::pumpDeferredWork() {
+    // Many hosts send no idle call while the editor is closed: the samples notes asked for
+    // are read at their other calls on non-audio threads too.
+    LoadWantedSamples();
+    PumpWindowMessages();
+}
 
 void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
     if (!dummyForm || message == 0) return;

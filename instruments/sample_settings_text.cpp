@@ -147,3 +147,15 @@ bool ParseSampleSettings(const qx& text, vSampleSettings& settings) {
     if (last && !last->IsEmpty()) settings.fineTune = static_cast<uint8_t>(TextToInt(last->c_str()) & 0xFF);
     return rootRead;
 }
+
+qx SampleSettingsText(const vSampleHeader& header) {
+    vSampleTail tail;
+    tail.defaultVolume = header.defaultVolume;
+    tail.volume = header.volume;
+    tail.panMode = header.panMode;
+    tail.freqShift = header.freqShift;
+    tail.fineTune = header.fineTune;
+    qx text;
+    return FormatSampleSettings(text, header.keyLow, header.keyHigh, header.velocityLow, header.velocityHigh,
+                                header.GetBaseNote(), tail);
+}

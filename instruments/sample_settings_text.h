@@ -5,6 +5,7 @@
 //   'C-0'-'G-10',0-127,'C-4'[,default volume,volume,pan mode,frequency shift,fine tune]
 #include "foundation/qx.h"
 #include "foundation/varray.h"
+#include "instruments/sample_header.h"
 
 #include <cstdint>
 
@@ -39,6 +40,8 @@ struct vSampleTail {
 
 qx& FormatSampleSettings(qx& out, int32_t keyLow, int32_t keyHigh, int32_t velocityLow, int32_t velocityHigh,
                          int32_t rootKey, const vSampleTail& tail);
+// The settings text of a sample header: its ranges, root key and tail values.
+qx SampleSettingsText(const vSampleHeader& header);
 
 // What a settings text gives. Outputs keep their values for fields the text lacks; a range
 // field with no readable range keeps the old values too.

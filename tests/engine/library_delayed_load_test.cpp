@@ -1,5 +1,6 @@
 // Wave data of a library folder read on first use: the note that finds a sample without
-// data asks for it, the host's idle call reads it, the next note plays it.
+// data asks for it, the host's next idle call (or other call on a non-audio thread) reads
+// it, the next note plays it.
 #include "engine/note_fixture.h"
 #include "sampler_fixture.h"
 
@@ -58,6 +59,15 @@ TEST_F(DelayedLoad, TheFirstNoteAsksAndTheIdleCallReads) {
     EXPECT_EQ(play.sampler.LoadWantedSamples(), 0);
 }
 
+TEST_F(DelayedLoad, AHostThatSendsNoIdleCallReadsItAtItsOtherCalls) {
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(PlayNote(), 0);
+    AEffect* effect = play.sampler.getAeffect();
+    effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f);
+    EXPECT_FALSE(sample->IsUnloaded());
+    EXPECT_GT(PlayNote(), 0);
+}
+
 TEST_F(DelayedLoad, AMissingFileLeavesTheSampleAsItWas) {
     ASSERT_NE(sample, nullptr);
     fs::remove_all(folder);
@@ -67,6 +77,22 @@ TEST_F(DelayedLoad, AMissingFileLeavesTheSampleAsItWas) {
     EXPECT_EQ(sample->GetName(), AnsiString("Tone"));
     EXPECT_EQ(sample->header.keyHigh, 128);
     EXPECT_EQ(PlayNote(), 0);  // asked again, still nothing to play
+}
+
+TEST_F(DelayedLoad, AnInstancePlayingTheLibraryReadsItFromItsFolder) {
+    ASSERT_NE(sample, nullptr);
+    note_testing::PlayingSampler player;
+    player.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
+    player.sampler.UpdateLinkedLibrary();
+    ASSERT_EQ(player.sampler.activeLibrary, play.sampler.ownLibrary.get());
+    player.Send({NoteOn(60)});
+    player.Render(64);
+    EXPECT_EQ(player.sampler.LoadWantedSamples(), 1) << "the stored path is relative to the owner's folder";
+    EXPECT_FALSE(sample->IsUnloaded());
+    player.Render(64);
+    player.Send({NoteOn(62)});
+    player.Render(64);
+    EXPECT_GT(player.SoundingVoices(), 0);
 }
 
 }  // namespace

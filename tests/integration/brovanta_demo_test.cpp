@@ -1,13 +1,16 @@
-// The main job: the demo bank and phrase from the generator, played by the command-line
-// host through brovanta.so into a WAVE file that is heard.
+// The main job: the demo library folder, the bank chunk that names it and the phrase from
+// the generator, played by the command-line host through brovanta.so into a WAVE file that
+// is heard.
 #include "audio_checks.h"
 #include "brovanta_session.h"
 #include "wave_reader.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -15,9 +18,9 @@ namespace {
 using namespace integration;
 using testing::HasSubstr;
 
-// The phrase: five bars at 110 beats per minute, the last of them half a bar; the host
-// adds one second of tail after the last event.
-constexpr double kPhraseSeconds = (4 * 4 + 2) * 60.0 / 110.0 + 1.0;
+// The phrase: a lead-in of half a beat and five bars at 110 beats per minute, the last of
+// them half a bar; the host adds one second of tail after the last event.
+constexpr double kPhraseSeconds = (0.5 + 4 * 4 + 2) * 60.0 / 110.0 + 1.0;
 
 double Rms(const std::vector<float>& samples, size_t begin, size_t end) {
     double sum = 0.0;
@@ -45,7 +48,8 @@ TEST_P(BrovantaDemo, ThePhraseSoundsThroughThePlugin) {
         EXPECT_TRUE(allFinite(channel));
         EXPECT_LT(peak(channel), 1.0f) << "no clipping";
         EXPECT_GT(peak(channel), 0.3f);
-        // Every second of the phrase sounds: pad, pluck and drums all the way.
+        // Every second of the phrase sounds: pad, pluck and drums all the way, the first
+        // bar too (each sample's data was read before the phrase needed it).
         for (size_t second = 0; second + 2 < frames / static_cast<size_t>(rate); ++second)
             EXPECT_GT(Rms(channel, second * rate, (second + 1) * rate), 0.03) << "second " << second;
     }
@@ -55,14 +59,49 @@ TEST_P(BrovantaDemo, ThePhraseSoundsThroughThePlugin) {
 INSTANTIATE_TEST_SUITE_P(Rates, BrovantaDemo, testing::Values(44100, 48000),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Hz"; });
 
+// Every file of a folder tree by its path inside the tree.
+std::map<std::string, std::vector<uint8_t>> FilesUnder(const std::filesystem::path& root) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), root).string()] = vsthost::readBinaryFile(entry.path());
+    return files;
+}
+
 TEST_F(BrovantaSession, TheGeneratorMakesTheSameDemoEveryTime) {
     const std::vector<uint8_t> first = DemoBank();
+    const auto library = FilesUnder(dir.path() / "library");
+    EXPECT_EQ(library.size(), 8u) << "three instrument files and five wave files";
+    EXPECT_TRUE(library.count("a.grp/02.i/body.qdi"));
+
     testing_support::TempDir other;
-    const ToolRun run = Run(kDemoGenerator, {other.path().string()});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(vsthost::readBinaryFile(other.file("demo_bank.chunk")), first);
+    ASSERT_EQ(Run(kDemoGenerator, {other.path().string()}).status, 0);
+    EXPECT_EQ(FilesUnder(other.path() / "library"), library);
     EXPECT_EQ(vsthost::readBinaryFile(other.file("demo.mid")), vsthost::readBinaryFile(DemoPhraseFile()));
+    // The chunk differs from the first one only in the folder it names.
+    const std::vector<uint8_t> chunk = vsthost::readBinaryFile(other.file("demo_bank.chunk"));
+    EXPECT_EQ(chunk.size(), first.size());
+    const std::string root = (other.path() / "library").string();
+    EXPECT_NE(std::search(chunk.begin(), chunk.end(), root.begin(), root.end()), chunk.end());
+
+    // Again into the same folder: the library is written anew, the chunk is the same.
+    std::filesystem::remove(other.path() / "library/a.grp/01.i/body.qdi");
+    vsthost::writeBinaryFile((other.path() / "library/a.grp/01.i/stale.wav").string(), {'x'});
+    ASSERT_EQ(Run(kDemoGenerator, {other.path().string()}).status, 0);
+    EXPECT_EQ(FilesUnder(other.path() / "library"), library);
+    EXPECT_EQ(vsthost::readBinaryFile(other.file("demo_bank.chunk")), chunk);
     EXPECT_EQ(Run(kDemoGenerator, {}).status, 2);
+}
+
+TEST_F(BrovantaSession, TheDemoPlaysFromItsLibraryFolder) {
+    const std::string bank = DemoBankFile(), wave = dir.file("demo.wav");
+    std::filesystem::remove_all(dir.path() / "library");
+    const ToolRun run = Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--chunk", "bank", "--midi", DemoPhraseFile(),
+                                       "--channels", "2", "--out", wave, "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const WaveData data = readWave(wave);
+    ASSERT_EQ(data.channels.size(), 2u);
+    for (const auto& channel : data.channels) EXPECT_EQ(peak(channel), 0.0f) << "the chunk holds no instrument";
 }
 
 // A second of 16-bit mono sound: a sine of the given amplitude at 131 Hz (key 48).

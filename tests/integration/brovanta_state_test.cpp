@@ -151,6 +151,10 @@ TEST_F(BrovantaState, TwoInstancesLinkByTheHostsCommands) {
     EXPECT_EQ(player.setChunkRaw(link.bytes, -1, false), 1);
     player.idle();
     player.idle();
+    // The owner's library is a folder: a first note asks for the pad's data, which the
+    // player's next idle call reads.
+    PlayNote(player, 60);
+    player.idle();
     EXPECT_GT(PlayNote(player, 60), 0.05f) << "plays the owner's pad";
 
     link.SetStamp(0.0);

@@ -237,6 +237,13 @@ TEST_F(ModelEdits, LibraryFolderActions) {
     });
 }
 
+TEST_F(ModelEdits, ClearingTheUsageInfo) {
+    Stress([&](int64_t n) {
+        play.sampler.ClearUsageInfo();
+        if (n % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+}
+
 TEST_F(ModelEdits, ReleasingAndEmptyingAnInstrumentThroughTheHub) {
     Stress([&](int64_t n) {
         if (n % 2) {

@@ -1,12 +1,16 @@
 #include "tools/demo/demo_bank.h"
 
+#include "engine/library_folder_names.h"
 #include "instruments/bank_records.h"
 #include "instruments/bank_chunks.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
 #include "instruments/instr_profile.h"
 #include "instruments/sample.h"
+#include "instruments/sample_settings_text.h"
 #include "platform/text/codepage.h"
+#include "storage/dfile.h"
+#include "storage/file_system.h"
 #include "storage/mfile.h"
 #include "tools/demo/demo_waves.h"
 
@@ -117,25 +121,68 @@ void AddDrums(vInstrLibrary& library, const std::vector<float>& kick, const std:
     for (const SampleSource& source : drums) instr->AddSample(NewSample(source, index++));
 }
 
+// The instrument's folder under the root: "a.grp/00.i" for bank 0, program 0.
+AnsiString InstrumentFolder(const AnsiString& root, const vInstr& instr) {
+    const std::string name = FormatInstrFolderName(instr.header.bank, instr.header.program).ToAnsiString().str();
+    return root + "/" + AnsiString(name.substr(0, 1).c_str()) + ".grp/" + AnsiString(name.substr(1).c_str()) + ".i";
+}
+
+// The instrument file without samples, and each sample as a wave file named by the
+// instrument and the sample's settings, as the plug-in writes an instrument folder.
+bool WriteInstrument(const AnsiString& root, vInstr& instr) {
+    const AnsiString folder = InstrumentFolder(root, instr);
+    if (!ForceDirs(qx(folder))) return false;
+    dFile body;
+    if (body.Create(folder + "/body.qdi", 0) != 0 || instr.SaveToFile(body, false) != 1) return false;
+    const AnsiString name = SafePathComponent(qx(instr.GetName())).ToAnsiString();
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
+        vSample& sample = *instr.samples[i];
+        const AnsiString file = name + "," + SampleSettingsText(sample.header).ToAnsiString() + ".wav";
+        if (!sample.SaveWave(folder + "/" + file)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::vector<uint8_t> MakeDemoBank(const std::string& waveFile) {
+std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::string& waveFile, std::string& why) {
     const std::vector<float> pluck = MakePluck(), kick = MakeKick(), snare = MakeSnare(), hat = MakeHat();
     vInstrLibrary library;
     if (waveFile.empty()) {
         AddPad(library, MakePad());
     } else if (!AddWaveInstrument(library, waveFile)) {
+        why = waveFile + " does not load as a WAVE file";
         return {};
     }
     AddPluck(library, pluck);
     AddDrums(library, kick, snare, hat);
 
+    // The root as the system's text, whole in the path block.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(root, error);
+    const std::string path = cp1251::FromUtf8(absolute.string());
+    vLibraryPathBlock block;
+    if (error || path.empty() || path.size() >= sizeof block.path) {
+        why = root.string() + " is too long a path for the bank chunk";
+        return {};
+    }
+    std::memcpy(block.path, path.c_str(), path.size() + 1);
+
+    why = "the library could not be written into " + absolute.string();
+    std::filesystem::remove_all(absolute, error);
+    if (error) return {};
+    const AnsiString rootText(path.c_str());
+    for (vInstr* instr = library.instruments.First(); instr; instr = library.instruments.Next())
+        if (!WriteInstrument(rootText, *instr)) return {};
+
     vBankHeader header;
     std::memcpy(header.libraryName, kLibraryName, sizeof kLibraryName);
     header.instanceId = kDemoStamp;
-    const vLibraryPathBlock block;
     mFile file;
-    if (!SaveBankToFile(file, library, header, block)) return {};
+    if (!SaveBankToFile(file, library, header, block)) {
+        why = "the bank chunk could not be written";
+        return {};
+    }
     const uint8_t* bytes = file.stream->Memory();
     return std::vector<uint8_t>(bytes, bytes + file.GetSize());
 }

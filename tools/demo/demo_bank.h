@@ -1,8 +1,10 @@
 #pragma once
-// The demo library, built with the instrument model and written as the plug-in's bank
-// chunk: program 0 "Warm Pad", program 1 "Pluck", program 2 "Drums" (kick on key 36,
-// snare on 38, hi-hat on 42), all on output pair 1 (outputs 0 and 1).
+// The demo library, built with the instrument model and written as a library folder:
+// program 0 "Warm Pad", program 1 "Pluck", program 2 "Drums" (kick on key 36, snare on 38,
+// hi-hat on 42), all on output pair 1 (outputs 0 and 1). The plug-in's bank chunk names
+// the folder as its start-up path, so restoring the bank loads the library from there.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,11 @@ constexpr int32_t kKickKey = 36;
 constexpr int32_t kSnareKey = 38;
 constexpr int32_t kHatKey = 42;
 
-// The bank chunk's bytes; empty when the chunk writer failed. Given a WAVE file,
-// program 0 is an instrument named after the file that plays it, looped as its sampler
-// loop says, in place of the pad; empty when the file does not load.
-std::vector<uint8_t> MakeDemoBank(const std::string& waveFile = {});
+// Writes the library into `root` (what was there goes first): the bank folder "a.grp"
+// with one instrument folder per program, each holding "body.qdi" and one wave file per
+// sample named by its settings. Returns the bank chunk that names `root`, or empty with
+// the reason in `why`. Given a WAVE file, program 0 is an instrument named after the
+// file that plays it, looped as its sampler loop says, in place of the pad.
+std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::string& waveFile, std::string& why);
 
 }  // namespace demo

@@ -1,7 +1,8 @@
-// brovanta_demo: writes the demo instrument bank and its phrase into a folder, for the
-// command-line host to play through the plug-in:
+// brovanta_demo: writes the demo library, the bank chunk that names it and the phrase into
+// a folder, for the command-line host to play through the plug-in:
 //
-//   brovanta_demo <folder> [wave file]  ->  <folder>/demo_bank.chunk, <folder>/demo.mid
+//   brovanta_demo <folder> [wave file]
+//     ->  <folder>/library/ (the library folder), <folder>/demo_bank.chunk, <folder>/demo.mid
 //
 // Given a WAVE file, the instrument of the phrase's first part (program 0) plays it.
 #include "tools/demo/demo_bank.h"
@@ -35,12 +36,13 @@ int main(int argc, char** argv) {
     const std::string waveFile = argc == 3 ? argv[2] : "";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const std::vector<uint8_t> bank = demo::MakeDemoBank(waveFile);
+    std::string why;
+    const std::vector<uint8_t> bank = demo::MakeDemoBank(folder / "library", waveFile, why);
     if (bank.empty()) {
-        if (waveFile.empty()) std::fprintf(stderr, "brovanta_demo: the bank chunk could not be written\n");
-        else std::fprintf(stderr, "brovanta_demo: %s does not load as a WAVE file\n", waveFile.c_str());
+        std::fprintf(stderr, "brovanta_demo: %s\n", why.c_str());
         return 1;
     }
+    std::printf("%s (the library folder)\n", (folder / "library").c_str());
     const bool written = WriteFile(folder / "demo_bank.chunk", bank) && WriteFile(folder / "demo.mid", demo::MakeDemoPhrase());
     return written ? 0 : 1;
 }

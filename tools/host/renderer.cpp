@@ -67,6 +67,9 @@ void render(PluginHost& host, const MidiSequence& sequence, int64_t frames, cons
         if (!events.empty()) host.processEvents(events.list());
         host.processBlock(buffers.inputs(), buffers.outputs(), length);
         if (output) output(buffers.outputs(), effect->numOutputs, length);
+        // A host's user-interface thread gives a plug-in that asked for idle calls one every
+        // few milliseconds; offline, one after each block.
+        if (host.askedForIdle()) host.idle();
 
         position += length;
         if (progress) progress(position, frames);

@@ -1,7 +1,8 @@
 #pragma once
 // Plays a MIDI sequence through a plug-in and hands its output on block by block, moving
 // the host's time information along. Events reach the plug-in sample-accurately: each one
-// goes with the block it falls into, with its offset inside that block.
+// goes with the block it falls into, with its offset inside that block. A plug-in that
+// asked for idle calls gets one after each block.
 #include "tools/host/midi_sequence.h"
 #include "tools/host/plugin_host.h"
 
