@@ -45,7 +45,7 @@ struct Sample final : vConvSample {
     int32_t baseValue = 36;  // 96 - base note: base note 60
     float defaultVolume = 1.0f;
     float volume = 1.0f;
-    float third = 0.0f;
+    float third = 4.0f;  // the pan mode: 4 leaves the voice's pan as computed
     std::vector<Loop> loops;
     int32_t bank = -1;
     int32_t program = -1;

@@ -321,6 +321,11 @@ TEST_F(ConverterImport, ImportFileRefusesWhatTheConverterDoesNotTake) {
     converter.openAnswer = conv::kFailure;
     EXPECT_FALSE(sampler.ImportFile("/a/tune.xm"));
     EXPECT_EQ(sampler.ownLibrary->GetInstr(0, 0)->GetName(), "Kept");
+    // A converter without a module object: the library stays too.
+    converter.hasModule = false;
+    sampler.ImportModule(&converter, -1, -1, nullptr);
+    EXPECT_EQ(sampler.ownLibrary->GetInstr(0, 0)->GetName(), "Kept");
+    converter.hasModule = true;
     // The extension is compared in lower case.
     converter.openAnswer = conv::kLibrary;
     EXPECT_TRUE(sampler.ImportFile("/a/TUNE.XM"));
