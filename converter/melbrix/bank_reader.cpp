@@ -197,7 +197,8 @@ public:
     }
 
 private:
-    static int32_t BankOf(const DLS::Instrument& i) { return i.IsDrum ? kDrumBank : i.MIDIBank & 0x7F; }
+    // The bank select (controller 0) of the instrument; drum kits form bank 128.
+    static int32_t BankOf(const DLS::Instrument& i) { return i.IsDrum ? kDrumBank : i.MIDIBankCoarse & 0x7F; }
 
     DLS::Instrument* Find(int32_t bank, int32_t program) const {
         for (DLS::Instrument* i : instruments)

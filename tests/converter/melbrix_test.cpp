@@ -192,6 +192,33 @@ TEST_F(Melbrix, ListsAndSelectsTheProgramsOfASoundFont) {
     EXPECT_NEAR(left[1], 12000 / 32768.0f, 1e-6);
 }
 
+TEST_F(Melbrix, ListsAndSelectsTheInstrumentsOfADlsCollection) {
+    const struct {
+        bool drums;
+        int32_t bank;
+    } cases[] = {{false, 2}, {true, 128}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bank);
+        ASSERT_EQ(Open("set.dls", testing_support::MakeDlsFile("Organ", 2, 7, c.drums, 200)), conv::kLibrary);
+        EXPECT_EQ(Ids(), std::vector<int32_t>{c.bank});
+        EXPECT_EQ(Ids(c.bank), std::vector<int32_t>{7});
+        char a[conv::kNameCapacity], b[conv::kNameCapacity];
+        ASSERT_TRUE(converter->GetProgramNames(c.bank, 7, a, b, conv::kNameCapacity));
+        EXPECT_STREQ(a, "Organ");
+        ASSERT_TRUE(converter->SelectProgram(c.bank, 7));
+        vConvInstrument* instrument = converter->GetModule()->GetInstrument(0);
+        EXPECT_EQ(instrument->GetSampleAt(39, 0), 0);
+        EXPECT_EQ(instrument->GetSampleAt(40, 0), 1);
+        EXPECT_EQ(instrument->GetSampleAt(70, 0), 1);
+        vConvSample* sample = instrument->GetSample(0);
+        EXPECT_EQ(sample->GetInt(2), 200);
+        EXPECT_EQ(sample->GetInt(5), 96 - 60);
+        ASSERT_EQ(sample->GetInt(0), 1);
+        EXPECT_EQ(sample->GetLoop(0)->GetInt(2), 50);
+        EXPECT_EQ(sample->GetLoop(0)->GetInt(4), 150);
+    }
+}
+
 TEST_F(Melbrix, ReadsTheGeneralMidiSoundFontOfTheSystem) {
     const char* path = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "timgm6mb-soundfont is not installed";

@@ -143,6 +143,45 @@ std::vector<uint8_t> MakeSf2File(const std::vector<Sf2Preset>& presets, int fram
     return Chunk("RIFF", body);
 }
 
+std::vector<uint8_t> MakeDlsFile(const std::string& name, int bank, int program, bool drums, int frames) {
+    std::vector<uint8_t> data, fmt, ptbl, rgnh, wsmp, wlnk, insh, colh, inam(name.begin(), name.end());
+    inam.push_back(0);
+    for (int i = 0; i < frames; ++i) Put16(data, (i / 8) % 2 ? 12000 : -12000);
+    Put16(fmt, 1);  // PCM
+    Put16(fmt, 1);
+    Put32(fmt, 22050);
+    Put32(fmt, 44100);
+    Put16(fmt, 2);
+    Put16(fmt, 16);
+    const auto wvpl = List("wvpl", {List("wave", {Chunk("fmt ", fmt), Chunk("data", data)})});
+    Put32(ptbl, 8);
+    Put32(ptbl, 1);
+    Put32(ptbl, 0);  // the first wave, at the start of the pool
+    for (int v : {40, 70, 0, 127, 0, 0}) Put16(rgnh, v);
+    Put32(wsmp, 20);
+    Put16(wsmp, 60);  // unity note
+    Put16(wsmp, 0);
+    Put32(wsmp, 0);
+    Put32(wsmp, 0);
+    Put32(wsmp, 1);  // one loop
+    for (uint32_t v : {16u, 0u, 50u, 100u}) Put32(wsmp, v);
+    Put16(wlnk, 0);
+    Put16(wlnk, 0);
+    Put32(wlnk, 1);
+    Put32(wlnk, 0);
+    Put32(insh, 1);
+    Put32(insh, static_cast<uint32_t>(bank) << 8 | (drums ? 0x80000000u : 0u));
+    Put32(insh, static_cast<uint32_t>(program));
+    const auto region = List("rgn ", {Chunk("rgnh", rgnh), Chunk("wsmp", wsmp), Chunk("wlnk", wlnk)});
+    const auto lins = List("lins", {List("ins ", {Chunk("insh", insh), List("lrgn", {region}),
+                                                  List("INFO", {Chunk("INAM", inam)})})});
+    Put32(colh, 1);
+    std::vector<uint8_t> body = {'D', 'L', 'S', ' '};
+    for (const auto& part : {Chunk("colh", colh), lins, Chunk("ptbl", ptbl), wvpl})
+        body.insert(body.end(), part.begin(), part.end());
+    return Chunk("RIFF", body);
+}
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -28,6 +28,11 @@ struct Sf2Preset {
 // key 60) played on keys 36..84 by one instrument that every preset uses.
 std::vector<uint8_t> MakeSf2File(const std::vector<Sf2Preset>& presets, int frames);
 
+// A DLS collection of one instrument (bank select `bank`, `program`, drum kit or not) with
+// one region on keys 40..70 playing a square wave of `frames` 16-bit frames at 22050 Hz,
+// unity note 60, looped over frames 50..149.
+std::vector<uint8_t> MakeDlsFile(const std::string& name, int bank, int program, bool drums, int frames);
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace testing_support
