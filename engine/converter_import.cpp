@@ -2,6 +2,7 @@
 // of a bank library placed by bank position and program, or the programs listed as the
 // object library's group text.
 #include "converter/converter_api.h"
+#include "engine/converter_extensions.h"
 #include "engine/lib_joiner.h"
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
@@ -9,7 +10,7 @@
 #include "platform/text/paths.h"
 
 #include <algorithm>
-#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,35 +21,9 @@ const char* const kModuleExtensions[] = {"it", "xm", "s3m", "mt2", "mod"};
 constexpr int32_t kDefaultSpeed = 6;
 constexpr int32_t kDefaultTempo = 120;
 
-// The file name's extension in lower case, without its leading dots; empty for none.
-std::string LowerExtension(const AnsiString& path) {
-    const std::string lower = path.LowerCase().str();
-    const size_t name = lower.find_last_of("\\/");
-    const size_t dot = lower.find_last_of('.');
-    if (dot == std::string::npos || (name != std::string::npos && dot < name)) return {};
-    return lower.substr(dot + 1);
-}
-
 bool IsModuleExtension(const std::string& ext) {
     return std::any_of(std::begin(kModuleExtensions), std::end(kModuleExtensions),
                        [&](const char* m) { return ext == m; });
-}
-
-// The extension is one of the converter's list for the kind (its 512-byte text, cut and
-// terminated here).
-bool ConverterLists(vConverter& converter, int32_t kind, const std::string& ext) {
-    char buffer[conv::kExtensionsCapacity] = {};
-    converter.SetKind(kind);
-    converter.GetExtensions(buffer, conv::kExtensionsCapacity);
-    buffer[conv::kExtensionsCapacity - 1] = '\0';
-    const std::string list = buffer;
-    size_t from = 0;
-    while (from <= list.size()) {
-        const size_t comma = std::min(list.find(',', from), list.size());
-        if (!ext.empty() && list.compare(from, comma - from, ext) == 0 && comma - from == ext.size()) return true;
-        from = comma + 1;
-    }
-    return false;
 }
 
 // A list of at most conv::kListCapacity ids ended by conv::kListEnd.

@@ -2,6 +2,7 @@
 // gives is read into a scratch instrument first, so a file that gives nothing leaves the
 // instrument, and the voices playing it, as they were.
 #include "converter/converter_api.h"
+#include "engine/converter_extensions.h"
 #include "engine/lib_joiner.h"
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
@@ -18,28 +19,6 @@
 namespace {
 
 constexpr int32_t kNameLength = vInstrHeader::kNameLength;
-
-std::string LowerExtension(const AnsiString& path) {
-    const std::string lower = path.LowerCase().str();
-    const size_t name = lower.find_last_of("\\/");
-    const size_t dot = lower.find_last_of('.');
-    if (dot == std::string::npos || (name != std::string::npos && dot < name)) return {};
-    return lower.substr(dot + 1);
-}
-
-bool Lists(vConverter& converter, int32_t kind, const std::string& ext) {
-    char buffer[conv::kExtensionsCapacity] = {};
-    converter.SetKind(kind);
-    converter.GetExtensions(buffer, conv::kExtensionsCapacity);
-    buffer[conv::kExtensionsCapacity - 1] = '\0';
-    const std::string list = buffer;
-    for (size_t from = 0; from <= list.size();) {
-        const size_t comma = std::min(list.find(',', from), list.size());
-        if (!ext.empty() && list.substr(from, comma - from) == ext) return true;
-        from = comma + 1;
-    }
-    return false;
-}
 
 bool IsRegularFile(const AnsiString& path) {
     struct stat info {};
@@ -77,8 +56,8 @@ bool vInstr::ImportFile(const AnsiString& path, int32_t options) {
     if (!sampler) sampler = hub->FirstInstance();
     if (!sampler) return false;
 
-    const int32_t kind = Lists(*converter, conv::kInstrument, ext) ? conv::kInstrument
-                         : Lists(*converter, conv::kSample, ext)   ? conv::kSample
+    const int32_t kind = ConverterLists(*converter, conv::kInstrument, ext) ? conv::kInstrument
+                         : ConverterLists(*converter, conv::kSample, ext)   ? conv::kSample
                                                                    : 0;
     vDWriter<dFile> writer;
     if (writer.file.Assign(path) != 0) return false;

@@ -155,4 +155,20 @@ TEST_F(ConverterLibrary, TheEditorIsWarnedOnlyWhenTheConverterIsMissing) {
     EXPECT_FALSE(sampler.ImportFile(dir.file("tune.mod").c_str()));
 }
 
+TEST(ConverterHolder, NothingIsLoadedWithoutAnInstanceOrAfterAnUnload) {
+    vLibJoiner hub;
+    EXPECT_EQ(hub.GetConverter(), nullptr);
+    EXPECT_EQ(hub.convHolder->module, nullptr);
+    vConvHolder holder;
+    holder.Load(false, AnsiString("/x/melbrix.dll"));
+    EXPECT_EQ(holder.module, nullptr);
+    EXPECT_TRUE(holder.path.IsEmpty());
+    holder.Load(true, AnsiString(MELBRIX_MODULE));
+    ASSERT_NE(holder.converter, nullptr);
+    holder.Load(false, AnsiString());
+    EXPECT_EQ(holder.converter, nullptr);
+    EXPECT_EQ(holder.module, nullptr);
+    EXPECT_EQ(holder.path, AnsiString(MELBRIX_MODULE));
+}
+
 }  // namespace
