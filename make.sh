@@ -7,12 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-    libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-liberation libx11-dev)
+    libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-liberation libx11-dev
+    libxmp-dev libgig-dev)
 # Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests, the
 # locale sources from which the number tests build a locale with a decimal comma, clang
 # with its runtimes for the fuzz targets, sox, which cross-checks the WAVE files, and a
-# virtual X server with the XTest headers for the tests on real windows.
-TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev)
+# virtual X server with the XTest headers for the tests on real windows, and a General MIDI
+# sound bank that the converter tests read.
+TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev timgm6mb-soundfont)
 
 install_missing() {
     local missing=()

@@ -1,8 +1,11 @@
 #include "engine/lib_joiner.h"
 
+#include "engine/conv_holder.h"
+#include "engine/plugin_path.h"
 #include "engine/tolvsampler.h"
 #include "instruments/audio_readers.h"
 #include "instruments/instr.h"
+#include "storage/message_boxes.h"
 
 #include <chrono>
 #include <cmath>
@@ -21,6 +24,10 @@ constexpr double kStampTolerance = 1e-6;
 constexpr double kUnixEpochDays = 25569.0;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int32_t kLastLibraryNumber = 2147483646;
+constexpr char kConverterFile[] = "\\melbrix.dll";
+constexpr char kNoConverterText[] =
+    "Can`t find 'melbrix.dll' - samples importing not possible ! Try to find this file and place it to the plugin "
+    "folder.";
 
 // The local date and time as days since 1899-12-30.
 double Now() {
@@ -55,7 +62,9 @@ void vLibJoiner::Create(bool create) {
     delete current;
 }
 
-vLibJoiner::vLibJoiner() { ResetWatched(); }
+vLibJoiner::vLibJoiner() : convHolder(std::make_unique<vConvHolder>()) { ResetWatched(); }
+
+vLibJoiner::~vLibJoiner() = default;
 
 void vLibJoiner::RegisterInstance(vSampler* instance) {
     for (int32_t i = 0; i < instances.count; ++i) {
@@ -178,4 +187,20 @@ void vLibJoiner::RemoveWatchedVoice(WInst* voice) {
         WInst* held = voice;
         if (slot.compare_exchange_strong(held, nullptr)) return;
     }
+}
+
+vConverter* vLibJoiner::GetConverter() {
+    if (!convHolder) return nullptr;
+    if (convHolder->converter) return convHolder->converter;
+    vSampler* first = FirstInstance();
+    if (!first) return nullptr;
+    AnsiString path = first->converterPath.ToAnsiString();
+    if (path.IsEmpty()) path = PluginFolder() + kConverterFile;
+    if (convHolder->module) convHolder->Load(false, path);
+    convHolder->Load(true, path);
+    return convHolder->converter;
+}
+
+void vLibJoiner::WarnIfNoConverter() {
+    if (!GetConverter()) StopMessage(kNoConverterText, "Stop");
 }

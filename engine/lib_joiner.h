@@ -19,7 +19,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
+class vConvHolder;
+class vConverter;
 class vInstr;
 class vSampler;
 struct WInst;
@@ -32,6 +35,8 @@ public:
     static void Create(bool create);
 
     vLibJoiner();
+    // Hands the converter back to its library and unloads it.
+    ~vLibJoiner();
     vLibJoiner(const vLibJoiner&) = delete;
     vLibJoiner& operator=(const vLibJoiner&) = delete;
 
@@ -66,6 +71,13 @@ public:
     static inline std::atomic<uint32_t> releaseAllRequests{0};
     static inline std::atomic<uint32_t> resetAllRequests{0};
 
+    // The converter of the library "melbrix" (the converter path of the first instance,
+    // else the plug-in's folder), loaded on first use and kept until the hub goes; null
+    // without an instance or when it does not load (tried again at the next call).
+    vConverter* GetConverter();
+    // The stop box when there is no converter.
+    void WarnIfNoConverter();
+
     // No watched instrument, all slots empty.
     void ResetWatched();
     void ClearWatchedVoices();
@@ -82,6 +94,7 @@ public:
     FOBJLIST<mFile> copiedProfiles;
     std::atomic<vInstr*> watchedInstr{nullptr};  // set by the editor; not owned
     std::atomic<WInst*> watchedVoices[kWatchedVoices] = {};
+    std::unique_ptr<vConvHolder> convHolder;
 };
 
 // The hub, or null.

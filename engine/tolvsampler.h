@@ -40,6 +40,9 @@
 #include <vector>
 
 class TfrmDummy;
+class vConverter;
+class vConvInstrument;
+class vConvSample;
 class vEditor;
 struct vSyncCommand;
 class vInstr;
@@ -214,7 +217,23 @@ public:
     void ReloadStartupPath();
     // The two loaders of the start-up path; each gives false when nothing was loaded.
     bool LoadLibraryFolder(const AnsiString& root);
-    bool ImportFile(const AnsiString& path);
+    // A file through the converter (converter_import.cpp). Without a list text asked for,
+    // a module ("it", "xm", "s3m", "mt2", "mod") replaces the own library and a library of
+    // banks has each program placed at its bank's position and its program id; with one,
+    // nothing is imported and the programs are listed as object-library groups. True
+    // when the converter recognised the file. The flag has no effect.
+    bool ImportFile(const AnsiString& path, int32_t flag = 0, AnsiString* listText = nullptr);
+    // The converter's module (or selected program) into the own library or into the
+    // target: bank and program -1 replace the whole library (its voices ended first),
+    // else instrument `program` goes to (bank, program). Sets the tempo from the module.
+    void ImportModule(vConverter* converter, int32_t bank, int32_t program, vInstr* target);
+    // Copies of converter objects (converter_copy.cpp): the instrument's name, note fade,
+    // envelopes as the default profile's curves, key map and the samples of each layer's
+    // key runs; one sample with its frames and loops (false when it has no frames or no
+    // storage). The target has no voice on what changes (released or new).
+    void ImportConvInstrument(vInstr& instr, vConvInstrument& source);
+    void ImportConvSample(vInstr& instr, vConvSample& source, int32_t keyLow, int32_t keyHigh);
+    static bool CopyConvSampleData(vConvSample& source, vSample& sample);
 
     // Paths of the disk-based library (library_paths.cpp). The root is the expanded
     // start-up path without trailing separators; an empty start-up path stands for the

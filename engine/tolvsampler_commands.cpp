@@ -1,7 +1,8 @@
 // The tracker host's commands, passed through setChunk as a "cmnd" record (host_command.h).
 // Commands 1, 4 and 5 only store a value whose effect comes later: the link at the next
 // idle call, the converter path at the next converter load, the host window at the next
-// sync command.
+// sync command. Command 0 hands over a converter object of the host holding an opened
+// module, which replaces the own library.
 #include "engine/host_command.h"
 #include "engine/tolvsampler.h"
 
@@ -10,6 +11,15 @@ VstInt32 vSampler::RunHostCommand(void* record) {
     vHostCommand command(record);
     if (!command.IsCommand()) return 0;
     switch (command.Code()) {
+        case vHostCommand::kImportModule: {
+            auto* converter = reinterpret_cast<vConverter*>(static_cast<uintptr_t>(command.Converter()));
+            if (!converter) return 0;
+            try {
+                ImportModule(converter, -1, -1, nullptr);
+            } catch (...) {
+            }
+            return 1;
+        }
         case vHostCommand::kLinkLibrary:
             bankHeader.linkId = command.Stamp();
             editorRefresh = true;

@@ -140,6 +140,15 @@ public:
     vSample* LoadWave(int32_t index, const AnsiString& fileName, xFile* file, vSample* sample, int32_t frameLimit);
     static constexpr int32_t kReadNothing = 1;
 
+    // One foreign file into this instrument through the converter library: an instrument
+    // or sample file of a kind the converter lists, else a WAVE file (options 1: its data
+    // is read on first use). The file is read aside first; only when it gave a sample is
+    // the instrument released in every instance, emptied and filled, and a name holding
+    // "Instr" or "Untitled" replaced by the file's name. False, with the instrument as it
+    // was, without the converter or when nothing was imported. Defined with the engine's
+    // converter import (engine/instr_import.cpp).
+    bool ImportFile(const AnsiString& path, int32_t options);
+
     vInstrOwner* owner;
     vAudioReaders::vAudioReach reach;  // a voice took one of its samples
     vInstrHeader header;

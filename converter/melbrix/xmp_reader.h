@@ -1,0 +1,15 @@
+#pragma once
+// Tracker modules (it, xm, s3m, mod and the other formats libxmp knows) as converter
+// modules.
+#include "converter/melbrix/conv_objects.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace melbrix {
+
+// The module in the bytes, or null when libxmp does not read them.
+std::unique_ptr<Module> ReadTrackerModule(const std::vector<uint8_t>& bytes);
+
+}  // namespace melbrix
