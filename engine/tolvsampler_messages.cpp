@@ -11,7 +11,10 @@ VstInt32 vSampler::fxIdle() {
     return 0;
 }
 
-void vSampler::pumpDeferredWork() { PumpWindowMessages(); }
+void vSampler::pumpDeferredWork() {
+    DeliverRecorderNotices();
+    PumpWindowMessages();
+}
 
 void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
     if (!dummyForm || message == 0) return;

@@ -69,10 +69,13 @@ vWaveCapturer::vWaveCapturer() = default;
 
 vWaveCapturer::~vWaveCapturer() { Finish(); }
 
+bool vWaveCapturer::Accepts(const vCaptureSettings& wanted) {
+    return wanted.monitorOnly ||
+           (wanted.channels >= 1 && wanted.firstInput >= 0 && wanted.firstInput <= kInputCount - wanted.channels);
+}
+
 bool vWaveCapturer::Start(const vCaptureSettings& wanted, const AnsiString& file) {
-    if (!wanted.monitorOnly &&
-        (wanted.channels < 1 || wanted.firstInput < 0 || wanted.firstInput > kInputCount - wanted.channels))
-        return false;
+    if (!Accepts(wanted)) return false;
     Finish();
     writer.reset();
     factory.reset();

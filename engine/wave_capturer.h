@@ -91,9 +91,12 @@ struct vWaveCapturer {
     vWaveCapturer(const vWaveCapturer&) = delete;
     vWaveCapturer& operator=(const vWaveCapturer&) = delete;
 
-    // Non-audio thread, disarmed: sets up a capture into the file (which must be replaceable
-    // by the caller's rules) and opens it unless monitor only. False refuses the settings
-    // (no channel to record, or channels beyond the inputs): nothing changes then.
+    // Whether a recording with the settings can start: it records at least one channel
+    // and no channel beyond the inputs (monitor mode records none).
+    static bool Accepts(const vCaptureSettings& wanted);
+    // Non-audio thread, disarmed: finishes an open recording, then sets up a capture into
+    // the file (which must be replaceable by the caller's rules) and opens it unless
+    // monitor only. False when the settings are not accepted: nothing changes then.
     bool Start(const vCaptureSettings& wanted, const AnsiString& file);
     // Audio thread: one block of the inputs, a list of kInputCount buffers ended by null.
     // Works in place on the buffers (the fade-out); allocates nothing. False when the
