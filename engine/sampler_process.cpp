@@ -159,8 +159,15 @@ void vSampler::ProcessPiece(float** inputs, float** outputs, int32_t offset, int
     }
 
     // While the input recorder records, the inputs go to the outputs and no voice sounds;
-    // the recorder takes the mix buffers here.
-    if (!activeRecorder.load(std::memory_order_acquire)) RenderSlices(frames);
+    // the recorder takes the mix buffers here, and is dropped once its recording ends.
+    if (vWaveCapturer* capturer = activeRecorder.load(std::memory_order_acquire)) {
+        float* inputList[kOutputCount + 1];
+        for (int32_t i = 0; i < kOutputCount; ++i) inputList[i] = mixBuffers.data[i].data;
+        inputList[kOutputCount] = nullptr;
+        if (!capturer->Capture(inputList, frames)) activeRecorder.store(nullptr, std::memory_order_release);
+    } else {
+        RenderSlices(frames);
+    }
 
     for (int32_t i = 0; i < kOutputCount; ++i) {
         float* out = outputs[i];

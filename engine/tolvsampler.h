@@ -37,6 +37,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TfrmDummy;
@@ -308,6 +309,17 @@ public:
     // the emptied base-tone instrument when its path changed, or always with force.
     void LoadBaseToneInstr(bool force);
 
+    // The input recorder (recorder_control.cpp); non-audio threads. ControlRecorder
+    // carries out the sub-command of a capture settings record: start (after clearing the
+    // instrument folder's wave files for 2) or stop; a start the safe forms refuse leaves
+    // everything as it was. It returns 1 whatever happened. GetRecordFileName gives the
+    // file a start records into, empty when the folder field is no instrument folder.
+    VstInt32 ControlRecorder(const vCaptureSettings& settings);
+    AnsiString GetRecordFileName(const vCaptureSettings& settings) const;
+    // Posts the recorder's notifications to the host window (silence in monitor mode, the
+    // end of a recording, whose file is finished first). Runs with the deferred work.
+    void DeliverRecorderNotices();
+
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
     // hostEdition from the module's own file extension.
@@ -447,6 +459,12 @@ public:
 private:
     // One command record of the tracker host (host_command.h): 1 when it was carried out.
     VstInt32 RunHostCommand(void* record);
+    // The recorder is dropped by the audio thread and the audio call under way is over;
+    // then its notifications are taken. Both with recorderControl held.
+    void DisarmRecorder();
+    void TakeRecorderNotices();
+    // Keeps the non-audio threads that start, stop and finish recordings apart.
+    std::mutex recorderControl;
     // Note on's two roads: a legato note takes over the channel's newest voice; otherwise
     // each chosen sample starts a voice.
     WInst* ContinueLegato(WInst& voice, int32_t mappedKey, int32_t velocity);

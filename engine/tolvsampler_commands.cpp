@@ -2,9 +2,12 @@
 // Commands 1, 4 and 5 only store a value whose effect comes later: the link at the next
 // idle call, the converter path at the next converter load, the host window at the next
 // sync command. Command 0 hands over a converter object of the host holding an opened
-// module, which replaces the own library.
+// module, which replaces the own library. Command 6 starts or stops the input recorder; it
+// answers 1 whatever the recorder made of it.
 #include "engine/host_command.h"
 #include "engine/tolvsampler.h"
+
+#include <cstring>
 
 VstInt32 vSampler::RunHostCommand(void* record) {
     if (!record) return 0;
@@ -37,6 +40,15 @@ VstInt32 vSampler::RunHostCommand(void* record) {
             hostWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(command.HostWindow()));
             hostEdition = true;
             return 1;
+        case vHostCommand::kControlRecorder: {
+            const auto* block = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(command.CaptureBlock()));
+            if (!block) return 1;
+            uint8_t bytes[vCaptureSettings::kWireSize];
+            std::memcpy(bytes, block, sizeof bytes);
+            vCaptureSettings settings;
+            settings.ReadFrom(bytes);
+            return ControlRecorder(settings);
+        }
         case vHostCommand::kReloadStartupPath:
             StopAllVoices();
             editorRefresh = true;

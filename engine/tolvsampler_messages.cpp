@@ -15,6 +15,7 @@ void vSampler::pumpDeferredWork() {
     // Many hosts send no idle call while the editor is closed: the samples notes asked for
     // are read at their other calls on non-audio threads too.
     LoadWantedSamples();
+    DeliverRecorderNotices();
     PumpWindowMessages();
 }
 

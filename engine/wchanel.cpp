@@ -128,30 +128,13 @@ void vWChanel::RunImmediateCommand(int32_t x) {
     }
 }
 
-void vWChanel::EffectTick() {
-    UpdateGains();
-    commandMask = 0;
-    notePan = 0.5f;
-    noteOffHold = 0;
-}
-
 void vWChanel::ApplyPanCommand(WInst* voice, int32_t x, int32_t y) {
     if (y != 0 && x == 0) {
         channelPan = (static_cast<float>(y) / kPanCommandRange + 1.0f) / 2.0f;
     } else if (y == 0 && x != 0) {
         channelPan = (1.0f - static_cast<float>(x) / kPanCommandRange) / 2.0f;
-    } else if (voice && x != 0 && owner) {
-        const CURVEFORMSET* form = LookupEntry(owner->curveForms[kVolumeForms], x - 1);
-        const float period = static_cast<float>(y) * owner->beat32Seconds;
-        vFormStepper& stepper = voice->gainStepper;
-        if (stepper.IsActive()) {
-            if (form) {
-                stepper.queuedForm = form;
-                stepper.queuedPeriod = period;
-            }
-        } else {
-            voice->StartFormStepper(stepper, form, period);
-        }
+    } else if (voice && x != 0) {
+        voice->StartTremolo(x, y);
     }
 }
 

@@ -44,9 +44,16 @@ struct vWChanel : vWObject {
     int32_t CommandY(int32_t code) const { return static_cast<int32_t>(commands[code] >> 24 & 0xFF); }
     // The immediate command (code 30) with its x. Audio thread.
     void RunImmediateCommand(int32_t x);
-    // The once-per-block work of a channel that received commands: the channel's gains,
-    // then the mask cleared, the note pan reset and the note-off hold released.
+    // The once-per-block work of a channel that received commands (effect_commands.cpp):
+    // the pending codes on the newest voice of each occupied tag (with its chord and
+    // layer voices) and on the channel, the channel's gains, then the mask cleared, the
+    // note pan reset and the note-off hold released. Audio thread; allocates nothing.
     void EffectTick();
+    void ApplyCommandsToTag(uint32_t mask, int32_t tag);
+    void ApplyVoiceCommands(WInst& voice, uint32_t mask);
+    void ApplyChannelCommands(uint32_t mask);
+    // Code 31: a pitch glide over one beat (x or y alone) or the vibrato on form x - 1.
+    void PitchCommand(int32_t x, int32_t y);
     // Pan command (code 3) on the channel, or on the voice's gain stepper.
     void ApplyPanCommand(WInst* voice, int32_t x, int32_t y);
 

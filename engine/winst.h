@@ -95,6 +95,32 @@ struct WInst : vWObject {
     void GlideToKey(int32_t n, int32_t toKey);
     bool IsReleased() const { return (flags & kReleased) != 0; }
 
+    // The tracker host's effect commands on the voice (winst_commands.cpp); times count
+    // thirty-seconds of a beat. Audio thread; allocate nothing.
+    // The volume offset moves by d * 0.033 up or d * 0.067 down (never below a level of
+    // 0) over 0.05 s, after n thirty-seconds.
+    void VolumeSlide(int32_t n, int32_t d);
+    // The pitch moves by d thirty-seconds, eighths or halves of a unit (by the size of d)
+    // over max(n, 1) thirty-seconds.
+    void PitchSlide(int32_t n, int32_t d);
+    // A pan command: y alone pans to the right half, x alone to the left half; both
+    // start (or queue) the tremolo on form x - 1.
+    void ApplyPanCommand(int32_t x, int32_t y);
+    // The gain stepper on volume form x - 1 over y thirty-seconds; queued while it runs.
+    void StartTremolo(int32_t x, int32_t y);
+    // The pan glides to target over that many seconds.
+    void GlidePan(float target, double seconds);
+    // Pitch offset (x - 128) / 127.
+    void SetFineTune(int32_t x);
+    // Repeats the slice (a beat / y long) y + 1 times, changing the volume by code x.
+    void StartRetrigger(int32_t x, int32_t y);
+    // Repeats a slice of y + 1 thirty-seconds x times (x = 0: none).
+    void StartRepeat(int32_t x, int32_t y);
+    // x 0..15 two-pole, 16..31 ladder, resonance from x, cutoff y / 35; others nothing.
+    void SetFilterCommand(int32_t x, int32_t y);
+    // Moves the read position to a frame offset (back by it when playing in reverse).
+    void SetSampleOffset(int64_t offset);
+
     // Samples over which a silencing voice's output falls from its gain to 0; the last
     // sample it sounds is then at most 1/2048 (-66 dB) of that gain.
     static constexpr float kSilencingSamples = 2048.0f;

@@ -29,10 +29,6 @@ int32_t TruncatedTicks(double value) {
 
 }  // namespace
 
-// The repeat volume codes are the tracker commands' table; until it is in, a repeat keeps
-// the volume factor.
-void WInst::ApplyRetriggerVolume(int32_t) {}
-
 void vVoiceRenderer::EndVoice() {
     voice.flags |= vWObject::kEnded;
     voice.channel->EndVoice(&voice);

@@ -75,6 +75,7 @@ public:
             v.sliceStart = Pick(0, frames - 8);
             v.sliceLength = Pick(3, frames - 1 - v.sliceStart);
             v.repeatsRemaining = static_cast<uint8_t>(Pick(1, 3));
+            v.repeatVolumeCode = 8;  // keeps the volume factor: the model leaves the codes out
         }
         if (OneIn(10)) v.tail = 1;
         v.volumeFactor = Real(0.1f, 2.0f);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -274,6 +275,35 @@ TEST_F(ModelEdits, ALinkedInstanceEditsTheLibraryAnotherPlays) {
             }
         },
         &player.sampler);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelEdits, RecordingsStartStopAndEndWhileBlocksArrive) {
+    vCaptureSettings settings;
+    settings.startThreshold = 0.0f;
+    settings.totalSeconds = 0.01f;
+    settings.fadeOutSeconds = 0.005f;
+    settings.normalise = 1;
+    settings.loop = 1;
+    const std::string path = (home.dir.path() / "take.wav").string();
+    std::strcpy(settings.fullPath, path.c_str());
+    Stress([&](int64_t n) {
+        switch (n % 3) {
+        case 0:
+            settings.subCommand = vCaptureSettings::kStart;
+            break;
+        case 1:
+            play.sampler.DeliverRecorderNotices();  // a recording that ended is finished here
+            return;
+        default:
+            settings.subCommand = n % 2 ? vCaptureSettings::kStop : vCaptureSettings::kStart;
+            break;
+        }
+        EXPECT_EQ(play.sampler.ControlRecorder(settings), 1);
+    });
 }
 
 }  // namespace
