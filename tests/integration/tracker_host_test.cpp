@@ -45,6 +45,10 @@ TEST_F(TrackerHost, EffectCommandsReachTheNotes) {
         host.resume();
         vsthost::EventList events;
         events.add({0x90, 60, 110}, 0);
+        // The library's samples are read at the idle call after a note first asks for them.
+        host.processEvents(events.list());
+        Play(host, 1, 0.0f);
+        host.idle();
         host.processEvents(events.list());
         Play(host, 1, 0.0f);
         // Code 29 moves the newest note of the channel to output pair y at the effect tick.

@@ -28,7 +28,7 @@ TEST(GdiHandles, AnObjectDeletedWhileSelectedGoesWhenReplacedOrWhenItsContextEnd
     const GdiCallCounts before = GetGdiCallCounts();
     HPEN first = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     HGDIOBJ stock = SelectObject(dc, first);
-    EXPECT_FALSE(DeleteObject(first));
+    EXPECT_TRUE(DeleteObject(first));
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), first) << "still drawn with";
     LOGPEN pen{};
     EXPECT_EQ(GetObject(first, sizeof pen, &pen), static_cast<int>(sizeof pen));
@@ -40,9 +40,9 @@ TEST(GdiHandles, AnObjectDeletedWhileSelectedGoesWhenReplacedOrWhenItsContextEnd
     EXPECT_EQ(SelectObject(dc, second), first);
     EXPECT_EQ(GetObjectType(first), 0u) << "gone once deselected";
     EXPECT_EQ(GetObject(first, sizeof pen, &pen), 0);
-    EXPECT_FALSE(DeleteObject(first));
+    EXPECT_FALSE(DeleteObject(first)) << "already gone";
 
-    EXPECT_FALSE(DeleteObject(second));
+    EXPECT_TRUE(DeleteObject(second));
     DeleteDC(dc);
     EXPECT_EQ(GetObjectType(second), 0u) << "gone with its context";
     const GdiCallCounts after = GetGdiCallCounts();
