@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/win/caret.h"
 #include "platform/win/gdi_objects.h"
 
 using namespace gdi_internal;
@@ -107,6 +108,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     HDC dc = GetDC(window);
     if (!dc) return nullptr;
     --getDCCalls;  // counted as a paint, not as a GetDC of the caller
+    CaretSuspendForPaint(window);
     HRGN clip = CreateRectRgnIndirect(&update);
     SelectClipRgn(dc, clip);
     DeleteObject(clip);
@@ -118,5 +120,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    return paint && ReleaseDC(window, paint->hdc) == 1;
+    const BOOL released = paint && ReleaseDC(window, paint->hdc) == 1;
+    CaretResumeAfterPaint(window);
+    return released;
 }
