@@ -26,6 +26,21 @@ enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssR
 using TShiftState = unsigned;  // ssShift | ssLeft …
 enum TControlStyleFlag : unsigned { csCaptureMouse = 1, csClickEvents = 2, csDoubleClicks = 4, csOpaque = 8 };
 enum TDragMode { dmManual, dmAutomatic };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;  // controls use bsNone and bsSingle
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = unsigned;  // akLeft | akTop …
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum TImeMode { imDisable, imClose, imOpen, imDontCare };
+
+// Size limits of a control; 0 means none. Stored only: layout does not apply them.
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;
+    int MaxHeight = 0;
+};
 enum TDragKind { dkDrag, dkDock };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
@@ -150,6 +165,13 @@ public:
     TDragMode DragMode = dmManual;
     TDragKind DragKind = dkDrag;
     TCursor DragCursor = crDrag;
+    // Stored only: layout ignores them.
+    TAnchors Anchors = akLeft | akTop;
+    TSizeConstraints Constraints;
+    bool AutoSize = false;
+    TBiDiMode BiDiMode = bdLeftToRight;
+    bool ParentBiDiMode = true;
+    int HelpContext = 0;
 
     // Sends a message straight to the control (through WindowProc) and returns its result.
     LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -304,9 +326,12 @@ public:
     // The visible (and, unless allowDisabled, enabled) graphic child at a client point, topmost first.
     TControl* ControlAtPos(TPoint pos, bool allowDisabled) const;
 
-    // Stored only.
+    // Stored only, but Ctl3D, which panels read for their border.
     bool DoubleBuffered = false;
     bool Ctl3D = true;
+    bool ParentCtl3D = true;
+    TImeMode ImeMode = imDontCare;
+    AnsiString ImeName;
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
