@@ -90,8 +90,9 @@ void TControl::WndProc(TMessage& message) {
         bool handled = false;
         DoContextPopup({GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)}, handled);
         message.Result = handled ? 1 : 0;
-        if (handled) return;
-        break;
+        // Not taken here: the parent may have a menu, as the default window procedure passes it on.
+        if (!handled && parent_) message.Result = parent_->Perform(WM_CONTEXTMENU, message.WParam, message.LParam);
+        return;
     }
     default: break;
     }

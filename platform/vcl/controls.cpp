@@ -1,4 +1,5 @@
 #include "platform/vcl/controls.h"
+#include "platform/vcl/type_info.h"
 
 #include <algorithm>
 
@@ -336,12 +337,12 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TWinControl::SetVisible(bool visible) {
-    if (!visible && Focused() && GetParentForm(this)) {
-        TCustomForm* form = GetParentForm(this);
-        if (form != this) form->SelectNext(this, true, true);
-    }
+    const bool hadFocus = !visible && Focused();
     TControl::SetVisible(visible);
     if (handle_) ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE);
+    // A hidden control passes the focus on to the next one of its form.
+    TCustomForm* form = hadFocus ? GetParentForm(this) : nullptr;
+    if (form && form != this) form->SelectNext(this, true, true);
 }
 
 void TWinControl::SetEnabled(bool enabled) {
@@ -399,4 +400,32 @@ void TWinControl::Realign() {
     take(alRight, [](TControl* a, TControl* b) { return a->Left() + a->Width() > b->Left() + b->Width(); });
     take(alClient, [](TControl*, TControl*) { return false; });
     aligning_ = false;
+}
+
+void TControl::PublishProperties(std::vector<PPropInfo>& list) const {
+    TComponent::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"Cursor", tkInteger, [](const TObject* o) { return IntText(static_cast<const TControl*>(o)->Cursor); },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->Cursor = TextInt(v); }},
+        {"Enabled", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TControl*>(o)->Enabled()); },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->SetEnabled(TextBool(v)); }},
+        {"Hint", tkLString, [](const TObject* o) { return static_cast<const TControl*>(o)->Hint; },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->Hint = v; }},
+        {"ShowHint", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TControl*>(o)->ShowHint); },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->ShowHint = TextBool(v); }},
+        {"Visible", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TControl*>(o)->Visible()); },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->SetVisible(TextBool(v)); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
+}
+
+void TWinControl::PublishProperties(std::vector<PPropInfo>& list) const {
+    TControl::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"TabOrder", tkInteger, [](const TObject* o) { return IntText(static_cast<const TWinControl*>(o)->TabOrder()); },
+         [](TObject* o, const AnsiString& v) { static_cast<TWinControl*>(o)->SetTabOrder(TextInt(v)); }},
+        {"TabStop", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TWinControl*>(o)->TabStop); },
+         [](TObject* o, const AnsiString& v) { static_cast<TWinControl*>(o)->TabStop = TextBool(v); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
 }

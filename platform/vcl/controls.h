@@ -106,6 +106,8 @@ public:
     ~TControl() override;
     AnsiString ClassName() const override { return "TControl"; }
 
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
+
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* parent);
 
@@ -286,6 +288,7 @@ public:
     ~TWinControl() override;
     AnsiString ClassName() const override { return "TWinControl"; }
 
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     void SetParent(TWinControl* parent) override;
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int index) const;

@@ -1,4 +1,5 @@
 #include "platform/vcl/forms.h"
+#include "platform/vcl/type_info.h"
 
 #include "platform/win/display_backend.h"
 #include "platform/win/message_box.h"
@@ -231,3 +232,15 @@ TPoint TMouse::CursorPos() const {
 }
 
 void TMouse::SetCursorPos(TPoint point) { ::SetCursorPos(point.X, point.Y); }
+
+void TCustomForm::PublishProperties(std::vector<PPropInfo>& list) const {
+    TCustomControl::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"Caption", tkLString, [](const TObject* o) { return static_cast<const TCustomForm*>(o)->Caption(); },
+         [](TObject* o, const AnsiString& v) { static_cast<TCustomForm*>(o)->SetCaption(v); }},
+        {"KeyPreview", tkEnumeration,
+         [](const TObject* o) { return BoolText(static_cast<const TCustomForm*>(o)->KeyPreview); },
+         [](TObject* o, const AnsiString& v) { static_cast<TCustomForm*>(o)->KeyPreview = TextBool(v); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
+}

@@ -24,6 +24,7 @@ public:
     ~TCustomForm() override;
     AnsiString ClassName() const override { return "TCustomForm"; }
 
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     AnsiString Caption() const { return caption_; }
     void SetCaption(const AnsiString& caption);
     TFormBorderStyle BorderStyle() const { return borderStyle_; }

@@ -1,4 +1,5 @@
 #include "platform/vcl/menus.h"
+#include "platform/vcl/type_info.h"
 
 #include <algorithm>
 #include <memory>
@@ -396,4 +397,19 @@ TMenuItem* PopupMenuScript::Answer(TPopupMenu* menu, TPoint at) {
     int tag = answers_.front();
     answers_.pop_front();
     return tag == kCancel ? nullptr : FindByTag(menu->Items(), tag);
+}
+
+void TMenuItem::PublishProperties(std::vector<PPropInfo>& list) const {
+    TComponent::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"Caption", tkLString, [](const TObject* o) { return static_cast<const TMenuItem*>(o)->Caption; },
+         [](TObject* o, const AnsiString& v) { static_cast<TMenuItem*>(o)->Caption = v; }},
+        {"Checked", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TMenuItem*>(o)->Checked); },
+         [](TObject* o, const AnsiString& v) { static_cast<TMenuItem*>(o)->Checked = TextBool(v); }},
+        {"Enabled", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TMenuItem*>(o)->Enabled); },
+         [](TObject* o, const AnsiString& v) { static_cast<TMenuItem*>(o)->Enabled = TextBool(v); }},
+        {"Visible", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TMenuItem*>(o)->Visible); },
+         [](TObject* o, const AnsiString& v) { static_cast<TMenuItem*>(o)->Visible = TextBool(v); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
 }

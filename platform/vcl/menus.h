@@ -20,6 +20,7 @@ public:
     // Leaves its parent item and frees its own items.
     ~TMenuItem() override;
     AnsiString ClassName() const override { return "TMenuItem"; }
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
 
     // "&" marks the accelerator ("&&" is an ampersand); "-" makes a separator line.
     AnsiString Caption;

@@ -1,4 +1,5 @@
 #include "platform/vcl/panel.h"
+#include "platform/vcl/type_info.h"
 
 namespace {
 constexpr TColor kDarkShadow = SystemColor(21);  // COLOR_3DDKSHADOW
@@ -66,4 +67,17 @@ void TCustomPanel::Paint() {
                                           : (rect.Left + rect.Right - width) / 2;
     int y = (rect.Top + rect.Bottom - c.TextHeight(Caption)) / 2;
     c.TextRect(rect, x, y, Caption);
+}
+
+void TCustomPanel::PublishProperties(std::vector<PPropInfo>& list) const {
+    TCustomControl::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"Caption", tkLString, [](const TObject* o) { return static_cast<const TCustomPanel*>(o)->Caption; },
+         [](TObject* o, const AnsiString& v) {
+             auto* panel = static_cast<TCustomPanel*>(o);
+             panel->Caption = v;
+             panel->Invalidate();
+         }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
 }

@@ -15,6 +15,7 @@ class TCustomPanel : public TCustomControl {
 public:
     explicit TCustomPanel(TComponent* AOwner);
     AnsiString ClassName() const override { return "TCustomPanel"; }
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
 
     TPanelBevel BevelOuter() const { return bevelOuter_; }
     TPanelBevel BevelInner() const { return bevelInner_; }

@@ -106,6 +106,10 @@ TEST_F(VclInput, TabAndArrowsMoveTheFocusBeforeAnyKeyHandler) {
     SendMessageA(c->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
     EXPECT_TRUE(c->Focused());
     EXPECT_EQ(log, (std::vector<std::string>{"exit b", "enter c", "form keydown", "keydown"}));
+
+    c->Hide();
+    EXPECT_TRUE(b->Focused()) << "a hidden control passes the focus on";
+    EXPECT_EQ(f.form.ActiveControl(), b);
 }
 
 TEST_F(VclInput, TheWheelGoesThroughTheFormToTheFocusedControlUntilHandled) {

@@ -141,6 +141,16 @@ TEST(VclMenus, TheRightButtonOpensAControlsPopupMenuUnlessItsHandlerTookIt) {
     SendMessageA(form.Handle(), WM_RBUTTONUP, 0, MAKELPARAM(5, 6));
     EXPECT_EQ(script.ShownMenus().size(), 1u);
     EXPECT_EQ(log, (std::vector<std::string>{"context 5,6", "popup", "context 5,6"}));
+
+    // A control without a menu of its own passes the request to its parent.
+    handled = false;
+    auto* child = new TWinControl(&form);
+    child->SetBounds(10, 10, 20, 20);
+    child->SetParent(&form);
+    SendMessageA(child->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(1, 2));
+    ASSERT_EQ(script.ShownMenus().size(), 2u);
+    EXPECT_EQ(script.ShownMenus()[1].at.X, 211);
+    EXPECT_EQ(script.ShownMenus()[1].at.Y, 112);
 }
 
 TEST(VclMenus, ItemsKeepTheirTreeWhenFreedInAnyOrder) {
