@@ -51,6 +51,8 @@ class vInstrLibrary;
 class vLibJoiner;
 class vSample;
 class vStdRes;
+class TObject;
+
 class vSampler;
 
 // A call of a function on an object with a voice: how the hub listens to voices of the
@@ -324,6 +326,9 @@ public:
     void BuildTables();
     // hostEdition from the module's own file extension.
     void DetectHostEdition();
+    // The application's idle event while this instance is the last one built; it does
+    // nothing. UI thread.
+    void AppIdle(TObject* Sender, bool& Done);
     // A registered message reached this instance (its hidden window, or the hub's
     // Broadcast). Host's non-audio threads.
     void OnRegisteredMessage(UINT message, LPARAM lParam);

@@ -10,6 +10,7 @@
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
+#include "platform/vcl/forms.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,9 @@ namespace {
 // The kernel the engine starts with: 4-point cubic.
 constexpr int32_t kStartResamplerMode = 2;
 constexpr char kLibraryNameFormat[] = "Lib%d";
+
+// The instance whose AppIdle the application's idle event calls.
+vSampler* appIdleOwner = nullptr;
 
 void AddWatchedVoice(void* hub, WInst* voice) { static_cast<vLibJoiner*>(hub)->AddWatchedVoice(voice); }
 void RemoveWatchedVoice(void* hub, WInst* voice) { static_cast<vLibJoiner*>(hub)->RemoveWatchedVoice(voice); }
@@ -56,8 +60,13 @@ vSampler::vSampler(audioMasterCallback audioMaster)
     // 8: the own fields, the recorder and the arrays have their initial values from their
     // declarations.
 
-    activeRecorder = nullptr;  // 10 (9 is the application's idle hook, which has no
-    hostEdition = false;       // counterpart here)
+    // 9: the application's idle event runs this instance's (empty) handler; the instance
+    // that set it takes it back when it goes (see the destructor).
+    Application->OnIdle = [this](TObject* sender, bool& done) { AppIdle(sender, done); };
+    appIdleOwner = this;
+
+    activeRecorder = nullptr;  // 10
+    hostEdition = false;
     DetectHostEdition();
     hostWindow = nullptr;
     editorQueueCount = 0;
@@ -134,6 +143,10 @@ vSampler::vSampler(audioMasterCallback audioMaster)
 }
 
 vSampler::~vSampler() {
+    if (appIdleOwner == this) {
+        Application->OnIdle = nullptr;
+        appIdleOwner = nullptr;
+    }
     // Late messages of the hidden window find no instance behind it.
     if (dummyForm) dummyForm->ownerInstance = nullptr;
 
@@ -158,3 +171,5 @@ vSampler::~vSampler() {
 }
 
 AudioEffect* NewSamplerInstance(audioMasterCallback audioMaster) { return new vSampler(audioMaster); }
+
+void vSampler::AppIdle(TObject*, bool&) {}

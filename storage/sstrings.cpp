@@ -66,21 +66,36 @@ AnsiString SStrings::GetBodyAsText(const AnsiString& separator) {
     return body;
 }
 
-void BreakList(const AnsiString& text, SStrings* list, char separator, bool keepEmpty, bool stripQuotes) {
-    if (!list) return;
+namespace {
+// Cuts text into pieces for add: a piece ends at the separator (and, when zeroEnds, at a zero
+// byte), which is stepped over.
+template <class AddPiece>
+void BreakInto(const AnsiString& text, char separator, bool keepEmpty, bool stripQuotes, bool zeroEnds, AddPiece add) {
     const std::string& bytes = text.str();
     const size_t length = bytes.size();
     size_t position = 0;
     while (position < length) {
         std::string piece;
-        for (; position < length && bytes[position] != separator; ++position) {
+        for (; position < length && bytes[position] != separator && !(zeroEnds && bytes[position] == '\0');
+             ++position) {
             const char c = bytes[position];
             if (stripQuotes && (c == '\'' || c == '"')) continue;
             piece += c;
         }
-        if (!piece.empty() || keepEmpty) list->Add(AnsiString(std::move(piece)));
+        if (!piece.empty() || keepEmpty) add(AnsiString(std::move(piece)));
         ++position;  // over the separator
     }
+}
+}  // namespace
+
+void BreakList(const AnsiString& text, SStrings* list, char separator, bool keepEmpty, bool stripQuotes) {
+    if (!list) return;
+    BreakInto(text, separator, keepEmpty, stripQuotes, false, [list](const AnsiString& piece) { list->Add(piece); });
+}
+
+void BreakList(const AnsiString& text, TStrings* list, char separator, bool keepEmpty, bool stripQuotes) {
+    if (!list) return;
+    BreakInto(text, separator, keepEmpty, stripQuotes, true, [list](const AnsiString& piece) { list->Add(piece); });
 }
 
 AnsiString GetOneBreaked(const AnsiString& text, int32_t index, char separator, bool keepEmpty) {

@@ -6,6 +6,7 @@
 // BreakList cuts a text at a separator into such a list; GetOneBreaked picks one piece.
 #include "foundation/fobject.h"
 #include "platform/vcl/ansi_string.h"
+#include "platform/vcl/string_list.h"
 
 #include <cstdint>
 
@@ -52,6 +53,8 @@ private:
 // piece; stripQuotes drops every ' and " character. Quotes never protect a separator and
 // nothing is trimmed.
 void BreakList(const AnsiString& text, SStrings* list, char separator, bool keepEmpty, bool stripQuotes);
+// The same for a VCL string list (appending with its Add); a zero byte also ends a piece.
+void BreakList(const AnsiString& text, TStrings* list, char separator, bool keepEmpty, bool stripQuotes);
 
 // Piece index of text (quotes dropped), or the empty text when there is no such piece.
 // Breaks into a list of 10 slots, so a text of more pieces throws the capacity error.

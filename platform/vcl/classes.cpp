@@ -1,4 +1,5 @@
 #include "platform/vcl/classes.h"
+#include "platform/vcl/type_info.h"
 
 #include <algorithm>
 
@@ -104,4 +105,15 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
     std::vector<TComponent*> owned = components_;
     for (TComponent* c : owned)
         if (std::find(components_.begin(), components_.end(), c) != components_.end()) c->Notification(component, operation);
+}
+
+void TComponent::PublishProperties(std::vector<PPropInfo>& list) const {
+    TPersistent::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"Name", tkLString, [](const TObject* o) { return static_cast<const TComponent*>(o)->Name(); },
+         [](TObject* o, const AnsiString& v) { static_cast<TComponent*>(o)->SetName(v); }},
+        {"Tag", tkInteger, [](const TObject* o) { return IntText(static_cast<const TComponent*>(o)->Tag); },
+         [](TObject* o, const AnsiString& v) { static_cast<TComponent*>(o)->Tag = TextInt(v); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
 }

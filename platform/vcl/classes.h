@@ -10,9 +10,14 @@
 #include "platform/vcl/ansi_string.h"
 #include "platform/vcl/exception.h"
 
+struct TPropInfo;
+using PPropInfo = const TPropInfo*;
+
 class TObject {
 public:
     virtual ~TObject() = default;
+    // Appends the published properties of the class, after those of its base (type_info.h).
+    virtual void PublishProperties(std::vector<PPropInfo>& list) const { (void)list; }
     // The class name as the VCL spells it ("TImage"); every class that can be asked overrides it.
     virtual AnsiString ClassName() const { return "TObject"; }
     // The InheritsFrom test: true when this object is a T or derives from one.
@@ -50,6 +55,8 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
     AnsiString ClassName() const override { return "TComponent"; }
+
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
 
     TComponent* Owner() const { return owner_; }
     int ComponentCount() const { return static_cast<int>(components_.size()); }

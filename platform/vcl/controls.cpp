@@ -1,7 +1,9 @@
 #include "platform/vcl/controls.h"
+#include "platform/vcl/type_info.h"
 
 #include <algorithm>
 
+#include "platform/vcl/forms.h"
 #include "platform/win/gdi.h"
 #include "platform/win/window_surface.h"
 
@@ -17,13 +19,26 @@ void RegisterControlClass(WNDPROC procedure) {
     }();
     (void)registered;
 }
+
+std::vector<TWinControl*>& AllWinControls() {
+    static std::vector<TWinControl*> all;
+    return all;
+}
+
+bool SameFont(const TFont& a, const TFont& b) {
+    return a.Name == b.Name && a.Color == b.Color && a.Size == b.Size && a.Charset == b.Charset &&
+           a.Pitch == b.Pitch && a.Style == b.Style;
+}
 }  // namespace
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
     WindowProc = [this](TMessage& m) { WndProc(m); };
 }
 
-TControl::~TControl() { SetParent(nullptr); }
+TControl::~TControl() {
+    ForgetInput();
+    SetParent(nullptr);
+}
 
 void TControl::SetParent(TWinControl* parent) {
     if (parent == parent_) return;
@@ -31,22 +46,29 @@ void TControl::SetParent(TWinControl* parent) {
         if (up == this) throw Exception("A control cannot have itself or its child as its parent");
     if (parent_) {
         TWinControl* old = parent_;
+        Invalidate();
+        if (MouseCapture()) SetMouseCapture(false);
         auto& list = old->controls_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (old->hover_ == this) old->hover_ = nullptr;
         parent_ = nullptr;
-        if (auto* win = dynamic_cast<TWinControl*>(this)) win->DestroyHandle();
         old->Realign();
     }
     if (parent) {
         parent->controls_.push_back(this);
         parent_ = parent;
         parent->Realign();
+        Invalidate();
     }
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    if ((width != width_ || height != height_) && !CanResize(width, height)) {
+        width = width_;
+        height = height_;
+    }
     bool resized = width != width_ || height != height_;
     bool moved = resized || left != left_ || top != top_;
     if (!moved) return;
@@ -60,8 +82,33 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     if (resized) Resize();
 }
 
+bool TControl::CanResize(int& newWidth, int& newHeight) {
+    bool resize = true;
+    if (OnCanResize) OnCanResize(this, newWidth, newHeight, resize);
+    return resize;
+}
+
 void TControl::Resize() {
     if (OnResize) OnResize(this);
+}
+
+TPoint TControl::ClientToScreen(TPoint point) const {
+    for (const TControl* c = this; c; c = c->parent_) {
+        auto* win = dynamic_cast<const TWinControl*>(c);
+        if (win && win->handle_) {
+            POINT p{point.X, point.Y};
+            ::ClientToScreen(win->handle_, &p);
+            return {p.x, p.y};
+        }
+        point.X += c->left_;
+        point.Y += c->top_;
+    }
+    return point;
+}
+
+TPoint TControl::ScreenToClient(TPoint point) const {
+    TPoint origin = ClientToScreen({0, 0});
+    return {point.X - origin.X, point.Y - origin.Y};
 }
 
 void TControl::SetAlign(TAlign align) {
@@ -75,8 +122,48 @@ void TControl::SetVisible(bool visible) {
     visible_ = visible;
     if (parent_) {
         parent_->Realign();
-        parent_->Invalidate();
+        if (parent_->HandleAllocated()) {
+            RECT r{left_, top_, left_ + width_, top_ + height_};
+            InvalidateRect(parent_->Handle(), &r, TRUE);
+        }
     }
+}
+
+bool TControl::Showing() const {
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->visible_) return false;
+    return true;
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (!enabled && MouseCapture()) SetMouseCapture(false);
+    Invalidate();
+}
+
+void TControl::BringToFront() {
+    if (!parent_) {
+        if (auto* win = dynamic_cast<TWinControl*>(this); win && win->handle_)
+            SetWindowPos(win->handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return;
+    }
+    auto& list = parent_->controls_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    list.push_back(this);
+    if (auto* win = dynamic_cast<TWinControl*>(this); win && win->handle_)
+        SetWindowPos(win->handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Invalidate();
+}
+
+void TControl::SendToBack() {
+    if (!parent_) return;
+    auto& list = parent_->controls_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    list.insert(list.begin(), this);
+    if (auto* win = dynamic_cast<TWinControl*>(this); win && win->handle_)
+        SetWindowPos(win->handle_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Invalidate();
 }
 
 TColor TControl::Color() const { return ParentColor && parent_ ? parent_->Color() : color_; }
@@ -87,110 +174,82 @@ void TControl::SetColor(TColor color) {
     Invalidate();
 }
 
+TFont* TControl::Font() {
+    if (parentFont_ && parent_) {
+        // A change made through the pointer since the last copy makes the font the control's own.
+        if (!SameFont(font_, inheritedFont_)) {
+            parentFont_ = false;
+        } else {
+            font_ = *parent_->Font();
+            inheritedFont_ = font_;
+        }
+    }
+    return &font_;
+}
+
+void TControl::SetFont(const TFont& font) {
+    font_ = font;
+    parentFont_ = false;
+    Invalidate();
+}
+
+void TControl::SetParentFont(bool value) {
+    parentFont_ = value;
+    inheritedFont_ = font_;
+    Font();
+    Invalidate();
+}
+
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
     TMessage m{msg, wParam, lParam, 0};
     WindowProc(m);
     return m.Result;
 }
 
-void TControl::WndProc(TMessage& message) {
-    if (HandleMouse(message)) return;
-    Dispatch(message);
-}
-
-namespace {
-TShiftState ShiftOf(WPARAM keys) {
-    TShiftState s = 0;
-    if (keys & MK_SHIFT) s |= ssShift;
-    if (keys & MK_CONTROL) s |= ssCtrl;
-    if (keys & MK_LBUTTON) s |= ssLeft;
-    if (keys & MK_RBUTTON) s |= ssRight;
-    if (keys & MK_MBUTTON) s |= ssMiddle;
-    return s;
-}
-}  // namespace
-
-bool TControl::HandleMouse(TMessage& m) {
-    int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
-    TShiftState shift = ShiftOf(m.WParam);
-    auto* win = dynamic_cast<TWinControl*>(this);
-    auto capture = [&](bool on) {
-        if (!win || !(ControlStyle & csCaptureMouse)) return;
-        if (on)
-            SetCapture(win->Handle());
-        else if (GetCapture() == win->Handle())
-            ReleaseCapture();
-    };
-    switch (m.Msg) {
-    case WM_MOUSEMOVE: MouseMove(shift, x, y); return true;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-        TMouseButton b = m.Msg == WM_LBUTTONDOWN ? mbLeft : m.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
-        capture(true);
-        if (b == mbLeft && (ControlStyle & csClickEvents)) clicked_ = true;
-        MouseDown(b, shift, x, y);
-        return true;
-    }
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK: {
-        TMouseButton b = m.Msg == WM_LBUTTONDBLCLK ? mbLeft : m.Msg == WM_RBUTTONDBLCLK ? mbRight : mbMiddle;
-        capture(true);
-        if (b == mbLeft && (ControlStyle & csClickEvents)) DblClick();
-        MouseDown(b, shift | ssDouble, x, y);
-        return true;
-    }
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
-        TMouseButton b = m.Msg == WM_LBUTTONUP ? mbLeft : m.Msg == WM_RBUTTONUP ? mbRight : mbMiddle;
-        capture(false);
-        if (b == mbLeft && clicked_) {
-            clicked_ = false;
-            TRect r = ClientRect();
-            if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) Click();
-        }
-        MouseUp(b, shift, x, y);
-        return true;
-    }
-    default: return false;
-    }
-}
-
-void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
-}
-
-void TControl::MouseMove(TShiftState shift, int x, int y) {
-    if (OnMouseMove) OnMouseMove(this, shift, x, y);
-}
-
-void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
-}
-
-void TControl::Click() {
-    if (OnClick) OnClick(this);
-}
-
-void TControl::DblClick() {
-    if (OnDblClick) OnDblClick(this);
-}
-
 void TControl::Invalidate() {
     if (parent_ && parent_->HandleAllocated() && visible_) {
         RECT r{left_, top_, left_ + width_, top_ + height_};
-        InvalidateRect(parent_->Handle(), &r, TRUE);
+        InvalidateRect(parent_->Handle(), &r, !(ControlStyle & csOpaque));
     }
 }
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+void TControl::Update() {
+    if (parent_) parent_->Update();
+}
+
+void TControl::Repaint() {
+    Invalidate();
+    Update();
+}
+
+std::vector<TWinControl*> TopLevelControls() {
+    std::vector<TWinControl*> list;
+    for (auto it = AllWinControls().rbegin(); it != AllWinControls().rend(); ++it)
+        if (!(*it)->Parent()) list.push_back(*it);
+    return list;
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { AllWinControls().push_back(this); }
 
 TWinControl::~TWinControl() {
+    std::erase(AllWinControls(), this);
     while (!controls_.empty()) delete controls_.back();
     SetParent(nullptr);
     DestroyHandle();
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+    if (parent == Parent()) return;
+    if (Parent()) {
+        auto& tabs = Parent()->tabList_;
+        tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
+    }
+    DestroyHandle();
+    TControl::SetParent(parent);
+    if (parent) {
+        parent->tabList_.push_back(this);
+        if (parent->handle_) CreateHandle();
+    }
 }
 
 TControl* TWinControl::Controls(int index) const {
@@ -209,13 +268,38 @@ void TWinControl::SetParentWindow(HWND window) {
     parentWindow_ = window;
 }
 
+void TWinControl::RecreateWnd() {
+    if (!handle_) return;
+    DestroyHandle();
+    CreateHandle();
+}
+
+void TWinControl::CreateParams(TCreateParams& params) {
+    params.WndParent = Parent() ? Parent()->Handle() : parentWindow_;
+    params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0) | (Enabled() ? 0 : WS_DISABLED) |
+                   (params.WndParent ? WS_CHILD : WS_POPUP);
+    params.ExStyle = 0;
+    params.Caption = Name();
+}
+
 void TWinControl::CreateHandle() {
+    if (handle_) return;
     RegisterControlClass(&TWinControl::WindowProcedure);
-    HWND parentHandle = Parent() ? Parent()->Handle() : parentWindow_;
-    DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0) | (parentHandle ? WS_CHILD : WS_POPUP);
-    handle_ = CreateWindowExA(0, kWindowClass, Name().c_str(), style, Left(), Top(), Width(), Height(), parentHandle,
-                              nullptr, nullptr, nullptr);
-    if (handle_) SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    TCreateParams params{};
+    CreateParams(params);
+    if (handle_) return;  // making the parent's window made this one too
+    HWND window = CreateWindowExA(params.ExStyle, kWindowClass, params.Caption.c_str(), params.Style, Left(), Top(), Width(),
+                                  Height(), params.WndParent, nullptr, nullptr, nullptr);
+    if (!window) throw EOutOfResources("Error creating window");
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    handle_ = window;
+    InvalidateRect(window, nullptr, TRUE);  // a new window paints at the next pump, as when shown
+    // The children's windows, bottom first, so that the window z-order follows Controls.
+    for (TControl* c : controls_)
+        if (auto* win = dynamic_cast<TWinControl*>(c)) {
+            win->CreateHandle();
+            SetWindowPos(win->handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
 }
 
 void TWinControl::DestroyHandle() {
@@ -231,7 +315,15 @@ void TWinControl::DestroyHandle() {
 LRESULT TWinControl::WindowProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!control) return DefWindowProcA(window, msg, wParam, lParam);
-    return control->Perform(msg, wParam, lParam);
+    // As the VCL's window procedure: an exception in a handler goes to the application.
+    try {
+        return control->Perform(msg, wParam, lParam);
+    } catch (const Exception& e) {
+        Application->HandleException(control, e);
+    } catch (const std::exception& e) {
+        Application->HandleException(control, Exception(e.what()));
+    }
+    return 0;
 }
 
 void TWinControl::DefaultHandler(TMessage& message) {
@@ -245,12 +337,28 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TWinControl::SetVisible(bool visible) {
+    const bool hadFocus = !visible && Focused();
     TControl::SetVisible(visible);
     if (handle_) ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE);
+    // A hidden control passes the focus on to the next one of its form.
+    TCustomForm* form = hadFocus ? GetParentForm(this) : nullptr;
+    if (form && form != this) form->SelectNext(this, true, true);
+}
+
+void TWinControl::SetEnabled(bool enabled) {
+    TControl::SetEnabled(enabled);
+    if (handle_) {
+        LONG_PTR style = GetWindowLongPtrA(handle_, GWL_STYLE);
+        SetWindowLongPtrA(handle_, GWL_STYLE, enabled ? style & ~WS_DISABLED : style | WS_DISABLED);
+    }
 }
 
 void TWinControl::Invalidate() {
-    if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+    if (handle_) InvalidateRect(handle_, nullptr, !(ControlStyle & csOpaque));
+}
+
+void TWinControl::Update() {
+    if (handle_) UpdateWindow(handle_);
 }
 
 void TWinControl::Realign() {
@@ -294,23 +402,30 @@ void TWinControl::Realign() {
     aligning_ = false;
 }
 
-void TCustomControl::WndProc(TMessage& message) {
-    if (message.Msg != WM_PAINT || !HandleAllocated()) {
-        TWinControl::WndProc(message);
-        return;
-    }
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(Handle(), &ps);
-    if (!dc) return;
-    canvas_.SetHandle(dc);
-    try {
-        Paint();
-    } catch (...) {
-        canvas_.SetHandle(nullptr);
-        EndPaint(Handle(), &ps);
-        throw;
-    }
-    canvas_.SetHandle(nullptr);
-    EndPaint(Handle(), &ps);
-    message.Result = 0;
+void TControl::PublishProperties(std::vector<PPropInfo>& list) const {
+    TComponent::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"Cursor", tkInteger, [](const TObject* o) { return IntText(static_cast<const TControl*>(o)->Cursor); },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->Cursor = TextInt(v); }},
+        {"Enabled", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TControl*>(o)->Enabled()); },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->SetEnabled(TextBool(v)); }},
+        {"Hint", tkLString, [](const TObject* o) { return static_cast<const TControl*>(o)->Hint; },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->Hint = v; }},
+        {"ShowHint", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TControl*>(o)->ShowHint); },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->ShowHint = TextBool(v); }},
+        {"Visible", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TControl*>(o)->Visible()); },
+         [](TObject* o, const AnsiString& v) { static_cast<TControl*>(o)->SetVisible(TextBool(v)); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
+}
+
+void TWinControl::PublishProperties(std::vector<PPropInfo>& list) const {
+    TControl::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"TabOrder", tkInteger, [](const TObject* o) { return IntText(static_cast<const TWinControl*>(o)->TabOrder()); },
+         [](TObject* o, const AnsiString& v) { static_cast<TWinControl*>(o)->SetTabOrder(TextInt(v)); }},
+        {"TabStop", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TWinControl*>(o)->TabStop); },
+         [](TObject* o, const AnsiString& v) { static_cast<TWinControl*>(o)->TabStop = TextBool(v); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
 }

@@ -1,4 +1,10 @@
 #include "platform/vcl/panel.h"
+#include "platform/vcl/type_info.h"
+
+namespace {
+constexpr TColor kDarkShadow = SystemColor(21);  // COLOR_3DDKSHADOW
+constexpr TColor kLight = SystemColor(22);       // COLOR_3DLIGHT
+}  // namespace
 
 void Frame3D(TCanvas& canvas, TRect& rect, TColor top, TColor bottom, int width) {
     canvas.Pen.Width = 1;
@@ -29,13 +35,19 @@ void TCustomPanel::Changed() {
 }
 
 void TCustomPanel::AdjustClientRect(TRect& rect) const {
-    int inset = borderWidth_ + (bevelOuter_ != bvNone ? bevelWidth_ : 0) + (bevelInner_ != bvNone ? bevelWidth_ : 0);
+    int inset = EdgeWidth() + borderWidth_ + (bevelOuter_ != bvNone ? bevelWidth_ : 0) + (bevelInner_ != bvNone ? bevelWidth_ : 0);
     rect = {rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset};
 }
 
 void TCustomPanel::Paint() {
     TCanvas& c = *Canvas();
     TRect rect = ClientRect();
+    if (EdgeWidth() == 2) {
+        Frame3D(c, rect, clBtnShadow, clBtnHighlight, 1);
+        Frame3D(c, rect, kDarkShadow, kLight, 1);
+    } else if (EdgeWidth() == 1) {
+        Frame3D(c, rect, clBlack, clBlack, 1);
+    }
     auto bevel = [&](TPanelBevel b) {
         if (b == bvNone) return;
         bool raised = b == bvRaised;
@@ -49,7 +61,23 @@ void TCustomPanel::Paint() {
     c.FillRect(rect);
     if (Caption.str().empty()) return;
     c.Brush.Style = bsClear;
-    int x = (rect.Left + rect.Right - c.TextWidth(Caption)) / 2;
+    const int width = c.TextWidth(Caption);
+    int x = Alignment == taLeftJustify    ? rect.Left
+            : Alignment == taRightJustify ? rect.Right - width
+                                          : (rect.Left + rect.Right - width) / 2;
     int y = (rect.Top + rect.Bottom - c.TextHeight(Caption)) / 2;
     c.TextRect(rect, x, y, Caption);
+}
+
+void TCustomPanel::PublishProperties(std::vector<PPropInfo>& list) const {
+    TCustomControl::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"Caption", tkLString, [](const TObject* o) { return static_cast<const TCustomPanel*>(o)->Caption; },
+         [](TObject* o, const AnsiString& v) {
+             auto* panel = static_cast<TCustomPanel*>(o);
+             panel->Caption = v;
+             panel->Invalidate();
+         }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
 }

@@ -15,6 +15,7 @@ class TCustomPanel : public TCustomControl {
 public:
     explicit TCustomPanel(TComponent* AOwner);
     AnsiString ClassName() const override { return "TCustomPanel"; }
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
 
     TPanelBevel BevelOuter() const { return bevelOuter_; }
     TPanelBevel BevelInner() const { return bevelInner_; }
@@ -24,7 +25,12 @@ public:
     void SetBevelInner(TPanelBevel b) { bevelInner_ = b, Changed(); }
     void SetBevelWidth(int w) { bevelWidth_ = std::max(w, 1), Changed(); }
     void SetBorderWidth(int w) { borderWidth_ = std::max(w, 0), Changed(); }
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    // bsSingle: a sunken edge, 2 pixels with Ctl3D, else 1, outside the bevels.
+    void SetBorderStyle(TBorderStyle style) { borderStyle_ = style, Changed(); }
     AnsiString Caption;
+    // Where the caption sits on the line through the middle of the face.
+    TAlignment Alignment = taCenter;
 
 protected:
     void Paint() override;
@@ -36,6 +42,8 @@ private:
     TPanelBevel bevelInner_ = bvNone;
     int bevelWidth_ = 1;
     int borderWidth_ = 0;
+    TBorderStyle borderStyle_ = bsNone;
+    int EdgeWidth() const { return borderStyle_ == bsSingle ? (Ctl3D ? 2 : 1) : 0; }
 };
 
 class TPanel : public TCustomPanel {

@@ -6,6 +6,7 @@
 #include "platform/win/window_table.h"
 #include "platform/win/windows_model.h"
 
+using win_internal::PaintableLocked;
 using win_internal::PostedMessage;
 using win_internal::ProcedureOf;
 using win_internal::Timer;
@@ -57,18 +58,12 @@ int DispatchPosted(WindowTable& table) {
     return dispatched;
 }
 
-bool IsShownLocked(WindowTable& table, Window* window) {
-    for (; window; window = table.Find(window->parent))
-        if (!(window->style & WS_VISIBLE)) return false;
-    return true;
-}
-
 int DispatchPaints(WindowTable& table) {
     std::vector<HWND> pending;
     {
         std::lock_guard lock(table.mutex);
         for (auto& [value, window] : table.windows)
-            if (window->updatePending && !window->destroying && IsShownLocked(table, window.get()))
+            if (window->updatePending && !window->destroying && PaintableLocked(table, window.get()))
                 pending.push_back(window->handle);
     }
     int dispatched = 0;

@@ -190,6 +190,12 @@ BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL) {
 
 BOOL UpdateWindow(HWND handle) {
     if (!IsWindow(handle)) return FALSE;
-    if (GetUpdateRect(handle, nullptr, FALSE) && IsWindowVisible(handle)) Send(handle, WM_PAINT, 0, 0);
+    bool paintable;
+    {
+        WindowTable& table = Table();
+        std::lock_guard lock(table.mutex);
+        paintable = win_internal::PaintableLocked(table, table.Find(handle));
+    }
+    if (paintable && GetUpdateRect(handle, nullptr, FALSE)) Send(handle, WM_PAINT, 0, 0);
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/win/caret.h"
 #include "platform/win/display_backend.h"
 #include "platform/win/gdi_counters.h"
 #include "platform/win/gdi_objects.h"
@@ -112,6 +113,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     HDC dc = GetDC(window);
     if (!dc) return nullptr;
     --getDCCalls;  // counted as a paint, not as a GetDC of the caller
+    CaretSuspendForPaint(window);
     HRGN clip = CreateRectRgnIndirect(&update);
     SelectClipRgn(dc, clip);
     DeleteObject(clip);
@@ -123,5 +125,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    return paint && ReleaseDC(window, paint->hdc) == 1;
+    const BOOL released = paint && ReleaseDC(window, paint->hdc) == 1;
+    CaretResumeAfterPaint(window);
+    return released;
 }

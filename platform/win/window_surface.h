@@ -22,6 +22,7 @@ struct PAINTSTRUCT {
     BYTE rgbReserved[32];
 };
 // A DC clipped to the window's pending update, which is then validated; EndPaint releases it.
+// The caret stays off the window's surface from one to the other.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 

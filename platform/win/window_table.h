@@ -36,6 +36,7 @@ struct Window {
     RECT update{};                      // bounding rectangle of the pending update, client coords
     bool updatePending = false;
     bool erasePending = false;
+    bool redrawOff = false;             // WM_SETREDRAW(FALSE): not painted; updates accumulate
     bool destroying = false;
 };
 
@@ -92,6 +93,10 @@ RECT ClientArea(const Window& window);
 // Adds a rectangle (client coordinates, null: all of it) to the pending update. Expects the
 // mutex held.
 void InvalidateLocked(Window& window, const RECT* rect, bool erase);
+
+// Whether the window may paint now: it and its ancestors are shown and none has its redraw
+// switched off. Expects the mutex held.
+bool PaintableLocked(WindowTable& table, const Window* window);
 
 // Windows-1251 lower case of a name, for the case-blind comparisons of Win32.
 std::string FoldName(const char* name);

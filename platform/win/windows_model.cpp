@@ -163,8 +163,14 @@ BOOL IsWindow(HWND window) {
     return table.Find(window) != nullptr;
 }
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
+        case WM_SETREDRAW: {
+            WindowTable& table = Table();
+            std::lock_guard lock(table.mutex);
+            if (Window* w = table.Find(window)) w->redrawOff = wParam == 0;
+            return 0;
+        }
         case WM_NCCREATE: return TRUE;
         case WM_CLOSE: DestroyWindow(window); return 0;
         case WM_PAINT: ValidateRect(window, nullptr); return 0;

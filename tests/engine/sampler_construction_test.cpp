@@ -4,6 +4,7 @@
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
 #include "instruments/instr_profile.h"
+#include "platform/vcl/forms.h"
 #include "platform/win/registry.h"
 #include "sampler_fixture.h"
 
@@ -155,6 +156,19 @@ TEST_F(SamplerConstruction, AResetPutsEveryVoiceBackIntoThePool) {
     EXPECT_EQ(sampler.PanTableValue(0), sampler.randomTable[0]);
     EXPECT_EQ(sampler.PanTableValue(-1), 0.0f);
     EXPECT_EQ(sampler.PanTableValue(382), 0.0f);
+}
+
+TEST_F(SamplerConstruction, TheApplicationsIdleEventBelongsToTheLastInstanceWhileItLives) {
+    Application->OnIdle = nullptr;
+    auto* first = new vSampler(FakeHost::Callback);
+    EXPECT_TRUE(static_cast<bool>(Application->OnIdle));
+    auto* second = new vSampler(FakeHost::Callback);
+    delete first;
+    EXPECT_TRUE(static_cast<bool>(Application->OnIdle)) << "the last instance built keeps it";
+    Application->Idle();
+    delete second;
+    EXPECT_FALSE(static_cast<bool>(Application->OnIdle)) << "no idle event is left pointing at a freed instance";
+    Application->Idle();
 }
 
 TEST_F(SamplerConstruction, TheInstanceHasItsLibraryAndTwoWorkingInstruments) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/vcl/controls.h"
+#include "platform/win/gdi_fonts.h"
 #include "platform/win/window_surface.h"
 
 namespace {
@@ -122,6 +123,47 @@ TEST(VclPanel, BevelsFrameTheFaceAndShrinkTheClientArea) {
     EXPECT_EQ(at(8, 6), 0xC0C0C0u);
     EXPECT_EQ(panel->ClassName(), "TPanel");
     EXPECT_TRUE(panel->InheritsFrom<TCustomPanel>());
+}
+
+TEST(VclPanel, ASingleBorderIsASunkenEdgeAndTheCaptionTakesItsAlignment) {
+    UseTestFont(true);
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 60, 20);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 60, 20);
+    panel->SetBorderStyle(bsSingle);
+    auto* inner = new TControl(&form);
+    inner->SetParent(panel);
+    inner->SetAlign(alClient);
+    EXPECT_EQ(inner->BoundsRect().Left, 3) << "two pixels of edge and the one of the bevel";
+    panel->Ctl3D = false;
+    panel->SetBorderStyle(bsNone);
+    panel->SetBorderStyle(bsSingle);
+    EXPECT_EQ(inner->BoundsRect().Left, 2);
+    panel->Ctl3D = true;
+    panel->SetBevelOuter(bvNone);
+    inner->SetVisible(false);
+    panel->Caption = "ab";
+    panel->Alignment = taRightJustify;
+    panel->Handle();
+    panel->Invalidate();
+    PumpWindowMessages();
+    WindowPixels p{};
+    ASSERT_TRUE(GetWindowSurfacePixels(form.Handle(), &p));
+    auto at = [&](int x, int y) { return p.data[y * p.strideBytes / 4 + x]; };
+    EXPECT_EQ(at(0, 0), 0x808080u) << "shadow outside";
+    EXPECT_EQ(at(1, 1), 0x000000u) << "dark shadow inside";
+    EXPECT_EQ(at(59, 19), 0xFFFFFFu);
+    EXPECT_EQ(at(58, 18), 0xC0C0C0u);
+    // The caption's last glyph ends one pixel before the face's right edge (test font).
+    int rightmost = -1;
+    for (int y = 2; y < 18; ++y)
+        for (int x = 2; x < 58; ++x)
+            if (at(x, y) == 0) rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 50);
+    EXPECT_LT(rightmost, 58);
+    UseTestFont(false);
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ std::vector<std::string> Used(const SStrings& list) {
     return out;
 }
 
+std::vector<std::string> Used(const TStrings& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i).str());
+    return out;
+}
+
 void ExpectCapacityError(const std::function<void()>& action) {
     try {
         action();
@@ -51,7 +57,20 @@ TEST(BreakList, CutsAtEverySeparator) {
         SStrings list(10);
         BreakList(c.text, &list, ';', c.keepEmpty, c.stripQuotes);
         EXPECT_EQ(Used(list), c.pieces);
+        TStringList strings;
+        BreakList(c.text, &strings, ';', c.keepEmpty, c.stripQuotes);
+        EXPECT_EQ(Used(strings), c.pieces) << "the string-list form cuts the same way";
     }
+}
+
+TEST(BreakList, TheStringListFormAlsoEndsAPieceAtAZeroByte) {
+    TStringList strings;
+    strings.Add("first");
+    BreakList(AnsiString(std::string("a\0b;c", 5)), &strings, ';', false, false);
+    EXPECT_EQ(Used(strings), (std::vector<std::string>{"first", "a", "b", "c"}));
+    SStrings list(5);
+    BreakList(AnsiString(std::string("a\0b", 3)), &list, ';', false, false);
+    EXPECT_EQ(Used(list), (std::vector<std::string>{std::string("a\0b", 3)})) << "the library's own list keeps it";
 }
 
 TEST(BreakList, AppendsToWhatTheListHolds) {
