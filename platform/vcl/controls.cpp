@@ -27,7 +27,7 @@ std::vector<TWinControl*>& AllWinControls() {
 
 bool SameFont(const TFont& a, const TFont& b) {
     return a.Name == b.Name && a.Color == b.Color && a.Size == b.Size && a.Charset == b.Charset &&
-           a.Pitch == b.Pitch && a.Style == b.Style;
+           a.Pitch == b.Pitch && a.Style.Get() == b.Style.Get();
 }
 }  // namespace
 

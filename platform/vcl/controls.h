@@ -61,7 +61,6 @@ constexpr TCursor crHandPoint = -21;
 
 // The VCL's own messages.
 constexpr UINT CM_BASE = 0xB000;
-constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;      // MK_ flags in wParam, x/y words in lParam
 constexpr UINT CM_RELEASE = CM_BASE + 33;         // a form frees itself
 constexpr UINT CM_WANTSPECIALKEY = CM_BASE + 30;  // non-zero: the control keeps this Tab or arrow key
 constexpr UINT CM_DIALOGKEY = CM_BASE + 50;       // non-zero: the form took the key
