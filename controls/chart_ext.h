@@ -1,22 +1,94 @@
 #pragma once
-// TChartExt: the library's chart control. So far it carries the range to which moved point
-// values are held and the paint lock; its mouse and keyboard layer comes on top of this.
+// TChartExt: the library's chart control, a chart with a mouse layer on top: axes dragged with
+// the left button scroll and with the right button zoom (the pointer is pushed back from the
+// screen edges so the drag can go on), a fast XOR cross follows the mouse over the plot,
+// the values of chosen series under the mouse are reported as "name=value" text, points of
+// the active series are moved or added, and Ctrl-presses place two position lines.
+//
+// Charts built in code call EndLoading (Loaded), which hooks the axis drag into OnClickAxis.
 //
 // Threads: the UI thread only.
-#include "platform/chart/chart.h"
+#include <functional>
+#include <vector>
+
+#include "platform/chart/chart_tools.h"
 
 class TChartExt : public TChart {
 public:
-    using TChart::TChart;
+    explicit TChartExt(TComponent* owner);
+    ~TChartExt() override;
     AnsiString ClassName() const override { return "TChartExt"; }
+
+    std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)> OnMouseLeave;
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnDblClickChart;
+    std::function<void(TObject* Sender, const AnsiString& info)> OnCursorInfo;
+    TNotifyEvent OnActiveSeriesChanged;
+    std::function<void(TObject* Sender, TChartAxis* axis, bool& allowAdvScroll, bool& allowAdvZoom)>
+        OnAllowManipulateAxis;
+    std::function<void(TObject* Sender, TChartSeries* ActiveSeries, int X, int Y, bool& processed,
+                       int& prevActSerIndex1)>
+        OnMovePoint;
+
+    bool NeedFastCursor = true;
+    bool AllowAddPointsToSeries = false;
+    bool NeedFastLineCursor = true;
+    TChartSeries* ActiveSeries = nullptr;
+    int ActiveRow = 0;
+    void SetActiveRow(int row) { ActiveRow = row; }
+    // Milliseconds slept after every mouse move; 0 sleeps not at all.
+    int UnloadCpuTime = 1;
+    AnsiString ChartHint;
+    AnsiString AxisHint;
+
+    // The series reported by OnCursorInfo, in order.
+    std::vector<TLineSeries*> InfoSeries;
+    TColorLineTool* ClickLineLeft = nullptr;
+    TColorLineTool* ClickLineRight = nullptr;
     // The range to which DoMovePoint holds moved Y values.
     double MovePointMin = 0.0;
     double MovePointMax = 1.0;
     // While not 0, Paint draws nothing; callers raise it around bulk changes.
     int PaintLock = 0;
+    // Freed (and cleared) before the next drawing.
+    TObject* FreeBeforeDraw = nullptr;
+
+    // The text OnCursorInfo gets at pixel x: "title=value " items joined by tabs.
+    AnsiString CursorInfo(int x);
+    bool CrossShown() const { return crossX_ != -1; }
+    POINT CrossPosition() const { return {crossX_, crossY_}; }
+    TChartAxis* DraggedAxis() const { return dragAxis_; }
+    // Puts the XOR cross back after the window got the buffer again.
+    void DrawInvertedMiscObjects();
+    // Starts an axis drag, then calls the OnClickAxis handler the chart had when loaded.
+    void hClickAxis(TObject* Sender, TChartAxis* Axis, TMouseButton Button, TShiftState Shift, int X, int Y);
 
 protected:
-    void Paint() override {
-        if (PaintLock == 0) TChart::Paint();
-    }
+    void Loaded() override;
+    void Paint() override;
+    void DoOnBeforeDrawChart() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    void Dispatch(TMessage& message) override;
+
+private:
+    void DragAxis(TShiftState shift, int x, int y);
+    void PushBackFromScreenEdges();
+    void EraseCross();
+    void Unload();
+
+    struct Press {
+        TMouseButton button = mbLeft;
+        TShiftState shift = 0;
+        int x = 0, y = 0;
+    } press_;
+    bool moving_ = false;
+    int prevActSerIndex1_ = -1;
+    TChartAxis* dragAxis_ = nullptr;
+    int originX_ = 0, originY_ = 0;
+    double dragMin_ = 0, dragMax_ = 0, dragValue_ = 0;
+    TChartClickAxis keptClickAxis_;
+    int crossX_ = -1, crossY_ = -1;
+    bool painting_ = false;
 };

@@ -463,7 +463,7 @@ void TCustomChart::DrawZoomRectangle() {
 void TCustomChart::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     CancelMouse = false;
     const bool inPlot = Inside({chartRect_.Left, chartRect_.Top, chartRect_.Right + 1, chartRect_.Bottom + 1}, x, y);
-    Zoom.Active = button == mbLeft && Zoom.Allow && inPlot;
+    Zoom.Active = button == mbLeft && Zoom.Allow && !Zoom.Suppressed && inPlot;
     if (Zoom.Active) {
         Zoom.X0 = Zoom.X1 = x;
         Zoom.Y0 = Zoom.Y1 = y;

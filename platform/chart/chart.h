@@ -57,6 +57,8 @@ public:
     // The zoom gesture in progress; a mouse-down handler clears it to suppress the
     // rectangle for this gesture.
     bool Active = false;
+    // Set before a press, keeps that gesture from starting a zoom; its setter clears it.
+    bool Suppressed = false;
     int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
 };
 

@@ -69,6 +69,9 @@ TEST_F(ChartGestures, ShortDragsCancelledGesturesAndSuppressedZoomsChangeNothing
     chart.OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { chart.Zoom.Active = false; };
     Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, r.Left + 20, r.Top + 20, r.Left + 90, r.Top + 90);
     chart.OnMouseDown = nullptr;
+    chart.Zoom.Suppressed = true;
+    Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, r.Left + 20, r.Top + 20, r.Left + 90, r.Top + 90);
+    chart.Zoom.Suppressed = false;
     chart.OnBeforeZoom = [](TObject*, bool& allow) { allow = false; };
     Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, r.Left + 20, r.Top + 20, r.Left + 90, r.Top + 90);
     EXPECT_FALSE(chart.Zoomed());

@@ -1,0 +1,282 @@
+#include "controls/chart_ext.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+#include "controls/chart_drawing.h"
+#include "controls/chart_series_functions.h"
+#include "platform/win/display_backend.h"
+#include "platform/win/user_input.h"
+
+namespace {
+
+// A right click opens nothing once the mouse went this far from the press.
+constexpr int kClickTolerance = 3;
+// The press Y that marks a press as no longer a click.
+constexpr int kNoClick = 2147483647;
+// How far the pointer is put back from the top/left and bottom/right screen edges.
+constexpr int kPushNear = 5;
+constexpr int kPushFar = 6;
+constexpr UINT CM_MOUSELEAVE = 0xB014;
+constexpr int crSizeNS = -7;
+constexpr int crSizeWE = -9;
+
+// "%.2f " without regard to the locale.
+std::string ValueText(double v) {
+    char text[64];
+    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
+    return std::string(text, r.ptr) + " ";
+}
+
+// Every comma outside quoted text becomes replacement.
+std::string ReplaceUnquotedCommas(const std::string& title, const std::string& replacement) {
+    std::string out;
+    char quote = 0;
+    for (char c : title) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ',') {
+            out += replacement;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+TShiftState ShiftOfKeys(WPARAM keys) {
+    TShiftState s = 0;
+    if (keys & MK_SHIFT) s |= ssShift;
+    if (keys & MK_CONTROL) s |= ssCtrl;
+    if (keys & MK_LBUTTON) s |= ssLeft;
+    if (keys & MK_RBUTTON) s |= ssRight;
+    return s;
+}
+
+}  // namespace
+
+TChartExt::TChartExt(TComponent* owner) : TChart(owner) {
+    AxisHint = "\xcb\xe5\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 \xec\xfb\xf8\xea\xe8 - \xef\xe5\xf0\xe5\xe4\xe2\xe8\xe6"
+               "\xe5\xed\xe8\xe5. \xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 - \xe8\xe7\xec\xe5\xed\xe5\xed\xe8"
+               "\xe5 \xec\xe0\xf1\xf8\xf2\xe0\xe1\xe0 \xef\xee \xee\xf1\xe8.";
+    if (auto* parent = dynamic_cast<TWinControl*>(owner)) SetParent(parent);
+}
+
+TChartExt::~TChartExt() { delete FreeBeforeDraw; }
+
+void TChartExt::Loaded() {
+    TChart::Loaded();
+    keptClickAxis_ = OnClickAxis;
+    OnClickAxis = [this](TObject* s, TChartAxis* a, TMouseButton b, TShiftState sh, int x, int y) {
+        hClickAxis(s, a, b, sh, x, y);
+    };
+}
+
+void TChartExt::hClickAxis(TObject* Sender, TChartAxis* Axis, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    dragAxis_ = Axis;
+    originX_ = X;
+    originY_ = Y;
+    dragMin_ = Axis->Minimum();
+    dragMax_ = Axis->Maximum();
+    dragValue_ = Axis->CalcPosPoint(X);
+    if (keptClickAxis_) keptClickAxis_(Sender, Axis, Button, Shift, X, Y);
+}
+
+void TChartExt::Paint() {
+    if (PaintLock != 0) return;
+    // The floating-point control word stays as the host thread has it.
+    painting_ = true;
+    TChart::Paint();
+    painting_ = false;
+    DrawInvertedMiscObjects();
+}
+
+void TChartExt::DoOnBeforeDrawChart() {
+    delete FreeBeforeDraw;
+    FreeBeforeDraw = nullptr;
+    TChart::DoOnBeforeDrawChart();
+}
+
+void TChartExt::DrawInvertedMiscObjects() {
+    if (CrossShown() && NeedFastLineCursor && HandleAllocated()) DrawSmallCross(this, crossX_, crossY_, clBlack, psSolid);
+}
+
+void TChartExt::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    press_ = {button, shift, x, y};
+    if (ActiveSeries && (shift & ssLeft) && (shift & ssShift)) {
+        moving_ = true;
+        Zoom.Suppressed = true;
+    }
+    for (auto [b, line] : {std::pair{mbLeft, ClickLineLeft}, std::pair{mbRight, ClickLineRight}}) {
+        if (button != b || !(shift & ssCtrl) || AllowAddPointsToSeries || !line) continue;
+        line->Value = BottomAxis()->CalcPosPoint(x);
+        line->Active = true;
+        if (line->OnEndDragLine) line->OnEndDragLine(line);
+    }
+    if (ActiveSeries && AllowAddPointsToSeries && (shift & ssCtrl) && button == mbLeft) {
+        Zoom.Suppressed = true;
+        moving_ = true;
+        ActiveSeries->AddXY(ActiveSeries->XScreenToValue(x), ActiveSeries->YScreenToValue(y), "", clTeeColor);
+    }
+    TChart::MouseDown(button, shift, x, y);
+    prevActSerIndex1_ = -1;
+}
+
+void TChartExt::MouseMove(TShiftState shift, int x, int y) {
+    if ((shift & (ssLeft | ssRight)) &&
+        (std::abs(x - press_.x) >= kClickTolerance || std::abs(y - press_.y) >= kClickTolerance))
+        press_.y = kNoClick;
+    TChart::MouseMove(shift, x, y);
+    if (moving_) {
+        bool processed = false;
+        if (OnMovePoint) OnMovePoint(this, ActiveSeries, x, y, processed, prevActSerIndex1_);
+        if (processed) {
+            if (OnActiveSeriesChanged) OnActiveSeriesChanged(this);
+            CancelMouse = true;
+        }
+    }
+    bool allowAdvScroll = true, allowAdvZoom = true;
+    if (dragAxis_ && OnAllowManipulateAxis) OnAllowManipulateAxis(this, dragAxis_, allowAdvScroll, allowAdvZoom);
+    bool overAxis = false;
+    if (!CancelMouse) {
+        const TChartClickedPart part = CalcClickedPart(x, y);
+        if (part.Part == cpAxis && (allowAdvScroll || allowAdvZoom)) {
+            overAxis = true;
+            Cursor = part.AAxis->Horizontal ? crSizeWE : crSizeNS;
+            Hint = AxisHint;
+        } else if (part.Part == cpChartRect || part.Part == cpSeries) {
+            Cursor = OriginalCursor;
+            Hint = ChartHint;
+        }
+    }
+    if (!(shift & (ssLeft | ssRight))) dragAxis_ = nullptr;
+    if (dragAxis_) {
+        PushBackFromScreenEdges();
+        double range = dragMax_ - dragMin_;
+        if (dragAxis_->Inverted && !(shift & ssRight)) range = -range;
+        const bool zoom = (shift & ssRight) != 0;
+        double lo = 0, hi = 0;
+        bool changed = false;
+        if (!dragAxis_->Horizontal) {
+            const int size = ChartHeight();
+            if (size != 0) {
+                const double delta = (originY_ - y) * range / size, d = zoom ? -delta : delta;
+                if ((allowAdvScroll && d == delta) || (allowAdvZoom && d != delta)) {
+                    lo = dragMin_ - d;
+                    hi = dragMax_ - delta;
+                    changed = true;
+                }
+            }
+        } else {
+            const int size = ChartWidth();
+            if (size != 0) {
+                const double delta = (originX_ - x) * range / size, d = zoom ? -delta : delta;
+                if ((allowAdvScroll && d == delta) || (allowAdvZoom && d != delta)) {
+                    lo = dragMin_ + d;
+                    hi = dragMax_ + delta;
+                    if (zoom) {
+                        const double k = (hi - lo) / size;
+                        const double shiftBy = dragValue_ - (originX_ - ChartRect().Left) * k - lo;
+                        lo += shiftBy;
+                        hi += shiftBy;
+                    }
+                    changed = true;
+                }
+            }
+        }
+        if (changed) {
+            bool allow = true;
+            if (OnAllowScroll) OnAllowScroll(dragAxis_, lo, hi, allow);
+            if (allow) {
+                dragAxis_->SetMinMax(lo, hi);
+                Invalidate();
+            }
+        }
+    }
+    const TRect r = ChartRect();
+    const int ix = x - SeriesWidth3D(), iy = y + SeriesHeight3D();
+    const bool inside = ix >= r.Left && ix < r.Right && iy >= r.Top && iy < r.Bottom;
+    if (OnCursorInfo && inside && !overAxis) OnCursorInfo(this, CursorInfo(x));
+    if (!(shift & ssLeft)) {
+        EraseCross();
+        if (inside) {
+            crossX_ = x;
+            crossY_ = y;
+            DrawInvertedMiscObjects();
+        }
+    }
+    Unload();
+}
+
+void TChartExt::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TChart::MouseUp(button, shift, x, y);
+    dragAxis_ = nullptr;
+    moving_ = false;
+    Zoom.Suppressed = false;
+}
+
+void TChartExt::DblClick() {
+    if (OnDblClickChart) OnDblClickChart(this, press_.button, press_.shift, press_.x, press_.y);
+}
+
+void TChartExt::Dispatch(TMessage& message) {
+    if (message.Msg != CM_MOUSELEAVE) return TChart::Dispatch(message);
+    EraseCross();
+    if (OnMouseLeave)
+        OnMouseLeave(this, ShiftOfKeys(message.WParam), static_cast<int>(LOWORD(message.LParam)),
+                     static_cast<int>(HIWORD(message.LParam)));
+}
+
+void TChartExt::EraseCross() {
+    if (CrossShown()) DrawInvertedMiscObjects();
+    crossX_ = crossY_ = -1;
+}
+
+void TChartExt::PushBackFromScreenEdges() {
+    POINT p{};
+    if (!GetCursorPos(&p)) return;
+    const POINT screen = CurrentDisplayBackend().ScreenSize();
+    auto move = [&](int x, int y) {
+        p = {x, y};
+        SetCursorPos(x, y);
+    };
+    if (p.y == 0) {
+        move(p.x, kPushNear);
+        originY_ += kPushNear;
+    }
+    if (p.x == 0) {
+        move(kPushNear, p.y);
+        originX_ += kPushNear;
+    }
+    if (p.y == screen.y - 1) {
+        move(p.x, screen.y - kPushFar);
+        originY_ -= kPushFar;
+    }
+    if (p.x == screen.x - 1) {
+        move(screen.x - kPushFar, p.y);
+        originX_ -= kPushFar;
+    }
+}
+
+AnsiString TChartExt::CursorInfo(int x) {
+    std::string text;
+    bool first = true;
+    for (TLineSeries* s : InfoSeries) {
+        if (!s || s->Count() == 0) continue;
+        const std::string value = ValueText(GetYByX(s, s->XScreenToValue(x)));
+        const std::string title = s->Title.c_str();
+        const std::string item = title.find(',') != std::string::npos ? ReplaceUnquotedCommas(title, "=" + value)
+                                                                        : title + "=" + value;
+        if (!first) text += "\t";
+        text += item;
+        first = false;
+    }
+    return AnsiString(text);
+}
+
+void TChartExt::Unload() {
+    if (UnloadCpuTime != 0) CurrentDisplayBackend().Sleep(static_cast<DWORD>(UnloadCpuTime));
+}
