@@ -22,7 +22,9 @@ bool Has(const std::string& text, const char* word) { return text.find(word) != 
 // A canvas on the chart's window with the XOR pen: colour XOR the background.
 class XorCanvas {
 public:
-    XorCanvas(TChart* chart, TColor colour, TPenStyle penStyle) : window_(chart->Handle()), canvas_(GetDC(window_)) {
+    XorCanvas(TChart* chart, TColor colour, TPenStyle penStyle, HRGN clip = nullptr)
+        : window_(chart->Handle()), canvas_(GetDC(window_)) {
+        if (clip) SelectClipRgn(canvas_.Handle(), clip);
         TColor back = chart->Color();
         if (back == clTeeColor) back = clBtnFace;
         canvas_.Pen.Color = static_cast<TColor>(static_cast<COLORREF>(colour) ^ ColorToRGB(back));
@@ -80,7 +82,11 @@ double RangeOf(TChartAxis* axis) { return axis->Maximum() - axis->Minimum(); }
 }  // namespace
 
 void DrawSmallCross(TChart* chart, int x, int y, TColor colour, TPenStyle penStyle) {
-    XorCanvas xc(chart, colour, penStyle);
+    DrawSmallCross(chart, x, y, colour, penStyle, nullptr);
+}
+
+void DrawSmallCross(TChart* chart, int x, int y, TColor colour, TPenStyle penStyle, HRGN clip) {
+    XorCanvas xc(chart, colour, penStyle, clip);
     TCanvas& c = *xc;
     const TRect r = chart->ChartRect();
     c.MoveTo(x, r.Top);

@@ -10,6 +10,8 @@
 // Four 7-pixel XOR ticks at the plot rectangle's edges, at column x and row y. Drawn twice,
 // they are gone.
 void DrawSmallCross(TChart* chart, int x, int y, TColor colour, TPenStyle penStyle);
+// The same, touching only the pixels inside clip.
+void DrawSmallCross(TChart* chart, int x, int y, TColor colour, TPenStyle penStyle, HRGN clip);
 // The outline of rect, count times, with the XOR pen; returns the outlines drawn.
 int DrawFocRect(TChart* chart, const TRect& rect, int count, TColor colour, TPenStyle penStyle);
 

@@ -62,6 +62,7 @@ TChartExt::TChartExt(TComponent* owner) : TChart(owner) {
     AxisHint = "\xcb\xe5\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 \xec\xfb\xf8\xea\xe8 - \xef\xe5\xf0\xe5\xe4\xe2\xe8\xe6"
                "\xe5\xed\xe8\xe5. \xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 - \xe8\xe7\xec\xe5\xed\xe5\xed\xe8"
                "\xe5 \xec\xe0\xf1\xf8\xf2\xe0\xe1\xe0 \xef\xee \xee\xf1\xe8.";
+    Redrawer = std::make_unique<TPointerRedrawer>(this);
     if (auto* parent = dynamic_cast<TWinControl*>(owner)) SetParent(parent);
 }
 
@@ -73,6 +74,40 @@ void TChartExt::Loaded() {
     OnClickAxis = [this](TObject* s, TChartAxis* a, TMouseButton b, TShiftState sh, int x, int y) {
         hClickAxis(s, a, b, sh, x, y);
     };
+    // The row and column pointers and the keyboard input cursor have no place until the note
+    // grid gives them one.
+    auto hidden = [](TObject*, int, int*, int*, int, int, int*, int*) { return false; };
+    auto fastCursor = [this](TObject*, int id, int* x, int* y, int, int, int*, int*) {
+        return FastCursorPosition(id, x, y);
+    };
+    Redrawer->CreatePointer(PointerImageVert, 0, hidden, nullptr);
+    Redrawer->CreatePointer(PointerImageHorz, 1, hidden, nullptr);
+    Redrawer->CreatePointer(FastCursorImageVert, 2, fastCursor, nullptr);
+    Redrawer->CreatePointer(FastCursorImageHorz, 3, fastCursor, nullptr);
+    Redrawer->CreatePointer(InputKeybCursorImage, 4, hidden, nullptr);
+    Redrawer->BuiltInCount = kBuiltInPointers;
+}
+
+bool TChartExt::FastCursorPosition(int id, int* x, int* y) {
+    if (!CrossShown()) return false;
+    if (id == 2) {
+        *x = ChartRect().Left;
+        *y = crossY_;
+    } else if (id == 3) {
+        *x = crossX_;
+        *y = ChartRect().Top;
+    }
+    return true;
+}
+
+void TChartExt::ShowFastCursor(bool show) {
+    if (!NeedFastCursor || Redrawer->GetCount() < kBuiltInPointers) return;
+    for (int id : {2, 3}) {
+        if (show)
+            Redrawer->ShowPointer(id - Redrawer->BuiltInCount);
+        else
+            Redrawer->HidePointer(id - Redrawer->BuiltInCount);
+    }
 }
 
 void TChartExt::hClickAxis(TObject* Sender, TChartAxis* Axis, TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -100,8 +135,15 @@ void TChartExt::DoOnBeforeDrawChart() {
     TChart::DoOnBeforeDrawChart();
 }
 
-void TChartExt::DrawInvertedMiscObjects() {
-    if (CrossShown() && NeedFastLineCursor && HandleAllocated()) DrawSmallCross(this, crossX_, crossY_, clBlack, psSolid);
+void TChartExt::DoOnAfterDraw() {
+    TChart::DoOnAfterDraw();
+    Redrawer->Reset();
+    Redrawer->DrawByCurrentCoords(*GetInternalCanvas());
+}
+
+void TChartExt::DrawInvertedMiscObjects(HRGN clip) {
+    if (CrossShown() && NeedFastLineCursor && HandleAllocated())
+        DrawSmallCross(this, crossX_, crossY_, clBlack, psSolid, clip);
 }
 
 void TChartExt::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -206,6 +248,7 @@ void TChartExt::MouseMove(TShiftState shift, int x, int y) {
             crossX_ = x;
             crossY_ = y;
             DrawInvertedMiscObjects();
+            ShowFastCursor(true);
         }
     }
     Unload();
@@ -231,8 +274,11 @@ void TChartExt::Dispatch(TMessage& message) {
 }
 
 void TChartExt::EraseCross() {
-    if (CrossShown()) DrawInvertedMiscObjects();
+    if (!CrossShown()) return;
+    DrawInvertedMiscObjects();
+    // No cross from here on, so that hiding the signs does not put it back in their places.
     crossX_ = crossY_ = -1;
+    ShowFastCursor(false);
 }
 
 void TChartExt::PushBackFromScreenEdges() {

@@ -5,12 +5,16 @@
 // the values of chosen series under the mouse are reported as "name=value" text, points of
 // the active series are moved or added, and Ctrl-presses place two position lines.
 //
-// Charts built in code call EndLoading (Loaded), which hooks the axis drag into OnClickAxis.
+// Charts built in code call EndLoading (Loaded), which hooks the axis drag into OnClickAxis
+// and makes the five built-in fast pointers (row, column, the two fast-cursor signs at the
+// plot's left and top edges, the keyboard input cursor).
 //
 // Threads: the UI thread only.
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "controls/fast_pointers.h"
 #include "platform/chart/chart_tools.h"
 
 class TChartExt : public TChart {
@@ -51,14 +55,28 @@ public:
     int PaintLock = 0;
     // Freed (and cleared) before the next drawing.
     TObject* FreeBeforeDraw = nullptr;
+    // The components CreateBWColors visits.
+    std::vector<TComponent*> ChartTools;
+    // Pictures of the built-in pointers (not owned); none draws nothing.
+    TBitmap* PointerImageVert = nullptr;
+    TBitmap* PointerImageHorz = nullptr;
+    TBitmap* FastCursorImageVert = nullptr;
+    TBitmap* FastCursorImageHorz = nullptr;
+    TBitmap* InputKeybCursorImage = nullptr;
+    // The fast pointers of this chart.
+    std::unique_ptr<TPointerRedrawer> Redrawer;
+    static constexpr int kBuiltInPointers = 5;
+    bool Painting() const { return painting_; }
 
     // The text OnCursorInfo gets at pixel x: "title=value " items joined by tabs.
     AnsiString CursorInfo(int x);
     bool CrossShown() const { return crossX_ != -1; }
     POINT CrossPosition() const { return {crossX_, crossY_}; }
     TChartAxis* DraggedAxis() const { return dragAxis_; }
-    // Puts the XOR cross back after the window got the buffer again.
-    void DrawInvertedMiscObjects();
+    bool NeedDrawInvertedMiscObjects() const { return CrossShown() && NeedFastLineCursor; }
+    // Puts the XOR cross back after the window got the buffer again, only inside clip when
+    // one is given.
+    void DrawInvertedMiscObjects(HRGN clip = nullptr);
     // Starts an axis drag, then calls the OnClickAxis handler the chart had when loaded.
     void hClickAxis(TObject* Sender, TChartAxis* Axis, TMouseButton Button, TShiftState Shift, int X, int Y);
 
@@ -66,6 +84,7 @@ protected:
     void Loaded() override;
     void Paint() override;
     void DoOnBeforeDrawChart() override;
+    void DoOnAfterDraw() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -77,6 +96,8 @@ private:
     void PushBackFromScreenEdges();
     void EraseCross();
     void Unload();
+    void ShowFastCursor(bool show);
+    bool FastCursorPosition(int id, int* x, int* y);
 
     struct Press {
         TMouseButton button = mbLeft;
