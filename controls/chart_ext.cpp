@@ -63,10 +63,53 @@ TChartExt::TChartExt(TComponent* owner) : TChart(owner) {
                "\xe5\xed\xe8\xe5. \xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 - \xe8\xe7\xec\xe5\xed\xe5\xed\xe8"
                "\xe5 \xec\xe0\xf1\xf8\xf2\xe0\xe1\xe0 \xef\xee \xee\xf1\xe8.";
     Redrawer = std::make_unique<TPointerRedrawer>(this);
+    ExtDrawer = std::make_unique<TChartExtProp>(this);
     if (auto* parent = dynamic_cast<TWinControl*>(owner)) SetParent(parent);
 }
 
-TChartExt::~TChartExt() { delete FreeBeforeDraw; }
+TChartExt::~TChartExt() {
+    StopActiveNs(true);
+    ExtDrawer.reset();
+    Redrawer.reset();
+    delete FreeBeforeDraw;
+}
+
+void TChartExt::SetActiveRow(int row) {
+    ActiveRow = row;
+    if (!ExtDrawer->ActiveLineTool) return;
+    ExtDrawer->ActiveLineTool->StartValue = row;
+    ExtDrawer->ActiveLineTool->EndValue = row + 1;
+    if (TChartShape* shape = ExtDrawer->KeybInpShape()) {
+        shape->SetY0(row);
+        shape->SetY1(row + 1);
+    }
+}
+
+void TChartExt::StopActiveNs(bool clear) {
+    if (OnNPreview)
+        for (int i = 0; i < ExtDrawer->previews.GetCount(); ++i) {
+            TChartExtProp::PREVIEWSTR* p = ExtDrawer->previews[i];
+            OnNPreview(this, 0, p->GetCol(), p->GetRow(), true);
+        }
+    if (clear) ExtDrawer->previews.DeleteAll();
+    if (OnRefreshNsInfo) OnRefreshNsInfo(this);
+}
+
+void TChartExt::CalcPRow() {
+    const int r = ExtDrawer->PRow();
+    if (LeftAxis()->Minimum() <= r && r < LeftAxis()->Maximum())
+        rowPtr_ = {ChartRect().Left, LeftAxis()->CalcPosValue(r), ChartRect().Right, LeftAxis()->CalcPosValue(r + 1)};
+    else
+        rowPtr_.Left = -1;
+}
+
+void TChartExt::CalcPCol() {
+    const int c = ExtDrawer->PCol();
+    if (TopAxis()->Minimum() <= c && c < TopAxis()->Maximum())
+        colPtr_ = {TopAxis()->CalcPosValue(c), ChartRect().Top, TopAxis()->CalcPosValue(c + 1), ChartRect().Bottom};
+    else
+        colPtr_.Left = -1;
+}
 
 void TChartExt::Loaded() {
     TChart::Loaded();
@@ -76,15 +119,37 @@ void TChartExt::Loaded() {
     };
     // The row and column pointers and the keyboard input cursor have no place until the note
     // grid gives them one.
-    auto hidden = [](TObject*, int, int*, int*, int, int, int*, int*) { return false; };
+    auto rowPointer = [this](TObject*, int, int* x, int* y, int w, int h, int*, int*) {
+        if (rowPtr_.Left == -1) return false;
+        *x = ChartRect().Left - (w >> 1);
+        *y = (rowPtr_.Top + rowPtr_.Bottom) / 2;
+        (void)h;
+        return true;
+    };
+    auto columnPointer = [this](TObject*, int, int* x, int* y, int w, int h, int*, int*) {
+        if (colPtr_.Left == -1) return false;
+        *x = (colPtr_.Left + colPtr_.Right) / 2;
+        *y = ChartRect().Top - (h >> 1);
+        (void)w;
+        return true;
+    };
     auto fastCursor = [this](TObject*, int id, int* x, int* y, int, int, int*, int*) {
         return FastCursorPosition(id, x, y);
     };
-    Redrawer->CreatePointer(PointerImageVert, 0, hidden, nullptr);
-    Redrawer->CreatePointer(PointerImageHorz, 1, hidden, nullptr);
+    auto inputCursor = [this](TObject*, int, int* x, int* y, int, int, int* w, int* h) {
+        TChartShape* s = ExtDrawer->KeybInpShape();
+        if (!s) return false;
+        *x = s->CalcXPosValue(s->X0());
+        *y = s->CalcYPosValue(s->Y0());
+        *w = s->CalcXPosValue(s->X1()) - *x;
+        *h = s->CalcYPosValue(s->Y1()) - *y;
+        return true;
+    };
+    Redrawer->CreatePointer(PointerImageVert, 0, rowPointer, nullptr);
+    Redrawer->CreatePointer(PointerImageHorz, 1, columnPointer, nullptr);
     Redrawer->CreatePointer(FastCursorImageVert, 2, fastCursor, nullptr);
     Redrawer->CreatePointer(FastCursorImageHorz, 3, fastCursor, nullptr);
-    Redrawer->CreatePointer(InputKeybCursorImage, 4, hidden, nullptr);
+    Redrawer->CreatePointer(InputKeybCursorImage, 4, inputCursor, nullptr);
     Redrawer->BuiltInCount = kBuiltInPointers;
 }
 
@@ -137,13 +202,38 @@ void TChartExt::DoOnBeforeDrawChart() {
 
 void TChartExt::DoOnAfterDraw() {
     TChart::DoOnAfterDraw();
+    CalcPRow();
+    CalcPCol();
     Redrawer->Reset();
     Redrawer->DrawByCurrentCoords(*GetInternalCanvas());
 }
 
 void TChartExt::DrawInvertedMiscObjects(HRGN clip) {
-    if (CrossShown() && NeedFastLineCursor && HandleAllocated())
-        DrawSmallCross(this, crossX_, crossY_, clBlack, psSolid, clip);
+    if (!HandleAllocated()) return;
+    if (CrossShown() && NeedFastLineCursor) DrawSmallCross(this, crossX_, crossY_, clBlack, psSolid, clip);
+    if (HoverShown()) {
+        ExtDrawer->HoverCol = -1;
+        TRect* rect = nullptr;
+        int count = 0;
+        ExtDrawer->hGetDrawRects(this, 0, hoverX_, hoverY_, rect, count, false);
+        if (count > 0) DrawFocRect(this, *rect, 1, clBlack, psSolid);
+    }
+}
+
+void TChartExt::EraseHover(TShiftState shift, bool stopPreview) {
+    if (!HoverShown()) return;
+    TRect* rect = nullptr;
+    int count = 0;
+    ExtDrawer->hGetDrawRects(this, shift, hoverX_, hoverY_, rect, count, true);
+    if (count > 0) {
+        DrawFocRect(this, *rect, 1, clBlack, psSolid);
+        if (stopPreview && ExtDrawer->AllowNs() && (shift & ssShift) && !(shift & (ssCtrl | ssAlt))) {
+            ExtDrawer->KeptShift = shift;
+            ExtDrawer->DelActiveN(ExtDrawer->HoverCol, ExtDrawer->HoverRow, true);
+        }
+    }
+    ExtDrawer->HoverCol = -1;
+    hoverX_ = hoverY_ = -1;
 }
 
 void TChartExt::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -241,6 +331,23 @@ void TChartExt::MouseMove(TShiftState shift, int x, int y) {
     const TRect r = ChartRect();
     const int ix = x - SeriesWidth3D(), iy = y + SeriesHeight3D();
     const bool inside = ix >= r.Left && ix < r.Right && iy >= r.Top && iy < r.Bottom;
+    if (ExtDrawer->NeedSelectionShape && !(shift & ssLeft) && HandleAllocated()) {
+        EraseHover(shift, true);
+        if (inside) {
+            TRect* rect = nullptr;
+            int count = 0;
+            ExtDrawer->hGetDrawRects(this, shift, x, y, rect, count, false);
+            if (count > 0) {
+                DrawFocRect(this, *rect, 1, clBlack, psSolid);
+                if (ExtDrawer->AllowNs() && (shift & ssShift) && !(shift & (ssCtrl | ssAlt))) {
+                    ExtDrawer->KeptShift = shift;
+                    ExtDrawer->AddActiveN(ExtDrawer->HoverCol, ExtDrawer->HoverRow, nullptr, true);
+                }
+                hoverX_ = x;
+                hoverY_ = y;
+            }
+        }
+    }
     if (OnCursorInfo && inside && !overAxis) OnCursorInfo(this, CursorInfo(x));
     if (!(shift & ssLeft)) {
         EraseCross();
@@ -267,6 +374,8 @@ void TChartExt::DblClick() {
 
 void TChartExt::Dispatch(TMessage& message) {
     if (message.Msg != CM_MOUSELEAVE) return TChart::Dispatch(message);
+    EraseHover(ShiftOfKeys(message.WParam), false);
+    if (ExtDrawer->StopNsOnLeave) StopActiveNs(true);
     EraseCross();
     if (OnMouseLeave)
         OnMouseLeave(this, ShiftOfKeys(message.WParam), static_cast<int>(LOWORD(message.LParam)),

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/chart_ext_prop.h"
 #include "controls/fast_pointers.h"
 #include "platform/chart/chart_tools.h"
 
@@ -27,6 +28,9 @@ public:
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnDblClickChart;
     std::function<void(TObject* Sender, const AnsiString& info)> OnCursorInfo;
     TNotifyEvent OnActiveSeriesChanged;
+    TNotifyEvent OnRefreshNsInfo;
+    // A note preview started (isStop false) or stopped.
+    std::function<void(TObject* Sender, TShiftState Shift, int col, int row, bool isStop)> OnNPreview;
     std::function<void(TObject* Sender, TChartAxis* axis, bool& allowAdvScroll, bool& allowAdvZoom)>
         OnAllowManipulateAxis;
     std::function<void(TObject* Sender, TChartSeries* ActiveSeries, int X, int Y, bool& processed,
@@ -38,7 +42,18 @@ public:
     bool NeedFastLineCursor = true;
     TChartSeries* ActiveSeries = nullptr;
     int ActiveRow = 0;
-    void SetActiveRow(int row) { ActiveRow = row; }
+    // Also moves the active line tool and the keyboard input shape onto the row.
+    void SetActiveRow(int row);
+    // The note grid.
+    std::unique_ptr<TChartExtProp> ExtDrawer;
+    // Reports every note preview as stopped; with clear, removes them.
+    void StopActiveNs(bool clear);
+    // The pixel geometry of the pointed row and column (left -1: not visible).
+    void CalcPRow();
+    void CalcPCol();
+    TRect RowPointerRect() const { return rowPtr_; }
+    TRect ColumnPointerRect() const { return colPtr_; }
+    bool HoverShown() const { return hoverX_ != -1; }
     // Milliseconds slept after every mouse move; 0 sleeps not at all.
     int UnloadCpuTime = 1;
     AnsiString ChartHint;
@@ -73,7 +88,7 @@ public:
     bool CrossShown() const { return crossX_ != -1; }
     POINT CrossPosition() const { return {crossX_, crossY_}; }
     TChartAxis* DraggedAxis() const { return dragAxis_; }
-    bool NeedDrawInvertedMiscObjects() const { return CrossShown() && NeedFastLineCursor; }
+    bool NeedDrawInvertedMiscObjects() const { return (CrossShown() && NeedFastLineCursor) || HoverShown(); }
     // Puts the XOR cross back after the window got the buffer again, only inside clip when
     // one is given.
     void DrawInvertedMiscObjects(HRGN clip = nullptr);
@@ -111,5 +126,8 @@ private:
     double dragMin_ = 0, dragMax_ = 0, dragValue_ = 0;
     TChartClickAxis keptClickAxis_;
     int crossX_ = -1, crossY_ = -1;
+    int hoverX_ = -1, hoverY_ = -1;
+    TRect rowPtr_{-1, -1, -1, -1}, colPtr_{-1, -1, -1, -1};
+    void EraseHover(TShiftState shift, bool stopPreview);
     bool painting_ = false;
 };

@@ -38,7 +38,7 @@ TEST(ChartToolMembers, TheActiveOctaveIsOutlinedInRed) {
     grid.SetActiveOct(2);
     EXPECT_EQ(grid.ActiveOct(), 2);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(grid.octaves[i]->shape->Pen.Color, i == 2 ? clRed : clNone) << i;
-    auto* preview = new TChartExtProp::PREVIEWSTR;
+    auto* preview = new TChartExtProp::PREVIEWSTR(&grid, false);
     preview->shape = new TChartShape(nullptr);
     grid.previews.Append(preview);
     // Destroying the grid frees every shape and keys picture (the sanitizer sees a leak or a
