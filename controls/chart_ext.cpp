@@ -1,6 +1,8 @@
 #include "controls/chart_ext.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -372,7 +374,63 @@ void TChartExt::DblClick() {
     if (OnDblClickChart) OnDblClickChart(this, press_.button, press_.shift, press_.x, press_.y);
 }
 
+void TChartExt::KeyDown(WORD& Key, TShiftState Shift) {
+    if (Shift & ssShift) AllowPanning = pmNone;
+    TChartExtProp& grid = *ExtDrawer;
+    TChartAxis* top = TopAxis();
+    const int perc = grid.OutOfBorderReturnPerc;
+    // The margin kept when the top axis follows the input column.
+    const auto margin = [&] {
+        return std::max(2, static_cast<int>(std::trunc((top->Maximum() - top->Minimum()) * perc * 0.01)));
+    };
+    switch (Key) {
+    case VK_RETURN: grid.CenterActiveOct(5); break;
+    case VK_LEFT:
+        grid.SetKeybInpX(grid.KeybInpX() - 1);
+        if (perc != 0 && grid.KeybInpX() < top->Minimum())
+            top->Scroll(top->Minimum() - grid.KeybInpX() - (perc == 1 ? 2 : margin()), false);
+        break;
+    case VK_UP:
+        SetActiveRow(ActiveRow - 1);
+        if (grid.LockCursor()) LeftAxis()->Scroll(-1.0, false);
+        break;
+    case VK_RIGHT:
+        grid.SetKeybInpX(grid.KeybInpX() + 1);
+        if (perc != 0 && grid.KeybInpX() >= top->Maximum())
+            top->Scroll(grid.KeybInpX() - top->Maximum() + (perc == 1 ? 1 : margin()), false);
+        break;
+    case VK_DOWN:
+        SetActiveRow(ActiveRow + 1);
+        if (grid.LockCursor()) LeftAxis()->Scroll(1.0, false);
+        break;
+    default: break;
+    }
+    Invalidate();
+    Unload();
+}
+
+void TChartExt::KeyUp(WORD& Key, TShiftState Shift) {
+    (void)Shift;
+    if (Key == VK_SHIFT) {
+        AllowPanning = ExtDrawer->ActualPanningMode();
+        StopActiveNs(true);
+    }
+    Unload();
+}
+
 void TChartExt::Dispatch(TMessage& message) {
+    if (message.Msg == WM_KEYDOWN || message.Msg == WM_KEYUP) {
+        TShiftState shift = 0;
+        if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+        if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+        if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+        WORD key = static_cast<WORD>(message.WParam);
+        if (message.Msg == WM_KEYDOWN)
+            KeyDown(key, shift);
+        else
+            KeyUp(key, shift);
+        return;
+    }
     if (message.Msg != CM_MOUSELEAVE) return TChart::Dispatch(message);
     EraseHover(ShiftOfKeys(message.WParam), false);
     if (ExtDrawer->StopNsOnLeave) StopActiveNs(true);

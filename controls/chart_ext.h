@@ -83,6 +83,13 @@ public:
     static constexpr int kBuiltInPointers = 5;
     bool Painting() const { return painting_; }
 
+    // The keys: Enter centres the active octave, Left and Right move the keyboard input
+    // column (the top axis follows by OutOfBorderReturnPerc), Up and Down the active row; Shift
+    // held stops panning, and its release stops the note previews. Reached from WM_KEYDOWN
+    // and WM_KEYUP.
+    void KeyDown(WORD& Key, TShiftState Shift);
+    void KeyUp(WORD& Key, TShiftState Shift);
+
     // The text OnCursorInfo gets at pixel x: "title=value " items joined by tabs.
     AnsiString CursorInfo(int x);
     bool CrossShown() const { return crossX_ != -1; }

@@ -5,6 +5,7 @@
 
 #include "controls/chart_ext.h"
 #include "platform/win/gdi_fonts.h"
+#include "platform/win/user_input.h"
 #include "platform/win/window_surface.h"
 
 namespace {
@@ -150,6 +151,45 @@ TEST_F(NoteGrid, PointedRowAndColumnAndTheActiveRow) {
     EXPECT_EQ(chart.AllowPanning, pmHorizontal);
     grid().SetKeybInpShape(nullptr);
     grid().ActiveLineTool = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NoteGrid, KeysMoveTheInputCursorAndRowAndShiftStopsPreviews) {
+    HWND h = chart.Handle();
+    SendMessageA(h, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(chart.ActiveRow, -1);
+    EXPECT_EQ(chart.LeftAxis()->Minimum(), 0) << "no scrolling without LockCursor";
+    grid().SetLockCursor(true);
+    SendMessageA(h, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(chart.ActiveRow, 0);
+    EXPECT_EQ(chart.LeftAxis()->Minimum(), 1);
+    EXPECT_EQ(chart.LeftAxis()->Maximum(), 11);
+
+    chart.TopAxis()->SetMinMax(15, 40);
+    grid().OutOfBorderReturnPerc = 1;
+    SendMessageA(h, WM_KEYDOWN, VK_LEFT, 0);  // 15 -> 14, past the border
+    EXPECT_EQ(grid().KeybInpX(), 14);
+    EXPECT_EQ(chart.TopAxis()->Minimum(), 15 + (15 - 14 - 2));
+    grid().OutOfBorderReturnPerc = 20;  // margin: 20 % of 25, truncated: 5
+    grid().SetKeybInpX(40);
+    SendMessageA(h, WM_KEYDOWN, VK_RIGHT, 0);  // 41, beyond the maximum 39
+    EXPECT_EQ(chart.TopAxis()->Maximum(), 39 + (41 - 39 + 5));
+
+    SetFocus(h);
+    RecordKeyTransition(VK_SHIFT, true);
+    SendMessageA(h, WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_EQ(chart.AllowPanning, pmNone);
+    grid().AddActiveN(3, 3, nullptr, true);
+    log.clear();
+    RecordKeyTransition(VK_SHIFT, false);
+    SendMessageA(h, WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_EQ(chart.AllowPanning, pmBoth);
+    EXPECT_EQ(log, (std::vector<std::string>{"stop 3,3"}));
+    EXPECT_EQ(grid().previews.GetCount(), 0);
+    SetFocus(nullptr);
 }
 
 }  // namespace
