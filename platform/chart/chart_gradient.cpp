@@ -35,7 +35,7 @@ void TChartGradient::Assign(const TPersistent* source) {
     Balance = g->Balance;
 }
 
-void TChartGradient::Draw(TCanvas& canvas, const TRect& rect) const {
+void TChartGradient::Draw(TCanvas& canvas, const TRect& rect, int transparency) const {
     gdi_internal::PixelWriter w(canvas.Handle());
     if (!w.Valid() || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
     const uint32_t start = SurfacePixel(StartColor), end = SurfacePixel(EndColor);
@@ -45,6 +45,7 @@ void TChartGradient::Draw(TCanvas& canvas, const TRect& rect) const {
     const double width = rect.Right - rect.Left, height = rect.Bottom - rect.Top;
     const double cx = rect.Left + width / 2, cy = rect.Top + height / 2;
     const double radius = std::hypot(width / 2, height / 2);
+    const double opacity = (100 - std::clamp(transparency, 0, 100)) / 100.0;
     RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
     w.ForEach(r, [&](uint32_t& px, int x, int y) {
         double t = 0;  // 0 at the start colour, 1 at the end colour
@@ -59,10 +60,12 @@ void TChartGradient::Draw(TCanvas& canvas, const TRect& rect) const {
         case gdRadial: t = 1 - std::hypot(x + 0.5 - cx, y + 0.5 - cy) / radius; break;
         }
         t = std::clamp(t, 0.0, 1.0);
+        uint32_t colour;
         if (!threeColours)
-            px = Mix(start, end, t);
+            colour = Mix(start, end, t);
         else
-            px = t < balance ? Mix(start, mid, t / balance) : Mix(mid, end, (t - balance) / (1 - balance));
+            colour = t < balance ? Mix(start, mid, t / balance) : Mix(mid, end, (t - balance) / (1 - balance));
+        px = opacity >= 1 ? colour : Mix(px, colour, opacity);
     });
 }
 

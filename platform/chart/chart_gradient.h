@@ -16,8 +16,9 @@ public:
     TColor EndColor = clYellow();
     int Balance = 50;
 
-    // Fills rect on the canvas's DC.
-    void Draw(TCanvas& canvas, const TRect& rect) const;
+    // Fills rect on the canvas's DC; with a transparency T (percent) the gradient covers what
+    // is there at (100 - T) % opacity.
+    void Draw(TCanvas& canvas, const TRect& rect, int transparency = 0) const;
 
 private:
     static constexpr TColor clYellow() { return 0x00FFFF; }

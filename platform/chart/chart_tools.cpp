@@ -116,18 +116,10 @@ void TColorBandTool::ChartEvent(TChartToolEvent event) {
     if (!ParentChart() || (event == cteBeforeDrawSeries) != DrawBehind) return;
     TCanvas& c = *ParentChart()->GetInternalCanvas();
     const TRect r = BandRect();
-    if (Gradient.Visible) {
-        // The gradient first into a scratch bitmap, then blended pixel by pixel.
-        TBitmap scratch;
-        scratch.SetSize(r.Right - r.Left, r.Bottom - r.Top);
-        Gradient.Draw(*scratch.Canvas(), {0, 0, scratch.Width(), scratch.Height()});
-        for (int y = 0; y < scratch.Height(); ++y)
-            for (int x = 0; x < scratch.Width(); ++x)
-                FillBlended(c, {r.Left + x, r.Top + y, r.Left + x + 1, r.Top + y + 1}, scratch.Canvas()->Pixel(x, y),
-                            Transparency);
-    } else {
+    if (Gradient.Visible)
+        Gradient.Draw(c, r, Transparency);
+    else
         FillBlended(c, r, Color, Transparency);
-    }
     if (Pen.Visible) {
         c.Pen.Assign(&Pen);
         c.Brush.Style = bsClear;

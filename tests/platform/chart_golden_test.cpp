@@ -115,3 +115,37 @@ TEST(ChartGolden, AxesLineShapeBandAndAnnotation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChartBands, ATranslucentBandMixesItsColourOrGradientWithTheBackground) {
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 100, 80);
+    chart.Title.Visible = false;
+    chart.SetColor(clWhite);
+    chart.LeftAxis()->Visible = chart.BottomAxis()->Visible = false;
+    chart.BottomAxis()->SetMinMax(0, 10);
+    auto* band = new TColorBandTool(&chart);
+    band->SetParentChart(&chart);
+    band->Axis = chart.BottomAxis();
+    band->StartValue = 2;
+    band->EndValue = 6;
+    band->Color = clRed;
+    band->Transparency = 90;
+    chart.Draw();
+    const TRect r = band->BandRect();
+    const COLORREF mixed = ColorToRGB(chart.GetInternalCanvas()->Pixel(r.Left + 1, r.Top + 5));
+    EXPECT_EQ(GetRValue(mixed), 255);
+    EXPECT_EQ(GetGValue(mixed), 230) << "10 % red over white";
+    EXPECT_EQ(chart.GetInternalCanvas()->Pixel(r.Left - 1, r.Top + 5), clWhite);
+    band->Gradient.Visible = true;
+    band->Gradient.Direction = gdLeftRight;
+    band->Gradient.StartColor = clBlack;
+    band->Gradient.EndColor = clBlack;
+    band->Transparency = 50;
+    chart.Draw();
+    const COLORREF half = ColorToRGB(chart.GetInternalCanvas()->Pixel(r.Left + 1, r.Top + 5));
+    EXPECT_EQ(GetGValue(half), 128) << "half black over white";
+}
+
+}  // namespace
