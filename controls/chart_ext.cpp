@@ -20,9 +20,6 @@ constexpr int kNoClick = 2147483647;
 // How far the pointer is put back from the top/left and bottom/right screen edges.
 constexpr int kPushNear = 5;
 constexpr int kPushFar = 6;
-constexpr UINT CM_MOUSELEAVE = 0xB014;
-constexpr int crSizeNS = -7;
-constexpr int crSizeWE = -9;
 
 // "%.2f " without regard to the locale.
 std::string ValueText(double v) {

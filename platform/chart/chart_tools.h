@@ -82,8 +82,6 @@ public:
     TRect ImageRect() const;
 };
 
-enum TAnnotationAlignment { taLeftJustify, taRightJustify, taCenter };
-
 class TAnnotationShape : public TPersistent {
 public:
     AnsiString ClassName() const override { return "TAnnotationShape"; }
@@ -107,7 +105,7 @@ public:
     AnsiString ClassName() const override { return "TAnnotationTool"; }
     AnsiString Text;
     TAnnotationShape Shape;
-    TAnnotationAlignment TextAlignment = taCenter;
+    TAlignment TextAlignment = taCenter;
     TNotifyEvent OnClick;
     void ChartEvent(TChartToolEvent event) override;
     void ChartMouseEvent(TChartMouseEvent event, TMouseButton button, TShiftState shift, int x, int y) override;
