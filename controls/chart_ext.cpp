@@ -372,6 +372,7 @@ void TChartExt::DblClick() {
 }
 
 void TChartExt::KeyDown(WORD& Key, TShiftState Shift) {
+    TChart::KeyDown(Key, Shift);
     if (Shift & ssShift) AllowPanning = pmNone;
     TChartExtProp& grid = *ExtDrawer;
     TChartAxis* top = TopAxis();
@@ -407,7 +408,7 @@ void TChartExt::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TChartExt::KeyUp(WORD& Key, TShiftState Shift) {
-    (void)Shift;
+    TChart::KeyUp(Key, Shift);
     if (Key == VK_SHIFT) {
         AllowPanning = ExtDrawer->ActualPanningMode();
         StopActiveNs(true);
@@ -416,18 +417,6 @@ void TChartExt::KeyUp(WORD& Key, TShiftState Shift) {
 }
 
 void TChartExt::Dispatch(TMessage& message) {
-    if (message.Msg == WM_KEYDOWN || message.Msg == WM_KEYUP) {
-        TShiftState shift = 0;
-        if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-        if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-        if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
-        WORD key = static_cast<WORD>(message.WParam);
-        if (message.Msg == WM_KEYDOWN)
-            KeyDown(key, shift);
-        else
-            KeyUp(key, shift);
-        return;
-    }
     if (message.Msg != CM_MOUSELEAVE) return TChart::Dispatch(message);
     EraseHover(ShiftOfKeys(message.WParam), false);
     if (ExtDrawer->StopNsOnLeave) StopActiveNs(true);

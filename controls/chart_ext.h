@@ -85,10 +85,10 @@ public:
 
     // The keys: Enter centres the active octave, Left and Right move the keyboard input
     // column (the top axis follows by OutOfBorderReturnPerc), Up and Down the active row; Shift
-    // held stops panning, and its release stops the note previews. Reached from WM_KEYDOWN
-    // and WM_KEYUP.
-    void KeyDown(WORD& Key, TShiftState Shift);
-    void KeyUp(WORD& Key, TShiftState Shift);
+    // held stops panning, and its release stops the note previews. OnKeyDown and OnKeyUp run
+    // first.
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyUp(WORD& Key, TShiftState Shift) override;
 
     // The text OnCursorInfo gets at pixel x: "title=value " items joined by tabs.
     AnsiString CursorInfo(int x);
