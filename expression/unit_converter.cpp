@@ -108,14 +108,18 @@ qx vUnitConverter::ReplaceToFundamentals(const qx& operand, vUnit** found) {
             if (!unit) unit = afterPrefix(prefix.name.str());
             if (unit) {
                 if (found) *found = unit;
-                const std::string power = std::to_string(prefix.e);
-                return qx(("((10^" + power + ")*" + Text(unit->f) + ")").c_str());
+                std::string rewritten = "((10^";
+                rewritten.append(std::to_string(prefix.e)).append(")*").append(Text(unit->f)).append(")");
+                return qx(rewritten.c_str());
             }
         }
     }
     unit = FindUnit(operand);
     if (found) *found = unit;
-    return unit ? qx(("(" + Text(unit->f) + ")").c_str()) : qx(t.c_str());
+    if (!unit) return qx(t.c_str());
+    std::string rewritten = "(";
+    rewritten.append(Text(unit->f)).append(")");
+    return qx(rewritten.c_str());
 }
 
 qx vUnitConverter::ConvertUnitSeqToFundamental(const qx& expression) {
@@ -132,9 +136,9 @@ qx vUnitConverter::ConvertUnitSeqToFundamental(const qx& expression) {
         const size_t exponent = signedExponent ? i + 2 : i + 1;
         if (tokens[i].op == '^' && !tokens[i].operand.empty() && exponent < tokens.size() &&
             !tokens[exponent].operand.empty()) {
-            result += "(" + rewrite(tokens[i].operand) + "^";
+            result.append("(").append(rewrite(tokens[i].operand)).append("^");
             if (signedExponent) result += tokens[i + 1].op;
-            result += rewrite(tokens[exponent].operand) + ")";
+            result.append(rewrite(tokens[exponent].operand)).append(")");
             i = exponent;
         } else {
             result += rewrite(tokens[i].operand);
