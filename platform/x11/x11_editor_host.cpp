@@ -4,10 +4,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "platform/text/codepage.h"
+#include "platform/vcl/menus.h"
 
 #include "platform/win/input_delivery.h"
 #include "platform/win/user_input.h"
@@ -22,6 +25,8 @@ namespace {
 // Buttons 4 and 5 turn the wheel; 6 and 7 (sideways) are not used.
 constexpr unsigned kWheelUp = 4;
 constexpr unsigned kWheelDown = 5;
+// How long one round of a modal loop waits for X events before pumping timers and paints.
+constexpr int kModalWaitMilliseconds = 10;
 
 bool ButtonOf(unsigned x11Button, PointerButton* button) {
     switch (x11Button) {
@@ -84,6 +89,7 @@ bool SameRect(const RECT& a, const RECT& b) {
 struct OpenEditors {
     std::vector<X11EditorHost*> hosts;
     DisplayBackend* before = nullptr;
+    TModalLoopStep stepBefore;
     std::vector<std::unique_ptr<X11DisplayBackend>> spare;
 };
 
@@ -130,7 +136,11 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     backend_->Attach(display, window_->Id());
     backend_->Refresh();
     DisplayBackend* replaced = InstallDisplayBackend(backend_.get());
-    if (editors.hosts.empty()) editors.before = replaced;
+    TModalLoopStep replacedStep = SetModalLoopStep([this] { return ModalStep(); });
+    if (editors.hosts.empty()) {
+        editors.before = replaced;
+        editors.stepBefore = std::move(replacedStep);
+    }
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
     window_->SetEventHandler([this](const XEvent& event) { Translate(event); });
@@ -140,10 +150,14 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
 X11EditorHost::~X11EditorHost() {
     OpenEditors& editors = Editors();
     std::erase(editors.hosts, this);
-    if (!editors.hosts.empty())
-        InstallDisplayBackend(editors.hosts.back()->backend_.get());
-    else
+    if (!editors.hosts.empty()) {
+        X11EditorHost* newest = editors.hosts.back();
+        InstallDisplayBackend(newest->backend_.get());
+        SetModalLoopStep([newest] { return newest->ModalStep(); });
+    } else {
         InstallDisplayBackend(editors.before == &HeadlessBackend::Instance() ? nullptr : editors.before);
+        SetModalLoopStep(std::move(editors.stepBefore));
+    }
     ResetInputDelivery();
     ReleaseAllKeys();
     others_.clear();
@@ -162,6 +176,17 @@ void X11EditorHost::Idle() {
     SyncTopLevels();
     PresentChanges();
     backend_->Apply();
+}
+
+bool X11EditorHost::ModalStep() {
+    if (!IsWindow(form_)) return false;
+    Display* display = window_->Connection();
+    if (!XPending(display)) {
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, kModalWaitMilliseconds);
+    }
+    Idle();
+    return IsWindow(form_);
 }
 
 void X11EditorHost::PresentChanges() {

@@ -7,6 +7,10 @@
 // (menus, drop-downs) as override-redirect windows at their screen place, others as windows
 // transient for the host's top-level window, whose close button sends WM_CLOSE.
 //
+// While open, the newest editor also runs the modal loops of popup menus: each round waits
+// briefly for X events and then does what Idle does, so an open menu is shown and answers the
+// pointer until it closes or the form goes.
+//
 // Threads. This is where the editor's threading assumption lives: the thread that calls the
 // editor's opcodes (effEditOpen, effEditIdle, effEditClose) is the UI thread. Only those calls
 // touch the X connection: input is read and delivered, and surfaces are presented, from them.
@@ -36,6 +40,8 @@ public:
     void Idle();
 
 private:
+    // One round of a modal loop; false once the form is gone.
+    bool ModalStep();
     X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window);
     void Translate(const union _XEvent& event);
     void TranslateFor(HWND topLevel, X11EditorWindow& window, const union _XEvent& event);
