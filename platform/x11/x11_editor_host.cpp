@@ -19,6 +19,7 @@
 #include "platform/x11/x11_editor_window.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_keys.h"
+#include "platform/x11/x11_message_box.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ struct OpenEditors {
     std::vector<X11EditorHost*> hosts;
     DisplayBackend* before = nullptr;
     TModalLoopStep stepBefore;
+    // Shows the message boxes while editors are open, unless another presenter (a test's
+    // script) was installed before.
+    // Kept once made: a box of another thread may still be inside it.
+    std::unique_ptr<X11MessageBoxPresenter> boxes;
+    bool boxesInstalled = false;
     std::vector<std::unique_ptr<X11DisplayBackend>> spare;
 };
 
@@ -140,6 +146,14 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     if (editors.hosts.empty()) {
         editors.before = replaced;
         editors.stepBefore = std::move(replacedStep);
+        MessageBoxPresenter* presenterBefore = SetMessageBoxPresenter(nullptr);
+        if (presenterBefore) {
+            SetMessageBoxPresenter(presenterBefore);
+        } else {
+            if (!editors.boxes) editors.boxes = std::make_unique<X11MessageBoxPresenter>(nullptr);
+            SetMessageBoxPresenter(editors.boxes.get());
+        }
+        editors.boxesInstalled = !presenterBefore;
     }
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -157,6 +171,7 @@ X11EditorHost::~X11EditorHost() {
     } else {
         InstallDisplayBackend(editors.before == &HeadlessBackend::Instance() ? nullptr : editors.before);
         SetModalLoopStep(std::move(editors.stepBefore));
+        if (editors.boxesInstalled) SetMessageBoxPresenter(nullptr);
     }
     ResetInputDelivery();
     ReleaseAllKeys();
@@ -244,7 +259,9 @@ void X11EditorHost::ShowTopLevel(HWND topLevel, const RECT& bounds) {
         }
         return;
     }
-    const bool popup = (static_cast<DWORD>(GetWindowLongPtrA(topLevel, GWL_STYLE)) & WS_POPUP) != 0;
+    // A popup with a caption (a dialog) is framed like the other windows.
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(topLevel, GWL_STYLE));
+    const bool popup = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
     auto window = X11EditorWindow::OpenTopLevel(display, bounds.left, bounds.top, width, height, popup,
                                                 [topLevel] { return SurfaceOf(topLevel); });
     if (!popup) {

@@ -4,12 +4,14 @@
 // input becomes window messages, and the X11 display backend replaces the previous one until
 // it closes. The other visible top-level windows that belong to the form (owned by it, or
 // owned by nobody while this is the newest editor) get X windows of their own: WS_POPUP ones
-// (menus, drop-downs) as override-redirect windows at their screen place, others as windows
-// transient for the host's top-level window, whose close button sends WM_CLOSE.
+// without a caption (menus, drop-downs) as override-redirect windows at their screen place,
+// others as windows transient for the host's top-level window, whose close button sends
+// WM_CLOSE.
 //
 // While open, the newest editor also runs the modal loops of popup menus: each round waits
 // briefly for X events and then does what Idle does, so an open menu is shown and answers the
-// pointer until it closes or the form goes.
+// pointer until it closes or the form goes. Message boxes asked for on the UI thread are
+// shown the same way (see x11_message_box.h).
 //
 // Threads. This is where the editor's threading assumption lives: the thread that calls the
 // editor's opcodes (effEditOpen, effEditIdle, effEditClose) is the UI thread. Only those calls
