@@ -151,6 +151,7 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
             SetMessageBoxPresenter(presenterBefore);
         } else {
             if (!editors.boxes) editors.boxes = std::make_unique<X11MessageBoxPresenter>(nullptr);
+            editors.boxes->ServeThisThread();
             SetMessageBoxPresenter(editors.boxes.get());
         }
         editors.boxesInstalled = !presenterBefore;

@@ -5,6 +5,7 @@
 //
 // Threads: the UI thread only; boxes asked for on other threads go to the presenter that was
 // current before.
+#include <atomic>
 #include <thread>
 
 #include "platform/win/message_box.h"
@@ -13,6 +14,8 @@ class X11MessageBoxPresenter : public MessageBoxPresenter {
 public:
     // fallback (null: the headless presenter) answers boxes of other threads, and beeps.
     explicit X11MessageBoxPresenter(MessageBoxPresenter* fallback);
+    // The calling thread is the UI thread from now on (the thread that opens an editor).
+    void ServeThisThread() { uiThread_ = std::this_thread::get_id(); }
     // Shows the box until a button is clicked; closing it, or the modal loop ending, gives the
     // headless answer.
     int Present(const MessageBoxRequest& request) override;
@@ -21,7 +24,7 @@ public:
 private:
     int Fallback(const MessageBoxRequest& request);
     MessageBoxPresenter* fallback_;
-    std::thread::id uiThread_;
+    std::atomic<std::thread::id> uiThread_;
 };
 
 // For tests: while a box is shown, the screen rectangle of its button that answers answer.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/vcl/controls.h"
 #include "platform/vcl/menus.h"
@@ -91,6 +92,15 @@ TEST_F(X11MessageBox, AClickOnAButtonIsTheAnswerAndTheBoxGoes) {
 
 TEST_F(X11MessageBox, AModalLoopThatEndsGivesTheAnswerThatLosesNothing) {
     EXPECT_EQ(AskAndClick(0), IDCANCEL);
+}
+
+TEST_F(X11MessageBox, ABoxOfAnotherThreadIsAnsweredWithoutTheDisplay) {
+    int answer = -1;
+    testing::internal::CaptureStderr();
+    std::thread([&] { answer = MessageBoxA(nullptr, "Busy", "Loading", MB_YESNO); }).join();
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_NE(written.find("Busy"), std::string::npos);
 }
 
 TEST_F(X11MessageBox, AScriptInstalledBeforeTheEditorKeepsAnswering) {
