@@ -190,6 +190,7 @@ void X11EditorHost::Idle() {
     window_->Pump();
     PumpWindowMessages();
     SyncTopLevels();
+    FollowMenuGrab();
     PresentChanges();
     backend_->Apply();
 }
@@ -246,6 +247,21 @@ void X11EditorHost::SyncTopLevels() {
     }
     std::erase_if(others_, [&](const auto& entry) { return !wanted.contains(entry.first); });
     for (const auto& [handle, bounds] : wanted) ShowTopLevel(handle, bounds);
+}
+
+void X11EditorHost::FollowMenuGrab() {
+    const std::vector<HWND> menus = OpenMenuWindows();
+    Window wanted = 0;
+    if (!menus.empty())
+        if (auto found = others_.find(menus.front()); found != others_.end()) wanted = found->second.window->Id();
+    if (wanted == menuGrab_) return;
+    Display* display = window_->Connection();
+    if (menuGrab_) XUngrabPointer(display, CurrentTime);
+    menuGrab_ = 0;
+    // Events on our own windows still go to them; the rest come to the menu's window.
+    constexpr unsigned kMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    if (wanted && XGrabPointer(display, wanted, True, kMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
+        menuGrab_ = wanted;
 }
 
 void X11EditorHost::ShowTopLevel(HWND topLevel, const RECT& bounds) {

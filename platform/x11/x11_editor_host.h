@@ -10,7 +10,8 @@
 //
 // While open, the newest editor also runs the modal loops of popup menus: each round waits
 // briefly for X events and then does what Idle does, so an open menu is shown and answers the
-// pointer until it closes or the form goes. Message boxes asked for on the UI thread are
+// pointer until it closes or the form goes. While a menu is open its window holds the pointer,
+// so that a click anywhere else on the screen reaches it and closes it. Message boxes asked for on the UI thread are
 // shown the same way (see x11_message_box.h).
 //
 // Threads. This is where the editor's threading assumption lives: the thread that calls the
@@ -53,6 +54,8 @@ private:
     // Makes, moves and removes the X windows of the other top-level windows.
     void SyncTopLevels();
     bool BelongsHere(HWND topLevel) const;
+    // Grabs the pointer for the open menu's window, or lets it go when none is open.
+    void FollowMenuGrab();
     void ShowTopLevel(HWND topLevel, const RECT& bounds);
     // A click in the editor takes the keyboard.
     void TakeFocus(X11EditorWindow& window, unsigned long time);
@@ -66,4 +69,5 @@ private:
     };
     std::map<HWND, Shown> others_;
     unsigned long deleteAtom_ = 0;
+    unsigned long menuGrab_ = 0;
 };

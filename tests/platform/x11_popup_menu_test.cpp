@@ -86,7 +86,11 @@ protected:
         bool drawn = false;
         int rounds = 0;
         SetModalLoopStep([&] {
-            if (!hostStep || !hostStep() || ++rounds > 500) return false;
+            if (!hostStep || !hostStep()) return false;
+            if (++rounds > 500) {
+                gaveUp_ = true;
+                return false;
+            }
             if (!drawn) {
                 const std::vector<HWND> open = OpenMenuWindows();
                 const Window shown = open.empty() ? 0 : ShownAs(open.front());
@@ -110,6 +114,7 @@ protected:
     TPopupMenu menu_{nullptr};
     std::unique_ptr<X11EditorHost> host_;
     std::string clicked_;
+    bool gaveUp_ = false;   // the menu stayed open until the test ended its loop
 };
 
 TEST_F(X11PopupMenu, AClickOnAnItemOfTheShownMenuRunsIt) {
@@ -122,6 +127,7 @@ TEST_F(X11PopupMenu, AClickOnAnItemOfTheShownMenuRunsIt) {
     EXPECT_TRUE(drawn) << "the menu's window showed its surface";
     EXPECT_EQ(clicked_, "Second");
     EXPECT_TRUE(OpenMenuWindows().empty());
+    EXPECT_FALSE(gaveUp_);
 }
 
 TEST_F(X11PopupMenu, AClickOnTheFormOutsideTheMenuCancelsIt) {
@@ -133,6 +139,15 @@ TEST_F(X11PopupMenu, AClickOnTheFormOutsideTheMenuCancelsIt) {
     EXPECT_TRUE(drawn);
     EXPECT_EQ(clicked_, "");
     EXPECT_TRUE(OpenMenuWindows().empty());
+    EXPECT_FALSE(gaveUp_);
+}
+
+TEST_F(X11PopupMenu, AClickOutsideTheEditorsWindowsCancelsIt) {
+    const bool drawn = PopupAndClick([&] { ClickAt(900, 700); });
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(clicked_, "");
+    EXPECT_TRUE(OpenMenuWindows().empty());
+    EXPECT_FALSE(gaveUp_);
 }
 
 }  // namespace
