@@ -385,6 +385,12 @@ TModalLoopStep SetModalLoopStep(TModalLoopStep step) {
     return step;
 }
 
+bool RunModalLoopStep() {
+    // A copy: the step may install another while it runs.
+    const TModalLoopStep step = modalLoopStep;
+    return step && step();
+}
+
 PopupMenuScript::PopupMenuScript() : previous_(currentScript) { currentScript = this; }
 PopupMenuScript::~PopupMenuScript() { currentScript = previous_; }
 

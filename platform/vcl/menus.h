@@ -86,6 +86,8 @@ std::vector<HWND> OpenMenuWindows();
 // installed (headless) a modal loop ends at once, cancelled. Returns the step it replaces.
 using TModalLoopStep = std::function<bool()>;
 TModalLoopStep SetModalLoopStep(TModalLoopStep step);
+// One round of the installed step, for the other modal loops (message boxes); false without one.
+bool RunModalLoopStep();
 
 // For tests: installed for its lifetime, it answers every popup menu from its queue (choose the
 // visible, enabled item with a tag, or cancel; cancel once the queue is empty) while the menu's

@@ -4,10 +4,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "platform/text/codepage.h"
+#include "platform/vcl/menus.h"
 
 #include "platform/win/input_delivery.h"
 #include "platform/win/user_input.h"
@@ -16,12 +19,15 @@
 #include "platform/x11/x11_editor_window.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_keys.h"
+#include "platform/x11/x11_message_box.h"
 
 namespace {
 
 // Buttons 4 and 5 turn the wheel; 6 and 7 (sideways) are not used.
 constexpr unsigned kWheelUp = 4;
 constexpr unsigned kWheelDown = 5;
+// How long one round of a modal loop waits for X events before pumping timers and paints.
+constexpr int kModalWaitMilliseconds = 10;
 
 bool ButtonOf(unsigned x11Button, PointerButton* button) {
     switch (x11Button) {
@@ -84,6 +90,12 @@ bool SameRect(const RECT& a, const RECT& b) {
 struct OpenEditors {
     std::vector<X11EditorHost*> hosts;
     DisplayBackend* before = nullptr;
+    TModalLoopStep stepBefore;
+    // Shows the message boxes while editors are open, unless another presenter (a test's
+    // script) was installed before.
+    // Kept once made: a box of another thread may still be inside it.
+    std::unique_ptr<X11MessageBoxPresenter> boxes;
+    bool boxesInstalled = false;
     std::vector<std::unique_ptr<X11DisplayBackend>> spare;
 };
 
@@ -130,7 +142,20 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     backend_->Attach(display, window_->Id());
     backend_->Refresh();
     DisplayBackend* replaced = InstallDisplayBackend(backend_.get());
-    if (editors.hosts.empty()) editors.before = replaced;
+    TModalLoopStep replacedStep = SetModalLoopStep([this] { return ModalStep(); });
+    if (editors.hosts.empty()) {
+        editors.before = replaced;
+        editors.stepBefore = std::move(replacedStep);
+        MessageBoxPresenter* presenterBefore = SetMessageBoxPresenter(nullptr);
+        if (presenterBefore) {
+            SetMessageBoxPresenter(presenterBefore);
+        } else {
+            if (!editors.boxes) editors.boxes = std::make_unique<X11MessageBoxPresenter>(nullptr);
+            editors.boxes->ServeThisThread();
+            SetMessageBoxPresenter(editors.boxes.get());
+        }
+        editors.boxesInstalled = !presenterBefore;
+    }
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
     window_->SetEventHandler([this](const XEvent& event) { Translate(event); });
@@ -140,10 +165,15 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
 X11EditorHost::~X11EditorHost() {
     OpenEditors& editors = Editors();
     std::erase(editors.hosts, this);
-    if (!editors.hosts.empty())
-        InstallDisplayBackend(editors.hosts.back()->backend_.get());
-    else
+    if (!editors.hosts.empty()) {
+        X11EditorHost* newest = editors.hosts.back();
+        InstallDisplayBackend(newest->backend_.get());
+        SetModalLoopStep([newest] { return newest->ModalStep(); });
+    } else {
         InstallDisplayBackend(editors.before == &HeadlessBackend::Instance() ? nullptr : editors.before);
+        SetModalLoopStep(std::move(editors.stepBefore));
+        if (editors.boxesInstalled) SetMessageBoxPresenter(nullptr);
+    }
     ResetInputDelivery();
     ReleaseAllKeys();
     others_.clear();
@@ -160,8 +190,20 @@ void X11EditorHost::Idle() {
     window_->Pump();
     PumpWindowMessages();
     SyncTopLevels();
+    FollowMenuGrab();
     PresentChanges();
     backend_->Apply();
+}
+
+bool X11EditorHost::ModalStep() {
+    if (!IsWindow(form_)) return false;
+    Display* display = window_->Connection();
+    if (!XPending(display)) {
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, kModalWaitMilliseconds);
+    }
+    Idle();
+    return IsWindow(form_);
 }
 
 void X11EditorHost::PresentChanges() {
@@ -207,6 +249,21 @@ void X11EditorHost::SyncTopLevels() {
     for (const auto& [handle, bounds] : wanted) ShowTopLevel(handle, bounds);
 }
 
+void X11EditorHost::FollowMenuGrab() {
+    const std::vector<HWND> menus = OpenMenuWindows();
+    Window wanted = 0;
+    if (!menus.empty())
+        if (auto found = others_.find(menus.front()); found != others_.end()) wanted = found->second.window->Id();
+    if (wanted == menuGrab_) return;
+    Display* display = window_->Connection();
+    if (menuGrab_) XUngrabPointer(display, CurrentTime);
+    menuGrab_ = 0;
+    // Events on our own windows still go to them; the rest come to the menu's window.
+    constexpr unsigned kMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    if (wanted && XGrabPointer(display, wanted, True, kMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
+        menuGrab_ = wanted;
+}
+
 void X11EditorHost::ShowTopLevel(HWND topLevel, const RECT& bounds) {
     Display* display = window_->Connection();
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
@@ -219,7 +276,9 @@ void X11EditorHost::ShowTopLevel(HWND topLevel, const RECT& bounds) {
         }
         return;
     }
-    const bool popup = (static_cast<DWORD>(GetWindowLongPtrA(topLevel, GWL_STYLE)) & WS_POPUP) != 0;
+    // A popup with a caption (a dialog) is framed like the other windows.
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(topLevel, GWL_STYLE));
+    const bool popup = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
     auto window = X11EditorWindow::OpenTopLevel(display, bounds.left, bounds.top, width, height, popup,
                                                 [topLevel] { return SurfaceOf(topLevel); });
     if (!popup) {

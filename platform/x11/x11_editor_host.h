@@ -4,8 +4,15 @@
 // input becomes window messages, and the X11 display backend replaces the previous one until
 // it closes. The other visible top-level windows that belong to the form (owned by it, or
 // owned by nobody while this is the newest editor) get X windows of their own: WS_POPUP ones
-// (menus, drop-downs) as override-redirect windows at their screen place, others as windows
-// transient for the host's top-level window, whose close button sends WM_CLOSE.
+// without a caption (menus, drop-downs) as override-redirect windows at their screen place,
+// others as windows transient for the host's top-level window, whose close button sends
+// WM_CLOSE.
+//
+// While open, the newest editor also runs the modal loops of popup menus: each round waits
+// briefly for X events and then does what Idle does, so an open menu is shown and answers the
+// pointer until it closes or the form goes. While a menu is open its window holds the pointer,
+// so that a click anywhere else on the screen reaches it and closes it. Message boxes asked for on the UI thread are
+// shown the same way (see x11_message_box.h).
 //
 // Threads. This is where the editor's threading assumption lives: the thread that calls the
 // editor's opcodes (effEditOpen, effEditIdle, effEditClose) is the UI thread. Only those calls
@@ -36,6 +43,8 @@ public:
     void Idle();
 
 private:
+    // One round of a modal loop; false once the form is gone.
+    bool ModalStep();
     X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window);
     void Translate(const union _XEvent& event);
     void TranslateFor(HWND topLevel, X11EditorWindow& window, const union _XEvent& event);
@@ -45,6 +54,8 @@ private:
     // Makes, moves and removes the X windows of the other top-level windows.
     void SyncTopLevels();
     bool BelongsHere(HWND topLevel) const;
+    // Grabs the pointer for the open menu's window, or lets it go when none is open.
+    void FollowMenuGrab();
     void ShowTopLevel(HWND topLevel, const RECT& bounds);
     // A click in the editor takes the keyboard.
     void TakeFocus(X11EditorWindow& window, unsigned long time);
@@ -58,4 +69,5 @@ private:
     };
     std::map<HWND, Shown> others_;
     unsigned long deleteAtom_ = 0;
+    unsigned long menuGrab_ = 0;
 };

@@ -1,0 +1,142 @@
+#include "platform/x11/x11_message_box.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/vcl/forms.h"
+#include "platform/vcl/graphics.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/panel.h"
+
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 6;
+
+struct Button {
+    int answer;
+    const char* caption;
+};
+
+std::vector<Button> ButtonsOf(UINT flags) {
+    switch (flags & MB_TYPEMASK) {
+    case MB_OK: return {{IDOK, "OK"}};
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "Yes"}, {IDNO, "No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
+    case MB_CANCELTRYCONTINUE: return {{IDCANCEL, "Cancel"}, {IDTRYAGAIN, "Try Again"}, {IDCONTINUE, "Continue"}};
+    default: return {};
+    }
+}
+
+std::vector<AnsiString> LinesOf(const std::string& text) {
+    std::vector<AnsiString> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.emplace_back(line.c_str());
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
+// The dialog: paints its text lines; the buttons are its panels.
+class MessageBoxForm : public TForm {
+public:
+    MessageBoxForm(const MessageBoxRequest& request, int* answer)
+        : TForm(nullptr), lines_(LinesOf(request.text)) {
+        SetCaption(request.caption.c_str());
+        SetBorderStyle(bsDialog);
+        const std::vector<Button> buttons = ButtonsOf(request.flags);
+        TBitmap scratch;
+        scratch.SetSize(1, 1);
+        TCanvas& measure = *scratch.Canvas();
+        measure.Font = *Font();
+        int textWidth = 0;
+        lineHeight_ = std::max(measure.TextHeight("Wg"), 1);
+        for (const AnsiString& line : lines_) textWidth = std::max(textWidth, measure.TextWidth(line));
+        const int rowWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+        const int width = std::max(textWidth, rowWidth) + 2 * kMargin;
+        const int buttonsTop = kMargin + static_cast<int>(lines_.size()) * lineHeight_ + kMargin;
+        int left = (width - rowWidth) / 2;
+        for (const Button& b : buttons) {
+            auto* panel = new TPanel(this);
+            panel->SetParent(this);
+            panel->Caption = b.caption;
+            panel->SetBounds(left, buttonsTop, kButtonWidth, kButtonHeight);
+            panel->OnClick = [answer, value = b.answer](TObject*) { *answer = value; };
+            buttons_.push_back({b.answer, panel});
+            left += kButtonWidth + kButtonGap;
+        }
+        const int height = buttonsTop + kButtonHeight + kMargin;
+        SetPosition(poScreenCenter);
+        SetBounds(0, 0, width, height);
+        const int cancel = HeadlessMessageBoxAnswer(request.flags);
+        OnClose = [answer, cancel](TObject*, TCloseAction& action) {
+            if (!*answer) *answer = cancel;
+            action = caHide;
+        };
+    }
+    TPanel* ButtonFor(int answer) const {
+        for (const auto& [value, panel] : buttons_)
+            if (value == answer) return panel;
+        return nullptr;
+    }
+
+protected:
+    void Paint() override {
+        TForm::Paint();
+        Canvas()->Brush.Style = bsClear;
+        for (size_t i = 0; i < lines_.size(); ++i)
+            Canvas()->TextOut(kMargin, kMargin + static_cast<int>(i) * lineHeight_, lines_[i]);
+    }
+
+private:
+    std::vector<AnsiString> lines_;
+    std::vector<std::pair<int, TPanel*>> buttons_;
+    int lineHeight_ = 1;
+};
+
+MessageBoxForm* shownBox = nullptr;
+
+}  // namespace
+
+X11MessageBoxPresenter::X11MessageBoxPresenter(MessageBoxPresenter* fallback)
+    : fallback_(fallback), uiThread_(std::this_thread::get_id()) {}
+
+int X11MessageBoxPresenter::Fallback(const MessageBoxRequest& request) {
+    if (fallback_) return fallback_->Present(request);
+    MessageBoxPresenter* current = SetMessageBoxPresenter(nullptr);
+    const int answer = MessageBoxA(request.owner, request.text.c_str(), request.caption.c_str(), request.flags);
+    SetMessageBoxPresenter(current);
+    return answer;
+}
+
+int X11MessageBoxPresenter::Present(const MessageBoxRequest& request) {
+    if (std::this_thread::get_id() != uiThread_ || shownBox || ButtonsOf(request.flags).empty())
+        return Fallback(request);
+    int answer = 0;
+    MessageBoxForm box(request, &answer);
+    box.Show();
+    shownBox = &box;
+    while (!answer && box.Visible() && RunModalLoopStep()) {
+    }
+    shownBox = nullptr;
+    return answer ? answer : HeadlessMessageBoxAnswer(request.flags);
+}
+
+void X11MessageBoxPresenter::Beep(UINT type) {
+    if (fallback_) fallback_->Beep(type);
+}
+
+bool MessageBoxButtonScreenRect(int answer, RECT* rect) {
+    TPanel* panel = shownBox ? shownBox->ButtonFor(answer) : nullptr;
+    if (!panel) return false;
+    return GetWindowRect(panel->Handle(), rect) != FALSE;
+}
