@@ -361,6 +361,15 @@ void TChartExt::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TChartExt::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (ExtraPopupMenu && !CancelMouse && button == mbRight && !(shift & (ssShift | ssCtrl | ssAlt)) &&
+        std::abs(x - press_.x) < kClickTolerance && std::abs(y - press_.y) < kClickTolerance) {
+        ExtraPopupMenu->PopupComponent = this;
+        POINT at{};
+        GetCursorPos(&at);
+        ExtraPopupMenu->Popup(at.x, at.y);
+        CancelMouse = true;
+        press_.x = press_.y = 0;
+    }
     TChart::MouseUp(button, shift, x, y);
     dragAxis_ = nullptr;
     moving_ = false;

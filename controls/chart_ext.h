@@ -3,7 +3,8 @@
 // the left button scroll and with the right button zoom (the pointer is pushed back from the
 // screen edges so the drag can go on), a fast XOR cross follows the mouse over the plot,
 // the values of chosen series under the mouse are reported as "name=value" text, points of
-// the active series are moved or added, and Ctrl-presses place two position lines.
+// the active series are moved or added, Ctrl-presses place two position lines, and a plain
+// right click opens ExtraPopupMenu.
 //
 // Charts built in code call EndLoading (Loaded), which hooks the axis drag into OnClickAxis
 // and makes the five built-in fast pointers (row, column, the two fast-cursor signs at the
@@ -17,6 +18,7 @@
 #include "controls/chart_ext_prop.h"
 #include "controls/fast_pointers.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/vcl/menus.h"
 
 class TChartExt : public TChart {
 public:
@@ -41,6 +43,9 @@ public:
     bool AllowAddPointsToSeries = false;
     bool NeedFastLineCursor = true;
     TChartSeries* ActiveSeries = nullptr;
+    // Opened at the screen cursor by a right click without Shift, Ctrl or Alt whose release
+    // lies within 3 pixels of the press (not owned).
+    TPopupMenu* ExtraPopupMenu = nullptr;
     int ActiveRow = 0;
     // Also moves the active line tool and the keyboard input shape onto the row.
     void SetActiveRow(int row);

@@ -243,3 +243,41 @@ TEST(ChartExtLoading, LoadedKeepsTheAxisHandlerAndDragsTheAxis) {
 }
 
 }  // namespace
+
+TEST_F(ChartExtFixture, OnlyAStillPlainRightClickOpensTheExtraMenu) {
+    TPopupMenu menu(nullptr);
+    chart.ExtraPopupMenu = &menu;
+    struct ClickCase {
+        const char* name;
+        int moved;
+        WPARAM keys;
+        bool opens;
+    };
+    const ClickCase cases[] = {
+        {"still", 0, 0, true},
+        {"moved 2 pixels", 2, 0, true},
+        {"moved 3 pixels", 3, 0, false},
+        {"with Shift", 0, MK_SHIFT, false},
+        {"with Ctrl", 0, MK_CONTROL, false},
+    };
+    const int x = r.Left + 40, y = r.Top + 30;
+    for (const ClickCase& c : cases) {
+        PopupMenuScript script;
+        SetCursorPos(210, 120);
+        SendMessageA(H(), WM_RBUTTONDOWN, MK_RBUTTON | c.keys, At(x, y));
+        SendMessageA(H(), WM_MOUSEMOVE, MK_RBUTTON | c.keys, At(x + c.moved, y));
+        SendMessageA(H(), WM_MOUSEMOVE, MK_RBUTTON | c.keys, At(x, y));
+        SendMessageA(H(), WM_RBUTTONUP, c.keys, At(x, y));
+        ASSERT_EQ(script.ShownMenus().size(), c.opens ? 1u : 0u) << c.name;
+        if (!c.opens) continue;
+        EXPECT_EQ(script.ShownMenus()[0].menu, &menu);
+        EXPECT_EQ(script.ShownMenus()[0].at.X, 210) << "opened at the screen cursor";
+        EXPECT_EQ(script.ShownMenus()[0].at.Y, 120);
+        EXPECT_EQ(menu.PopupComponent, &chart);
+    }
+    PopupMenuScript script;
+    SendMessageA(H(), WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+    SendMessageA(H(), WM_LBUTTONUP, 0, At(x, y));
+    EXPECT_TRUE(script.ShownMenus().empty()) << "the left button opens nothing";
+    chart.ExtraPopupMenu = nullptr;
+}
