@@ -1,7 +1,5 @@
 #include "platform/vcl/stdctrls.h"
 
-#include <algorithm>
-
 #include "platform/vcl/control_caption.h"
 #include "platform/vcl/panel.h"
 
