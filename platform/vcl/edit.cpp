@@ -102,6 +102,7 @@ void TEdit::UpdateCaret() {
 }
 
 void TEdit::DoEnter() {
+    Invalidate();
     if (!hasCaret_) {
         CreateCaret(Handle(), nullptr, 1, MeasureText(*Font(), "Wg").cy);
         hasCaret_ = true;
@@ -112,6 +113,7 @@ void TEdit::DoEnter() {
 }
 
 void TEdit::DoExit() {
+    Invalidate();
     if (hasCaret_) {
         DestroyCaret();
         hasCaret_ = false;
@@ -187,7 +189,7 @@ void TEdit::Paint() {
     const AnsiString text(text_);
     c.Brush.Style = bsClear;
     c.TextRect(rect, kInner - scroll_, kInner, text);
-    if (SelLength() == 0) return;
+    if (SelLength() == 0 || !Focused()) return;  // the selection shows only with the focus
     c.Brush.Style = bsSolid;
     c.Brush.Color = clHighlight;
     c.Font.Color = clHighlightText;

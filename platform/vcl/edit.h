@@ -2,7 +2,7 @@
 // TEdit: one line of editable text with a caret and a selection. Typing replaces the
 // selection; Left, Right, Home and End move the caret (with Shift they extend the selection);
 // Backspace and Delete remove the selection or one character; the mouse places the caret and
-// drags a selection. MaxLength limits typing, not Text set from code. Every change of the text
+// drags a selection, which is drawn only while the edit has the focus. MaxLength limits typing, not Text set from code. Every change of the text
 // fires OnChange.
 //
 // Threads: the UI thread only.

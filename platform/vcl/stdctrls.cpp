@@ -98,6 +98,11 @@ void TCheckBox::SetCaption(const AnsiString& caption) {
 
 void TCheckBox::Click() { SetChecked(!checked_); }
 
+void TCheckBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == mbLeft && CanFocus()) SetFocus();
+    TCustomControl::MouseDown(button, shift, x, y);
+}
+
 void TCheckBox::KeyPress(char& key) {
     TCustomControl::KeyPress(key);
     if (key == ' ') SetChecked(!checked_);

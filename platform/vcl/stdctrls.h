@@ -52,6 +52,7 @@ protected:
     void Paint() override;
     void Click() override;
     void KeyPress(char& key) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     AnsiString caption_;
