@@ -1,6 +1,6 @@
 #include "platform/vcl/buttons.h"
 
-#include "platform/vcl/control_caption.h"
+#include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {

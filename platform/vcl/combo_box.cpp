@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
 #include "platform/win/user_input.h"
 
@@ -202,8 +203,7 @@ void TComboBox::DoExit() {
 void TComboBox::Paint() {
     TCanvas& c = *Canvas();
     TRect rect = ClientRect();
-    Frame3D(c, rect, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(c, rect, SystemColor(21), SystemColor(22), 1);
+    DrawSunkenEdge(c, rect);
     TRect button{rect.Right - ButtonWidth(), rect.Top, rect.Right, rect.Bottom};
     Frame3D(c, button, clBtnHighlight, clBtnShadow, 1);
     c.Brush.Style = bsSolid;

@@ -1,5 +1,6 @@
 #include "platform/vcl/comctrls.h"
 
+#include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
 
 TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 23, 22); }
@@ -67,8 +68,7 @@ TTreeView::TTreeView(TComponent* AOwner) : TCustomControl(AOwner) {
 void TTreeView::Paint() {
     TCanvas& c = *Canvas();
     TRect rect = ClientRect();
-    Frame3D(c, rect, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(c, rect, SystemColor(21), SystemColor(22), 1);
+    DrawSunkenEdge(c, rect);
     c.Brush.Style = bsSolid;
     c.Brush.Color = Color();
     c.FillRect(rect);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vcl/control_caption.h"
+#include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
 #include "platform/win/caret.h"
 #include "platform/win/user_input.h"
@@ -179,8 +179,7 @@ void TEdit::MouseMove(TShiftState shift, int x, int y) {
 void TEdit::Paint() {
     TCanvas& c = *Canvas();
     TRect rect = ClientRect();
-    Frame3D(c, rect, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(c, rect, SystemColor(21), SystemColor(22), 1);
+    DrawSunkenEdge(c, rect);
     c.Brush.Style = bsSolid;
     c.Brush.Color = Enabled() ? Color() : clBtnFace;
     c.FillRect(rect);

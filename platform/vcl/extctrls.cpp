@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vcl/control_caption.h"
+#include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
 #include "platform/win/user_input.h"
 
@@ -141,6 +142,5 @@ void TListBox::Paint() {
     }
     // The edge last: a row cut at the bottom stays inside it.
     TRect client = ClientRect();
-    Frame3D(c, client, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(c, client, SystemColor(21), SystemColor(22), 1);
+    DrawSunkenEdge(c, client);
 }

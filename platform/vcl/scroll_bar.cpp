@@ -153,7 +153,7 @@ void TScrollBar::Paint() {
     c.Brush.Color = kTrack;
     c.FillRect(ClientRect());
     auto button = [&](TRect rect) {
-        Frame3D(c, rect, SystemColor(22), SystemColor(21), 1);
+        Frame3D(c, rect, SystemColor(22), SystemColor(21), 1);  // COLOR_3DLIGHT, COLOR_3DDKSHADOW
         Frame3D(c, rect, clBtnHighlight, clBtnShadow, 1);
         c.Brush.Color = clBtnFace;
         c.FillRect(rect);

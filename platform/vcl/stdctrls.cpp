@@ -1,6 +1,6 @@
 #include "platform/vcl/stdctrls.h"
 
-#include "platform/vcl/control_caption.h"
+#include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
 
 namespace {
@@ -115,8 +115,7 @@ void TCheckBox::Paint() {
     c.FillRect(ClientRect());
     const int top = (Height() - kBoxSize) / 2;
     TRect box{0, top, kBoxSize, top + kBoxSize};
-    Frame3D(c, box, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(c, box, SystemColor(21), SystemColor(22), 1);
+    DrawSunkenEdge(c, box);
     c.Brush.Color = Enabled() ? clWindow : clBtnFace;
     c.FillRect(box);
     if (checked_) {

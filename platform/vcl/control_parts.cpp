@@ -1,5 +1,5 @@
-#include "platform/vcl/control_caption.h"
-#include "platform/vcl/graphics.h"
+#include "platform/vcl/control_parts.h"
+#include "platform/vcl/panel.h"
 
 SIZE MeasureText(const TFont& font, const AnsiString& text) {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -11,4 +11,9 @@ SIZE MeasureText(const TFont& font, const AnsiString& text) {
     }
     DeleteDC(dc);
     return size;
+}
+
+void DrawSunkenEdge(TCanvas& canvas, TRect& rect) {
+    Frame3D(canvas, rect, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(canvas, rect, SystemColor(21), SystemColor(22), 1);  // COLOR_3DDKSHADOW, COLOR_3DLIGHT
 }

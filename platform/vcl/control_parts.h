@@ -1,6 +1,8 @@
 #pragma once
-// Shared pieces of the standard controls: the published Caption entry and text measuring.
+// Shared pieces of the standard controls: the published Caption entry, text measuring and the
+// sunken edge of fields and lists.
 #include "platform/vcl/font.h"
+#include "platform/vcl/graphics.h"
 #include "platform/vcl/type_info.h"
 #include "platform/win/gdi.h"
 
@@ -15,3 +17,6 @@ PPropInfo CaptionPropInfo() {
 
 // The extent of text in font, measured on a scratch DC.
 SIZE MeasureText(const TFont& font, const AnsiString& text);
+
+// The 2-pixel sunken edge of edit fields and lists just inside rect, which it then shrinks.
+void DrawSunkenEdge(TCanvas& canvas, TRect& rect);
