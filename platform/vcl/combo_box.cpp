@@ -72,6 +72,13 @@ void TComboBox::SetItemHeight(int height) {
 
 void TComboBox::SetMaxLength(int length) { edit_->MaxLength = length; }
 
+void TComboBox::SetSorted(bool sorted) {
+    const AnsiString chosen = itemIndex_ >= 0 ? items_.Strings(itemIndex_) : AnsiString();
+    const bool had = itemIndex_ >= 0;
+    items_.SetSorted(sorted);
+    if (had) itemIndex_ = items_.IndexOf(chosen);
+}
+
 AnsiString TComboBox::Text() const { return style_ == csDropDown ? edit_->Text() : listText_; }
 
 void TComboBox::SetText(const AnsiString& text) {

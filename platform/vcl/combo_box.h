@@ -34,6 +34,16 @@ public:
     // Passed to the edit field.
     void SetMaxLength(int length);
     int MaxLength() const { return edit_->MaxLength; }
+    void SetCharCase(TEditCharCase charCase) { edit_->CharCase = charCase; }
+    TEditCharCase CharCase() const { return edit_->CharCase; }
+    // The edit field's selection.
+    int SelStart() const { return edit_->SelStart(); }
+    int SelLength() const { return edit_->SelLength(); }
+    void SetSelStart(int start) { edit_->SetSelStart(start); }
+    void SetSelLength(int length) { edit_->SetSelLength(length); }
+    // Keeps Items in order without regard to case; the chosen item stays chosen.
+    bool Sorted() const { return items_.Sorted(); }
+    void SetSorted(bool sorted);
     TEdit* EditField() const { return edit_; }
 
     bool DroppedDown() const;

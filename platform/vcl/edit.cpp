@@ -159,7 +159,8 @@ void TEdit::KeyPress(char& key) {
     } else if (static_cast<unsigned char>(key) >= 32 && key != 127) {
         const int room = MaxLength > 0 ? MaxLength - static_cast<int>(text_.size()) + SelLength() : 1;
         if (room <= 0) return;
-        SetSelText(AnsiString(key));
+        const AnsiString typed(key);
+        SetSelText(CharCase == ecUpperCase ? typed.UpperCase() : CharCase == ecLowerCase ? typed.LowerCase() : typed);
     }
 }
 

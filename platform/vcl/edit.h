@@ -12,6 +12,8 @@
 
 #include "platform/vcl/controls.h"
 
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
 class TEdit : public TCustomControl {
 public:
     explicit TEdit(TComponent* AOwner);
@@ -24,6 +26,8 @@ public:
     void SetText(const AnsiString& text);
     // 0: no limit.
     int MaxLength = 0;
+    // Typed letters are turned to this case (Windows-1251, Cyrillic too).
+    TEditCharCase CharCase = ecNormal;
 
     int SelStart() const { return std::min(anchor_, caret_); }
     int SelLength() const { return std::abs(caret_ - anchor_); }

@@ -52,12 +52,23 @@ TEST(VclComboBox, ChoicesByKeyAndEditsFireOnChangeButCodeDoesNot) {
     EXPECT_EQ(f.combo->ItemIndex(), 1) << "a text found among the items without regard to case";
     EXPECT_EQ(f.changes, 2);
 
+    f.combo->SetCharCase(ecUpperCase);
+    f.combo->SetSelStart(0);
+    f.combo->SetSelLength(3);
+    headless_input::Press(f.form.Handle(), 'A', "\xE6");  // Cyrillic small zhe
+    EXPECT_EQ(f.combo->Text(), "\xC6") << "typed in the combo box's case";
+    EXPECT_EQ(f.changes, 3);
+    f.combo->SetItemIndex(0);
+    f.combo->SetSorted(true);
+    EXPECT_EQ(f.combo->Items()->Strings(0), "Saw");
+    EXPECT_EQ(f.combo->ItemIndex(), 1) << "Sine is still chosen, now second";
+
     f.combo->SetStyle(csDropDownList);
     EXPECT_FALSE(f.combo->EditField()->Visible());
     f.combo->SetFocus();
     f.Press(VK_UP);
-    EXPECT_EQ(f.combo->Text(), "Sine");
-    EXPECT_EQ(f.changes, 3);
+    EXPECT_EQ(f.combo->Text(), "Saw");
+    EXPECT_EQ(f.changes, 4);
 }
 
 TEST(VclComboBox, TheDropDownListIsAPopupUnderTheFieldAndAClickChooses) {
