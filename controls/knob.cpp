@@ -7,6 +7,7 @@
 #include "foundation/shift_set.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/hint_window.h"
+#include "platform/vcl/image.h"
 #include "platform/win/display_backend.h"
 #include "platform/win/user_input.h"
 #include "platform/win/window_messages.h"
@@ -116,8 +117,21 @@ void TKnob::DoFocus() {
     if (!Focused() && CanFocus()) SetFocus();
 }
 
+void TKnob::SetImage(TImage*& slot, TImage* image) {
+    if (slot == image) return;
+    slot = image;
+    if (image) image->FreeNotification(this);
+    Unprepare();
+}
+
 void TKnob::Notification(TComponent* component, TOperation operation) {
     TCustomPanel::Notification(component, operation);
+    if (operation == opRemove) {
+        // Every picture that refers to it: one image may serve several roles.
+        for (TImage** slot : {&knobImages_, &knobImagesPressed_, &knobImagesHotTracked_, &muteUpdrawImage_,
+                              &disableUpdrawImage_, &trackImage_})
+            if (*slot && static_cast<TComponent*>(*slot) == component) SetImage(*slot, nullptr);
+    }
     knobVal_.Notification(component, operation);
     trackVal_.Notification(component, operation);
 }

@@ -15,6 +15,7 @@
 #include "platform/vcl/panel.h"
 
 class THintWindow;
+class TImage;
 
 enum KINDTYPE : uint8_t { knbtpeKnob, knbtpeCheckBox, knbtpeSlider };
 
@@ -36,6 +37,20 @@ public:
     double TrackEndOffPos() const override { return trackEndOffPos_; }
     void SetTrackBegOffPos(double value) { trackBegOffPos_ = value; }
     void SetTrackEndOffPos(double value) { trackEndOffPos_ = value; }
+
+    // The pictures the control is drawn from; each is forgotten when its image is freed.
+    TImage* KnobImages() const { return knobImages_; }
+    TImage* KnobImagesPressed() const { return knobImagesPressed_; }
+    TImage* KnobImagesHotTracked() const { return knobImagesHotTracked_; }
+    TImage* MuteUpdrawImage() const { return muteUpdrawImage_; }
+    TImage* DisableUpdrawImage() const { return disableUpdrawImage_; }
+    TImage* TrackImage() const { return trackImage_; }
+    void SetKnobImages(TImage* image) { SetImage(knobImages_, image); }
+    void SetKnobImagesPressed(TImage* image) { SetImage(knobImagesPressed_, image); }
+    void SetKnobImagesHotTracked(TImage* image) { SetImage(knobImagesHotTracked_, image); }
+    void SetMuteUpdrawImage(TImage* image) { SetImage(muteUpdrawImage_, image); }
+    void SetDisableUpdrawImage(TImage* image) { SetImage(disableUpdrawImage_, image); }
+    void SetTrackImage(TImage* image) { SetImage(trackImage_, image); }
 
     TKnobParamValueHolder* KnobVal() { return &knobVal_; }
     TKnobParamValueHolder* TrackVal() { return &trackVal_; }
@@ -67,6 +82,7 @@ private:
     void RedrawParam(TKnobParamID) override { Invalidate(); }
     void ValueChange(TKnobParamID) override { Invalidate(); }
 
+    void SetImage(TImage*& slot, TImage* image);
     void MouseDownMessage(TMessage& message);
     void MouseMoveMessage(const TMessage& message);
     void MouseUpMessage(const TMessage& message);
@@ -80,6 +96,12 @@ private:
 
     static constexpr TCursor kNoSavedCursor = 0x7FFF;
 
+    TImage* knobImages_ = nullptr;
+    TImage* knobImagesPressed_ = nullptr;
+    TImage* knobImagesHotTracked_ = nullptr;
+    TImage* muteUpdrawImage_ = nullptr;
+    TImage* disableUpdrawImage_ = nullptr;
+    TImage* trackImage_ = nullptr;
     double trackBegOffPos_ = 0;
     double trackEndOffPos_ = 0;
     TKnobParamValueHolder knobVal_;

@@ -5,6 +5,7 @@
 
 #include "controls/knob.h"
 #include "platform/vcl/hint_window.h"
+#include "platform/vcl/image.h"
 #include "platform/vcl/menus.h"
 #include "platform/win/display_backend.h"
 #include "platform/win/user_input.h"
@@ -272,6 +273,39 @@ TEST_F(KnobTest, ControlHintComesFromTheDescribedHolder) {
     EXPECT_EQ(knob->Hint.str(), "silent");
     EXPECT_EQ(knob->CalcCurrentHint(0, 0, false).str(), "silent");
     EXPECT_FALSE(knob->ShowHint);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KnobTest, FocusLossEndsADrag) {
+    TKnobParamValueHolder& track = *knob->TrackVal();
+    track.ShiftStateToChange = ssLeft;
+    auto* other = new TWinControl(&form);
+    other->SetParent(&form);
+    other->SetBounds(100, 100, 20, 20);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 50);
+    ASSERT_EQ(GetCapture(), window);
+    other->SetFocus();
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(knob->HintWindow(), nullptr);
+    Send(WM_MOUSEMOVE, 0, 5, 80);  // hovering again, not dragging
+    EXPECT_EQ(track.GetValue(), 0);
+    EXPECT_EQ(log, std::vector<std::string>{"up left"});
+}
+
+TEST_F(KnobTest, AFreedPictureIsForgotten) {
+    auto* strip = new TImage(&form);
+    knob->SetKnobImages(strip);
+    knob->SetTrackImage(strip);
+    auto* pressed = new TImage(&form);
+    knob->SetKnobImagesPressed(pressed);
+    delete pressed;
+    EXPECT_EQ(knob->KnobImagesPressed(), nullptr);
+    delete strip;
+    EXPECT_EQ(knob->KnobImages(), nullptr);
+    EXPECT_EQ(knob->TrackImage(), nullptr);  // not left pointing at the freed image
 }
 
 }  // namespace
