@@ -218,7 +218,7 @@ void TKnob::MouseDownMessage(TMessage& message) {
         captured_ = nullptr;
     }
     if (!captured_) return;
-    previousCapture_ = SetCapture(Handle());
+    SetCapture(Handle());
     if (captured_->CursorForChange == crNone) {
         POINT p{};
         GetCursorPos(&p);

@@ -113,6 +113,5 @@ private:
     TPoint anchor_{};
     TCursor savedCursor_ = kNoSavedCursor;
     TPoint hiddenAt_{INT_MAX, 0};
-    HWND previousCapture_ = nullptr;
     THintWindow* hint_ = nullptr;
 };
