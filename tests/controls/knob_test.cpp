@@ -74,10 +74,14 @@ TEST_F(KnobTest, KeysStepTheHolderUnderTheLastPress) {
     Key(VK_HOME);
     EXPECT_EQ(track.GetValue(), 100);
 
+    track.AllowChangeByKeyboard = false;
+    Key(VK_NEXT);
+    EXPECT_EQ(track.GetValue(), 100);
+    track.AllowChangeByKeyboard = true;
     track.SetStateType(knobDisabled);
     Key(VK_NEXT);
     EXPECT_EQ(track.GetValue(), 100);
-    EXPECT_EQ(keyEvents, 8);
+    EXPECT_EQ(keyEvents, 9);
     EXPECT_EQ(knob->KnobVal()->GetValue(), 0);
 }
 
