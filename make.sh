@@ -14,7 +14,7 @@ PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libb
 # with its runtimes for the fuzz targets, sox, which cross-checks the WAVE files, and a
 # virtual X server with the XTest headers for the tests on real windows, and a General MIDI
 # sound bank that the converter tests read.
-TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev timgm6mb-soundfont)
+TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev libxfixes-dev timgm6mb-soundfont)
 
 install_missing() {
     local missing=()

@@ -3,6 +3,8 @@
 #include <array>
 #include <iterator>
 
+#include "platform/win/cursor_resources.h"
+
 namespace {
 
 struct CursorEntry {
@@ -27,7 +29,8 @@ HCURSOR HandleOf(const CursorEntry& entry) { return reinterpret_cast<HCURSOR>(co
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
     const auto value = reinterpret_cast<uintptr_t>(name);
-    if (instance || value > 0xFFFF) return nullptr;
+    if (value > 0xFFFF) return CursorResourceHandle(FindCursorResource(name));
+    if (instance) return nullptr;
     for (const CursorEntry& entry : kCursors)
         if (entry.id == value) return HandleOf(entry);
     return nullptr;

@@ -24,7 +24,8 @@ constexpr WORD IDC_APPSTARTING = 32650;
 enum class StandardCursor { Arrow, IBeam, Wait, Cross, UpArrow, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll, No, Hand,
                             AppStarting };
 
-// A predefined cursor (instance null, name MAKEINTRESOURCEA(IDC_…)); null for anything else.
+// A predefined cursor (instance null, name MAKEINTRESOURCEA(IDC_…)), or a compiled-in cursor
+// resource by its name (cursor_resources.h) whatever the module; null for anything else.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 // Which standard shape a handle is; false for null and for handles that are not standard ones.
 bool StandardCursorOf(HCURSOR cursor, StandardCursor* shape);

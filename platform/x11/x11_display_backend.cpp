@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,8 @@ void X11DisplayBackend::Detach() {
     if (!display_) return;
     for (const auto& [shape, cursor] : fontCursors_) XFreeCursor(display_, cursor);
     fontCursors_.clear();
+    for (const auto& [resource, cursor] : resourceCursors_) XFreeCursor(display_, cursor);
+    resourceCursors_.clear();
     if (blank_) XFreeCursor(display_, blank_);
     blank_ = 0;
     display_ = nullptr;
@@ -151,12 +154,42 @@ void X11DisplayBackend::ApplyShape() {
             XFreePixmap(display_, empty);
         }
         cursor = blank_;
+    } else if (const CursorResource* resource = CursorResourceOf(shape_)) {
+        cursor = ResourceCursor(*resource);
     } else {
         StandardCursor shape = StandardCursor::Arrow;
         StandardCursorOf(shape_, &shape);   // a shape we cannot show is the arrow
         cursor = FontCursor(shape);
     }
     XDefineCursor(display_, window_, cursor);
+}
+
+Cursor X11DisplayBackend::ResourceCursor(const CursorResource& resource) {
+    auto it = resourceCursors_.find(&resource);
+    if (it != resourceCursors_.end()) return it->second;
+    // Two bitmaps of LSB-first rows: the ink ('#' black, 'o' white) and the mask of both.
+    const int stride = (resource.width + 7) / 8;
+    std::vector<char> ink(static_cast<size_t>(stride * resource.height), 0);
+    std::vector<char> mask(ink.size(), 0);
+    for (int y = 0; y < resource.height; ++y)
+        for (int x = 0; x < resource.width; ++x) {
+            const char c = resource.rows[y * resource.width + x];
+            const size_t at = static_cast<size_t>(y * stride + x / 8);
+            const char bit = static_cast<char>(1 << (x % 8));
+            if (c == '#') ink[at] = static_cast<char>(ink[at] | bit);
+            if (c != '.') mask[at] = static_cast<char>(mask[at] | bit);
+        }
+    const auto w = static_cast<unsigned>(resource.width), h = static_cast<unsigned>(resource.height);
+    Pixmap source = XCreateBitmapFromData(display_, window_, ink.data(), w, h);
+    Pixmap shape = XCreateBitmapFromData(display_, window_, mask.data(), w, h);
+    XColor black{}, white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    const Cursor cursor = XCreatePixmapCursor(display_, source, shape, &black, &white, static_cast<unsigned>(resource.hotX),
+                                              static_cast<unsigned>(resource.hotY));
+    XFreePixmap(display_, source);
+    XFreePixmap(display_, shape);
+    resourceCursors_[&resource] = cursor;
+    return cursor;
 }
 
 Cursor X11DisplayBackend::FontCursor(StandardCursor shape) {

@@ -1,8 +1,8 @@
 #pragma once
 // The display backend while an editor window is open on an X server: the real pointer
-// (XQueryPointer, XWarpPointer), pointer shapes from the cursor font, a blank cursor for a
-// hidden pointer, the screen's size, a live clock, and the dirty areas of our surfaces, which
-// the editor's idle call presents.
+// (XQueryPointer, XWarpPointer), pointer shapes from the cursor font or from the compiled-in
+// cursor resources, a blank cursor for a hidden pointer, the screen's size, a live clock, and
+// the dirty areas of our surfaces, which the editor's idle call presents.
 //
 // Only the editor's calls touch the X connection, so the calls of the DisplayBackend interface
 // never do: they answer from what the last idle call saw and leave warps and shapes for the
@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win/cursor_resources.h"
 #include "platform/win/cursors.h"
 #include "platform/win/display_backend.h"
 
@@ -54,12 +55,15 @@ public:
 private:
     void ApplyShape();
     Cursor FontCursor(StandardCursor shape);
+    // A compiled-in cursor resource as a pixmap cursor, made once per display.
+    Cursor ResourceCursor(const CursorResource& resource);
 
     std::mutex mutex_;
     Display* display_ = nullptr;
     Window window_ = 0;
     std::map<HWND, RECT> dirty_;
     std::map<StandardCursor, Cursor> fontCursors_;
+    std::map<const CursorResource*, Cursor> resourceCursors_;
     Cursor blank_ = 0;
     HCURSOR shape_ = nullptr;
     bool visible_ = true;
