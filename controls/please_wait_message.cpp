@@ -1,0 +1,7 @@
+#include "controls/please_wait_message.h"
+
+#include "platform/vcl/forms.h"
+
+TPleaseWaitMessage::~TPleaseWaitMessage() {
+    if (Screen) Screen->SetCursor(crDefault);
+}
