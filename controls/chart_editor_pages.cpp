@@ -1,8 +1,9 @@
 #include "controls/chart_editor_pages.h"
 
-#include <array>
-
+#include "platform/vcl/buttons.h"
+#include "platform/vcl/extctrls.h"
 #include "platform/vcl/panel.h"
+#include "platform/vcl/stdctrls.h"
 
 TTeeShowEditorHook TeeOnShowEditor = nullptr;
 TTeeShowEditorHook oldHShow = nullptr;
@@ -12,16 +13,11 @@ namespace {
 
 constexpr TFontCharset kCyrillicCharset = 204;
 
-// Labels, check boxes and the other kinds are told by class name (as the VCL names them);
-// panels also by their class, derived ones included.
+// The kinds whose fonts the dialog makes small, derived classes included.
 bool IsSmallFontKind(const TComponent* component) {
-    static const std::array<const char*, 6> kinds = {"TLabel",   "TRadioGroup", "TCheckBox",
-                                                     "TGroupBox", "TTabSheet",  "TPanel"};
-    if (component->InheritsFrom<TPanel>()) return true;
-    const AnsiString name = component->ClassName();
-    for (const char* kind : kinds)
-        if (name == kind) return true;
-    return false;
+    return component->InheritsFrom<TLabel>() || component->InheritsFrom<TRadioGroup>() ||
+           component->InheritsFrom<TCheckBox>() || component->InheritsFrom<TGroupBox>() ||
+           component->InheritsFrom<TTabSheet>() || component->InheritsFrom<TPanel>();
 }
 
 template <typename Visit>
@@ -41,8 +37,12 @@ bool UpdateVisibility(TWinControl* control) {
     for (int i = 0; i < control->ControlCount(); ++i) {
         auto* child = dynamic_cast<TWinControl*>(control->Controls(i));
         if (!child) continue;
-        if (child->Name() == editorPageName || UpdateVisibility(child)) holdsPage = true;
-        else child->SetVisible(false);
+        if (child->Name() == editorPageName || UpdateVisibility(child)) {
+            holdsPage = true;
+            continue;
+        }
+        if (auto* sheet = dynamic_cast<TTabSheet*>(child)) sheet->SetTabVisible(false);
+        child->SetVisible(false);
     }
     return holdsPage;
 }
@@ -65,7 +65,7 @@ bool DisableElements(TComponent* component, const AnsiString& name1, const AnsiS
     if (!component) return true;
     ForOwnerTree(component, [&](TComponent* owned) {
         auto* control = dynamic_cast<TControl*>(owned);
-        if (!control || control->ClassName() != "TSpeedButton") return;
+        if (!control || !control->InheritsFrom<TSpeedButton>()) return;
         if (control->Name() == name1 || control->Name() == name2) control->SetVisible(false);
     });
     return true;

@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "controls/chart_editor_pages.h"
+#include "platform/vcl/buttons.h"
+#include "platform/vcl/extctrls.h"
 #include "platform/vcl/panel.h"
+#include "platform/vcl/stdctrls.h"
 
 namespace {
-
-// Stand-ins for the dialog's control kinds, told apart by class name.
-class NamedKind : public TGraphicControl {
-public:
-    NamedKind(TComponent* owner, const char* kind) : TGraphicControl(owner), kind_(kind) {}
-    AnsiString ClassName() const override { return kind_; }
-
-private:
-    const char* kind_;
-};
 
 template <typename T>
 T* Child(TComponent* owner, TWinControl* parent, const char* name) {
     auto* control = new T(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    return control;
-}
-
-NamedKind* Kind(TComponent* owner, TWinControl* parent, const char* kind, const char* name) {
-    auto* control = new NamedKind(owner, kind);
     control->SetName(name);
     control->SetParent(parent);
     return control;
@@ -48,9 +34,12 @@ TEST_F(EditorPagesTest, UpdateVisibilityKeepsOnlyThePathToTheNamedPage) {
     auto* legendPage = Child<TPanel>(&form, pages, "TabLegend");
     auto* onLegend = Child<TPanel>(&form, legendPage, "Inner");
     auto* buttons = Child<TPanel>(&form, &form, "Buttons");
-    auto* label = Kind(&form, &form, "TLabel", "Caption1");
+    auto* label = Child<TLabel>(&form, &form, "Caption1");
+    auto* sheet = Child<TTabSheet>(&form, pages, "TabAxis");
 
     EXPECT_TRUE(UpdateVisibility(&form));
+    EXPECT_FALSE(sheet->Visible());
+    EXPECT_FALSE(sheet->TabVisible()) << "a hidden sheet also loses its tab";
     EXPECT_TRUE(pages->Visible());
     EXPECT_TRUE(legendPage->Visible());
     EXPECT_TRUE(onLegend->Visible());  // the kept page is left alone
@@ -58,7 +47,7 @@ TEST_F(EditorPagesTest, UpdateVisibilityKeepsOnlyThePathToTheNamedPage) {
     EXPECT_FALSE(buttons->Visible());
     EXPECT_TRUE(label->Visible());  // graphic controls are not touched
 
-    editorPageName = "TabAxis";
+    editorPageName = "TabSeries";
     EXPECT_FALSE(UpdateVisibility(pages));
     EXPECT_FALSE(legendPage->Visible());
     EXPECT_FALSE(UpdateVisibility(nullptr));
@@ -67,9 +56,9 @@ TEST_F(EditorPagesTest, UpdateVisibilityKeepsOnlyThePathToTheNamedPage) {
 TEST_F(EditorPagesTest, ResmallFontsTreatsOnlyTheListedKindsOfTheWholeOwnerTree) {
     TForm form(nullptr);
     auto* panel = Child<TPanel>(&form, &form, "Panel1");
-    auto* label = Kind(panel, panel, "TLabel", "Label1");  // owned by the panel: found recursively
-    auto* tabSheet = Kind(&form, &form, "TTabSheet", "Sheet1");
-    auto* button = Kind(&form, &form, "TSpeedButton", "Button1");
+    auto* label = Child<TLabel>(panel, panel, "Label1");  // owned by the panel: found recursively
+    auto* tabSheet = Child<TTabSheet>(&form, &form, "Sheet1");
+    auto* button = Child<TSpeedButton>(&form, &form, "Button1");
     label->SetParentFont(true);
 
     EXPECT_TRUE(ResmallFonts(&form));
@@ -86,10 +75,10 @@ TEST_F(EditorPagesTest, ResmallFontsTreatsOnlyTheListedKindsOfTheWholeOwnerTree)
 TEST_F(EditorPagesTest, DisableElementsHidesOnlySpeedButtonsOfEitherName) {
     TForm form(nullptr);
     auto* panel = Child<TPanel>(&form, &form, "Tools");
-    auto* add = Kind(panel, panel, "TSpeedButton", "BAdd");
-    auto* remove = Kind(&form, &form, "TSpeedButton", "BDelete");
-    auto* other = Kind(&form, &form, "TSpeedButton", "BEdit");
-    auto* labelNamedLikeAButton = Kind(&form, &form, "TLabel", "BAdd");
+    auto* add = Child<TSpeedButton>(panel, panel, "BAdd");
+    auto* remove = Child<TSpeedButton>(&form, &form, "BDelete");
+    auto* other = Child<TSpeedButton>(&form, &form, "BEdit");
+    auto* labelNamedLikeAButton = Child<TLabel>(&form, &form, "BAdd");
 
     EXPECT_TRUE(DisableElements(&form, "BAdd", "BDelete"));
     EXPECT_FALSE(add->Visible());
@@ -105,7 +94,7 @@ TEST_F(EditorPagesTest, ShowEditorHookTrimsTheDialogThenCallsTheKeptHook) {
     TForm form(nullptr);
     auto* titlePage = Child<TPanel>(&form, &form, "TabTitle");
     Child<TPanel>(&form, &form, "TabLegend");
-    auto* add = Kind(&form, &form, "TSpeedButton", "BAdd");
+    auto* add = Child<TSpeedButton>(&form, &form, "BAdd");
 
     hOnShowEditor(&form);  // no kept hook: nothing more to call
     EXPECT_FALSE(titlePage->Visible());
