@@ -64,7 +64,7 @@ TTreeNode* TTreeNode::GetNext() const {
 }
 
 void TTreeNode::Expand(bool recurse) {
-    expanded_ = true;
+    if (HasChildren()) expanded_ = true;
     if (recurse)
         for (auto& child : children_) child->Expand(true);
     tree_->TreeChanged();

@@ -39,7 +39,7 @@ public:
     // The next node in tree order (children first), or null after the last.
     TTreeNode* GetNext() const;
 
-    // A node without children never counts as expanded.
+    // A node without children is never expanded.
     bool Expanded() const { return expanded_ && HasChildren(); }
     void Expand(bool recurse);
     // A selection hidden inside the closed branch moves up to this node.

@@ -6,10 +6,10 @@
 
 namespace {
 
-// A (B (C (D)), "\xC4\xE5\xF0\xE5\xE2\xEE" (Cyrillic, mixed case)), X (B)
+// A (B (C (D)), "\xC4\xE5\xF0\xE5\xE2\xEE" (Cyrillic, mixed case)), X (B), 'p\q'
 struct PathTree {
     TTreeView tree{nullptr};
-    TTreeNode *A, *B, *C, *D, *cyr, *X, *XB;
+    TTreeNode *A, *B, *C, *D, *cyr, *X, *XB, *quoted;
     PathTree() {
         TTreeNodes& n = *tree.Items();
         A = n.AddChild(nullptr, "A");
@@ -19,6 +19,7 @@ struct PathTree {
         cyr = n.AddChild(A, "\xC4\xE5\xF0\xE5\xE2\xEE");
         X = n.AddChild(nullptr, "X");
         XB = n.AddChild(X, "B");
+        quoted = n.AddChild(nullptr, "'p\\q'");
     }
 };
 
@@ -69,6 +70,7 @@ TEST(TreePaths, WalkingAPathWithNavigationWords) {
         {"#root\\#dn\\#up", nullptr, false, t.A},
         {"C\\D", t.C, false, t.D},
         {"Q", t.A, false, nullptr},
+        {"'p\\q'", t.A, false, t.quoted},  // a "\" between quotes does not split
     };
     for (const Case& c : cases)
         EXPECT_EQ(TrySelectTreePath(c.path, &t.tree, c.start, c.caseSensitive), c.expected)

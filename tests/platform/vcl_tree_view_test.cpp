@@ -51,7 +51,8 @@ TEST(VclTreeView, NodesKnowTheirPlaceInTheTree) {
     EXPECT_EQ(f.b->GetNext(), nullptr);
     EXPECT_FALSE(f.a2->Expanded()) << "a node without children is never expanded";
     f.a2->Expand(false);
-    EXPECT_FALSE(f.a2->Expanded());
+    f.tree->Items()->AddChild(f.a2, "later");
+    EXPECT_FALSE(f.a2->Expanded()) << "nor does it open when children come later";
 }
 
 TEST(VclTreeView, ExpandingAndCollapsingChangeTheRowsShown) {
