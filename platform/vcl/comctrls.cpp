@@ -57,19 +57,3 @@ void TToolBar::Paint() {
     c.Brush.Color = Color();
     c.FillRect(ClientRect());
 }
-
-TTreeView::TTreeView(TComponent* AOwner) : TCustomControl(AOwner) {
-    TabStop = true;
-    ControlStyle |= csOpaque;
-    SetColor(clWindow);
-    SetBounds(0, 0, 121, 97);
-}
-
-void TTreeView::Paint() {
-    TCanvas& c = *Canvas();
-    TRect rect = ClientRect();
-    DrawSunkenEdge(c, rect);
-    c.Brush.Style = bsSolid;
-    c.Brush.Color = Color();
-    c.FillRect(rect);
-}

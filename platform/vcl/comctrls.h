@@ -1,10 +1,11 @@
 #pragma once
-// TToolBar with its TToolButtons, and a first TTreeView.
+// TToolBar with its TToolButtons; the tree view (tree_view.h) comes along.
 //
 // Threads: the UI thread only.
 #include <vector>
 
 #include "platform/vcl/controls.h"
+#include "platform/vcl/tree_view.h"
 
 // A button of a tool bar; its Width counts only while it is visible.
 class TToolButton : public TGraphicControl {
@@ -29,16 +30,6 @@ public:
     // Places the visible buttons side by side; hidden ones take no room. Call it after changing
     // a button's Width.
     void Arrange();
-
-protected:
-    void Paint() override;
-};
-
-// Only the double click matters for now: it fires OnDblClick.
-class TTreeView : public TCustomControl {
-public:
-    explicit TTreeView(TComponent* AOwner);
-    AnsiString ClassName() const override { return "TTreeView"; }
 
 protected:
     void Paint() override;

@@ -45,14 +45,4 @@ TEST(VclToolBar, VisibleButtonsSitSideBySide) {
     EXPECT_EQ(buttons[2]->Left(), 23) << "a hidden button takes no room";
 }
 
-TEST(VclTreeView, ADoubleClickFiresOnDblClick) {
-    TTreeView tree(nullptr);
-    int doubles = 0;
-    tree.OnDblClick = [&](TObject*) { ++doubles; };
-    SendMessageA(tree.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
-    SendMessageA(tree.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    EXPECT_EQ(doubles, 1);
-    EXPECT_EQ(tree.ClassName(), "TTreeView");
-}
-
 }  // namespace
