@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/vcl/image.h"
+#include "platform/vcl/menus.h"
 #include "platform/win/drop_files.h"
 #include "platform/win/window_messages.h"
 
@@ -68,7 +69,7 @@ void TImager::Notification(TComponent* component, TOperation operation) {
     if (operation != opRemove) return;
     if (component == externalImage_) externalImage_ = nullptr;
     if (component == externalDownImage_) externalDownImage_ = nullptr;
-    if (component == reinterpret_cast<TComponent*>(PopupMenu)) PopupMenu = nullptr;
+    if (PopupMenu && component == PopupMenu) PopupMenu = nullptr;
 }
 
 // ---- button rules ----
@@ -242,7 +243,6 @@ void TImager::DrawManual(TCanvas& canvas, TBitmap& bitmap) {
     if (transparent_) {
         if (auto* parent = dynamic_cast<TImager*>(Parent())) {
             if (!parent->backBuffer_ || parent->redraw_) parent->DrawImage(nullptr);
-            canvas.CopyMode = cmSrcCopy;
             canvas.CopyRect(TRect{0, 0, w, h}, *parent->backBuffer_->Canvas(),
                             TRect{Left(), Top(), Left() + w, Top() + h});
         } else if (bkColor_ != clNone) {

@@ -262,6 +262,43 @@ TEST_F(ImagerTest, PaintRendersAgainOnlyWithTheRedrawFlag) {
     EXPECT_EQ(At(3, 3), kGreen);
 }
 
+TEST_F(ImagerTest, UpdrawSeesTheSavedRenderingOnEveryPaint) {
+    Fill(*imager->Picture()->Bitmap(), 1, 1, {kBlue});
+    imager->SetCreateRenderSaveImage(true);
+    int calls = 0;
+    imager->OnUpdraw = [&](TObject*, TBitmap* back, TBitmap* saved) {
+        ++calls;
+        EXPECT_EQ(saved->Canvas()->Pixel(2, 2), kBlue);
+        back->Canvas()->SetPixel(2, 2, kGreen);  // an overlay over the back buffer
+    };
+    imager->PaintOn(target.Canvas()->Handle());
+    imager->PaintOn(target.Canvas()->Handle());  // nothing rendered again, the hook still runs
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(At(2, 2), kGreen);
+    EXPECT_EQ(At(3, 3), kBlue);
+
+    imager->SetUseBackBuffer(false);
+    EXPECT_EQ(imager->BackBuffer(), nullptr);
+    EXPECT_EQ(imager->RenderSave(), nullptr);
+    Clear();
+    imager->PaintOn(target.Canvas()->Handle());  // straight onto the canvas, no hook
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(At(2, 2), kBlue);
+}
+
+TEST_F(ImagerTest, ForgetsAFreedExternalImage) {
+    auto* external = new TImage(&form);
+    Fill(*external->Picture()->Bitmap(), 1, 1, {kGreen});
+    imager->SetExternalImage(external);
+    Render();
+    EXPECT_EQ(At(1, 1), kGreen);
+    delete external;
+    EXPECT_EQ(imager->ExternalImage(), nullptr);
+    Fill(*imager->Picture()->Bitmap(), 1, 1, {kBlue});
+    Render();
+    EXPECT_EQ(At(1, 1), kBlue);
+}
+
 // ---- button states from mouse messages ----
 
 class ImagerButtonTest : public ImagerTest {
@@ -304,6 +341,13 @@ TEST_F(ImagerButtonTest, RightPressFiresWithoutThePressedLook) {
     Send(imager, WM_LBUTTONUP, 0, 30, 2);
     EXPECT_EQ(log, "0");
     EXPECT_TRUE(imager->GetDown());
+
+    Send(imager, WM_MOUSEMOVE, MK_LBUTTON, 2, 2);  // back in with the button held
+    EXPECT_TRUE(imager->Hovered());
+    EXPECT_TRUE(imager->Pressed());
+    imager->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(imager->Hovered());
+    EXPECT_FALSE(imager->Pressed());
 }
 
 TEST_F(ImagerButtonTest, GroupRules) {
