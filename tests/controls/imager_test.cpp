@@ -8,6 +8,7 @@
 #include "platform/vcl/image.h"
 #include "platform/win/display_backend.h"
 #include "platform/win/drop_files.h"
+#include "platform/win/input_delivery.h"
 #include "platform/win/window_messages.h"
 #include "platform/win/windows_model.h"
 
@@ -260,6 +261,13 @@ TEST_F(ImagerTest, PaintRendersAgainOnlyWithTheRedrawFlag) {
     EXPECT_TRUE(imager->NeedsRedraw());
     imager->PaintOn(target.Canvas()->Handle());
     EXPECT_EQ(At(3, 3), kGreen);
+
+    imager->SetBounds(0, 0, 12, 7);  // a resize renders again at the new size
+    EXPECT_TRUE(imager->NeedsRedraw());
+    imager->PaintOn(target.Canvas()->Handle());
+    EXPECT_EQ(imager->BackBuffer()->Width(), 12);
+    EXPECT_EQ(imager->BackBuffer()->Height(), 7);
+    EXPECT_EQ(At(11, 6), kGreen);
 }
 
 TEST_F(ImagerTest, UpdrawSeesTheSavedRenderingOnEveryPaint) {
@@ -406,6 +414,13 @@ TEST_F(ImagerTest, DropsReachBothEventsAndAreAlwaysFinished) {
     imager->OnNotifyAcceptFile = [](TImager*, const WideString&) { throw std::runtime_error("handler"); };
     EXPECT_THROW(imager->Perform(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropHandle({"/b"}, {0, 0}, true)), 0),
                  std::runtime_error);
+    EXPECT_EQ(OpenDropHandleCount(), open);
+
+    // From the shell through the window.
+    seen.clear();
+    imager->OnNotifyAcceptFile = nullptr;
+    ASSERT_TRUE(DeliverFileDrop(form.Handle(), {3, 4}, {"/c", "/d"}));
+    EXPECT_EQ(seen, std::vector<std::string>{"all 2 at 3"});
     EXPECT_EQ(OpenDropHandleCount(), open);
 
     // Other messages still reach the control.
