@@ -9,6 +9,11 @@
 
 namespace {
 
+// How far a pressed (or, without an external picture, down) button moves its picture.
+constexpr int kPressShift = 2;
+// The DragQueryFile index that asks for the number of files.
+constexpr UINT kDropFileCount = 0xFFFFFFFF;
+
 bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
 }  // namespace
@@ -238,7 +243,7 @@ void TImager::DrawManual(TCanvas& canvas, TBitmap& bitmap) {
     const int pw = bitmap.Width(), ph = bitmap.Height();
     int x = static_cast<int>(static_cast<double>(w) * xImagePos_ - pw / 2);
     int y = static_cast<int>(static_cast<double>(h) * yImagePos_ - ph / 2);
-    if (isButton_ && (Pressed() || (GetDown() && !externalImage_))) x += 2, y += 2;
+    if (isButton_ && (Pressed() || (GetDown() && !externalImage_))) x += kPressShift, y += kPressShift;
 
     if (transparent_) {
         if (auto* parent = dynamic_cast<TImager*>(Parent())) {
@@ -350,7 +355,7 @@ void TImager::SubClassWndProcDragAccept(TMessage& message) {
         ~Finish() { DragFinish(drop); }
     } finish{drop};
     FOBJLIST<WideString> names;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop, kDropFileCount, nullptr, 0);
     POINT pt{};
     DragQueryPoint(drop, &pt);
     for (UINT i = 0; i < count; ++i) {

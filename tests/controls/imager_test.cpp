@@ -391,6 +391,13 @@ TEST_F(ImagerButtonTest, GroupRules) {
     Click(1);
     EXPECT_EQ(Downs(), "111");
     buttons[1]->SetParent(&form);
+
+    // Without a windowed owner nothing is released; outside a group nothing is pushed.
+    TImager loose(nullptr);
+    EXPECT_FALSE(loose.CheckGroupPushing());
+    loose.SetGroupIndex(1);
+    EXPECT_TRUE(loose.CheckGroupPushing());
+    EXPECT_EQ(Downs(), "111");
 }
 
 // ---- drops ----
