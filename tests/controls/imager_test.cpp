@@ -154,6 +154,20 @@ TEST_F(ImagerTest, VertStretchMergesWithTheBrushAndActsOnlyInManualMode) {
     EXPECT_EQ(At(0, 0), C);  // edge colours at half the picture's height
     EXPECT_EQ(At(9, 5), D);
 
+    // HorzStretch: the full width at the picture's rows.
+    imager->SetVertStretch(false);
+    imager->SetHorzStretch(true);
+    imager->SetBreakLineType(ibltNone);
+    target.Canvas()->CopyMode = cmSrcCopy;
+    Clear();
+    Render();
+    EXPECT_EQ(At(0, 2), A);
+    EXPECT_EQ(At(9, 3), D);
+    EXPECT_EQ(At(0, 0), kGreen);
+    imager->SetHorzStretch(false);
+    imager->SetVertStretch(true);
+    imager->SetBreakLineType(ibltVert);
+
     // Left in tismStretch the same settings just stretch the picture over the control.
     imager->SetImagerShowMode(tismStretch);
     target.Canvas()->CopyMode = cmSrcCopy;
@@ -187,6 +201,12 @@ TEST_F(ImagerTest, TransparentButtonTakesItsBackgroundFromAnImagerParent) {
     EXPECT_EQ(At(0, 0), kFill);  // what the target held stays
     EXPECT_EQ(At(2, 3), kFill);
     EXPECT_EQ(At(2, 2), A);
+    button->SetBkColor(kGreen);  // the background without an imager parent
+    button->SetBreakLineType(ibltVert);
+    Clear();
+    button->DrawImage(target.Canvas());
+    EXPECT_EQ(At(2, 3), kGreen);
+    EXPECT_EQ(At(0, 0), kKey);  // the break lines still take the edge pixels
     button->SetParent(nullptr);
     delete button;
 }
