@@ -15,6 +15,7 @@
 #include "platform/win/input_delivery.h"
 #include "platform/win/user_input.h"
 #include "platform/win/window_surface.h"
+#include "platform/x11/x11_clipboard_bridge.h"
 #include "platform/x11/x11_display_backend.h"
 #include "platform/x11/x11_editor_window.h"
 #include "platform/x11/x11_error_trap.h"
@@ -159,6 +160,7 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
     window_->SetEventHandler([this](const XEvent& event) { Translate(event); });
+    clipboard_ = X11ClipboardBridge::Acquire();
     FollowScreenOrigin();
 }
 
@@ -188,6 +190,7 @@ void X11EditorHost::Idle() {
     FollowScreenOrigin();
     backend_->Refresh();
     window_->Pump();
+    if (clipboard_) clipboard_->Serve();
     PumpWindowMessages();
     SyncTopLevels();
     FollowMenuGrab();
