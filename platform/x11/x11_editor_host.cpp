@@ -17,6 +17,7 @@
 #include "platform/win/window_surface.h"
 #include "platform/x11/x11_clipboard_bridge.h"
 #include "platform/x11/x11_display_backend.h"
+#include "platform/x11/x11_drop_target.h"
 #include "platform/x11/x11_editor_window.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_keys.h"
@@ -160,6 +161,7 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
     window_->SetEventHandler([this](const XEvent& event) { Translate(event); });
+    drops_ = std::make_unique<X11DropTarget>(display, window_->Id());
     clipboard_ = X11ClipboardBridge::Acquire();
     FollowScreenOrigin();
 }
@@ -304,7 +306,7 @@ void X11EditorHost::TakeFocus(X11EditorWindow& window, unsigned long time) {
 
 void X11EditorHost::Translate(const XEvent& event) {
     if (event.xany.window == window_->Id()) {
-        TranslateFor(form_, *window_, event);
+        if (!drops_->Handle(event, form_)) TranslateFor(form_, *window_, event);
         return;
     }
     for (auto& [handle, shown] : others_) {

@@ -27,6 +27,7 @@
 class X11EditorWindow;
 class X11DisplayBackend;
 class X11ClipboardBridge;
+class X11DropTarget;
 
 class X11EditorHost {
 public:
@@ -71,5 +72,6 @@ private:
     std::map<HWND, Shown> others_;
     unsigned long deleteAtom_ = 0;
     unsigned long menuGrab_ = 0;
+    std::unique_ptr<X11DropTarget> drops_;  // file drops onto the form's window
     std::shared_ptr<X11ClipboardBridge> clipboard_;  // null without a display for it
 };
