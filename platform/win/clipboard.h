@@ -15,7 +15,6 @@
 using HGLOBAL = HANDLE;
 using SIZE_T = size_t;
 
-constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_MOVEABLE = 0x0002;
 constexpr UINT GMEM_ZEROINIT = 0x0040;
 constexpr UINT GMEM_DDESHARE = 0x2000;
