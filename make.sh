@@ -12,9 +12,10 @@ PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libb
 # Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests, the
 # locale sources from which the number tests build a locale with a decimal comma, clang
 # with its runtimes for the fuzz targets, sox, which cross-checks the WAVE files, and a
-# virtual X server with the XTest headers for the tests on real windows, and a General MIDI
-# sound bank that the converter tests read.
-TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev libxfixes-dev timgm6mb-soundfont)
+# virtual X server with the XTest headers for the tests on real windows, a General MIDI
+# sound bank that the converter tests read, and xclip, the other program of the clipboard tests.
+TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev libxfixes-dev timgm6mb-soundfont
+    xclip)
 
 install_missing() {
     local missing=()

@@ -15,7 +15,9 @@
 #include "platform/win/input_delivery.h"
 #include "platform/win/user_input.h"
 #include "platform/win/window_surface.h"
+#include "platform/x11/x11_clipboard_bridge.h"
 #include "platform/x11/x11_display_backend.h"
+#include "platform/x11/x11_drop_target.h"
 #include "platform/x11/x11_editor_window.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_keys.h"
@@ -159,6 +161,8 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
     window_->SetEventHandler([this](const XEvent& event) { Translate(event); });
+    drops_ = std::make_unique<X11DropTarget>(display, window_->Id());
+    clipboard_ = X11ClipboardBridge::Acquire();
     FollowScreenOrigin();
 }
 
@@ -188,6 +192,7 @@ void X11EditorHost::Idle() {
     FollowScreenOrigin();
     backend_->Refresh();
     window_->Pump();
+    if (clipboard_) clipboard_->Serve();
     PumpWindowMessages();
     SyncTopLevels();
     FollowMenuGrab();
@@ -301,7 +306,7 @@ void X11EditorHost::TakeFocus(X11EditorWindow& window, unsigned long time) {
 
 void X11EditorHost::Translate(const XEvent& event) {
     if (event.xany.window == window_->Id()) {
-        TranslateFor(form_, *window_, event);
+        if (!drops_->Handle(event, form_)) TranslateFor(form_, *window_, event);
         return;
     }
     for (auto& [handle, shown] : others_) {

@@ -26,6 +26,8 @@
 
 class X11EditorWindow;
 class X11DisplayBackend;
+class X11ClipboardBridge;
+class X11DropTarget;
 
 class X11EditorHost {
 public:
@@ -38,8 +40,8 @@ public:
     X11EditorHost(const X11EditorHost&) = delete;
     X11EditorHost& operator=(const X11EditorHost&) = delete;
 
-    // Serves the X events that arrived (input goes to the form's windows), pumps the window
-    // messages, timers and paints, and presents what changed.
+    // Serves the X events that arrived (input goes to the form's windows) and the clipboard
+    // selection, pumps the window messages, timers and paints, and presents what changed.
     void Idle();
 
 private:
@@ -70,4 +72,6 @@ private:
     std::map<HWND, Shown> others_;
     unsigned long deleteAtom_ = 0;
     unsigned long menuGrab_ = 0;
+    std::unique_ptr<X11DropTarget> drops_;  // file drops onto the form's window
+    std::shared_ptr<X11ClipboardBridge> clipboard_;  // null without a display for it
 };
