@@ -234,7 +234,7 @@ void TCustomGrid::ShowEditor(bool keepText) {
     editor_->SetText(keepText ? openedWith_ : AnsiString());
     editor_->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
     editor_->SetVisible(true);
-    editor_->SelectAll();
+    editor_->SetSelStart(editor_->Text().Length());
     if (Focused() || (Parent() != nullptr && CanFocus())) editor_->SetFocus();
 }
 

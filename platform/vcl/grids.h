@@ -12,7 +12,8 @@
 // fixed rows sizes the column with goColSizing; arrows, PgUp / PgDn, Home / End (Ctrl: the
 // first or last row) move the current cell, with Shift and goRangeSelect widening the
 // selection; the wheel moves the current row by one unless OnMouseWheel… handles it. With
-// goEditing F2, Enter or a typed character opens the editor (the character replaces the text);
+// goEditing F2 or Enter opens the editor with the caret after the cell's text, a typed character
+// opens it with that character alone;
 // every change of the edited text reaches SetEditText (OnSetEditText); Enter closes the
 // editor, Escape closes it putting back the text it opened with.
 // Moving the current cell, from code too, asks SelectCell (OnSelectCell may refuse), then
