@@ -103,6 +103,7 @@ void TCustomGrid::SetColWidths(int col, int width) {
     if (col < 0) return;
     if (col >= static_cast<int>(colWidths_.size())) colWidths_.resize(col + 1, defaultColWidth_);
     colWidths_[col] = std::max(width, 0);
+    PlaceEditor();
     Invalidate();
 }
 
@@ -110,6 +111,7 @@ void TCustomGrid::SetRowHeights(int row, int height) {
     if (row < 0) return;
     if (row >= static_cast<int>(rowHeights_.size())) rowHeights_.resize(row + 1, defaultRowHeight_);
     rowHeights_[row] = std::max(height, 0);
+    PlaceEditor();
     Invalidate();
 }
 
@@ -225,17 +227,23 @@ void TCustomGrid::SetEditorMode(bool on) {
 }
 
 void TCustomGrid::ShowEditor(bool keepText) {
-    if (!(options_ & goEditing) || (options_ & goRowSelect) || col_ < fixedCols_ || row_ < fixedRows_) return;
+    if (!(options_ & goEditing) || (options_ & goRowSelect)) return;
+    if (col_ < fixedCols_ || col_ >= colCount_ || row_ < fixedRows_ || row_ >= rowCount_) return;
     ScrollInView(col_, row_);
     if (editor_ == nullptr) editor_ = new TInplaceEdit(this);
     openedWith_ = GetEditText(col_, row_);
-    const TRect r = CellRect(col_, row_);
     editor_->SetVisible(false);  // no SetEditText while the text is put in place
     editor_->SetText(keepText ? openedWith_ : AnsiString());
-    editor_->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
     editor_->SetVisible(true);
+    PlaceEditor();
     editor_->SetSelStart(editor_->Text().Length());
-    if (Focused() || (Parent() != nullptr && CanFocus())) editor_->SetFocus();
+    if (editor_->CanFocus()) editor_->SetFocus();
+}
+
+void TCustomGrid::PlaceEditor() {
+    if (!EditorMode()) return;
+    const TRect r = CellRect(col_, row_);
+    editor_->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
 void TCustomGrid::HideEditor(bool restore) {
@@ -287,10 +295,7 @@ bool TCustomGrid::SelectCell(int col, int row) {
 void TCustomGrid::SizeChanged(int, int) {}
 
 void TCustomGrid::TopLeftChanged() {
-    if (EditorMode()) {
-        const TRect r = CellRect(col_, row_);
-        editor_->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    }
+    PlaceEditor();
     if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 

@@ -186,7 +186,10 @@ private:
     void MoveCurrent(int col, int row, bool extend);
     void ScrollInView(int col, int row);
     void ShowEditor(bool keepText);
+    // restore: the text the editor opened with goes back to the cell.
     void HideEditor(bool restore);
+    // The editor over the current cell, as it shows now.
+    void PlaceEditor();
     // Column sizing: the column whose right line is near x in the fixed rows, or -1.
     int SizingColumnAt(int x, int y) const;
     int Size(bool horz, int line) const { return horz ? ColWidths(line) : RowHeights(line); }

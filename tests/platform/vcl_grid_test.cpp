@@ -119,6 +119,16 @@ TEST_F(VclGrid, MouseSelectsDragsARangeAndSizesAColumn) {
     TGridRect sel = grid->Selection();
     EXPECT_EQ((std::vector<int>{sel.Left, sel.Top, sel.Right, sel.Bottom}), (std::vector<int>{1, 1, 2, 2}));
     EXPECT_EQ(Current(), "2,2");
+    Mouse(WM_LBUTTONDOWN, 10, 80);
+    Mouse(WM_LBUTTONUP, 10, 80, 0);
+    EXPECT_EQ(Current(), "2,2") << "a fixed cell is no choice";
+    Mouse(WM_LBUTTONDOWN, 200, 80, MK_LBUTTON | MK_SHIFT);
+    Mouse(WM_LBUTTONUP, 200, 80, MK_SHIFT);
+    sel = grid->Selection();
+    EXPECT_EQ((std::vector<int>{sel.Left, sel.Top, sel.Right, sel.Bottom}), (std::vector<int>{1, 1, 3, 3}))
+        << "Shift widens the selection from its anchor";
+    EXPECT_EQ(grid->LeftCol(), 2) << "column 3 scrolled into view";
+    grid->SetLeftCol(1);
 
     grid->SetOptions(grid->Options() & ~goRangeSelect);
     Mouse(WM_LBUTTONDOWN, 70, 30);
@@ -188,7 +198,9 @@ TEST_F(VclGrid, TheInplaceEditorReportsEveryChangeAndEscapePutsTheTextBack) {
 
     grid->SetOptions(grid->Options() | goEditing);
     Press(VK_RETURN);
-    EXPECT_TRUE(grid->EditorMode());
+    ASSERT_TRUE(grid->EditorMode());
+    grid->SetColWidths(1, 40);
+    EXPECT_EQ(grid->InplaceEditor()->Width(), 40) << "the editor follows its cell";
     grid->SetOptions(grid->Options() & ~goEditing);
     EXPECT_FALSE(grid->EditorMode()) << "switching goEditing off closes it";
 }
