@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/forms.h"
 #include "platform/win/user_input.h"
 
 namespace {
@@ -351,10 +352,10 @@ void TCustomGrid::MouseMove(TShiftState shift, int x, int y) {
         int col, row;
         MouseToCell(x, y, col, row);
         if (col >= fixedCols_ && row >= fixedRows_) MoveCurrent(col, row, true);
-    } else {
-        Cursor = SizingColumnAt(x, y) >= 0 ? crHSplit : crDefault;
     }
     TCustomControl::MouseMove(shift, x, y);
+    // Over a column line that can be dragged the pointer shows it, in place of Cursor.
+    if (track_ == Track::Sizing || SizingColumnAt(x, y) >= 0) ::SetCursor(Screen->Cursors(crHSplit));
 }
 
 void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {

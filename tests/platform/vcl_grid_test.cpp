@@ -142,6 +142,10 @@ TEST_F(VclGrid, MouseSelectsDragsARangeAndSizesAColumn) {
     Mouse(WM_LBUTTONUP, 150, 10, 0);
     EXPECT_EQ(grid->ColWidths(1), 64) << "sizing needs goColSizing";
     grid->SetOptions(grid->Options() | goColSizing);
+    Mouse(WM_MOUSEMOVE, 129, 10, 0);
+    EXPECT_EQ(HeadlessBackend::Instance().PointerShape(), Screen->Cursors(crHSplit)) << "over the line";
+    Mouse(WM_MOUSEMOVE, 100, 10, 0);
+    EXPECT_EQ(HeadlessBackend::Instance().PointerShape(), Screen->Cursors(crDefault));
     Mouse(WM_LBUTTONDOWN, 129, 10);
     Mouse(WM_MOUSEMOVE, 150, 10);
     Mouse(WM_LBUTTONUP, 150, 10, 0);
