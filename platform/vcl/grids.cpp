@@ -48,6 +48,7 @@ void TCustomGrid::SetColCount(int count) {
     const int oldCols = colCount_;
     colCount_ = std::max(count, 1);
     fixedCols_ = std::min(fixedCols_, colCount_ - 1);
+    if (col_ >= colCount_) HideEditor(false);
     col_ = std::min(col_, colCount_ - 1);
     anchorCol_ = std::min(anchorCol_, colCount_ - 1);
     leftCol_ = std::clamp(leftCol_, fixedCols_, colCount_ - 1);
@@ -59,6 +60,7 @@ void TCustomGrid::SetRowCount(int count) {
     const int oldRows = rowCount_;
     rowCount_ = std::max(count, 1);
     fixedRows_ = std::min(fixedRows_, rowCount_ - 1);
+    if (row_ >= rowCount_) HideEditor(false);
     row_ = std::min(row_, rowCount_ - 1);
     anchorRow_ = std::min(anchorRow_, rowCount_ - 1);
     topRow_ = std::clamp(topRow_, fixedRows_, rowCount_ - 1);

@@ -207,6 +207,14 @@ TEST_F(VclGrid, TheInplaceEditorReportsEveryChangeAndEscapePutsTheTextBack) {
     EXPECT_EQ(grid->InplaceEditor()->Width(), 40) << "the editor follows its cell";
     grid->SetOptions(grid->Options() & ~goEditing);
     EXPECT_FALSE(grid->EditorMode()) << "switching goEditing off closes it";
+
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->SetRow(4);
+    Press(VK_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    grid->SetRowCount(3);
+    EXPECT_FALSE(grid->EditorMode()) << "its row is gone";
+    EXPECT_EQ(Current(), "1,2");
 }
 
 TEST_F(VclGrid, DefaultDrawingPaintsFixedEdgesLinesSelectionAndFocus) {
