@@ -75,7 +75,7 @@ void RemoveLastEmptyRows(TStringGrid* grid, int column) {
 
 void SetTransferTextToGrid(char* text, TStringGrid* grid) {
     if (!text || !grid) return;
-    const TGridRect selection = SortGridRect(grid->Selection);
+    const TGridRect selection = SortGridRect(grid->Selection());
     int column = selection.Left;
     int row = selection.Top;
     int pendingColumn = 0;

@@ -7,15 +7,14 @@
 
 namespace {
 
-TStringGrid Grid(int columns, int rows) {
-    TStringGrid grid;
+void Size(TStringGrid& grid, int columns, int rows) {
     grid.SetColCount(columns);
     grid.SetRowCount(rows);
-    return grid;
 }
 
 TEST(GridText, RowsAreWrittenWithCellEndsAndEmptyThreeCellRowsLeftOut) {
-    TStringGrid two = Grid(2, 3);
+    TStringGrid two;
+    Size(two, 2, 3);
     two.SetCell(0, 0, "h1");
     two.SetCell(0, 1, "a");
     two.SetCell(1, 1, "b");
@@ -25,14 +24,16 @@ TEST(GridText, RowsAreWrittenWithCellEndsAndEmptyThreeCellRowsLeftOut) {
     CreateTextualFromGrid(&two, text, true);
     EXPECT_EQ(text, "h1\r\r\na\rb\r\n\r\r\n");
 
-    TStringGrid three = Grid(3, 3);
+    TStringGrid three;
+    Size(three, 3, 3);
     three.SetCell(2, 2, "z");
     CreateTextualFromGrid(&three, text, false);
     EXPECT_EQ(text, "\r\rz\r\n");
 }
 
 TEST(GridText, ReadBackGrowsTheGridAndDropsQuotes) {
-    TStringGrid grid = Grid(2, 2);
+    TStringGrid grid;
+    Size(grid, 2, 2);
     AnsiString text("n\rv\r\n'x'\r\"y\"\rextra\r\nlast\r\n");
     FillGridFromTextual(&grid, text, true, 2);
     EXPECT_EQ(grid.RowCount(), 5);
@@ -44,12 +45,14 @@ TEST(GridText, ReadBackGrowsTheGridAndDropsQuotes) {
     EXPECT_EQ(grid.GetCell(0, 2), "last");
 
     // Round trip without the header row.
-    TStringGrid source = Grid(2, 3);
+    TStringGrid source;
+    Size(source, 2, 3);
     source.SetCell(0, 1, "a");
     source.SetCell(1, 2, "d");
     AnsiString written;
     CreateTextualFromGrid(&source, written, false);
-    TStringGrid copy = Grid(2, 1);
+    TStringGrid copy;
+    Size(copy, 2, 1);
     FillGridFromTextual(&copy, written, false, 1);
     EXPECT_EQ(copy.RowCount(), 3);
     EXPECT_EQ(copy.GetCell(0, 1), "a");
@@ -57,7 +60,8 @@ TEST(GridText, ReadBackGrowsTheGridAndDropsQuotes) {
 }
 
 TEST(GridRows, InitAddAndRemoveEmptyRows) {
-    TStringGrid grid = Grid(4, 4);
+    TStringGrid grid;
+    Size(grid, 4, 4);
     grid.SetCell(3, 3, "old");
     InitGrid(&grid, "Name;'Value';;Unit", 2, ';');
     EXPECT_EQ(grid.ColCount(), 3);
@@ -71,19 +75,22 @@ TEST(GridRows, InitAddAndRemoveEmptyRows) {
     EXPECT_EQ(grid.GetCell(1, 1), "");
     EXPECT_EQ(grid.GetCell(2, 1), "c");
 
-    TStringGrid five = Grid(2, 5);
+    TStringGrid five;
+    Size(five, 2, 5);
     five.SetCell(0, 2, "kept");
     five.SetCell(1, 4, "other column");
     RemoveLastEmptyRows(&five, 0);
     EXPECT_EQ(five.RowCount(), 3);
-    TStringGrid one = Grid(2, 1);
+    TStringGrid one;
+    Size(one, 2, 1);
     RemoveLastEmptyRows(&one, 0);
     EXPECT_EQ(one.RowCount(), 1);
 }
 
 TEST(GridPaste, TabsAndLineEndsFillFromTheSelection) {
-    TStringGrid grid = Grid(4, 4);
-    grid.Selection = {2, 3, 1, 1};  // unsorted on purpose
+    TStringGrid grid;
+    Size(grid, 4, 4);
+    grid.SetSelection({2, 3, 1, 1});  // unsorted on purpose
     char text[] = "1\t2\r\n3\t4";
     SetTransferTextToGrid(text, &grid);
     EXPECT_EQ(grid.GetCell(1, 1), "1");
@@ -93,9 +100,10 @@ TEST(GridPaste, TabsAndLineEndsFillFromTheSelection) {
 }
 
 TEST(GridPaste, EmptyCellsKeepTheGridAndNothingLandsOutsideIt) {
-    TStringGrid grid = Grid(2, 2);
+    TStringGrid grid;
+    Size(grid, 2, 2);
     grid.SetCell(0, 0, "kept");
-    grid.Selection = {0, 0, 0, 0};
+    grid.SetSelection({0, 0, 0, 0});
     char text[] = "\tb\toutside\r\nc\td\toutside-too";
     SetTransferTextToGrid(text, &grid);
     EXPECT_EQ(grid.GetCell(0, 0), "kept");
@@ -106,8 +114,9 @@ TEST(GridPaste, EmptyCellsKeepTheGridAndNothingLandsOutsideIt) {
     EXPECT_EQ(grid.GetCell(2, 0), "");
     EXPECT_EQ(grid.GetCell(2, 1), "");
 
-    TStringGrid small = Grid(1, 1);
-    small.Selection = {0, 0, 0, 0};
+    TStringGrid small;
+    Size(small, 1, 1);
+    small.SetSelection({0, 0, 0, 0});
     char below[] = "a\r\nb";
     SetTransferTextToGrid(below, &small);
     small.SetRowCount(2);
