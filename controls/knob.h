@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "controls/knob_strip.h"
 #include "controls/knob_value_holder.h"
 #include "platform/vcl/panel.h"
 
@@ -20,7 +21,6 @@ class THintWindow;
 class TImage;
 
 enum KINDTYPE : uint8_t { knbtpeKnob, knbtpeCheckBox, knbtpeSlider };
-enum ORIENTATION : uint8_t { orAuto, orVertical, orHorizontal };
 
 class TKnob : public TCustomPanel, private KnobHolderOwner {
 public:
@@ -96,9 +96,9 @@ public:
 
     // Frame geometry of KnobImages; false without it (all zero then).
     bool CalcKnobMisc();
-    int FrameWidth() const { return frameWidth_; }
-    int FrameHeight() const { return frameHeight_; }
-    int FrameCount() const { return frameCount_; }
+    int FrameWidth() const { return strip_.frameWidth; }
+    int FrameHeight() const { return strip_.frameHeight; }
+    int FrameCount() const { return strip_.frameCount; }
     int FrameIndex() const { return frameIndex_; }
     // The frame a KnobVal value selects; unchanged without frames or with an empty range.
     void CalcKnobIndex(double value);
@@ -143,7 +143,6 @@ private:
     void ApplyNewImages();
     void CreateBkMergedWithTrackImage(bool slider);
     void CalcKnobRect();
-    TRect KnobRectInKnobs() const;
     TRect TrackPartRect(int part) const;
     TRect CentredTrackRect() const;
     void DrawFrame();
@@ -184,10 +183,7 @@ private:
     bool metricsValid_ = false;
     bool prepared_ = false;
     bool backValid_ = false;
-    bool horizontalStrip_ = false;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
-    int frameCount_ = 0;
+    StripMetrics strip_;
     int frameIndex_ = 0;
     int16_t thumbX_ = 0;
     int16_t thumbY_ = 0;

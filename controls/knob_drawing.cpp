@@ -21,28 +21,11 @@ int16_t Trunc16(double v) { return static_cast<int16_t>(std::clamp(Trunc(v), INT
 
 bool Placed(const TRect& r) { return r.Left != INT_MAX; }
 
-TBitmap* BitmapOf(TImage* image) {
-    return image ? static_cast<TBitmap*>(image->Picture()->Graphic()) : nullptr;
-}
-
 HDC DcOf(TBitmap& bitmap) { return bitmap.Canvas()->Handle(); }
 
 void Copy(TBitmap& target, const TRect& r, TBitmap& source) {
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
     BitBlt(DcOf(target), r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, DcOf(source), r.Left, r.Top, SRCCOPY);
-}
-
-// Copies source rectangle s of an image's picture to (x, y), leaving out the transparent colour
-// of a transparent image.
-void DrawPart(TBitmap& target, int x, int y, TImage& image, const TRect& s) {
-    TBitmap* bitmap = BitmapOf(&image);
-    if (!bitmap || bitmap->Empty()) return;
-    const int w = s.Right - s.Left, h = s.Bottom - s.Top;
-    if (image.Transparent())
-        TransparentBlt(DcOf(target), x, y, w, h, DcOf(*bitmap), s.Left, s.Top, w, h,
-                       ColorToRGB(bitmap->EffectiveTransparentColor()));
-    else
-        BitBlt(DcOf(target), x, y, w, h, DcOf(*bitmap), s.Left, s.Top, SRCCOPY);
 }
 
 }  // namespace
@@ -134,48 +117,19 @@ void TKnob::CreateBkMergedWithTrackImage(bool slider) {
 }
 
 bool TKnob::CalcKnobMisc() {
-    TBitmap* bitmap = BitmapOf(knobImages_);
+    TBitmap* bitmap = StripBitmap(knobImages_);
     if (!bitmap) {
-        frameWidth_ = frameHeight_ = frameCount_ = 0;
+        strip_ = {};
         return false;
     }
     if (metricsValid_) return true;
-    const int w = bitmap->Width(), h = bitmap->Height(), n = forcedKnobCount_;
-    auto square = [&](bool horizontal) {
-        horizontalStrip_ = horizontal;
-        frameWidth_ = frameHeight_ = horizontal ? h : w;
-        const int side = frameWidth_;
-        frameCount_ = side > 0 ? (horizontal ? w : h) / side : 0;
-    };
-    switch (knobImagesOrientation_) {
-    case orAuto: square(w >= h); break;
-    case orVertical:
-        if (n > 0) {
-            horizontalStrip_ = false;
-            frameWidth_ = w;
-            frameHeight_ = h / n;
-            frameCount_ = n;
-        } else {
-            square(false);
-        }
-        break;
-    case orHorizontal:
-        if (n > 0) {
-            horizontalStrip_ = true;
-            frameWidth_ = w / n;
-            frameHeight_ = h;
-            frameCount_ = n;
-        } else {
-            square(true);
-        }
-        break;
-    }
+    strip_ = CalcStripMetrics(bitmap->Width(), bitmap->Height(), knobImagesOrientation_, forcedKnobCount_);
     metricsValid_ = true;
     return true;
 }
 
 void TKnob::CalcKnobIndex(double value) {
-    const int n = frameCount_;
+    const int n = strip_.frameCount;
     if (n == 0) return;
     const double bin = (knobVal_.GetMax() - knobVal_.GetMin()) / n;
     if (bin == 0 || !(bin == bin)) return;
@@ -183,18 +137,13 @@ void TKnob::CalcKnobIndex(double value) {
     frameIndex_ = std::clamp(Trunc(knobVal_.Inverted() ? n - bins : bins), 0, n - 1);
 }
 
-TRect TKnob::KnobRectInKnobs() const {
-    const int i = frameIndex_, w = frameWidth_, h = frameHeight_;
-    return horizontalStrip_ ? TRect{i * w, 0, (i + 1) * w, h} : TRect{0, i * h, w, (i + 1) * h};
-}
-
 void TKnob::CalcKnobRect() {
     if (kind_ != knbtpeSlider) {
         knobVal_.Area = {0, 0, Width(), Height()};
         return;
     }
-    const int left = thumbX_ - frameWidth_ / 2, top = thumbY_ - frameHeight_ / 2;
-    knobVal_.Area = {left, top, left + frameWidth_, top + frameHeight_};
+    const int left = thumbX_ - strip_.frameWidth / 2, top = thumbY_ - strip_.frameHeight / 2;
+    knobVal_.Area = {left, top, left + strip_.frameWidth, top + strip_.frameHeight};
 }
 
 void TKnob::CalcKnobPosInTrack(double value) {
@@ -221,7 +170,7 @@ void TKnob::CalcKnobPosInTrack(double value) {
 }
 
 TRect TKnob::TrackPartRect(int part) const {
-    TBitmap* bitmap = BitmapOf(trackImage_);
+    TBitmap* bitmap = StripBitmap(trackImage_);
     if (!bitmap) return {};
     const int p = dualTrackImage_ ? 2 : 1;
     if (trackOrientation_ == orHorizontal) {
@@ -260,7 +209,7 @@ void TKnob::ApplyNewImages() {
             c.Brush.Color = bkColor_;
             c.Brush.Style = bsSolid;
             c.FillRect({0, 0, w, h});
-            if (trackImage_) DrawPart(*buffers[part], centred.Left, centred.Top, *trackImage_, TrackPartRect(part));
+            if (trackImage_) DrawImagePart(*buffers[part], centred.Left, centred.Top, *trackImage_, TrackPartRect(part));
         }
         CalcKnobPosInTrack(trackVal_.GetValue());
     } else {
@@ -271,9 +220,9 @@ void TKnob::ApplyNewImages() {
 }
 
 void TKnob::DrawFrame() {
-    if (!currentStrip_ || frameCount_ == 0) return;
+    if (!currentStrip_ || strip_.frameCount == 0) return;
     const TRect& a = knobVal_.Area;
-    DrawPart(*back_, a.Left, a.Top, *currentStrip_, KnobRectInKnobs());
+    DrawImagePart(*back_, a.Left, a.Top, *currentStrip_, strip_.FrameRect(frameIndex_));
 }
 
 void TKnob::Paint() {
@@ -380,12 +329,12 @@ bool TKnob::UpdrawMisc(TCanvas* canvas) {
         if (knobVal_.StateType() == state && Placed(k) && k.Right > k.Left && k.Bottom > k.Top) {
             any = true;
             const int x = (k.Left + k.Right) / 2 - image->Width() / 2, y = (k.Top + k.Bottom - image->Height()) / 2;
-            if (canvas) DrawPart(*back_, x, y, *image, {0, 0, image->Width(), image->Height()});
+            if (canvas) DrawImagePart(*back_, x, y, *image, {0, 0, image->Width(), image->Height()});
         }
         const TRect& t = trackVal_.Area;
         if (trackVal_.StateType() == state && Placed(t)) {
             any = true;
-            if (canvas) DrawPart(*back_, t.Left, t.Top, *image, {0, 0, image->Width(), image->Height()});
+            if (canvas) DrawImagePart(*back_, t.Left, t.Top, *image, {0, 0, image->Width(), image->Height()});
         }
     };
     overlay(muteUpdrawImage_, knobMuted);
@@ -418,7 +367,7 @@ void TKnob::AdjustSize() {
         if (dualTrackImage_) (trackOrientation_ == orHorizontal ? h : w) /= 2;
         SetBounds(Left(), Top(), w, h);
     } else if (CalcKnobMisc()) {
-        SetBounds(Left(), Top(), frameWidth_, frameHeight_);
+        SetBounds(Left(), Top(), strip_.frameWidth, strip_.frameHeight);
     }
 }
 
@@ -426,8 +375,8 @@ void TKnob::AdjustSize() {
 void TKnob::StepCheckBox() {
     CalcKnobMisc();
     const double min = knobVal_.GetMin(), max = knobVal_.GetMax();
-    if (frameCount_ < 2) return;
-    const double step = (max - min) / (frameCount_ - 1);
+    if (strip_.frameCount < 2) return;
+    const double step = (max - min) / (strip_.frameCount - 1);
     const double next = knobVal_.GetValue() + step;
     // Half a step of slack absorbs rounding in the sum.
     knobVal_.SetValue(next > max + step / 2 ? min : next);
