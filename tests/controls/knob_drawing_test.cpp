@@ -237,4 +237,19 @@ TEST_F(KnobDrawingTest, CheckBoxPressesStepThroughTheFramesAndBack) {
     EXPECT_EQ(knob->KnobVal()->GetValue(), 100);
 }
 
+TEST_F(KnobDrawingTest, HoverShowsTheHotStripWhenAllowed) {
+    knob->SetBounds(0, 0, 20, 20);
+    knob->SetKnobImages(Picture(20, 20, clRed));
+    knob->SetKnobImagesHotTracked(Picture(20, 20, kBlue));
+    knob->Repaint();
+    EXPECT_EQ(ScreenAt(10, 10), clRed);
+    SendMessageA(knob->Handle(), WM_MOUSEMOVE, 0, At(5, 5));
+    EXPECT_EQ(ScreenAt(10, 10), kBlue);
+    SendMessageA(knob->Handle(), WM_MOUSEMOVE, 0, At(150, 150));
+    EXPECT_EQ(ScreenAt(10, 10), clRed);
+    knob->KnobVal()->SetAllowHilightHotTrack(false);
+    SendMessageA(knob->Handle(), WM_MOUSEMOVE, 0, At(5, 5));
+    EXPECT_EQ(ScreenAt(10, 10), clRed);
+}
+
 }  // namespace
