@@ -155,6 +155,14 @@ TEST_F(KnobDrawingTest, ThumbCentresOnAHorizontalTrack) {
     knob->TrackVal()->SetInverted(true);
     knob->CalcKnobPosInTrack(1);
     EXPECT_EQ(knob->ThumbCentre().X, 6);
+
+    // Degenerate ranges and tracks draw without faults.
+    knob->TrackVal()->SetMax(0);
+    knob->TrackVal()->SetValue(0.5);
+    knob->SetTrackEndOffPos(0.93);
+    knob->CalcKnobPosInTrack(1e300);
+    knob->Repaint();
+    EXPECT_EQ(knob->ThumbCentre().X, 6);
 }
 
 TEST_F(KnobDrawingTest, DualTrackShowsEachPartOnItsSideAfterEveryChange) {
