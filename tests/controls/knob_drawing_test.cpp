@@ -260,4 +260,24 @@ TEST_F(KnobDrawingTest, HoverShowsTheHotStripWhenAllowed) {
     EXPECT_EQ(ScreenAt(10, 10), clRed);
 }
 
+TEST_F(KnobDrawingTest, MuteAndDisablePicturesCoverTheirHolders) {
+    knob->SetBounds(0, 0, 20, 20);
+    knob->SetKnobImages(Picture(20, 20, clRed));
+    knob->SetMuteUpdrawImage(Picture(4, 4, clGreen));
+    knob->SetDisableUpdrawImage(Picture(3, 3, kBlue));
+    knob->Repaint();
+    EXPECT_EQ(ScreenAt(8, 8), clRed);
+    knob->KnobVal()->SetStateType(knobMuted);
+    knob->Repaint();
+    EXPECT_EQ(ScreenAt(8, 8), clGreen);
+    EXPECT_EQ(ScreenAt(11, 11), clGreen);
+    EXPECT_EQ(ScreenAt(12, 12), clRed);
+    EXPECT_EQ(ScreenAt(0, 0), clRed);
+    knob->TrackVal()->SetStateType(knobDisabled);  // at the track area's corner
+    knob->Repaint();
+    EXPECT_EQ(ScreenAt(0, 0), kBlue);
+    EXPECT_EQ(ScreenAt(2, 2), kBlue);
+    EXPECT_EQ(ScreenAt(3, 3), clRed);
+}
+
 }  // namespace
