@@ -118,19 +118,21 @@ void TKnob::DoFocus() {
 }
 
 void TKnob::SetImage(TImage*& slot, TImage* image) {
-    if (slot == image) return;
     slot = image;
     if (image) image->FreeNotification(this);
-    Unprepare();
 }
 
 void TKnob::Notification(TComponent* component, TOperation operation) {
     TCustomPanel::Notification(component, operation);
     if (operation == opRemove) {
         // Every picture that refers to it: one image may serve several roles.
-        for (TImage** slot : {&knobImages_, &knobImagesPressed_, &knobImagesHotTracked_, &muteUpdrawImage_,
-                              &disableUpdrawImage_, &trackImage_})
-            if (*slot && static_cast<TComponent*>(*slot) == component) SetImage(*slot, nullptr);
+        auto is = [component](TImage* image) { return image && static_cast<TComponent*>(image) == component; };
+        if (is(knobImages_)) SetKnobImages(nullptr);
+        if (is(knobImagesPressed_)) SetKnobImagesPressed(nullptr);
+        if (is(knobImagesHotTracked_)) SetKnobImagesHotTracked(nullptr);
+        if (is(muteUpdrawImage_)) SetMuteUpdrawImage(nullptr);
+        if (is(disableUpdrawImage_)) SetDisableUpdrawImage(nullptr);
+        if (is(trackImage_)) SetTrackImage(nullptr);
     }
     knobVal_.Notification(component, operation);
     trackVal_.Notification(component, operation);
@@ -147,7 +149,7 @@ void TKnob::WndProc(TMessage& message) {
     if (IsButtonDown(msg)) return MouseDownMessage(message);
     if (IsButtonUp(msg)) return MouseUpMessage(message);
     if (IsDoubleClick(msg)) {
-        if (Kind == knbtpeCheckBox) MouseDownMessage(message);
+        if (kind_ == knbtpeCheckBox) MouseDownMessage(message);
         return;
     }
     switch (msg) {
@@ -227,7 +229,10 @@ void TKnob::MouseDownMessage(TMessage& message) {
     } else {
         Screen->SetCursor(captured_->CursorForChange);
     }
-    if (Kind != knbtpeCheckBox) anchor_ = {x, y};
+    if (kind_ == knbtpeCheckBox)
+        StepCheckBox();
+    else
+        anchor_ = {x, y};
 }
 
 void TKnob::MouseMoveMessage(const TMessage& message) {

@@ -10,10 +10,13 @@
 // Threads: the UI thread only.
 #include <climits>
 #include <cstdint>
+#include <memory>
 
+#include "controls/knob_strip.h"
 #include "controls/knob_value_holder.h"
 #include "platform/vcl/panel.h"
 
+class TBitmap;
 class THintWindow;
 class TImage;
 
@@ -29,14 +32,35 @@ public:
     bool AutoHint = true;
     // A drag shows a hint window with the value.
     bool NeedHindWindow = true;
-    KINDTYPE Kind = knbtpeKnob;
+    KINDTYPE Kind() const { return kind_; }
+    // Sliders keep track buffers; the control resizes to its picture whatever AutoSize says.
+    void SetKind(KINDTYPE value);
     // The holder the wheel always acts on (kpiNone: the one under the pointer).
     TKnobParamID DefaultParamForMouseWheel = kpiNone;
     // Fractions of the track left free at its start and end.
     double TrackBegOffPos() const override { return trackBegOffPos_; }
     double TrackEndOffPos() const override { return trackEndOffPos_; }
-    void SetTrackBegOffPos(double value) { trackBegOffPos_ = value; }
-    void SetTrackEndOffPos(double value) { trackEndOffPos_ = value; }
+    void SetTrackBegOffPos(double value) { SetTrackGeometry(trackBegOffPos_, value); }
+    void SetTrackEndOffPos(double value) { SetTrackGeometry(trackEndOffPos_, value); }
+    // Cross position of the thumb, as a fraction of the track's breadth.
+    double TrackCenterPos() const { return trackCenterPos_; }
+    void SetTrackCenterPos(double value) { SetTrackGeometry(trackCenterPos_, value); }
+
+    bool NeedFocusRect() const { return needFocusRect_; }
+    void SetNeedFocusRect(bool value) { SetLook(needFocusRect_, value); }
+    // The track picture holds two parts: the first shows before the thumb, the second after.
+    bool DualTrackImage() const { return dualTrackImage_; }
+    void SetDualTrackImage(bool value) { SetLook(dualTrackImage_, value); }
+    // Background of the slider's track.
+    TColor BkColor() const { return bkColor_; }
+    void SetBkColor(TColor value) { SetLook(bkColor_, value); }
+    ORIENTATION TrackOrientation() const { return trackOrientation_; }
+    void SetTrackOrientation(ORIENTATION value) { SetLook(trackOrientation_, value); }
+    ORIENTATION KnobImagesOrientation() const { return knobImagesOrientation_; }
+    void SetKnobImagesOrientation(ORIENTATION value) { SetStripLayout(knobImagesOrientation_, value); }
+    // Frames in the strip when not derived from the picture (0: derived).
+    int16_t ForcedKnobCount() const { return forcedKnobCount_; }
+    void SetForcedKnobCount(int16_t value) { SetStripLayout(forcedKnobCount_, value); }
 
     // The pictures the control is drawn from; each is forgotten when its image is freed.
     TImage* KnobImages() const { return knobImages_; }
@@ -45,12 +69,12 @@ public:
     TImage* MuteUpdrawImage() const { return muteUpdrawImage_; }
     TImage* DisableUpdrawImage() const { return disableUpdrawImage_; }
     TImage* TrackImage() const { return trackImage_; }
-    void SetKnobImages(TImage* image) { SetImage(knobImages_, image); }
-    void SetKnobImagesPressed(TImage* image) { SetImage(knobImagesPressed_, image); }
-    void SetKnobImagesHotTracked(TImage* image) { SetImage(knobImagesHotTracked_, image); }
-    void SetMuteUpdrawImage(TImage* image) { SetImage(muteUpdrawImage_, image); }
-    void SetDisableUpdrawImage(TImage* image) { SetImage(disableUpdrawImage_, image); }
-    void SetTrackImage(TImage* image) { SetImage(trackImage_, image); }
+    void SetKnobImages(TImage* image) { SetStrip(knobImages_, image); }
+    void SetKnobImagesPressed(TImage* image) { SetStrip(knobImagesPressed_, image); }
+    void SetKnobImagesHotTracked(TImage* image) { SetStrip(knobImagesHotTracked_, image); }
+    void SetMuteUpdrawImage(TImage* image);
+    void SetDisableUpdrawImage(TImage* image);
+    void SetTrackImage(TImage* image);
 
     TKnobParamValueHolder* KnobVal() { return &knobVal_; }
     TKnobParamValueHolder* TrackVal() { return &trackVal_; }
@@ -70,19 +94,62 @@ public:
     // The window showing the dragged value; null while idle.
     THintWindow* HintWindow() const { return hint_; }
 
+    // Frame geometry of KnobImages; false without it (all zero then).
+    bool CalcKnobMisc();
+    int FrameWidth() const { return strip_.frameWidth; }
+    int FrameHeight() const { return strip_.frameHeight; }
+    int FrameCount() const { return strip_.frameCount; }
+    int FrameIndex() const { return frameIndex_; }
+    // The frame a KnobVal value selects; unchanged without frames or with an empty range.
+    void CalcKnobIndex(double value);
+    // The slider's thumb centre for a TrackVal value, then the KnobVal area.
+    void CalcKnobPosInTrack(double value);
+    TPoint ThumbCentre() const { return {thumbX_, thumbY_}; }
+    // Sizes the control to its frame, or a slider to its track picture.
+    void AdjustSize();
+    // Rebuilds the picture and paints it whole.
+    void DrawAll();
+    // Redraws only what a value change moved; flush also puts it on the screen.
+    void DrawKnobAtNewPos(bool flush);
+
 protected:
     void WndProc(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
+    void Paint() override;
 
 private:
-    // What the holders ask of the drawing: the picture is painted again.
-    void InvalidateBackBuffer() override { Invalidate(); }
-    void Unprepare() override { Invalidate(); }
-    void UpdateParamHotTrackVisualization(TKnobParamID) override { Invalidate(); }
-    void RedrawParam(TKnobParamID) override { Invalidate(); }
-    void ValueChange(TKnobParamID) override { Invalidate(); }
+    void InvalidateBackBuffer() override;
+    void Unprepare() override;
+    void UpdateParamHotTrackVisualization(TKnobParamID id) override;
+    void RedrawParam(TKnobParamID id) override;
+    void ValueChange(TKnobParamID id) override;
 
+    template <typename T>
+    void SetLook(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        Unprepare();
+    }
+    template <typename T>
+    void SetStripLayout(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        metricsValid_ = false;
+        Unprepare();
+    }
+    void SetTrackGeometry(double& field, double value);
+    void SetStrip(TImage*& slot, TImage* image);
     void SetImage(TImage*& slot, TImage* image);
+    void ApplyNewImages();
+    void CreateBkMergedWithTrackImage(bool slider);
+    void CalcKnobRect();
+    TRect TrackPartRect(int part) const;
+    TRect CentredTrackRect() const;
+    void DrawFrame();
+    void FillTrackSpan(const TRect& span);
+    bool UpdrawMisc(TCanvas* canvas);
+    void UpdrawFromBackBuffer(const TRect& a, const TRect& b);
+    void StepCheckBox();
     void MouseDownMessage(TMessage& message);
     void MouseMoveMessage(const TMessage& message);
     void MouseUpMessage(const TMessage& message);
@@ -102,8 +169,27 @@ private:
     TImage* muteUpdrawImage_ = nullptr;
     TImage* disableUpdrawImage_ = nullptr;
     TImage* trackImage_ = nullptr;
+    TImage* currentStrip_ = nullptr;
+    KINDTYPE kind_ = knbtpeKnob;
+    ORIENTATION trackOrientation_ = orAuto;
+    ORIENTATION knobImagesOrientation_ = orAuto;
+    int16_t forcedKnobCount_ = 0;
+    bool needFocusRect_ = true;
+    bool dualTrackImage_ = false;
+    TColor bkColor_ = clBlack;
     double trackBegOffPos_ = 0;
     double trackEndOffPos_ = 0;
+    double trackCenterPos_ = 0.5;
+    bool metricsValid_ = false;
+    bool prepared_ = false;
+    bool backValid_ = false;
+    StripMetrics strip_;
+    int frameIndex_ = 0;
+    int16_t thumbX_ = 0;
+    int16_t thumbY_ = 0;
+    std::unique_ptr<TBitmap> back_;
+    std::unique_ptr<TBitmap> track1_;
+    std::unique_ptr<TBitmap> track2_;
     TKnobParamValueHolder knobVal_;
     TKnobParamValueHolder trackVal_;
     TKnobParamValueHolder* captured_ = nullptr;

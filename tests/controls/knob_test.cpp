@@ -24,6 +24,9 @@ protected:
         knob = new TKnob(&form);
         knob->SetParent(&form);
         knob->SetBounds(10, 10, 20, 100);
+        // Focused first: the focus repaint places the areas the picture needs, and these
+        // tests place their own.
+        knob->SetFocus();
         knob->KnobVal()->Area = TRect{0, 0, 20, 20};
         knob->TrackVal()->Area = TRect{0, 0, 20, 100};
         knob->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { log.push_back("OnMouseDown"); };

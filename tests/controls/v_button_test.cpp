@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "controls/v_button.h"
+#include "platform/vcl/image.h"
+#include "platform/vcl/menus.h"
+#include "platform/win/display_backend.h"
+#include "platform/win/window_messages.h"
+#include "platform/win/window_surface.h"
+#include "platform/win/windows_model.h"
+
+namespace {
+
+constexpr TColor kBlue = 0xFF0000;
+
+LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+class VButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.SetBounds(0, 0, 200, 200);
+        button = new TVButton(&form);
+        button->SetParent(&form);
+        window = button->Handle();
+    }
+    void TearDown() override { HeadlessBackend::Instance().Reset(); }
+
+    TImage* Strip(int width, int height) {
+        auto* image = new TImage(&form);
+        TBitmap* bitmap = image->Picture()->Bitmap();
+        bitmap->SetSize(width, height);
+        bitmap->Canvas()->Brush.Color = clRed;
+        bitmap->Canvas()->FillRect({0, 0, width, height});
+        image->SetBounds(0, 0, width, height);
+        return image;
+    }
+    TColor ScreenAt(int x, int y) {
+        HDC dc = GetDC(window);
+        TCanvas canvas(dc);
+        const TColor c = canvas.Pixel(x, y);
+        canvas.SetHandle(nullptr);
+        ReleaseDC(window, dc);
+        return c;
+    }
+    void Send(UINT msg, WPARAM keys, int x, int y) { SendMessageA(window, msg, keys, At(x, y)); }
+
+    TWinControl form{nullptr};
+    TVButton* button = nullptr;
+    HWND window = nullptr;
+};
+
+TEST_F(VButtonTest, ShowsTheFirstFrameCentred) {
+    TImage* strip = Strip(64, 32);
+    TBitmap& bitmap = *strip->Picture()->Bitmap();
+    bitmap.Canvas()->Brush.Color = kBlue;
+    bitmap.Canvas()->FillRect({32, 0, 64, 32});  // the second frame
+    button->SetBounds(0, 0, 40, 40);
+    button->SetKnobImages(strip);
+    button->Repaint();
+    EXPECT_EQ(button->FrameArea().Left, 4);
+    EXPECT_EQ(button->FrameArea().Top, 4);
+    EXPECT_EQ(ScreenAt(4, 4), clRed);
+    EXPECT_EQ(ScreenAt(35, 35), clRed);
+    EXPECT_NE(ScreenAt(3, 3), clRed);
+    EXPECT_NE(ScreenAt(36, 20), clRed);
+}
+
+TEST_F(VButtonTest, AutoSizeTakesOneFrame) {
+    button->AutoSize = true;
+    button->SetKnobImages(Strip(24, 96));
+    EXPECT_EQ(button->Width(), 24);
+    EXPECT_EQ(button->Height(), 24);
+    button->SetKnobImages(nullptr);  // nothing to size to
+    EXPECT_EQ(button->Width(), 24);
+}
+
+TEST_F(VButtonTest, RightPressShowsTheMenuAndHoldsTheMouseUntilRelease) {
+    TPopupMenu menu(nullptr);
+    PopupMenuScript script;
+    button->PopupMenu = &menu;
+    int mouseEvents = 0;
+    button->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++mouseEvents; };
+    button->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++mouseEvents; };
+    button->OnClick = [&](TObject*) { ++mouseEvents; };
+    HeadlessBackend::Instance().WarpPointer(POINT{300, 400});
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, 5, 5);
+    ASSERT_EQ(script.ShownMenus().size(), 1u);
+    EXPECT_EQ(script.ShownMenus()[0].at.X, 300);
+    EXPECT_EQ(script.ShownMenus()[0].at.Y, 400);
+    EXPECT_EQ(GetCapture(), window);
+    EXPECT_TRUE(button->Focused());
+    Send(WM_MOUSEMOVE, MK_RBUTTON, 50, 50);
+    SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(GetCapture(), window);
+    Send(WM_RBUTTONUP, 0, 50, 50);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
+    EXPECT_EQ(script.ShownMenus().size(), 1u);
+    EXPECT_EQ(GetCapture(), window);
+    Send(WM_LBUTTONUP, 0, 5, 5);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(mouseEvents, 0);
+}
+
+}  // namespace
