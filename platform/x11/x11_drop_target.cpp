@@ -66,7 +66,7 @@ std::vector<std::string> X11DropTarget::FilesOfUriList(const std::string& list) 
         std::string path;
         for (const char* prefix : {"file:///", "file://localhost/"}) {
             if (line.compare(0, std::string(prefix).size(), prefix) == 0) {
-                path = "/" + line.substr(std::string(prefix).size());
+                path.assign(1, '/').append(line, std::string(prefix).size());
                 break;
             }
         }
