@@ -54,6 +54,11 @@ public:
     // Background of the slider's track.
     TColor BkColor() const { return bkColor_; }
     void SetBkColor(TColor value) { SetLook(bkColor_, value); }
+    // Style objects: the drawing does not use them; a new setting re-prepares the control.
+    const TPen& Pen() const { return pen_; }
+    const TBrush& Brush() const { return brush_; }
+    void SetPen(const TPen& pen);
+    void SetBrush(const TBrush& brush);
     ORIENTATION TrackOrientation() const { return trackOrientation_; }
     void SetTrackOrientation(ORIENTATION value) { SetLook(trackOrientation_, value); }
     ORIENTATION KnobImagesOrientation() const { return knobImagesOrientation_; }
@@ -120,6 +125,8 @@ protected:
 private:
     void InvalidateBackBuffer() override;
     void Unprepare() override;
+    // The pen or brush changed.
+    void StyleChanged() { Unprepare(); }
     void UpdateParamHotTrackVisualization(TKnobParamID id) override;
     void RedrawParam(TKnobParamID id) override;
     void ValueChange(TKnobParamID id) override;
@@ -177,6 +184,8 @@ private:
     bool needFocusRect_ = true;
     bool dualTrackImage_ = false;
     TColor bkColor_ = clBlack;
+    TPen pen_;
+    TBrush brush_ = StripControlBrush();
     double trackBegOffPos_ = 0;
     double trackEndOffPos_ = 0;
     double trackCenterPos_ = 0.5;

@@ -40,6 +40,18 @@ void TKnob::Unprepare() {
     Invalidate();
 }
 
+void TKnob::SetPen(const TPen& pen) {
+    pen_.Assign(&pen);
+    StyleChanged();
+    InvalidateBackBuffer();
+}
+
+void TKnob::SetBrush(const TBrush& brush) {
+    brush_.Assign(&brush);
+    StyleChanged();
+    InvalidateBackBuffer();
+}
+
 void TKnob::ValueChange(TKnobParamID id) {
     if (id == kpiKnobVal) CalcKnobIndex(knobVal_.GetValue());
     if (id != kpiNone) DrawKnobAtNewPos(true);

@@ -4,10 +4,21 @@
 // Threads: the UI thread only.
 #include <cstdint>
 
+#include "platform/vcl/graphics.h"
 #include "platform/vcl/rect.h"
 
 class TBitmap;
 class TImage;
+
+// The brush colour a strip-drawn control starts with (its pen starts as TPen's default).
+constexpr TColor kStripControlBrushColor = 15778317;
+
+// The brush a strip-drawn control starts with.
+inline TBrush StripControlBrush() {
+    TBrush brush;
+    brush.Color = kStripControlBrushColor;
+    return brush;
+}
 
 enum ORIENTATION : uint8_t { orAuto, orVertical, orHorizontal };
 

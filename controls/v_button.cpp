@@ -76,6 +76,18 @@ void TVButton::InvalidateBackBuffer() {
     Invalidate();
 }
 
+void TVButton::SetPen(const TPen& pen) {
+    pen_.Assign(&pen);
+    StyleChanged();
+    InvalidateBackBuffer();
+}
+
+void TVButton::SetBrush(const TBrush& brush) {
+    brush_.Assign(&brush);
+    StyleChanged();
+    InvalidateBackBuffer();
+}
+
 bool TVButton::CalcKnobMisc() {
     TBitmap* bitmap = StripBitmap(knobImages_);
     if (!bitmap) {

@@ -23,6 +23,11 @@ public:
     void SetNeedFocusRect(bool value) { SetLook(needFocusRect_, value); }
     TColor BkColor() const { return bkColor_; }
     void SetBkColor(TColor value) { SetLook(bkColor_, value); }
+    // Style objects: the drawing does not use them; a new setting re-prepares the control.
+    const TPen& Pen() const { return pen_; }
+    const TBrush& Brush() const { return brush_; }
+    void SetPen(const TPen& pen);
+    void SetBrush(const TBrush& brush);
 
     TImage* KnobImages() const { return knobImages_; }
     TImage* KnobImagesPressed() const { return knobImagesPressed_; }
@@ -67,6 +72,8 @@ private:
     }
     void SetStrip(TImage*& slot, TImage* image);
     void Unprepare();
+    // The pen or brush changed.
+    void StyleChanged() { Unprepare(); }
     void InvalidateBackBuffer();
     void ApplyNewImages();
     void DrawAll();
@@ -84,6 +91,8 @@ private:
     KNOBPARAMSTATE state_ = kpsNormal;
     bool needFocusRect_ = true;
     TColor bkColor_ = clBlack;
+    TPen pen_;
+    TBrush brush_ = StripControlBrush();
     bool metricsValid_ = false;
     bool prepared_ = false;
     bool backValid_ = false;

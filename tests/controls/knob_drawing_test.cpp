@@ -222,6 +222,32 @@ TEST_F(KnobDrawingTest, FocusDrawsAFrameOnlyWhenAsked) {
     EXPECT_EQ(Screen(), unfocused);
 }
 
+TEST_F(KnobDrawingTest, ANewPenOrBrushRebuildsTheTrack) {
+    EXPECT_EQ(knob->Brush().Color, 15778317);
+    EXPECT_EQ(knob->Pen().Color, clBlack);
+    MakeDualSlider();
+    knob->TrackVal()->SetValue(0.5);
+    TBitmap& track = *knob->TrackImage()->Picture()->Bitmap();
+    Fill(track, {0, 0, 90, 24}, kLime);  // unannounced: the shown track stays
+    knob->Repaint();
+    ASSERT_EQ(ScreenAt(0, 0), clRed);
+
+    TPen pen;
+    pen.Width = 3;
+    knob->SetPen(pen);
+    knob->Repaint();
+    EXPECT_EQ(knob->Pen().Width, 3);
+    EXPECT_EQ(ScreenAt(0, 0), kLime);
+
+    Fill(track, {0, 0, 90, 24}, kYellow);
+    TBrush brush;
+    brush.Style = bsClear;
+    knob->SetBrush(brush);
+    knob->Repaint();
+    EXPECT_EQ(knob->Brush().Style, bsClear);
+    EXPECT_EQ(ScreenAt(0, 0), kYellow);
+}
+
 TEST_F(KnobDrawingTest, CheckBoxPressesStepThroughTheFramesAndBack) {
     knob->SetKind(knbtpeCheckBox);
     knob->SetBounds(0, 0, 20, 20);

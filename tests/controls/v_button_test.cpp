@@ -64,6 +64,35 @@ TEST_F(VButtonTest, ShowsTheFirstFrameCentred) {
     EXPECT_NE(ScreenAt(36, 20), clRed);
 }
 
+TEST_F(VButtonTest, ANewPenOrBrushRebuildsThePicture) {
+    EXPECT_EQ(button->Brush().Color, 15778317);
+    EXPECT_EQ(button->Pen().Color, clBlack);
+    TImage* strip = Strip(32, 32);
+    button->SetKnobImages(strip);
+    button->Repaint();
+    TCanvas& canvas = *strip->Picture()->Bitmap()->Canvas();
+    canvas.Brush.Color = kBlue;
+    canvas.FillRect({0, 0, 32, 32});  // unannounced: the shown picture stays
+    button->Repaint();
+    ASSERT_EQ(ScreenAt(10, 10), clRed);
+
+    TPen pen;
+    pen.Color = clWhite;
+    button->SetPen(pen);
+    button->Repaint();
+    EXPECT_EQ(button->Pen().Color, clWhite);
+    EXPECT_EQ(ScreenAt(10, 10), kBlue);
+
+    canvas.Brush.Color = clRed;
+    canvas.FillRect({0, 0, 32, 32});
+    TBrush brush;
+    brush.Color = clGray;
+    button->SetBrush(brush);
+    button->Repaint();
+    EXPECT_EQ(button->Brush().Color, clGray);
+    EXPECT_EQ(ScreenAt(10, 10), clRed);
+}
+
 TEST_F(VButtonTest, AutoSizeTakesOneFrame) {
     button->AutoSize = true;
     button->SetKnobImages(Strip(24, 96));
