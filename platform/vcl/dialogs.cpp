@@ -109,7 +109,8 @@ bool TOpenDialog::Execute() {
     }
     if (IsSave() && (Options & ofOverwritePrompt) && Exists(answer.files[0])) {
         const AnsiString question = answer.files[0] + " already exists.\nDo you want to replace it?";
-        if (MessageBoxA(nullptr, question.c_str(), request.title.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) return false;
+        const int answer = MessageBoxA(nullptr, question.c_str(), request.title.c_str(), MB_YESNO | MB_ICONWARNING);
+        if (answer != IDYES) return false;
     }
     files_.Clear();
     for (const AnsiString& name : answer.files) files_.Add(name);
