@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -107,10 +108,13 @@ bool TOpenDialog::Execute() {
             name += DefaultExt;
         }
     }
+    if ((Options & ofFileMustExist) &&
+        std::any_of(answer.files.begin(), answer.files.end(), [](const AnsiString& name) { return !Exists(name); }))
+        return false;
     if (IsSave() && (Options & ofOverwritePrompt) && Exists(answer.files[0])) {
         const AnsiString question = answer.files[0] + " already exists.\nDo you want to replace it?";
-        const int answer = MessageBoxA(nullptr, question.c_str(), request.title.c_str(), MB_YESNO | MB_ICONWARNING);
-        if (answer != IDYES) return false;
+        const int reply = MessageBoxA(nullptr, question.c_str(), request.title.c_str(), MB_YESNO | MB_ICONWARNING);
+        if (reply != IDYES) return false;
     }
     files_.Clear();
     for (const AnsiString& name : answer.files) files_.Add(name);

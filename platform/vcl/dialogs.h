@@ -93,7 +93,8 @@ public:
     TStrings* Files() { return &files_; }
 
     // True when the user confirmed; FileName and Files then hold the choice, each name given
-    // DefaultExt when it has no extension. A save dialog with ofOverwritePrompt asks before
+    // DefaultExt when it has no extension. With ofFileMustExist a name of no file ends it as
+    // cancelled. A save dialog with ofOverwritePrompt asks before
     // naming an existing file, and a refusal ends it as cancelled.
     bool Execute();
 

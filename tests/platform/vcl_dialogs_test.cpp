@@ -99,6 +99,23 @@ TEST(FileDialogs, SavingOverAnExistingFileIsAskedAndARefusalCancels) {
     std::remove(path);
 }
 
+TEST(FileDialogs, WhenTheFileMustExistAMissingOneCancels) {
+    char path[] = "/tmp/dialogs_test_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    FileDialogScript script;
+    script.PushChoice({"/tmp/dialogs_test_no_such_file"});
+    script.PushChoice({path});
+    TOpenDialog dialog(nullptr);
+    dialog.Options |= ofFileMustExist;
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, "");
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, path);
+    std::remove(path);
+}
+
 TEST(FileDialogs, WithNoScriptTheDialogEndsAsCancelled) {
     TOpenDialog dialog(nullptr);
     EXPECT_FALSE(dialog.Execute());
