@@ -3,11 +3,14 @@
 
 #include "storage/disk_entries.h"
 
+#include "platform/vcl/dialogs.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -136,6 +139,13 @@ bool GetSpecialFolderLocation(int folderId, WideString& path) {
     return true;
 }
 
-AnsiString FileDlg(bool, const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&) {
-    return AnsiString();
+AnsiString FileDlg(bool open, const AnsiString& title, const AnsiString& defaultExt, const AnsiString& filter,
+                   const AnsiString& initialDir) {
+    std::unique_ptr<TOpenDialog> dialog(open ? new TOpenDialog(nullptr) : new TSaveDialog(nullptr));
+    dialog->DefaultExt = defaultExt;
+    dialog->Filter = filter;
+    dialog->Title = title;
+    dialog->InitialDir = initialDir;
+    if (!open) dialog->Options |= ofOverwritePrompt;
+    return dialog->Execute() ? dialog->FileName : AnsiString();
 }

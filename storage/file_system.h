@@ -100,7 +100,7 @@ constexpr int CSIDL_PROFILE = 0x28;
 // for a number not listed above or without a home folder.
 bool GetSpecialFolderLocation(int folderId, WideString& path);
 
-// No file dialog is shown in this build: every call ends as a cancelled dialog does, with
-// the empty text.
+// Runs an open or a save dialog (the save dialog asks before naming an existing file) and
+// returns the name chosen, or the empty text when the dialog is cancelled.
 AnsiString FileDlg(bool open, const AnsiString& title, const AnsiString& defaultExt, const AnsiString& filter,
                    const AnsiString& initialDir);

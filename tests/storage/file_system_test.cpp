@@ -1,6 +1,8 @@
 #include "storage/file_system.h"
 
 #include "file_bytes.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/win/message_box.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +224,33 @@ TEST(PathTests, TemporaryAndSpecialFolders) {
         EXPECT_TRUE(GetSpecialFolderLocation(CSIDL_PERSONAL, path));
         EXPECT_EQ(Narrow(path), std::getenv("HOME"));
     }
+}
+
+TEST(FileDlg, OpensTheDialogAskedForAndReturnsTheChoiceOrNothing) {
+    TempDir dir;
+    const std::string existing = (dir.path() / "kept.lst").string();
+    WriteBytes(existing, "x");
+    FileDialogScript script;
+    MessageBoxScript boxes;
+    script.PushChoice({"piano"});
+    script.PushCancel();
+    script.PushChoice({existing.c_str()});
+
+    EXPECT_EQ(FileDlg(true, "Pick", "ins", "Instruments|*.ins", "c:\\lib"), "piano.ins");
+    EXPECT_EQ(FileDlg(true, "Pick", "ins", "Instruments|*.ins", "c:\\lib"), "");
+    EXPECT_EQ(FileDlg(false, "Keep", "lst", "Lists|*.lst", ""), "");  // replacing refused by default
+    EXPECT_EQ(ReadBytes(existing), "x");
+
+    const std::vector<FileDialogRequest> shown = script.Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_FALSE(shown[0].save);
+    EXPECT_EQ(shown[0].title, "Pick");
+    EXPECT_EQ(shown[0].defaultExt, "ins");
+    EXPECT_EQ(shown[0].filter, "Instruments|*.ins");
+    EXPECT_EQ(shown[0].initialDir, "c:\\lib");
+    EXPECT_TRUE(shown[2].save);
+    EXPECT_TRUE(shown[2].options & ofOverwritePrompt);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 }  // namespace
