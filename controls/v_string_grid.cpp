@@ -1,0 +1,376 @@
+#include "controls/v_string_grid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "cells/color_conversion.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/keyboard_layout.h"
+#include "platform/win/user_input.h"
+#include "platform/win/windows_model.h"
+#include "storage/grid_helpers.h"
+
+namespace {
+
+int Channel(TColor color, int shift) { return static_cast<int>((static_cast<unsigned>(color) >> shift) & 0xFF); }
+
+TColor WithChannels(int red, int green, int blue) {
+    return static_cast<TColor>(red | (green << 8) | (blue << 16));
+}
+
+int Raised(int value, int by) { return std::min(255, value + by); }
+int Lowered(int value, int by) { return std::max(0, value - by); }
+
+}  // namespace
+
+TColor DarkenedColor(TColor color, int coef) {
+    const TColor rgb = VColorToRGB(color);
+    const int k = std::abs(coef) % 256;
+    int red = Channel(rgb, 0), green = Channel(rgb, 8), blue = Channel(rgb, 16);
+    if (coef > 0) {
+        red = Raised(red, k), green = Raised(green, k), blue = Raised(blue, k);
+    } else {
+        red = Lowered(red, k), green = Lowered(green, k), blue = Lowered(blue, k);
+    }
+    return WithChannels(red, green, blue);
+}
+
+TColor RedTintedColor(TColor color, int coef) {
+    const TColor rgb = VColorToRGB(color);
+    int red = Channel(rgb, 0);
+    red = coef > 0 ? Raised(red, coef) : Lowered(red, std::abs(coef) % 256);
+    return WithChannels(red, Channel(rgb, 8), Channel(rgb, 16));
+}
+
+TVStringGrid::TVStringGrid(TComponent* AOwner) : TStringGrid(AOwner) {}
+
+// ---- row states ----
+
+void TVStringGrid::SetStateImages(TCustomImageList* images) {
+    if (images == stateImages_) return;
+    if (stateImages_ != nullptr) stateImages_->RemoveFreeNotification(this);
+    stateImages_ = images;
+    if (images == nullptr) {
+        hasStates_ = false;
+        states_.clear();
+    } else {
+        images->FreeNotification(this);
+        if (!hasStates_) CreateStateArray();
+    }
+    Invalidate();
+}
+
+void TVStringGrid::CreateStateArray() {
+    hasStates_ = true;
+    states_.assign(static_cast<size_t>(RowCount()), 0);
+}
+
+void TVStringGrid::FitStates() {
+    if (hasStates_) states_.resize(static_cast<size_t>(RowCount()), 0);
+}
+
+unsigned char TVStringGrid::GetRowState(int row) {
+    if (!hasStates_) return 0;
+    FitStates();
+    if (row < 0 || row >= RowCount()) return 0;
+    return states_[static_cast<size_t>(row)];
+}
+
+void TVStringGrid::SetRowState(int row, unsigned char state) {
+    if (!hasStates_) return;
+    FitStates();
+    if (row < 0 || row >= RowCount()) return;
+    states_[static_cast<size_t>(row)] = state;
+    Invalidate();
+}
+
+void TVStringGrid::FillRowsState(unsigned char state, bool allRows) {
+    if (!hasStates_) return;
+    FitStates();
+    for (int row = allRows ? 0 : FixedRows(); row < RowCount(); ++row) states_[static_cast<size_t>(row)] = state;
+    Invalidate();
+}
+
+// ---- rows ----
+
+void TVStringGrid::AddRows(int index, int count, const AnsiString&) {
+    if (count <= 0) return;
+    const int oldCount = RowCount();
+    const int at = index == INT_MAX ? oldCount : std::clamp(index, 0, oldCount);
+    SetRowCount(oldCount + count);
+    for (int col = 0; col < ColCount(); ++col) {
+        for (int row = oldCount - 1; row >= at; --row) SetCell(col, row + count, GetCell(col, row));
+        for (int row = at; row < at + count; ++row) SetCell(col, row, AnsiString());
+    }
+}
+
+void TVStringGrid::AddCols(int, int, const AnsiString&) {}
+
+void TVStringGrid::DelSelectionRows() {
+    const TGridRect sel = SortGridRect(Selection());
+    const int top = std::max(0, sel.Top);
+    const int bottom = std::min(sel.Bottom, RowCount() - 1);
+    const int height = bottom - top + 1;
+    if (height <= 0) return;
+    for (int col = 0; col < ColCount(); ++col)
+        for (int row = bottom + 1; row < RowCount(); ++row) SetCell(col, row - height, GetCell(col, row));
+    if (hasStates_) {
+        FitStates();
+        states_.erase(states_.begin() + top, states_.begin() + bottom + 1);
+    }
+    SetRowCount(RowCount() - height);
+}
+
+void TVStringGrid::DoInvalidateCell(int, int) { Invalidate(); }
+
+// ---- clipboard ----
+
+AnsiString TVStringGrid::SelectionText() {
+    TGridRect sel = SortGridRect(Selection());
+    if (sel.Right < 0 || sel.Bottom < 0) return AnsiString();
+    sel.Left = std::max(0, sel.Left);
+    sel.Top = std::max(0, sel.Top);
+    AnsiString text;
+    for (int row = sel.Top; row <= sel.Bottom; ++row) {
+        for (int col = sel.Left; col <= sel.Right; ++col) {
+            if (col > sel.Left) text += "\t";
+            text += GetCell(col, row);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+void TVStringGrid::hDataCopyClick(TObject*) {
+    const AnsiString text = SelectionText();
+    char savedLayout[KL_NAMELENGTH] = {};
+    GetKeyboardLayoutNameA(savedLayout);
+    LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        const size_t bytes = static_cast<size_t>(text.Length()) + 1;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes);
+        if (block != nullptr) {
+            if (void* dest = GlobalLock(block)) {
+                std::memcpy(dest, text.c_str(), bytes);
+                GlobalUnlock(block);
+            }
+            if (SetClipboardData(CF_TEXT, block) == nullptr) GlobalFree(block);
+        }
+        CloseClipboard();
+    }
+    LoadKeyboardLayoutA(savedLayout, KLF_ACTIVATE);
+}
+
+void TVStringGrid::hDataPasteClick(TObject*) {
+    if (!OpenClipboard(nullptr)) return;
+    if (IsClipboardFormatAvailable(CF_TEXT)) {
+        HANDLE block = GetClipboardData(CF_TEXT);
+        if (char* text = static_cast<char*>(GlobalLock(block))) {
+            SetTransferTextToGrid(text, this);
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    Invalidate();
+}
+
+// ---- sizes ----
+
+void TVStringGrid::CheckResize() {
+    if (!AutoResizeColumns) return;
+    const int client = ClientCol == -1 ? 0 : ClientCol;
+    if (client < 0 || client >= ColCount()) return;
+    int w = Width();
+    for (int col = 0; col < ColCount(); ++col)
+        if (col != client) w -= ColWidths(col) + GridLineWidth();
+    w = std::max(w, 5);
+    SetColWidths(client, w - 4);
+}
+
+void TVStringGrid::Resize() {
+    CheckResize();
+    TStringGrid::Resize();
+}
+
+void TVStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
+    TStringGrid::SizeChanged(oldColCount, oldRowCount);
+    CheckResize();
+    FitStates();
+}
+
+void TVStringGrid::Notification(TComponent* component, TOperation operation) {
+    TStringGrid::Notification(component, operation);
+    if (operation == opRemove && component == stateImages_) SetStateImages(nullptr);
+}
+
+// ---- user actions ----
+
+void TVStringGrid::BeginAction() {
+    OldRow = Row();
+    OldCol = Col();
+}
+
+void TVStringGrid::EndAction() {
+    const bool rowChanged = Row() != OldRow, colChanged = Col() != OldCol;
+    if (!OnMiscChanged) return;
+    MISCTVSTRINGGRIDITEM item = 0;
+    if (rowChanged) OnMiscChanged(this, item = 0);
+    if (colChanged) OnMiscChanged(this, item = 1);
+    if (rowChanged && colChanged) OnMiscChanged(this, item = 2);
+}
+
+void TVStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    BeginAction();
+    if (button == mbLeft && (shift & ssCtrl) != 0) {
+        if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+    } else {
+        TStringGrid::MouseDown(button, shift, x, y);
+    }
+    EndAction();
+}
+
+void TVStringGrid::MouseMove(TShiftState shift, int x, int y) {
+    BeginAction();
+    TStringGrid::MouseMove(shift, x, y);
+    EndAction();
+}
+
+void TVStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    BeginAction();
+    TStringGrid::MouseUp(button, shift, x, y);
+    EndAction();
+}
+
+void TVStringGrid::KeyDown(WORD& key, TShiftState shift) {
+    BeginAction();
+    if (!EditorMode() && key == VK_INSERT && AllowClipboard) {
+        const TShiftState mods = shift & (ssShift | ssCtrl | ssAlt);
+        if (mods == ssCtrl) hDataCopyClick(this);
+        else if (mods == ssShift) hDataPasteClick(this);
+    }
+    TStringGrid::KeyDown(key, shift);
+    EndAction();
+}
+
+void TVStringGrid::MouseWheelHandler(TMessage& message) {
+    POINT cursor{};
+    RECT window{};
+    if (GetCursorPos(&cursor) && GetWindowRect(Handle(), &window) && cursor.x >= window.left &&
+        cursor.x < window.right && cursor.y >= window.top && cursor.y < window.bottom) {
+        BeginAction();
+        TStringGrid::MouseWheelHandler(message);
+        EndAction();
+    }
+    message.Result = 1;
+}
+
+bool TVStringGrid::SelectCell(int col, int row) {
+    if (FocusDrawingCol >= 0) DoInvalidateCell(FocusDrawingCol, Row());
+    const bool can = TStringGrid::SelectCell(col, row);
+    if (FocusDrawingCol >= 0) DoInvalidateCell(FocusDrawingCol, row);
+    return can;
+}
+
+// ---- painting ----
+
+TColor TVStringGrid::AreaColor(int row, bool fixed) {
+    const TColor area = fixed ? FixedColor : Color();
+    if (!fixed && row % 2 == 1 && DarkenCoef != 0) return DarkenedColor(area, DarkenCoef);
+    return area;
+}
+
+int TVStringGrid::CellsEnd(bool horz, int extent) const {
+    const int last = horz ? ColCount() - 1 : RowCount() - 1;
+    const int start = LinePos(horz, last);
+    if (start < 0) return extent;  // the last cells lie beyond the client area
+    return std::min(extent, start + (horz ? ColWidths(last) : RowHeights(last)) + GridLineWidth());
+}
+
+void TVStringGrid::DrawCells() {
+    TCanvas& c = *Canvas();
+    const TGridRect sel = Selection();
+    const bool focused = Focused() || (InplaceEditor() != nullptr && InplaceEditor()->Focused());
+    const TGridOptions options = Options();
+    for (int row = 0; row < RowCount(); ++row) {
+        if (LinePos(false, row) < 0) continue;
+        for (int col = 0; col < ColCount(); ++col) {
+            if (LinePos(true, col) < 0) continue;
+            const TRect rect = CellRect(col, row);
+            const bool fixed = col < FixedCols() || row < FixedRows();
+            const bool current = col == Col() && row == Row();
+            const bool inSelection =
+                !fixed && col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom;
+            const bool selected =
+                inSelection && (!current || (options & (goDrawFocusSelected | goRowSelect)) != 0);
+            const TGridDrawState state = (fixed ? gdFixed : 0u) | (selected ? gdSelected : 0u) |
+                                         (current && focused && !(options & goRowSelect) ? gdFocused : 0u);
+            c.Font = *Font();
+            c.Brush.Style = bsSolid;
+            c.Brush.Color = AreaColor(row, fixed);
+            if (selected && SelectionColorCoef != 0) {
+                c.Brush.Color = RedTintedColor(c.Brush.Color, SelectionColorCoef);
+            } else if (selected) {
+                c.Brush.Color = clHighlight;
+                c.Font.Color = clHighlightText;
+            }
+            if (DefaultDrawing) c.FillRect(rect);
+            DrawCell(col, row, rect, state);
+            if (DefaultDrawing && fixed && Ctl3D) {
+                c.Pen.Color = clBtnHighlight;
+                c.MoveTo(rect.Left, rect.Bottom - 1);
+                c.LineTo(rect.Left, rect.Top);
+                c.LineTo(rect.Right - 1, rect.Top);
+                c.Pen.Color = clBtnShadow;
+                c.MoveTo(rect.Right - 1, rect.Top);
+                c.LineTo(rect.Right - 1, rect.Bottom - 1);
+                c.LineTo(rect.Left - 1, rect.Bottom - 1);
+            }
+            if (DefaultDrawing && current && focused && !EditorMode() && !(options & goRowSelect))
+                c.DrawFocusRect(rect);
+        }
+    }
+    const int fixedWidth = CalcAxis(true), fixedHeight = CalcAxis(false);
+    const int width = ClientWidth(), height = ClientHeight();
+    const bool fixedVert = (options & goFixedVertLine) != 0, fixedHorz = (options & goFixedHorzLine) != 0;
+    const bool vert = (options & goVertLine) != 0, horz = (options & goHorzLine) != 0;
+    const TRect fixedTop{0, 0, width, fixedHeight}, fixedLeft{0, fixedHeight, fixedWidth, height};
+    const TRect body{fixedWidth, fixedHeight, width, height};
+    DrawLines(fixedVert, fixedHorz, fixedTop, clBlack);
+    DrawLines(!fixedVert, !fixedHorz, fixedTop, FixedColor);
+    DrawLines(fixedVert, fixedHorz, fixedLeft, clBlack);
+    DrawLines(!fixedVert, !fixedHorz, fixedLeft, FixedColor);
+    DrawLines(vert, horz, body, LineColor);
+    DrawLines(!vert, !horz, body, Color());
+
+    const int right = CellsEnd(true, width), bottom = CellsEnd(false, height);
+    c.Brush.Style = bsSolid;
+    c.Brush.Color = OutCellColor;
+    if (right < width) c.FillRect({right, 0, width, height});
+    if (bottom < height) c.FillRect({0, bottom, std::min(right, width), height});
+}
+
+void TVStringGrid::DrawCell(int col, int row, TRect rect, TGridDrawState state) {
+    if (OnTuneCellAttribs) OnTuneCellAttribs(this, col, row, state);
+    if (!DefaultDrawing) {
+        if (OnDrawCell) OnDrawCell(this, col, row, rect, state);
+        if (OnAfterDrawCell) OnAfterDrawCell(this, col, row, rect, state);
+        return;
+    }
+    TCanvas& c = *Canvas();
+    if (OnDrawCell) OnDrawCell(this, col, row, rect, state);
+    const int images = stateImages_ != nullptr ? stateImages_->Count() : 0;
+    if (!SkipShowText) {
+        if (TransparentText) c.Brush.Style = bsClear;
+        c.TextRect(rect, rect.Left + 2, rect.Top + 2, GetCell(col, row));
+        c.Brush.Style = bsSolid;
+        if (col == StateCol && hasStates_ && images > 1) {
+            const unsigned char s = GetRowState(row);
+            if (s != 0) stateImages_->Draw(&c, rect.Right - stateImages_->Width(), rect.Top, s);
+        }
+    }
+    if (col == FocusDrawingCol && row == Row() && images >= 1) stateImages_->Draw(&c, rect.Right - 8, rect.Top, 0);
+    if (OnAfterDrawCell) OnAfterDrawCell(this, col, row, rect, state);
+}
