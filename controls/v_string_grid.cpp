@@ -46,6 +46,11 @@ TColor RedTintedColor(TColor color, int coef) {
 
 TVStringGrid::TVStringGrid(TComponent* AOwner) : TStringGrid(AOwner) {}
 
+TVStringGrid::~TVStringGrid() {
+    SetExtScrollBar(0, nullptr);
+    SetExtScrollBar(1, nullptr);
+}
+
 // ---- row states ----
 
 void TVStringGrid::SetStateImages(TCustomImageList* images) {
@@ -188,6 +193,8 @@ void TVStringGrid::CheckResize() {
         if (col != client) w -= ColWidths(col) + GridLineWidth();
     w = std::max(w, 5);
     SetColWidths(client, w - 4);
+    UpdateVertScrollBar();
+    UpdateHorzScrollBar();
 }
 
 void TVStringGrid::Resize() {
@@ -197,14 +204,86 @@ void TVStringGrid::Resize() {
 
 void TVStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
     TStringGrid::SizeChanged(oldColCount, oldRowCount);
+    InitExtScrollBars();
     CheckResize();
     FitStates();
 }
 
 void TVStringGrid::Notification(TComponent* component, TOperation operation) {
     TStringGrid::Notification(component, operation);
-    if (operation == opRemove && component == stateImages_) SetStateImages(nullptr);
+    if (operation != opRemove) return;
+    if (component == stateImages_) SetStateImages(nullptr);
+    for (int which = 0; which < 2; ++which)
+        if (component == bars_[which].bar) SetExtScrollBar(which, nullptr);
 }
+
+// ---- external scroll bars ----
+
+void TVStringGrid::SetExtScrollBar(int which, TScrollBar* bar) {
+    ExtBar& held = bars_[which];
+    if (bar == held.bar) return;
+    if (held.bar != nullptr) {
+        held.bar->RemoveFreeNotification(this);
+        if ((held.bar->ComponentState() & csDestroying) == 0) {
+            held.bar->OnChange = held.ownChange;
+            held.bar->OnEnter = held.ownEnter;
+        }
+    }
+    held = ExtBar{};
+    if (bar != nullptr) {
+        held = {bar, bar->OnChange, bar->OnEnter};
+        bar->FreeNotification(this);
+        if (which == 0) bar->OnChange = [this](TObject* sender) { sbHorzChange(sender); };
+        else bar->OnChange = [this](TObject* sender) { sbVertChange(sender); };
+        bar->OnEnter = [this](TObject* sender) { sbScrollBarEnter(sender); };
+    }
+    InitExtScrollBars();
+}
+
+void TVStringGrid::InitExtScrollBars() {
+    if (TScrollBar* bar = bars_[1].bar) bar->SetParams(bar->Position(), FixedRows(), RowCount() - 1);
+    if (TScrollBar* bar = bars_[0].bar) bar->SetParams(bar->Position(), FixedCols(), ColCount() - 1);
+}
+
+void TVStringGrid::UpdateVertScrollBar() {
+    if (TScrollBar* bar = bars_[1].bar) {
+        bar->SetPosition(TopRow());
+        bar->SetPageSize(VisibleRowCount());
+    }
+}
+
+void TVStringGrid::UpdateHorzScrollBar() {
+    if (TScrollBar* bar = bars_[0].bar) {
+        bar->SetPosition(LeftCol());
+        bar->SetPageSize(VisibleColCount());
+    }
+}
+
+void TVStringGrid::TopLeftChanged() {
+    UpdateVertScrollBar();
+    UpdateHorzScrollBar();
+    TStringGrid::TopLeftChanged();
+}
+
+void TVStringGrid::TakeFocusBack() {
+    if (CanFocus() && Visible() && Enabled() && (ComponentState() & csDesigning) == 0) SetFocus();
+}
+
+void TVStringGrid::sbHorzChange(TObject*) {
+    TScrollBar* bar = bars_[0].bar;
+    if (bar == nullptr) return;
+    SetLeftCol(bar->Position());
+    if (bar->Focused()) TakeFocusBack();
+}
+
+void TVStringGrid::sbVertChange(TObject*) {
+    TScrollBar* bar = bars_[1].bar;
+    if (bar == nullptr) return;
+    SetTopRow(bar->Position());
+    if (bar->Focused()) TakeFocusBack();
+}
+
+void TVStringGrid::sbScrollBarEnter(TObject*) { TakeFocusBack(); }
 
 // ---- user actions ----
 
@@ -301,12 +380,13 @@ void TVStringGrid::DrawCells() {
             const TRect rect = CellRect(col, row);
             const bool fixed = col < FixedCols() || row < FixedRows();
             const bool current = col == Col() && row == Row();
+            const bool focusedCell = current && focused;
             const bool inSelection =
                 !fixed && col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom;
             const bool selected =
-                inSelection && (!current || (options & (goDrawFocusSelected | goRowSelect)) != 0);
-            const TGridDrawState state = (fixed ? gdFixed : 0u) | (selected ? gdSelected : 0u) |
-                                         (current && focused && !(options & goRowSelect) ? gdFocused : 0u);
+                inSelection && (!focusedCell || (options & (goDrawFocusSelected | goRowSelect)) != 0);
+            const TGridDrawState state =
+                (fixed ? gdFixed : 0u) | (selected ? gdSelected : 0u) | (focusedCell ? gdFocused : 0u);
             c.Font = *Font();
             c.Brush.Style = bsSolid;
             c.Brush.Color = AreaColor(row, fixed);

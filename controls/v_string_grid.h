@@ -11,6 +11,7 @@
 
 #include "platform/vcl/grids.h"
 #include "platform/vcl/image_list.h"
+#include "platform/vcl/scroll_bar.h"
 
 class TVStringGrid;
 
@@ -29,6 +30,8 @@ TColor RedTintedColor(TColor color, int coef);
 class TVStringGrid : public TStringGrid {
 public:
     explicit TVStringGrid(TComponent* AOwner = nullptr);
+    // Gives the external bars their own handlers back.
+    ~TVStringGrid() override;
     AnsiString ClassName() const override { return "TVStringGrid"; }
 
     TCustomImageList* StateImages() const { return stateImages_; }
@@ -81,6 +84,23 @@ public:
     // at least 5).
     void CheckResize();
 
+    // External scroll bars: while the grid holds a bar, its own OnChange and OnEnter are set
+    // aside and the bar follows TopRow (LeftCol) and moves it; none gives them back, unless
+    // the bar is being destroyed.
+    TScrollBar* ExtScrollBarHorz() const { return bars_[0].bar; }
+    TScrollBar* ExtScrollBarVert() const { return bars_[1].bar; }
+    void SetExtScrollBarHorz(TScrollBar* bar) { SetExtScrollBar(0, bar); }
+    void SetExtScrollBarVert(TScrollBar* bar) { SetExtScrollBar(1, bar); }
+    // Ranges: FixedRows .. RowCount - 1, FixedCols .. ColCount - 1.
+    void InitExtScrollBars();
+    // Position TopRow (LeftCol), page the rows (columns) that show.
+    void UpdateVertScrollBar();
+    void UpdateHorzScrollBar();
+    void sbHorzChange(TObject* Sender);
+    void sbVertChange(TObject* Sender);
+    // A bar that gets the focus hands it to the grid.
+    void sbScrollBarEnter(TObject* Sender);
+
     TTuneCellAttribsEvent OnTuneCellAttribs;
     TDrawCellEvent OnAfterDrawCell;
     TMiscChangedEvent OnMiscChanged;
@@ -98,6 +118,7 @@ protected:
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void Resize() override;
     void Notification(TComponent* component, TOperation operation) override;
+    void TopLeftChanged() override;
 
 private:
     void BeginAction();
@@ -109,6 +130,15 @@ private:
     // Where the cells end across (horz) or down the client area, at most extent.
     int CellsEnd(bool horz, int extent) const;
 
+    struct ExtBar {
+        TScrollBar* bar = nullptr;
+        TNotifyEvent ownChange, ownEnter;
+    };
+    void SetExtScrollBar(int which, TScrollBar* bar);
+    // The focus back from a bar, when the grid can take it.
+    void TakeFocusBack();
+
+    ExtBar bars_[2];  // horizontal, vertical
     TCustomImageList* stateImages_ = nullptr;
     bool hasStates_ = false;
     std::vector<unsigned char> states_;

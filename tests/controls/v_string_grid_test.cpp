@@ -289,3 +289,63 @@ TEST_F(VStringGrid, TheClientColumnTakesTheFreeWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+class VStringGridBars : public VStringGrid {
+protected:
+    VStringGridBars() {
+        for (TScrollBar** bar : {&horz, &vert}) {
+            *bar = new TScrollBar(&form);
+            (*bar)->SetParent(&form);
+            (*bar)->OnChange = [this](TObject*) { own.push_back("change"); };
+            (*bar)->OnEnter = [this](TObject*) { own.push_back("enter"); };
+        }
+        vert->SetKind(sbVertical);
+        horz->SetBounds(0, 150, 200, 16);
+        vert->SetBounds(300, 0, 16, 100);
+        grid->SetRowCount(10);
+        grid->SetColCount(8);
+    }
+    TScrollBar* horz = nullptr;
+    TScrollBar* vert = nullptr;
+    std::vector<std::string> own;
+};
+
+TEST_F(VStringGridBars, BarsFollowAndMoveTheGridAndHandTheFocusBack) {
+    grid->SetExtScrollBarHorz(horz);
+    grid->SetExtScrollBarVert(vert);
+    EXPECT_EQ(vert->Min(), 1);
+    EXPECT_EQ(vert->Max(), 9);
+    EXPECT_EQ(horz->Max(), 7);
+    grid->SetTopRow(4);
+    grid->SetLeftCol(3);
+    EXPECT_EQ(vert->Position(), 4);
+    EXPECT_EQ(vert->PageSize(), grid->VisibleRowCount());
+    EXPECT_EQ(horz->Position(), 3);
+
+    vert->SetFocus();
+    EXPECT_TRUE(grid->Focused()) << "a bar that gets the focus hands it on";
+    vert->SetPosition(6);
+    EXPECT_EQ(grid->TopRow(), 6);
+    horz->SetPosition(2);
+    EXPECT_EQ(grid->LeftCol(), 2);
+    EXPECT_TRUE(own.empty()) << "the bars' own handlers wait while the grid holds them";
+
+    grid->SetExtScrollBarVert(nullptr);
+    vert->SetPosition(1);
+    EXPECT_EQ(own, (std::vector<std::string>{"change"}));
+    EXPECT_EQ(grid->TopRow(), 6);
+}
+
+TEST_F(VStringGridBars, ABarOrTheGridGoingAwayLeavesNothingDangling) {
+    grid->SetExtScrollBarHorz(horz);
+    grid->SetExtScrollBarVert(vert);
+    delete vert;
+    EXPECT_EQ(grid->ExtScrollBarVert(), nullptr);
+    delete grid;
+    horz->SetPosition(3);
+    EXPECT_EQ(own, (std::vector<std::string>{"change"})) << "the surviving bar has its own handler back";
+}
+
+}  // namespace
