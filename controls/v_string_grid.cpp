@@ -128,7 +128,66 @@ void TVStringGrid::DelSelectionRows() {
     SetRowCount(RowCount() - height);
 }
 
-void TVStringGrid::DoInvalidateCell(int, int) { Invalidate(); }
+void TVStringGrid::DoInvalidateCell(int col, int row) {
+    if (!HandleAllocated()) return;
+    const TRect cell = CellRect(col, row);
+    const RECT rect{cell.Left, cell.Top, cell.Right, cell.Bottom};
+    InvalidateRect(Handle(), &rect, FALSE);
+}
+
+// ---- insertion line and hot cell ----
+
+void TVStringGrid::SetInsertionLinePos(int p) {
+    if (p == insertionLinePos_) return;
+    const int old = insertionLinePos_;
+    if (old > 0) DoInvalidateCell(0, old - 1);
+    if (old >= 0) DoInvalidateCell(0, old);
+    insertionLinePos_ = p;
+    if (p > 0) DoInvalidateCell(0, p - 1);
+    if (p >= 0) DoInvalidateCell(0, p);
+}
+
+void TVStringGrid::SetInsertionLine(int X, int Y) {
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    if (row < 0) return;
+    const TRect cell = CellRect(col, row);
+    if (Y < cell.Top || Y > cell.Bottom) return;
+    SetInsertionLinePos(std::abs(Y - cell.Top) < std::abs(Y - cell.Bottom) ? row : row + 1);
+}
+
+int TVStringGrid::CheckNeedInsertionLine(int row) const {
+    if (insertionLinePos_ < 0) return 0;
+    if (insertionLinePos_ == row) return 1;
+    if (insertionLinePos_ == row + 1) return 2;
+    return 0;
+}
+
+void TVStringGrid::InvalidateHotInsert() {
+    if (hotCol_ != -1 && hotRow_ != -1) DoInvalidateCell(hotCol_, hotRow_);
+}
+
+void TVStringGrid::SetMouseHotInsertDrawCellX(int col) {
+    if (col == hotCol_) return;
+    InvalidateHotInsert();
+    hotCol_ = col;
+    InvalidateHotInsert();
+}
+
+void TVStringGrid::SetMouseHotInsertDrawCellY(int row) {
+    if (row == hotRow_) return;
+    InvalidateHotInsert();
+    hotRow_ = row;
+    InvalidateHotInsert();
+}
+
+void TVStringGrid::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    TStringGrid::DragOver(Source, X, Y, State, Accept);
+    if (hotCol_ == -1) return;
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    SetMouseHotInsertDrawCellY(row);
+}
 
 // ---- clipboard ----
 
@@ -452,5 +511,7 @@ void TVStringGrid::DrawCell(int col, int row, TRect rect, TGridDrawState state) 
         }
     }
     if (col == FocusDrawingCol && row == Row() && images >= 1) stateImages_->Draw(&c, rect.Right - 8, rect.Top, 0);
+    if (col == hotCol_ && row == hotRow_ && HotInsertImageIndex != -1 && images >= 1)
+        stateImages_->Draw(&c, rect.Left + 1, rect.Top, HotInsertImageIndex);
     if (OnAfterDrawCell) OnAfterDrawCell(this, col, row, rect, state);
 }

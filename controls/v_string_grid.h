@@ -48,10 +48,28 @@ public:
     int SelectionColorCoef = 0;
     bool TransparentText = false;
     bool SkipShowText = false;
+    // Index in StateImages of the image drawn in the hot cell; -1 none.
+    int HotInsertImageIndex = -1;
     // Ctrl+Insert copies, Shift+Insert pastes.
     bool AllowClipboard = true;
     TColor OutCellColor = clWhite;
     TColor LineColor = clSilver;
+
+    // The insertion line lies above row p; negative: no line. The grid does not draw it.
+    int InsertionLinePos() const { return insertionLinePos_; }
+    // Repaints the rows around the old and the new line.
+    void SetInsertionLinePos(int p);
+    // The line above the row under the point when it is nearer that row's top, else below it.
+    void SetInsertionLine(int X, int Y);
+    // 1: the line lies at the row's top, 2: at its bottom, else 0.
+    int CheckNeedInsertionLine(int row) const;
+
+    // The hot cell, where a drag would insert; -1 none.
+    int mouseHotInsertDrawCellX() const { return hotCol_; }
+    int mouseHotInsertDrawCellY() const { return hotRow_; }
+    void SetMouseHotInsertDrawCellX(int col);
+    void SetMouseHotInsertDrawCellY(int row);
+    void InvalidateHotInsert();
 
     // The current row and column when the last mouse, key or wheel action began.
     int OldRow = -1;
@@ -119,6 +137,8 @@ protected:
     void Resize() override;
     void Notification(TComponent* component, TOperation operation) override;
     void TopLeftChanged() override;
+    // With a hot column, the row under the pointer becomes the hot row.
+    void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
 
 private:
     void BeginAction();
@@ -139,6 +159,8 @@ private:
     void TakeFocusBack();
 
     ExtBar bars_[2];  // horizontal, vertical
+    int insertionLinePos_ = -2;
+    int hotCol_ = -1, hotRow_ = -1;
     TCustomImageList* stateImages_ = nullptr;
     bool hasStates_ = false;
     std::vector<unsigned char> states_;

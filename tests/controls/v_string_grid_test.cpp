@@ -248,6 +248,29 @@ TEST_F(VStringGridStates, StateImageNeedsTwoImagesTheFocusImageOne) {
     grid->SetStateImages(nullptr);
 }
 
+TEST_F(VStringGridStates, TheInsertionLineGoesToTheNearerEdgeAndTheHotCellShowsItsImage) {
+    EXPECT_EQ(grid->InsertionLinePos(), -2);
+    struct Case {
+        int y, pos, top, bottom;  // the line and CheckNeedInsertionLine of rows 1 and 2
+    } cases[] = {{27, 1, 1, 0}, {47, 2, 2, 1}, {52, 2, 2, 1}, {73, 3, 0, 2}};
+    for (const Case& c : cases) {
+        grid->SetInsertionLine(100, c.y);
+        EXPECT_EQ(grid->InsertionLinePos(), c.pos) << c.y;
+        EXPECT_EQ(grid->CheckNeedInsertionLine(1), c.top) << c.y;
+        EXPECT_EQ(grid->CheckNeedInsertionLine(2), c.bottom) << c.y;
+    }
+    grid->SetInsertionLinePos(-1);
+    EXPECT_EQ(grid->CheckNeedInsertionLine(2), 0);
+
+    grid->SetStateImages(&images);
+    grid->HotInsertImageIndex = 1;
+    grid->SetMouseHotInsertDrawCellX(2);
+    grid->SetMouseHotInsertDrawCellY(3);
+    EXPECT_EQ(At(131, 75), Pixel(kBlue)) << "at left + 1 of the hot cell";
+    grid->SetMouseHotInsertDrawCellY(-1);
+    EXPECT_NE(At(131, 75), Pixel(kBlue));
+}
+
 TEST_F(VStringGridStates, DeletedRowsTakeTheirStatesAlong) {
     grid->SetStateImages(&images);
     for (int row = 1; row < 5; ++row) {
