@@ -272,8 +272,29 @@ void TVStringGrid::Notification(TComponent* component, TOperation operation) {
     TStringGrid::Notification(component, operation);
     if (operation != opRemove) return;
     if (component == stateImages_) SetStateImages(nullptr);
+    for (TImage** held : {&bkImage_, &bkImageSel_, &wallPaper_})
+        if (component == *held) {
+            *held = nullptr;
+            Invalidate();
+        }
     for (int which = 0; which < 2; ++which)
         if (component == bars_[which].bar) SetExtScrollBar(which, nullptr);
+}
+
+void TVStringGrid::SetImage(TImage*& held, TImage* image) {
+    if (image == held) return;
+    if (held != nullptr) held->RemoveFreeNotification(this);
+    held = image;
+    if (image != nullptr) image->FreeNotification(this);
+    Invalidate();
+}
+
+void TVStringGrid::CopyBackground(TImage* image, const TRect& rect) {
+    TCanvas& c = *Canvas();
+    const TCopyMode mode = c.CopyMode;
+    c.CopyMode = cmSrcCopy;
+    c.CopyRect(rect, *image->Picture()->Bitmap()->Canvas(), {0, 0, DefaultColWidth(), DefaultRowHeight()});
+    c.CopyMode = mode;
 }
 
 // ---- external scroll bars ----
@@ -451,11 +472,12 @@ void TVStringGrid::DrawCells() {
             c.Brush.Color = AreaColor(row, fixed);
             if (selected && SelectionColorCoef != 0) {
                 c.Brush.Color = RedTintedColor(c.Brush.Color, SelectionColorCoef);
-            } else if (selected) {
+            } else if (selected && bkImageSel_ == nullptr) {
                 c.Brush.Color = clHighlight;
                 c.Font.Color = clHighlightText;
             }
-            if (DefaultDrawing) c.FillRect(rect);
+            if (TImage* background = selected ? bkImageSel_ : bkImage_) CopyBackground(background, rect);
+            else if (DefaultDrawing) c.FillRect(rect);
             DrawCell(col, row, rect, state);
             if (DefaultDrawing && fixed && Ctl3D) {
                 c.Pen.Color = clBtnHighlight;
@@ -502,7 +524,7 @@ void TVStringGrid::DrawCell(int col, int row, TRect rect, TGridDrawState state) 
     if (OnDrawCell) OnDrawCell(this, col, row, rect, state);
     const int images = stateImages_ != nullptr ? stateImages_->Count() : 0;
     if (!SkipShowText) {
-        if (TransparentText) c.Brush.Style = bsClear;
+        if (TransparentText || bkImage_ != nullptr) c.Brush.Style = bsClear;
         c.TextRect(rect, rect.Left + 2, rect.Top + 2, GetCell(col, row));
         c.Brush.Style = bsSolid;
         if (col == StateCol && hasStates_ && images > 1) {

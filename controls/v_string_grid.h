@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/vcl/grids.h"
+#include "platform/vcl/image.h"
 #include "platform/vcl/image_list.h"
 #include "platform/vcl/scroll_bar.h"
 
@@ -48,6 +49,14 @@ public:
     int SelectionColorCoef = 0;
     bool TransparentText = false;
     bool SkipShowText = false;
+    // Pictures whose top-left DefaultColWidth x DefaultRowHeight is stretched into every
+    // unselected (selected) cell as its background. The wallpaper is only kept.
+    TImage* CellBkImage() const { return bkImage_; }
+    TImage* CellBkImageSel() const { return bkImageSel_; }
+    TImage* WallPaper() const { return wallPaper_; }
+    void SetCellBkImage(TImage* image) { SetImage(bkImage_, image); }
+    void SetCellBkImageSel(TImage* image) { SetImage(bkImageSel_, image); }
+    void SetWallPaper(TImage* image) { SetImage(wallPaper_, image); }
     // Index in StateImages of the image drawn in the hot cell; -1 none.
     int HotInsertImageIndex = -1;
     // Ctrl+Insert copies, Shift+Insert pastes.
@@ -155,6 +164,9 @@ private:
         TNotifyEvent ownChange, ownEnter;
     };
     void SetExtScrollBar(int which, TScrollBar* bar);
+    void SetImage(TImage*& held, TImage* image);
+    // The picture's top-left default-sized part stretched into rect.
+    void CopyBackground(TImage* image, const TRect& rect);
     // The focus back from a bar, when the grid can take it.
     void TakeFocusBack();
 
@@ -162,6 +174,9 @@ private:
     int insertionLinePos_ = -2;
     int hotCol_ = -1, hotRow_ = -1;
     TCustomImageList* stateImages_ = nullptr;
+    TImage* bkImage_ = nullptr;
+    TImage* bkImageSel_ = nullptr;
+    TImage* wallPaper_ = nullptr;
     bool hasStates_ = false;
     std::vector<unsigned char> states_;
 };

@@ -138,6 +138,30 @@ TEST_F(VStringGrid, PaintsStripesTintLinesAndTheAreaBeyondTheCells) {
     EXPECT_EQ(At(100, 110), Pixel(clRed)) << "below the cells";
 }
 
+TEST_F(VStringGrid, BackgroundPicturesFillTheCellsAndAreForgottenWhenFreed) {
+    auto picture = [this](TColor color) {
+        auto* image = new TImage(&form);
+        TBitmap* bitmap = image->Picture()->Bitmap();
+        bitmap->SetSize(64, 24);
+        bitmap->Canvas()->Brush.Color = color;
+        bitmap->Canvas()->FillRect(TRect{0, 0, 64, 24});
+        return image;
+    };
+    TImage* plain = picture(kLime);
+    TImage* selected = picture(kBlue);
+    grid->SetCellBkImage(plain);
+    grid->SetCellBkImageSel(selected);
+    grid->SetOptions(grid->Options() | goDrawFocusSelected);
+    grid->SetSelection({1, 1, 1, 2});
+    EXPECT_EQ(At(120, 70), Pixel(kBlue)) << "selected";
+    EXPECT_EQ(At(180, 70), Pixel(kLime)) << "unselected";
+    delete plain;
+    delete selected;
+    EXPECT_EQ(grid->CellBkImage(), nullptr);
+    EXPECT_EQ(grid->CellBkImageSel(), nullptr);
+    EXPECT_EQ(At(180, 70), Pixel(clWindow));
+}
+
 TEST_F(VStringGrid, CopiesTheSelectionAsTabSeparatedTextAndPastesAtItsTopLeft) {
     Fill2x2();
     grid->hDataCopyClick(grid);
