@@ -289,8 +289,7 @@ void TVStringGrid::SetImage(TImage*& held, TImage* image) {
     Invalidate();
 }
 
-void TVStringGrid::CopyBackground(TImage* image, const TRect& rect) {
-    TCanvas& c = *Canvas();
+void TVStringGrid::CopyBackground(TCanvas& c, TImage* image, const TRect& rect) {
     const TCopyMode mode = c.CopyMode;
     c.CopyMode = cmSrcCopy;
     c.CopyRect(rect, *image->Picture()->Bitmap()->Canvas(), {0, 0, DefaultColWidth(), DefaultRowHeight()});
@@ -448,8 +447,23 @@ int TVStringGrid::CellsEnd(bool horz, int extent) const {
     return std::min(extent, start + (horz ? ColWidths(last) : RowHeights(last)) + GridLineWidth());
 }
 
+void TVStringGrid::SetCacheCellDraw(bool on) {
+    if (on == cacheCellDraw_) return;
+    cacheCellDraw_ = on;
+    if (!on) cache_.reset();
+    Invalidate();
+}
+
+TRect TVStringGrid::SurfaceRect(const TRect& rect) const {
+    return cache_ ? TRect{0, 0, (rect.Right - rect.Left), (rect.Bottom - rect.Top)} : rect;
+}
+
 void TVStringGrid::DrawCells() {
     TCanvas& c = *Canvas();
+    if (cacheCellDraw_ && !cache_) {
+        cache_ = std::make_unique<TBitmap>();
+        cache_->SetSize(DefaultColWidth(), DefaultRowHeight());
+    }
     const TGridRect sel = Selection();
     const bool focused = Focused() || (InplaceEditor() != nullptr && InplaceEditor()->Focused());
     const TGridOptions options = Options();
@@ -476,8 +490,15 @@ void TVStringGrid::DrawCells() {
                 c.Brush.Color = clHighlight;
                 c.Font.Color = clHighlightText;
             }
-            if (TImage* background = selected ? bkImageSel_ : bkImage_) CopyBackground(background, rect);
-            else if (DefaultDrawing) c.FillRect(rect);
+            if (cache_) {
+                if (cache_->Width() < (rect.Right - rect.Left) || cache_->Height() < (rect.Bottom - rect.Top))
+                    cache_->SetSize(std::max(cache_->Width(), (rect.Right - rect.Left)), std::max(cache_->Height(), (rect.Bottom - rect.Top)));
+                cache_->Canvas()->Font = c.Font;
+                cache_->Canvas()->Brush = c.Brush;
+            }
+            TCanvas& surface = Surface();
+            if (TImage* background = selected ? bkImageSel_ : bkImage_) CopyBackground(surface, background, SurfaceRect(rect));
+            else if (DefaultDrawing) surface.FillRect(SurfaceRect(rect));
             DrawCell(col, row, rect, state);
             if (DefaultDrawing && fixed && Ctl3D) {
                 c.Pen.Color = clBtnHighlight;
@@ -520,20 +541,32 @@ void TVStringGrid::DrawCell(int col, int row, TRect rect, TGridDrawState state) 
         if (OnAfterDrawCell) OnAfterDrawCell(this, col, row, rect, state);
         return;
     }
-    TCanvas& c = *Canvas();
+    if (cache_) {
+        cache_->Canvas()->Font = Canvas()->Font;
+        cache_->Canvas()->Brush = Canvas()->Brush;
+    }
+    TCanvas& c = Surface();
+    const TRect cell = SurfaceRect(rect);
     if (OnDrawCell) OnDrawCell(this, col, row, rect, state);
     const int images = stateImages_ != nullptr ? stateImages_->Count() : 0;
     if (!SkipShowText) {
         if (TransparentText || bkImage_ != nullptr) c.Brush.Style = bsClear;
-        c.TextRect(rect, rect.Left + 2, rect.Top + 2, GetCell(col, row));
+        c.TextRect(cell, cell.Left + 2, cell.Top + 2, GetCell(col, row));
         c.Brush.Style = bsSolid;
         if (col == StateCol && hasStates_ && images > 1) {
             const unsigned char s = GetRowState(row);
-            if (s != 0) stateImages_->Draw(&c, rect.Right - stateImages_->Width(), rect.Top, s);
+            if (s != 0) stateImages_->Draw(&c, cell.Right - stateImages_->Width(), cell.Top, s);
         }
     }
-    if (col == FocusDrawingCol && row == Row() && images >= 1) stateImages_->Draw(&c, rect.Right - 8, rect.Top, 0);
+    if (col == FocusDrawingCol && row == Row() && images >= 1) stateImages_->Draw(&c, cell.Right - 8, cell.Top, 0);
     if (col == hotCol_ && row == hotRow_ && HotInsertImageIndex != -1 && images >= 1)
-        stateImages_->Draw(&c, rect.Left + 1, rect.Top, HotInsertImageIndex);
+        stateImages_->Draw(&c, cell.Left + 1, cell.Top, HotInsertImageIndex);
     if (OnAfterDrawCell) OnAfterDrawCell(this, col, row, rect, state);
+    if (cache_) {
+        TCanvas& grid = *Canvas();
+        const TCopyMode mode = grid.CopyMode;
+        grid.CopyMode = cmSrcCopy;
+        grid.CopyRect(rect, c, cell);
+        grid.CopyMode = mode;
+    }
 }

@@ -7,6 +7,7 @@
 //
 // Threads: the UI thread only.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/vcl/grids.h"
@@ -57,6 +58,10 @@ public:
     void SetCellBkImage(TImage* image) { SetImage(bkImage_, image); }
     void SetCellBkImageSel(TImage* image) { SetImage(bkImageSel_, image); }
     void SetWallPaper(TImage* image) { SetImage(wallPaper_, image); }
+    // Each cell composed off screen in one reused bitmap, then copied in one step. The bitmap
+    // starts at the default cell size and grows to the largest cell drawn; off frees it.
+    bool CacheCellDraw() const { return cacheCellDraw_; }
+    void SetCacheCellDraw(bool on);
     // Index in StateImages of the image drawn in the hot cell; -1 none.
     int HotInsertImageIndex = -1;
     // Ctrl+Insert copies, Shift+Insert pastes.
@@ -166,7 +171,10 @@ private:
     void SetExtScrollBar(int which, TScrollBar* bar);
     void SetImage(TImage*& held, TImage* image);
     // The picture's top-left default-sized part stretched into rect.
-    void CopyBackground(TImage* image, const TRect& rect);
+    void CopyBackground(TCanvas& surface, TImage* image, const TRect& rect);
+    // The canvas a cell is composed on and the cell's rectangle there.
+    TCanvas& Surface() { return cache_ ? *cache_->Canvas() : *Canvas(); }
+    TRect SurfaceRect(const TRect& rect) const;
     // The focus back from a bar, when the grid can take it.
     void TakeFocusBack();
 
@@ -177,6 +185,8 @@ private:
     TImage* bkImage_ = nullptr;
     TImage* bkImageSel_ = nullptr;
     TImage* wallPaper_ = nullptr;
+    bool cacheCellDraw_ = false;
+    std::unique_ptr<TBitmap> cache_;
     bool hasStates_ = false;
     std::vector<unsigned char> states_;
 };

@@ -162,6 +162,27 @@ TEST_F(VStringGrid, BackgroundPicturesFillTheCellsAndAreForgottenWhenFreed) {
     EXPECT_EQ(At(180, 70), Pixel(clWindow));
 }
 
+TEST_F(VStringGrid, TheCellCacheDrawsWhatTheGridDrawsAndGrowsToLargerCells) {
+    grid->SetColor(0x808080);
+    grid->DarkenCoef = 20;
+    grid->SetColWidths(2, 100);
+    grid->SetRowHeights(1, 40);
+    grid->SetCell(1, 1, "Wg");
+    auto capture = [this] {
+        std::vector<unsigned> pixels;
+        for (int y = 0; y < 100; y += 3)
+            for (int x = 0; x < 250; x += 3) pixels.push_back(At(x, y));
+        return pixels;
+    };
+    const std::vector<unsigned> direct = capture();
+    grid->SetCacheCellDraw(true);
+    grid->Invalidate();
+    EXPECT_EQ(capture(), direct);
+    EXPECT_EQ(At(220, 60), Pixel(0x949494)) << "the far corner of a cell larger than the default";
+    grid->SetCacheCellDraw(false);
+    EXPECT_EQ(capture(), direct);
+}
+
 TEST_F(VStringGrid, CopiesTheSelectionAsTabSeparatedTextAndPastesAtItsTopLeft) {
     Fill2x2();
     grid->hDataCopyClick(grid);
