@@ -85,6 +85,18 @@ TEST_F(VStringGrid, OnlyUserActionsReportRowAndColumnChanges) {
     EXPECT_TRUE(misc.empty()) << "changes from code raise nothing";
 }
 
+TEST_F(VStringGrid, ACtrlClickOnlyReportsThePress) {
+    int presses = 0;
+    grid->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+    headless_input::KeyDown(form.Handle(), VK_CONTROL);
+    headless_input::Click(form.Handle(), 140, 55);
+    headless_input::KeyUp(form.Handle(), VK_CONTROL);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_TRUE(misc.empty());
+}
+
 TEST_F(VStringGrid, WheelActsOnlyWithThePointerInsideTheGrid) {
     auto* other = new TPanel(&form);
     other->SetParent(&form);
