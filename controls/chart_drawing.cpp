@@ -144,9 +144,9 @@ void MakeTChartTouchSnap(TChart* chart) {
         a->SetMinMax(a->Minimum(), a->Maximum());
 }
 
-void ChangeAxisJoining(TChartSeries* series, const qx& spec) {
+void ChangeAxisJoining(TChartSeries* series, const qx& keywords) {
     if (!series) return;
-    const std::string s = Text(spec);
+    const std::string s = Text(keywords);
     if (Has(s, "Bottom")) series->HorizAxis = aBottomAxis;
     if (Has(s, "Top")) series->HorizAxis = aTopAxis;
     if (Has(s, "Left")) series->VertAxis = aLeftAxis;
@@ -156,8 +156,8 @@ void ChangeAxisJoining(TChartSeries* series, const qx& spec) {
     series->Repaint();
 }
 
-void SetChartAxisGridsVisibility(const qx& spec, TChart* chart) {
-    const std::string s = Text(spec);
+void SetChartAxisGridsVisibility(const qx& keywords, TChart* chart) {
+    const std::string s = Text(keywords);
     if (s.empty()) return;
     chart->LeftAxis()->Grid.Visible = Has(s, "left");
     chart->TopAxis()->Grid.Visible = Has(s, "top");

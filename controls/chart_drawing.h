@@ -26,9 +26,9 @@ void LimitChartZoom(TChart* chart, double minLeft, double minRight, double maxLe
 void MakeTChartTouchSnap(TChart* chart);
 
 // Keywords "Bottom"/"Top", "Left"/"Right", "HorizDate", "VertDate" (case-sensitive).
-void ChangeAxisJoining(TChartSeries* series, const qx& spec);
+void ChangeAxisJoining(TChartSeries* series, const qx& keywords);
 // Keywords "left", "top", "bottom", "right"; an empty text changes nothing.
-void SetChartAxisGridsVisibility(const qx& spec, TChart* chart);
+void SetChartAxisGridsVisibility(const qx& keywords, TChart* chart);
 // "left,top,bottom,right" with the hidden ones left out (their commas stay).
 qx GetChartAxisGridsVisibility(TChart* chart);
 

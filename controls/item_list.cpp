@@ -50,12 +50,12 @@ void TItemList::SectionResize(THeaderControl*, THeaderSection*) {
     if (listBox_) listBox_->Invalidate();
 }
 
-void TItemList::SetColumns(const AnsiString& spec, bool clearFirst) {
+void TItemList::SetColumns(const AnsiString& columnsText, bool clearFirst) {
     if (!header_) return;
     THeaderSections* sections = header_->Sections();
     if (clearFirst) sections->Clear();
     SStrings columns(kItemCapacity);
-    BreakList(spec, &columns, '|', false, true);
+    BreakList(columnsText, &columns, '|', false, true);
     for (int32_t c = 0; c < columns.used; ++c) {
         SStrings pieces(kItemCapacity);
         BreakList(columns[c], &pieces, ';', false, true);

@@ -35,7 +35,7 @@ public:
     void SetImageSource(TNamedPictureSource* source) { imageSource_ = source; }
 
     // Sections from "caption;min;max|..." (0 for a limit means the caption's width).
-    void SetColumns(const AnsiString& spec, bool clearFirst);
+    void SetColumns(const AnsiString& columnsText, bool clearFirst);
     // Adds the item, or replaces the item of that name (its line stays).
     void AddItem(const AnsiString& name, const AnsiString& text);
     // New cells for an existing item; its line is redrawn only when they differ.
