@@ -112,7 +112,8 @@ void TItemList::DrawCell(TCanvas& canvas, AnsiString cell, int left, int right, 
         cell = ReplaceAll(cell, "{==;}==", ';', '=', 1);
         SStrings pieces(kPictureCellPieces);
         BreakList(cell, &pieces, '|', false, true);
-        TPicture* picture = imageSource_->FindPicture(pieces[0]);
+        TImage* image = imageSource_->GetImage(pieces[0]);
+        TPicture* picture = image ? image->Picture() : nullptr;
         if (picture && picture->Graphic()) canvas.Draw(left, rect.Top, *picture->Graphic());
         // A single piece names the picture and is its text as well.
         AnsiString text = pieces.used > 1 ? pieces[1] : pieces[0];

@@ -7,18 +7,11 @@
 // index of its line, which is how a line finds its item when drawn.
 //
 // Threads: the UI thread only.
+#include "controls/named_image_source.h"
 #include "foundation/obj_list.h"
 #include "platform/vcl/header_control.h"
 #include "platform/vcl/list_box.h"
 #include "storage/sstrings.h"
-
-// Gives pictures by name for picture cells.
-class TNamedPictureSource {
-public:
-    virtual ~TNamedPictureSource() = default;
-    // The picture of that name, or null when there is none.
-    virtual TPicture* FindPicture(const AnsiString& name) = 0;
-};
 
 class TItemList {
 public:
@@ -32,7 +25,7 @@ public:
     // Neither control is owned; the list becomes their draw and resize handler.
     void JoinVisualizators(TListBox* listBox, THeaderControl* header);
     // Not owned; null: picture cells draw as plain text.
-    void SetImageSource(TNamedPictureSource* source) { imageSource_ = source; }
+    void SetImageSource(TNamedImageSource* source) { imageSource_ = source; }
 
     // Sections from "caption;min;max|..." (0 for a limit means the caption's width).
     void SetColumns(const AnsiString& columnsText, bool clearFirst);
@@ -51,7 +44,7 @@ private:
     void DrawCell(TCanvas& canvas, AnsiString cell, int left, int right, const TRect& rect);
 
     TListBox* listBox_ = nullptr;
-    TNamedPictureSource* imageSource_ = nullptr;
+    TNamedImageSource* imageSource_ = nullptr;
     THeaderControl* header_ = nullptr;
     FOBJLIST<SStrings> items_;
 };

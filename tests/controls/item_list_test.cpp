@@ -12,26 +12,6 @@
 
 namespace {
 
-// Pictures from files of a folder; a file that cannot be read gives none.
-class FolderPictures : public TNamedPictureSource {
-public:
-    explicit FolderPictures(const testing_support::TempDir& dir) : dir_(dir) {}
-    TPicture* FindPicture(const AnsiString& name) override {
-        auto picture = std::make_unique<TPicture>();
-        try {
-            picture->LoadFromFile(AnsiString(dir_.file(name.str()).c_str()));
-        } catch (const Exception&) {
-            return nullptr;
-        }
-        held_ = std::move(picture);
-        return held_.get();
-    }
-
-private:
-    const testing_support::TempDir& dir_;
-    std::unique_ptr<TPicture> held_;
-};
-
 struct ItemListFixture {
     TWinControl form{nullptr};
     TListBox* box;
@@ -127,8 +107,15 @@ TEST(ItemList, LinesDrawPicturesColourTagsAndSeparatorsInTheirColumns) {
         pic.Canvas()->FillRect(TRect{0, 0, 8, 8});
         pic.SaveToFile(AnsiString(dir.file("pic.bmp").c_str()));
     }
-    FolderPictures pictures(dir);
     ItemListFixture f;
+    // The picture lies on a hidden image of the form, named by its Hint.
+    TImage* stored = new TImage(&f.form);
+    stored->SetParent(&f.form);
+    stored->SetVisible(false);
+    stored->Hint = "pic.bmp";
+    stored->Picture()->LoadFromFile(AnsiString(dir.file("pic.bmp").c_str()));
+    TNamedImageSource pictures;
+    pictures.Source = &f.form;
     f.list.SetImageSource(&pictures);
     f.list.SetColumns("Pic;60;60|Tag;60;60|End;40;40", true);
     f.list.AddItem("a", "{pic.bmp};[Color#clRed]WW;WW");
