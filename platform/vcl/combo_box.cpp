@@ -4,6 +4,7 @@
 
 #include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
+#include "platform/vcl/type_info.h"
 #include "platform/win/user_input.h"
 
 namespace {
@@ -80,6 +81,18 @@ void TComboBox::SetSorted(bool sorted) {
 }
 
 AnsiString TComboBox::Text() const { return style_ == csDropDown ? edit_->Text() : listText_; }
+
+// ItemIndex first: setting it replaces the text, setting the text finds its item.
+void TComboBox::PublishProperties(std::vector<PPropInfo>& list) const {
+    TCustomControl::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"ItemIndex", tkInteger, [](const TObject* o) { return IntText(static_cast<const TComboBox*>(o)->ItemIndex()); },
+         [](TObject* o, const AnsiString& v) { static_cast<TComboBox*>(o)->SetItemIndex(TextInt(v)); }},
+        {"Text", tkLString, [](const TObject* o) { return static_cast<const TComboBox*>(o)->Text(); },
+         [](TObject* o, const AnsiString& v) { static_cast<TComboBox*>(o)->SetText(v); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
+}
 
 void TComboBox::SetText(const AnsiString& text) {
     if (style_ == csDropDown) {

@@ -19,6 +19,7 @@ class TComboBox : public TCustomControl {
 public:
     explicit TComboBox(TComponent* AOwner);
     AnsiString ClassName() const override { return "TComboBox"; }
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
 
     TStrings* Items() { return &items_; }
     int ItemIndex() const { return itemIndex_; }

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
+#include "platform/vcl/type_info.h"
 #include "platform/win/user_input.h"
 
 namespace {
@@ -20,6 +21,14 @@ TListBox::TListBox(TComponent* AOwner) : TCustomControl(AOwner) {
         SetTopIndex(topIndex_);
         Invalidate();
     };
+}
+
+void TListBox::PublishProperties(std::vector<PPropInfo>& list) const {
+    TCustomControl::PublishProperties(list);
+    static const TPropInfo itemIndex{
+        "ItemIndex", tkInteger, [](const TObject* o) { return IntText(static_cast<const TListBox*>(o)->ItemIndex()); },
+        [](TObject* o, const AnsiString& v) { static_cast<TListBox*>(o)->SetItemIndex(TextInt(v)); }};
+    list.push_back(&itemIndex);
 }
 
 void TListBox::SetItemIndex(int index) {

@@ -18,6 +18,7 @@ class TListBox : public TCustomControl {
 public:
     explicit TListBox(TComponent* AOwner);
     AnsiString ClassName() const override { return "TListBox"; }
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
 
     TStrings* Items() { return &items_; }
     int ItemIndex() const { return itemIndex_; }

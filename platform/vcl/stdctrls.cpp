@@ -82,6 +82,10 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TCustomControl(AOwner) {
 void TCheckBox::PublishProperties(std::vector<PPropInfo>& list) const {
     TCustomControl::PublishProperties(list);
     list.push_back(CaptionPropInfo<TCheckBox>());
+    static const TPropInfo checked{
+        "Checked", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TCheckBox*>(o)->Checked()); },
+        [](TObject* o, const AnsiString& v) { static_cast<TCheckBox*>(o)->SetChecked(TextBool(v)); }};
+    list.push_back(&checked);
 }
 
 void TCheckBox::SetChecked(bool checked) {
