@@ -42,9 +42,9 @@ void LastOpenControl::SaveTo(FPACK& file, const AnsiString& key, int attribute) 
 void LastOpenControl::LoadFrom(FPACK& file, const AnsiString& key) {
     Clear();
     const AnsiString text = file.GetStringValue(key, nullptr, false).ToAnsiString();
-    // Room for every piece, so that no stored text overfills the list.
-    const auto pieces = static_cast<int32_t>(std::count(text.str().begin(), text.str().end(), kNameEnd)) + 1;
-    SStrings names(pieces);
+    // Room for every name, so that no stored text overfills the list.
+    const auto room = static_cast<int32_t>(std::count(text.str().begin(), text.str().end(), kNameEnd)) + 1;
+    SStrings names(room);
     BreakList(text, &names, kNameEnd, false, true);
     for (int32_t i = names.used - 1; i >= 0; --i) Add(names[i], false);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kEntryPieces = 2;
+constexpr int kEntryParts = 2;
 
 bool FileIsThere(const AnsiString& name) { return !name.IsEmpty() && FileExistsW(WideString(name)); }
 
@@ -86,9 +86,9 @@ bool SimpleSaveConfig::Do(int operation) {
     TMemoryStream stream;
     bool allRead = true;
     for (ControlEntry* entry = Controls.First(); entry; entry = Controls.Next()) {
-        SStrings pieces(kEntryPieces);
-        BreakList(entry->Text, &pieces, '|', false, true);
-        const AnsiString mode = pieces.used > 1 ? pieces[1] : pieces[0];
+        SStrings parts(kEntryParts);
+        BreakList(entry->Text, &parts, '|', false, true);
+        const AnsiString mode = parts.used > 1 ? parts[1] : parts[0];
         auto* component = dynamic_cast<TComponent*>(entry->Object);
         if (!component) continue;
         if (operation == kSave) SaveControl(file, stream, *component, mode);

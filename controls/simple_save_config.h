@@ -50,7 +50,7 @@ public:
     // kSave writes the controls and values into the file, kLoad reads them back. False when
     // there is nothing to load (no file), when the file is not a packed object file, or when a
     // component image could not be read (that control is left as it was; the rest still load).
-    // An entry text of three or more '|' pieces throws "SStrings capacity error".
+    // An entry text of three or more '|' parts throws "SStrings capacity error".
     bool Do(int operation);
 
     AnsiString FileName;

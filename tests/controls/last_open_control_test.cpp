@@ -66,7 +66,7 @@ TEST(RecentItems, TheTextFormHoldsTheMostUsedNamesAndLoadsBackInTheirOrder) {
     loaded.LoadFrom(file, "recent");
     EXPECT_EQ(Listed(loaded), "a(1) b(1) ") << "b is added first, so a ends at the head";
     loaded.LoadFrom(file, "typed");
-    EXPECT_EQ(Listed(loaded), "x(1) y(1) ") << "quotes and empty pieces dropped";
+    EXPECT_EQ(Listed(loaded), "x(1) y(1) ") << "quotes and empty names dropped";
     loaded.LoadFrom(file, "missing");
     EXPECT_EQ(loaded.Links.GetCount(), 0);
 }
