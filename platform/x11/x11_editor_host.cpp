@@ -20,6 +20,7 @@
 #include "platform/x11/x11_drop_target.h"
 #include "platform/x11/x11_editor_window.h"
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_file_dialog.h"
 #include "platform/x11/x11_keys.h"
 #include "platform/x11/x11_message_box.h"
 
@@ -98,12 +99,28 @@ struct OpenEditors {
     // Kept once made: a box of another thread may still be inside it.
     std::unique_ptr<X11MessageBoxPresenter> boxes;
     bool boxesInstalled = false;
+    // The file dialogs and the folder browser, on the same terms as the boxes.
+    std::unique_ptr<X11FileDialogPresenter> fileDialogs;
+    bool fileDialogsInstalled = false;
     std::vector<std::unique_ptr<X11DisplayBackend>> spare;
 };
 
 OpenEditors& Editors() {
     static OpenEditors editors;
     return editors;
+}
+
+// Installs the file dialogs of our own unless another presenter was installed before.
+bool InstallFileDialogs(OpenEditors& editors) {
+    FileDialogPresenter* before = SetFileDialogPresenter(nullptr);
+    if (before) {
+        SetFileDialogPresenter(before);
+        return false;
+    }
+    if (!editors.fileDialogs) editors.fileDialogs = std::make_unique<X11FileDialogPresenter>();
+    editors.fileDialogs->ServeThisThread();
+    SetFileDialogPresenter(editors.fileDialogs.get());
+    return true;
 }
 
 X11EditorWindow::Pixels SurfaceOf(HWND form) {
@@ -157,6 +174,7 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
             SetMessageBoxPresenter(editors.boxes.get());
         }
         editors.boxesInstalled = !presenterBefore;
+        editors.fileDialogsInstalled = InstallFileDialogs(editors);
     }
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -177,6 +195,7 @@ X11EditorHost::~X11EditorHost() {
         InstallDisplayBackend(editors.before == &HeadlessBackend::Instance() ? nullptr : editors.before);
         SetModalLoopStep(std::move(editors.stepBefore));
         if (editors.boxesInstalled) SetMessageBoxPresenter(nullptr);
+        if (editors.fileDialogsInstalled) SetFileDialogPresenter(nullptr);
     }
     ResetInputDelivery();
     ReleaseAllKeys();
