@@ -21,6 +21,7 @@
 #include "platform/x11/x11_editor_window.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_file_dialog.h"
+#include "platform/x11/x11_folder_browser.h"
 #include "platform/x11/x11_keys.h"
 #include "platform/x11/x11_message_box.h"
 
@@ -102,6 +103,8 @@ struct OpenEditors {
     // The file dialogs and the folder browser, on the same terms as the boxes.
     std::unique_ptr<X11FileDialogPresenter> fileDialogs;
     bool fileDialogsInstalled = false;
+    std::unique_ptr<X11FolderBrowserPresenter> folderBrowser;
+    bool folderBrowserInstalled = false;
     std::vector<std::unique_ptr<X11DisplayBackend>> spare;
 };
 
@@ -120,6 +123,18 @@ bool InstallFileDialogs(OpenEditors& editors) {
     if (!editors.fileDialogs) editors.fileDialogs = std::make_unique<X11FileDialogPresenter>();
     editors.fileDialogs->ServeThisThread();
     SetFileDialogPresenter(editors.fileDialogs.get());
+    return true;
+}
+
+bool InstallFolderBrowser(OpenEditors& editors) {
+    FolderBrowserPresenter* before = SetFolderBrowserPresenter(nullptr);
+    if (before) {
+        SetFolderBrowserPresenter(before);
+        return false;
+    }
+    if (!editors.folderBrowser) editors.folderBrowser = std::make_unique<X11FolderBrowserPresenter>();
+    editors.folderBrowser->ServeThisThread();
+    SetFolderBrowserPresenter(editors.folderBrowser.get());
     return true;
 }
 
@@ -175,6 +190,7 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
         }
         editors.boxesInstalled = !presenterBefore;
         editors.fileDialogsInstalled = InstallFileDialogs(editors);
+        editors.folderBrowserInstalled = InstallFolderBrowser(editors);
     }
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -196,6 +212,7 @@ X11EditorHost::~X11EditorHost() {
         SetModalLoopStep(std::move(editors.stepBefore));
         if (editors.boxesInstalled) SetMessageBoxPresenter(nullptr);
         if (editors.fileDialogsInstalled) SetFileDialogPresenter(nullptr);
+        if (editors.folderBrowserInstalled) SetFolderBrowserPresenter(nullptr);
     }
     ResetInputDelivery();
     ReleaseAllKeys();
