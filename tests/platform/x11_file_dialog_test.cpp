@@ -16,8 +16,10 @@
 #include "platform/vcl/controls.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/menus.h"
+#include "platform/win/message_box.h"
 #include "platform/x11/x11_editor_host.h"
 #include "platform/x11/x11_file_dialog.h"
+#include "platform/x11/x11_message_box.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -99,17 +101,22 @@ protected:
             return true;
         };
     }
-    std::function<bool()> Type(const std::string& keys) {
+    std::function<bool()> Keys(std::vector<KeySym> keys) {
         return [=, this] {
-            for (char c : keys) {
-                const KeySym symbol = c == '\r' ? XK_Return : c == '\x1b' ? XK_Escape : static_cast<KeySym>(c);
-                const KeyCode code = XKeysymToKeycode(display_, symbol);
+            for (KeySym key : keys) {
+                const KeyCode code = XKeysymToKeycode(display_, key);
                 XTestFakeKeyEvent(display_, code, True, CurrentTime);
                 XTestFakeKeyEvent(display_, code, False, CurrentTime);
             }
             XFlush(display_);
             return true;
         };
+    }
+    // Lower-case letters, then Enter.
+    std::function<bool()> TypeAndEnter(const std::string& letters) {
+        std::vector<KeySym> keys(letters.begin(), letters.end());
+        keys.push_back(XK_Return);
+        return Keys(keys);
     }
     std::function<bool()> ExpectFolder(const std::string& expected) {
         return [=] {
@@ -142,18 +149,46 @@ TEST_F(X11FileDialog, ATypedNameAndEnterSaveAndCancelOrEscapeGiveNothing) {
     TSaveDialog save(nullptr);
     save.InitialDir = AnsiString(root_);
     save.DefaultExt = "wav";
-    ASSERT_TRUE(Execute(save, {Type("take\r")}));
+    ASSERT_TRUE(Execute(save, {TypeAndEnter("take")}));
     EXPECT_EQ(save.FileName, AnsiString(root_ + "/take.wav"));
 
     TOpenDialog open(nullptr);
     open.InitialDir = AnsiString(root_);
     EXPECT_FALSE(Execute(open, {ClickRow("kick.wav"), ClickPart(FileDialogPart::CancelButton)}));
     EXPECT_FALSE(ranOut_);
-    EXPECT_FALSE(Execute(open, {ClickRow("kick.wav"), Type("\x1b")}));
+    EXPECT_FALSE(Execute(open, {ClickRow("kick.wav"), Keys({XK_Escape})}));
     EXPECT_FALSE(ranOut_);
     EXPECT_FALSE(Execute(open, {ClickRow("kick.wav")})) << "the modal loop ending cancels";
     EXPECT_TRUE(ranOut_);
     host_->Idle();
+}
+
+TEST_F(X11FileDialog, AnotherFilterListsItsFilesAndComesBackWithTheChoice) {
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = "Waves|*.wav|All|*.*";
+    dialog.InitialDir = AnsiString(root_);
+    ASSERT_TRUE(Execute(dialog, {ClickPart(FileDialogPart::FilterBox), Keys({XK_Down, XK_Return}), ClickRow("readme.txt"),
+                                 ClickPart(FileDialogPart::OkButton)}));
+    EXPECT_EQ(dialog.FileName, AnsiString(root_ + "/readme.txt"));
+    EXPECT_EQ(dialog.FilterIndex, 2);
+}
+
+TEST_F(X11FileDialog, ANameOfNoFileIsRefusedWhenTheFileMustExistAndTheDialogStays) {
+    TOpenDialog dialog(nullptr);
+    dialog.InitialDir = AnsiString(root_);
+    dialog.Options |= ofFileMustExist;
+    bool boxShown = false;
+    const auto answerBox = [&] {
+        RECT r;
+        if (!MessageBoxButtonScreenRect(IDOK, &r)) return false;
+        boxShown = true;
+        ClickAt(r);
+        return true;
+    };
+    ASSERT_TRUE(Execute(dialog, {TypeAndEnter("ghost"), answerBox, ClickRow("snare.wav"),
+                                 ClickPart(FileDialogPart::OkButton)}));
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(dialog.FileName, AnsiString(root_ + "/snare.wav"));
 }
 
 TEST_F(X11FileDialog, CtrlClicksChooseSeveralFiles) {
