@@ -24,6 +24,19 @@ bool NameLess(const std::unique_ptr<FolderTree::Node>& a, const std::unique_ptr<
     return x < y;
 }
 
+bool IsFolder(const std::string& systemPath) {
+    struct stat info;
+    return stat(winpath::ToLinux(systemPath).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::unique_ptr<FolderTree::Node> NewChild(FolderTree::Node* parent, const std::string& name) {
+    auto child = std::make_unique<FolderTree::Node>();
+    child->name = name;
+    child->path = ChildPath(parent->path, name);
+    child->parent = parent;
+    return child;
+}
+
 }  // namespace
 
 FolderTree::FolderTree() {
@@ -44,11 +57,7 @@ void FolderTree::Load(Node* node) {
         if (cp1251::ToUtf8(name) != utf8 || stat(ChildPath(linuxFolder, utf8).c_str(), &info) != 0 ||
             !S_ISDIR(info.st_mode))
             continue;
-        auto child = std::make_unique<Node>();
-        child->name = name;
-        child->path = ChildPath(node->path, name);
-        child->parent = node;
-        node->children.push_back(std::move(child));
+        node->children.push_back(NewChild(node, name));
     }
     std::sort(node->children.begin(), node->children.end(), NameLess);
 }
@@ -74,6 +83,12 @@ FolderTree::Node* FolderTree::Reveal(const std::string& path) {
         if (found == children.end())
             found = std::find_if(children.begin(), children.end(),
                                  [&](const auto& c) { return cp1251::EqualNoCase(c->name, part); });
+        if (found == children.end() && part[0] == '.' && IsFolder(ChildPath(node->path, part))) {
+            // A hidden folder named on the way is shown, so that the path can be.
+            auto child = NewChild(node, part);
+            const auto place = std::upper_bound(children.begin(), children.end(), child, NameLess);
+            found = children.insert(place, std::move(child));
+        }
         if (found == children.end()) break;
         node->expanded = true;
         node = found->get();

@@ -1,8 +1,8 @@
 #pragma once
 // The folders the folder browser of our own shows: the top folder "/" and, listed the first
 // time they are opened, the subfolders of each. Paths are the system's texts (Windows-1251,
-// "/" between folders); hidden folders (a name beginning with ".") and names without a
-// Windows-1251 spelling are left out.
+// "/" between folders); hidden folders (a name beginning with ".") are left out unless a path
+// revealed goes through them, names without a Windows-1251 spelling always.
 #include <memory>
 #include <string>
 #include <vector>

@@ -12,6 +12,7 @@
 // Threads: the UI thread only; a dialog asked for on another thread, or while one is shown,
 // answers as the headless one does.
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "platform/vcl/dialogs.h"

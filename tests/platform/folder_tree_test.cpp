@@ -56,7 +56,7 @@ TEST_F(FolderTreeTest, APathIsFoundIgnoringCaseUpToTheLastFolderThatExists) {
     const std::string windowsStyle = "\\" + root_.substr(1) + "\\lib\\BASS";
     for (const Case& c : {Case{root_ + "/lib/DRUMS", root_ + "/Lib/drums"}, Case{windowsStyle, root_ + "/Lib/Bass"},
                           Case{root_ + "/Lib/gone/deeper", root_ + "/Lib"}, Case{root_ + "/Lib/../empty/.", root_ + "/empty"},
-                          Case{"/", "/"}}) {
+                          Case{"/", "/"}, Case{root_ + "/Lib/.cache", root_ + "/Lib/.cache"}}) {
         const FolderTree::Node* node = tree.Reveal(c.path);
         ASSERT_NE(node, nullptr) << c.path;
         EXPECT_EQ(node->path, c.found) << c.path;
