@@ -104,6 +104,7 @@ public:
         view_->SetParentWindow(tree);
         view_->OnTouched = [this] { Touched(); };
         view_->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { KeyPressed(key); };
+        view_->OnDblClick = [this](TObject*) { ToggleSelected(); };
         view_->Handle();
 
         int top = treeBottomRight.y + kGap;
@@ -249,6 +250,14 @@ private:
         if (edit_ && folder != selected_) edit_->SetText(AnsiString(folder->name));
         selected_ = folder;
         Rebuild();
+    }
+    // A double click opens or closes the folder clicked.
+    void ToggleSelected() {
+        TTreeNode* row = view_->Selected();
+        if (!row) return;
+        if (row->Expanded()) row->Collapse(false);
+        else row->Expand(false);
+        Touched();
     }
     void KeyPressed(WORD& key) {
         if (key == VK_RETURN) Confirm();

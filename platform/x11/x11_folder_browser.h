@@ -6,10 +6,12 @@
 // box under it when asked for, then OK and Cancel. A panel the callback hosted under the tree
 // stays where it put it, and so does the place it gave the dialog.
 //
-// Selecting a folder (mouse, or Up, Down, Left and Right in the tree) goes through the
-// dialog's BFFM_SETSELECTIONA, so that the callback hears BFFM_SELCHANGED; what it sends back
-// (BFFM_SETSELECTIONA, BFFM_SETSTATUSTEXTA) shows in the dialog. OK confirms the selection, or
-// the folder the edit box names when its text was changed (relative to the selection).
+// Selecting a folder (mouse, or Up, Down, Left and Right in the tree; a double click also opens
+// or closes it) goes through the dialog's BFFM_SETSELECTIONA, so that the callback hears
+// BFFM_SELCHANGED; what it sends back (BFFM_SETSELECTIONA, BFFM_SETSTATUSTEXTA) shows in the
+// dialog. OK confirms the selection, or the folder the edit box names when its text was changed
+// (relative to the selection). Closing the dialog's window cancels; the window itself stays
+// for SHBrowseForFolderA to end, with the panels hosted in it.
 //
 // Threads: the UI thread only; a browser asked for on another thread, or while one is shown,
 // answers as the headless one does.

@@ -145,6 +145,14 @@ TEST_F(X11FileDialog, ADoubleClickOpensAFolderAndOkTakesTheFileClicked) {
     EXPECT_EQ(dialog.FilterIndex, 1);
 }
 
+TEST_F(X11FileDialog, EnterOnARowOpensItsFolderOrTakesItsFile) {
+    TOpenDialog dialog(nullptr);
+    dialog.InitialDir = AnsiString(root_ + "/Drums");
+    ASSERT_TRUE(Execute(dialog, {ClickRow(".."), Keys({XK_Return}), ExpectFolder(root_), ClickRow("snare.wav"),
+                                 Keys({XK_Return})}));
+    EXPECT_EQ(dialog.FileName, AnsiString(root_ + "/snare.wav"));
+}
+
 TEST_F(X11FileDialog, ATypedNameAndEnterSaveAndCancelOrEscapeGiveNothing) {
     TSaveDialog save(nullptr);
     save.InitialDir = AnsiString(root_);

@@ -212,6 +212,21 @@ TEST_F(X11FolderBrowser, CancelEscapeAndTheLoopEndingGiveNoFolder) {
     EXPECT_TRUE(ranOut_);
 }
 
+TEST_F(X11FolderBrowser, ClosingTheWindowCancelsAndLeavesTheHostedPanelAlive) {
+    WNDCLASSA panelClass{};
+    panelClass.lpfnWndProc = DefWindowProcA;
+    panelClass.lpszClassName = "X11FolderBrowserClosePanel";
+    RegisterClassA(&panelClass);
+    hostedPanel = CreateWindowExA(0, "X11FolderBrowserClosePanel", "", WS_POPUP, 0, 0, 296, kPanelHeight, nullptr,
+                                  nullptr, nullptr, nullptr);
+    const auto closeDialog = [] { return PostMessageA(GetParent(hostedPanel), WM_CLOSE, 0, 0) != FALSE; };
+    EXPECT_EQ(Browse(root_, BIF_STATUSTEXT, {closeDialog}), "");
+    EXPECT_FALSE(ranOut_);
+    ASSERT_TRUE(IsWindow(hostedPanel));
+    EXPECT_EQ(GetParent(hostedPanel), nullptr);
+    DestroyWindow(hostedPanel);
+}
+
 TEST_F(X11FolderBrowser, ABrowserOfAnotherThreadOrUnderAScriptIsNotShown) {
     testing::internal::CaptureStderr();
     LPITEMIDLIST chosen = reinterpret_cast<LPITEMIDLIST>(1);
