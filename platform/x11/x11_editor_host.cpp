@@ -113,28 +113,17 @@ OpenEditors& Editors() {
     return editors;
 }
 
-// Installs the file dialogs of our own unless another presenter was installed before.
-bool InstallFileDialogs(OpenEditors& editors) {
-    FileDialogPresenter* before = SetFileDialogPresenter(nullptr);
-    if (before) {
-        SetFileDialogPresenter(before);
+// Installs a presenter of our own through install (one of the Set...Presenter calls) unless
+// another was installed before; true when ours went in.
+template <class Own, class Presenter>
+bool InstallOwn(std::unique_ptr<Own>& own, Presenter* (*install)(Presenter*)) {
+    if (Presenter* before = install(nullptr)) {
+        install(before);
         return false;
     }
-    if (!editors.fileDialogs) editors.fileDialogs = std::make_unique<X11FileDialogPresenter>();
-    editors.fileDialogs->ServeThisThread();
-    SetFileDialogPresenter(editors.fileDialogs.get());
-    return true;
-}
-
-bool InstallFolderBrowser(OpenEditors& editors) {
-    FolderBrowserPresenter* before = SetFolderBrowserPresenter(nullptr);
-    if (before) {
-        SetFolderBrowserPresenter(before);
-        return false;
-    }
-    if (!editors.folderBrowser) editors.folderBrowser = std::make_unique<X11FolderBrowserPresenter>();
-    editors.folderBrowser->ServeThisThread();
-    SetFolderBrowserPresenter(editors.folderBrowser.get());
+    if (!own) own = std::make_unique<Own>();
+    own->ServeThisThread();
+    install(own.get());
     return true;
 }
 
@@ -189,8 +178,8 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
             SetMessageBoxPresenter(editors.boxes.get());
         }
         editors.boxesInstalled = !presenterBefore;
-        editors.fileDialogsInstalled = InstallFileDialogs(editors);
-        editors.folderBrowserInstalled = InstallFolderBrowser(editors);
+        editors.fileDialogsInstalled = InstallOwn(editors.fileDialogs, &SetFileDialogPresenter);
+        editors.folderBrowserInstalled = InstallOwn(editors.folderBrowser, &SetFolderBrowserPresenter);
     }
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
