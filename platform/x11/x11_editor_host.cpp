@@ -20,6 +20,8 @@
 #include "platform/x11/x11_drop_target.h"
 #include "platform/x11/x11_editor_window.h"
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_file_dialog.h"
+#include "platform/x11/x11_folder_browser.h"
 #include "platform/x11/x11_keys.h"
 #include "platform/x11/x11_message_box.h"
 
@@ -98,12 +100,31 @@ struct OpenEditors {
     // Kept once made: a box of another thread may still be inside it.
     std::unique_ptr<X11MessageBoxPresenter> boxes;
     bool boxesInstalled = false;
+    // The file dialogs and the folder browser, on the same terms as the boxes.
+    std::unique_ptr<X11FileDialogPresenter> fileDialogs;
+    bool fileDialogsInstalled = false;
+    std::unique_ptr<X11FolderBrowserPresenter> folderBrowser;
+    bool folderBrowserInstalled = false;
     std::vector<std::unique_ptr<X11DisplayBackend>> spare;
 };
 
 OpenEditors& Editors() {
     static OpenEditors editors;
     return editors;
+}
+
+// Installs a presenter of our own through install (one of the Set...Presenter calls) unless
+// another was installed before; true when ours went in.
+template <class Own, class Presenter>
+bool InstallOwn(std::unique_ptr<Own>& own, Presenter* (*install)(Presenter*)) {
+    if (Presenter* before = install(nullptr)) {
+        install(before);
+        return false;
+    }
+    if (!own) own = std::make_unique<Own>();
+    own->ServeThisThread();
+    install(own.get());
+    return true;
 }
 
 X11EditorWindow::Pixels SurfaceOf(HWND form) {
@@ -157,6 +178,8 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
             SetMessageBoxPresenter(editors.boxes.get());
         }
         editors.boxesInstalled = !presenterBefore;
+        editors.fileDialogsInstalled = InstallOwn(editors.fileDialogs, &SetFileDialogPresenter);
+        editors.folderBrowserInstalled = InstallOwn(editors.folderBrowser, &SetFolderBrowserPresenter);
     }
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -177,6 +200,8 @@ X11EditorHost::~X11EditorHost() {
         InstallDisplayBackend(editors.before == &HeadlessBackend::Instance() ? nullptr : editors.before);
         SetModalLoopStep(std::move(editors.stepBefore));
         if (editors.boxesInstalled) SetMessageBoxPresenter(nullptr);
+        if (editors.fileDialogsInstalled) SetFileDialogPresenter(nullptr);
+        if (editors.folderBrowserInstalled) SetFolderBrowserPresenter(nullptr);
     }
     ResetInputDelivery();
     ReleaseAllKeys();

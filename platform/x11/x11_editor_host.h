@@ -12,7 +12,8 @@
 // briefly for X events and then does what Idle does, so an open menu is shown and answers the
 // pointer until it closes or the form goes. While a menu is open its window holds the pointer,
 // so that a click anywhere else on the screen reaches it and closes it. Message boxes asked for on the UI thread are
-// shown the same way (see x11_message_box.h).
+// shown the same way (see x11_message_box.h), as are the file dialogs (x11_file_dialog.h) and
+// the folder browser (x11_folder_browser.h).
 //
 // Threads. This is where the editor's threading assumption lives: the thread that calls the
 // editor's opcodes (effEditOpen, effEditIdle, effEditClose) is the UI thread. Only those calls
