@@ -15,11 +15,23 @@ class DropDownList : public TListBox {
 public:
     using TListBox::TListBox;
     std::function<void(TCanvas&, int, TRect, TOwnerDrawState)> drawRow;
+    // A press outside the list while it holds the mouse.
+    std::function<void()> pressedOutside;
     // The focus stays with the combo box.
     bool CanFocus() const override { return false; }
 
 protected:
     void DrawItem(int index, TRect rect, TOwnerDrawState state) override { drawRow(*Canvas(), index, rect, state); }
+    void WndProc(TMessage& message) override {
+        const bool press = message.Msg == WM_LBUTTONDOWN || message.Msg == WM_RBUTTONDOWN || message.Msg == WM_MBUTTONDOWN;
+        const int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
+        if (press && (x < 0 || y < 0 || x >= Width() || y >= Height())) {
+            // Taken here: the press that closes the list reaches nothing else.
+            pressedOutside();
+            return;
+        }
+        TListBox::WndProc(message);
+    }
 };
 }  // namespace
 
@@ -121,6 +133,7 @@ void TComboBox::SetDroppedDown(bool dropped) {
     if (dropped == DroppedDown()) return;
     if (!dropped) {
         // Hidden, not freed: closing may come from inside the list's own handlers.
+        if (GetCapture() == dropList_->Handle()) ReleaseCapture();
         dropList_->Hide();
         return;
     }
@@ -137,6 +150,7 @@ void TComboBox::SetDroppedDown(bool dropped) {
             c.SetHandle(nullptr);
         };
         list->SetStyle(lbOwnerDrawFixed);
+        list->pressedOutside = [this] { SetDroppedDown(false); };
         list->OnClick = [this](TObject*) {
             const int index = dropList_->ItemIndex();
             SetDroppedDown(false);
@@ -151,7 +165,8 @@ void TComboBox::SetDroppedDown(bool dropped) {
     dropList_->SetBounds(at.X, at.Y, Width(), rows * itemHeight_ + 2 * kEdge);
     dropList_->SetItemIndex(itemIndex_);
     dropList_->Show();
-    dropList_->Handle();
+    // The open list holds the mouse, so that a press anywhere else closes it.
+    SetCapture(dropList_->Handle());
 }
 
 void TComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {

@@ -5,7 +5,8 @@
 // is a top-level window (WS_POPUP) under the field, DropDownCount rows high. A choice by mouse
 // or key fires OnChange, as does every edit of the text; ItemIndex set from code does not.
 // Up and Down choose the previous or next item; Alt+Down and F4 open the list, Escape closes
-// it and Enter takes the row it shows.
+// it and Enter takes the row it shows. The open list holds the mouse: a press outside it closes
+// it and goes nowhere else.
 //
 // Threads: the UI thread only.
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/vcl/list_box.h"
 
 enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
 class TComboBox : public TCustomControl {
 public:
@@ -54,6 +56,8 @@ public:
     TNotifyEvent OnChange;
     TNotifyEvent OnDropDown;
     TDrawItemEvent OnDrawItem;
+    // Stored: the platform asks it only for rows of variable height, a style not offered here.
+    TMeasureItemEvent OnMeasureItem;
 
 protected:
     virtual void Change();
