@@ -1,8 +1,8 @@
 #pragma once
-// TComboBox: a field with a button that drops down a list of Items. csDropDown edits its text
-// in an edit field; csDropDownList and csOwnerDrawFixed only choose (the latter draws its rows
-// and its face through DrawItem and OnDrawItem, on the combo box's Canvas). The drop-down list
-// is a top-level window (WS_POPUP) under the field, DropDownCount rows high. A choice by mouse
+// TCustomComboBox (TComboBox on forms): a field with a button that drops down a list of Items.
+// csDropDown edits its text in an edit field; csDropDownList and csOwnerDrawFixed only choose
+// (the latter draws its rows and its face through DrawItem and OnDrawItem, on the combo box's
+// Canvas). The drop-down list is a top-level window (WS_POPUP) under the field, DropDownCount rows high. A choice by mouse
 // or key fires OnChange, as does every edit of the text; ItemIndex set from code does not.
 // Up and Down choose the previous or next item; Alt+Down and F4 open the list, Escape closes
 // it and Enter takes the row it shows. The open list holds the mouse: a press outside it closes
@@ -17,10 +17,10 @@
 enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
-class TComboBox : public TCustomControl {
+class TCustomComboBox : public TCustomControl {
 public:
-    explicit TComboBox(TComponent* AOwner);
-    AnsiString ClassName() const override { return "TComboBox"; }
+    explicit TCustomComboBox(TComponent* AOwner);
+    AnsiString ClassName() const override { return "TCustomComboBox"; }
 
     TStrings* Items() { return &items_; }
     int ItemIndex() const { return itemIndex_; }
@@ -86,4 +86,11 @@ private:
     TEdit* edit_;
     std::unique_ptr<TListBox> dropList_;  // made at the first opening
     bool settingText_ = false;
+};
+
+// The combo box placed on forms; TCustomComboBox is the base that the library's own combo boxes extend.
+class TComboBox : public TCustomComboBox {
+public:
+    using TCustomComboBox::TCustomComboBox;
+    AnsiString ClassName() const override { return "TComboBox"; }
 };

@@ -14,7 +14,7 @@ constexpr int kDialogUnitsPerX = 4;  // horizontal dialog units in the width of 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
 
-TListBox::TListBox(TComponent* AOwner) : TCustomControl(AOwner) {
+TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomControl(AOwner) {
     TabStop = true;
     ControlStyle |= csOpaque;
     SetColor(clWindow);
@@ -28,7 +28,7 @@ TListBox::TListBox(TComponent* AOwner) : TCustomControl(AOwner) {
     };
 }
 
-void TListBox::SetItemIndex(int index) {
+void TCustomListBox::SetItemIndex(int index) {
     if (index < 0 || index >= items_.Count()) index = -1;
     if (index >= 0) ScrollIntoView(index);
     if (index == itemIndex_) return;
@@ -36,13 +36,13 @@ void TListBox::SetItemIndex(int index) {
     Invalidate();
 }
 
-void TListBox::ScrollIntoView(int index) {
+void TCustomListBox::ScrollIntoView(int index) {
     const int shown = VisibleRows() * std::max(columns_, 1);
     if (index < topIndex_) SetTopIndex(index);
     else if (index >= topIndex_ + shown) SetTopIndex(index - shown + ScrollStep());
 }
 
-void TListBox::SetTopIndex(int index) {
+void TCustomListBox::SetTopIndex(int index) {
     const int step = ScrollStep();
     const int shown = VisibleRows() * std::max(columns_, 1);
     // The last page starts at a whole step (a column) that still shows the last row.
@@ -53,36 +53,36 @@ void TListBox::SetTopIndex(int index) {
     Invalidate();
 }
 
-void TListBox::SetItemHeight(int height) {
+void TCustomListBox::SetItemHeight(int height) {
     itemHeight_ = std::max(height, 1);
     if (integralHeight_) SetBounds(Left(), Top(), Width(), Height());
     Invalidate();
 }
 
-void TListBox::SetStyle(TListBoxStyle style) {
+void TCustomListBox::SetStyle(TListBoxStyle style) {
     style_ = style;
     Invalidate();
 }
 
-void TListBox::SetColumns(int columns) {
+void TCustomListBox::SetColumns(int columns) {
     columns_ = std::max(columns, 0);
     SetTopIndex(topIndex_);
     Invalidate();
 }
 
-void TListBox::SetMultiSelect(bool on) {
+void TCustomListBox::SetMultiSelect(bool on) {
     multiSelect_ = on;
     selected_.assign(on ? static_cast<size_t>(items_.Count()) : 0, false);
     anchor_ = -1;
     Invalidate();
 }
 
-bool TListBox::Selected(int index) const {
+bool TCustomListBox::Selected(int index) const {
     if (index < 0 || index >= items_.Count()) return false;
     return multiSelect_ ? selected_[static_cast<size_t>(index)] : index == itemIndex_;
 }
 
-void TListBox::SetSelected(int index, bool selected) {
+void TCustomListBox::SetSelected(int index, bool selected) {
     if (index < 0 || index >= items_.Count()) return;
     if (!multiSelect_) {
         if (selected) SetItemIndex(index);
@@ -93,21 +93,21 @@ void TListBox::SetSelected(int index, bool selected) {
     Invalidate();
 }
 
-int TListBox::SelCount() const {
+int TCustomListBox::SelCount() const {
     return multiSelect_ ? static_cast<int>(std::count(selected_.begin(), selected_.end(), true)) : -1;
 }
 
-void TListBox::SetIntegralHeight(bool on) {
+void TCustomListBox::SetIntegralHeight(bool on) {
     integralHeight_ = on;
     if (on) SetBounds(Left(), Top(), Width(), Height());
 }
 
-void TListBox::SetTabWidth(int width) {
+void TCustomListBox::SetTabWidth(int width) {
     tabWidth_ = std::max(width, 0);
     Invalidate();
 }
 
-void TListBox::SetSorted(bool sorted) {
+void TCustomListBox::SetSorted(bool sorted) {
     if (sorted == items_.Sorted()) return;
     const bool chosen = itemIndex_ >= 0;
     const AnsiString text = chosen ? items_.Strings(itemIndex_) : AnsiString();
@@ -122,17 +122,17 @@ void TListBox::SetSorted(bool sorted) {
         }
 }
 
-int TListBox::HeightForWholeRows(int height) const {
+int TCustomListBox::HeightForWholeRows(int height) const {
     return 2 * kEdge + std::max((height - 2 * kEdge) / itemHeight_, 1) * itemHeight_;
 }
 
-void TListBox::SetBounds(int left, int top, int width, int height) {
+void TCustomListBox::SetBounds(int left, int top, int width, int height) {
     TCustomControl::SetBounds(left, top, width, integralHeight_ ? HeightForWholeRows(height) : height);
 }
 
-int TListBox::ColumnWidth() const { return std::max((Width() - 2 * kEdge) / std::max(columns_, 1), 1); }
+int TCustomListBox::ColumnWidth() const { return std::max((Width() - 2 * kEdge) / std::max(columns_, 1), 1); }
 
-TRect TListBox::ItemRect(int index) const {
+TRect TCustomListBox::ItemRect(int index) const {
     if (columns_ == 0) {
         const int top = kEdge + (index - topIndex_) * itemHeight_;
         return {kEdge, top, Width() - kEdge, top + itemHeight_};
@@ -143,7 +143,7 @@ TRect TListBox::ItemRect(int index) const {
     return {left, top, left + ColumnWidth(), top + itemHeight_};
 }
 
-int TListBox::ItemAtPos(TPoint pos) const {
+int TCustomListBox::ItemAtPos(TPoint pos) const {
     if (pos.X < kEdge || pos.X >= Width() - kEdge || pos.Y < kEdge || pos.Y >= Height() - kEdge) return -1;
     int index = topIndex_ + (pos.Y - kEdge) / itemHeight_;
     if (columns_ > 0) {
@@ -154,9 +154,9 @@ int TListBox::ItemAtPos(TPoint pos) const {
     return index < items_.Count() ? index : -1;
 }
 
-int TListBox::VisibleRows() const { return std::max((Height() - 2 * kEdge) / itemHeight_, 1); }
+int TCustomListBox::VisibleRows() const { return std::max((Height() - 2 * kEdge) / itemHeight_, 1); }
 
-void TListBox::Choose(int index, TShiftState shift, bool byMouse) {
+void TCustomListBox::Choose(int index, TShiftState shift, bool byMouse) {
     const int before = itemIndex_;
     const std::vector<bool> selectedBefore = selected_;
     if (!multiSelect_) {
@@ -191,7 +191,7 @@ void TListBox::Choose(int index, TShiftState shift, bool byMouse) {
     }
 }
 
-void TListBox::DefaultHandler(TMessage& message) {
+void TCustomListBox::DefaultHandler(TMessage& message) {
     if (message.Msg == WM_GETDLGCODE) {
         message.Result = DLGC_WANTARROWS;
         return;
@@ -199,7 +199,7 @@ void TListBox::DefaultHandler(TMessage& message) {
     TCustomControl::DefaultHandler(message);
 }
 
-void TListBox::KeyDown(WORD& key, TShiftState shift) {
+void TCustomListBox::KeyDown(WORD& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
     if (items_.Count() == 0) return;
     const int last = items_.Count() - 1;
@@ -232,7 +232,7 @@ void TListBox::KeyDown(WORD& key, TShiftState shift) {
     key = 0;
 }
 
-void TListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == mbLeft) {
         if (CanFocus()) SetFocus();
         const int index = ItemAtPos({x, y});
@@ -241,29 +241,29 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
 }
 
-bool TListBox::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+bool TCustomListBox::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
     if (TCustomControl::DoMouseWheelDown(shift, mousePos)) return true;
     SetTopIndex(topIndex_ + (columns_ > 0 ? ScrollStep() : kWheelRows));
     return true;
 }
 
-bool TListBox::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+bool TCustomListBox::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
     if (TCustomControl::DoMouseWheelUp(shift, mousePos)) return true;
     SetTopIndex(topIndex_ - (columns_ > 0 ? ScrollStep() : kWheelRows));
     return true;
 }
 
-void TListBox::DoEnter() {
+void TCustomListBox::DoEnter() {
     Invalidate();
     TCustomControl::DoEnter();
 }
 
-void TListBox::DoExit() {
+void TCustomListBox::DoExit() {
     Invalidate();
     TCustomControl::DoExit();
 }
 
-void TListBox::TextWithTabs(TCanvas& c, int x, int y, const AnsiString& text) {
+void TCustomListBox::TextWithTabs(TCanvas& c, int x, int y, const AnsiString& text) {
     if (tabWidth_ == 0) {
         c.TextOut(x, y, text);
         return;
@@ -281,7 +281,7 @@ void TListBox::TextWithTabs(TCanvas& c, int x, int y, const AnsiString& text) {
     }
 }
 
-void TListBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
+void TCustomListBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
     TCanvas& c = *Canvas();
     if (style_ == lbOwnerDrawFixed && OnDrawItem) {
         OnDrawItem(this, index, rect, state);
@@ -291,7 +291,7 @@ void TListBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
     TextWithTabs(c, rect.Left + 2, rect.Top, items_.Strings(index));
 }
 
-void TListBox::Paint() {
+void TCustomListBox::Paint() {
     TCanvas& c = *Canvas();
     c.Brush.Style = bsSolid;
     c.Brush.Color = Color();

@@ -1,6 +1,6 @@
 #pragma once
-// TListBox: a column of strings, each with its object (Items), one of them chosen (ItemIndex).
-// With lbOwnerDrawFixed every row of ItemHeight is drawn by DrawItem, which calls OnDrawItem
+// TCustomListBox (TListBox on forms): a column of strings, each with its object (Items), one of
+// them chosen (ItemIndex). With lbOwnerDrawFixed every row of ItemHeight is drawn by DrawItem, which calls OnDrawItem
 // on a Canvas prepared for the row (highlight colours when selected); the focus rectangle is
 // drawn after it while the list has the focus. A choice by mouse or key fires OnClick; a
 // choice from code does not.
@@ -23,10 +23,10 @@ enum TOwnerDrawStateFlag : unsigned { odSelected = 1, odFocused = 16 };
 using TOwnerDrawState = unsigned;  // odSelected | odFocused
 using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 
-class TListBox : public TCustomControl {
+class TCustomListBox : public TCustomControl {
 public:
-    explicit TListBox(TComponent* AOwner);
-    AnsiString ClassName() const override { return "TListBox"; }
+    explicit TCustomListBox(TComponent* AOwner);
+    AnsiString ClassName() const override { return "TCustomListBox"; }
 
     TStrings* Items() { return &items_; }
     int ItemIndex() const { return itemIndex_; }
@@ -110,4 +110,11 @@ private:
     int anchor_ = -1;             // where a Shift selection starts
     bool integralHeight_ = false;
     int tabWidth_ = 0;
+};
+
+// The list box placed on forms; TCustomListBox is the base that the library's own list boxes extend.
+class TListBox : public TCustomListBox {
+public:
+    using TCustomListBox::TCustomListBox;
+    AnsiString ClassName() const override { return "TListBox"; }
 };

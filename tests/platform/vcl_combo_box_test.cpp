@@ -35,6 +35,8 @@ struct ComboFixture {
 
 TEST(VclComboBox, ChoicesByKeyAndEditsFireOnChangeButCodeDoesNot) {
     ComboFixture f;
+    EXPECT_TRUE(f.combo->InheritsFrom<TCustomComboBox>());
+    EXPECT_EQ(f.combo->ClassName(), "TComboBox");
     f.combo->SetItemIndex(1);
     EXPECT_EQ(f.combo->Text(), "Saw");
     EXPECT_EQ(f.changes, 0);

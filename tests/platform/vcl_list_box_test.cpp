@@ -39,6 +39,8 @@ struct ListFixture {
 
 TEST(VclListBox, OwnerDrawnRowsGetTheirRectanglesAndStates) {
     ListFixture f;
+    EXPECT_TRUE(f.list->InheritsFrom<TCustomListBox>());
+    EXPECT_EQ(f.list->ClassName(), "TListBox");
     EXPECT_EQ(f.list->Items()->Objects(4), &f.tags[4]);
     f.list->SetColor(clRed);
     f.list->SetItemIndex(1);
