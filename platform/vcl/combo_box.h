@@ -2,8 +2,9 @@
 // TCustomComboBox (TComboBox on forms): a field with a button that drops down a list of Items.
 // csDropDown edits its text in an edit field; csDropDownList and csOwnerDrawFixed only choose
 // (the latter draws its rows and its face through DrawItem and OnDrawItem, on the combo box's
-// Canvas). The drop-down list is a top-level window (WS_POPUP) under the field, DropDownCount rows high. A choice by mouse
-// or key fires OnChange, as does every edit of the text; ItemIndex set from code does not.
+// Canvas). The drop-down list is a top-level window (WS_POPUP) under the field, DropDownCount
+// rows high. A choice by mouse or key fires OnChange, as does every edit of the text; ItemIndex
+// set from code does not.
 // Up and Down choose the previous or next item; Alt+Down and F4 open the list, Escape closes
 // it and Enter takes the row it shows. The open list holds the mouse: a press outside it closes
 // it and goes nowhere else.
