@@ -2,17 +2,15 @@
 
 #include <string>
 
+#include "controls/shell_drop.h"
 #include "platform/vcl/image.h"
 #include "platform/vcl/menus.h"
-#include "platform/win/drop_files.h"
 #include "platform/win/window_messages.h"
 
 namespace {
 
 // How far a pressed (or, without an external picture, down) button moves its picture.
 constexpr int kPressShift = 2;
-// The DragQueryFile index that asks for the number of files.
-constexpr UINT kDropFileCount = 0xFFFFFFFF;
 
 bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
@@ -348,24 +346,6 @@ void TImager::SubClassWndProcDragAccept(TMessage& message) {
         WndProc(message);
         return;
     }
-    auto drop = reinterpret_cast<HDROP>(message.WParam);
-    // The drop is finished on every way out, a throwing handler included.
-    struct Finish {
-        HDROP drop;
-        ~Finish() { DragFinish(drop); }
-    } finish{drop};
-    FOBJLIST<WideString> names;
-    const UINT count = DragQueryFileW(drop, kDropFileCount, nullptr, 0);
-    POINT pt{};
-    DragQueryPoint(drop, &pt);
-    for (UINT i = 0; i < count; ++i) {
-        // Read at the name's full length: a cut name could name another file.
-        std::u16string name(DragQueryFileW(drop, i, nullptr, 0), u'\0');
-        DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
-        names.Append(new WideString(std::move(name)));
-    }
     message.Result = 0;
-    if (OnNotifyAcceptFiles) OnNotifyAcceptFiles(this, pt, names);
-    if (OnNotifyAcceptFile)
-        for (WideString* name = names.First(); name; name = names.Next()) OnNotifyAcceptFile(this, *name);
+    HandleShellDrop(this, reinterpret_cast<HDROP>(message.WParam));
 }

@@ -110,7 +110,7 @@ void SimpleSaveConfig::SaveControl(FPACK& file, TMemoryStream& stream, TComponen
         stream.Write(image.data(), static_cast<int32_t>(image.size()));
         stream.Seek(0, soFromBeginning);
         SaveAllStreamTo(file, stream, name);
-        if (auto* combo = dynamic_cast<TComboBox*>(&component)) StoreNumber(file, name + ".ii", combo->ItemIndex());
+        if (auto* combo = dynamic_cast<TCustomComboBox*>(&component)) StoreNumber(file, name + ".ii", combo->ItemIndex());
         stream.Clear();
     } else if (mode == "SizePos" && control) {
         StoreNumber(file, name + ".Left", control->Left());
@@ -175,7 +175,7 @@ bool SimpleSaveConfig::LoadFull(FPACK& file, TMemoryStream& stream, TComponent& 
             return false;
         }
     }
-    if (auto* combo = dynamic_cast<TComboBox*>(&component)) combo->SetItemIndex(ReadNumber(file, name + ".ii"));
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(&component)) combo->SetItemIndex(ReadNumber(file, name + ".ii"));
     if (windowed) windowed->SetBounds(left, top, width, height);
     return true;
 }

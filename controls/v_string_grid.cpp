@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cells/color_conversion.h"
+#include "controls/shell_drop.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/keyboard_layout.h"
 #include "platform/win/user_input.h"
@@ -18,6 +19,17 @@ int Channel(TColor color, int shift) { return static_cast<int>((static_cast<unsi
 
 TColor WithChannels(int red, int green, int blue) {
     return static_cast<TColor>(red | (green << 8) | (blue << 16));
+}
+
+// The shift state a mouse-leave message carries in its MK_ key flags.
+TShiftState ShiftOfMouseKeys(WPARAM keys) {
+    TShiftState shift = 0;
+    if (keys & MK_SHIFT) shift |= ssShift;
+    if (keys & MK_CONTROL) shift |= ssCtrl;
+    if (keys & MK_LBUTTON) shift |= ssLeft;
+    if (keys & MK_RBUTTON) shift |= ssRight;
+    if (keys & MK_MBUTTON) shift |= ssMiddle;
+    return shift;
 }
 
 int Raised(int value, int by) { return std::min(255, value + by); }
@@ -430,6 +442,29 @@ bool TVStringGrid::SelectCell(int col, int row) {
     const bool can = TStringGrid::SelectCell(col, row);
     if (FocusDrawingCol >= 0) DoInvalidateCell(FocusDrawingCol, row);
     return can;
+}
+
+// ---- messages ----
+
+void TVStringGrid::WndProc(TMessage& message) {
+    TStringGrid::WndProc(message);
+    if (message.Msg == CM_MOUSELEAVE && OnMouseLeave)
+        OnMouseLeave(this, ShiftOfMouseKeys(message.WParam), GET_X_LPARAM(message.LParam),
+                     GET_Y_LPARAM(message.LParam));
+}
+
+void TVStringGrid::SignalizeCanFileDragAccept(bool accept) {
+    WindowProc = [this](TMessage& message) { SubClassWndProcDragAccept(message); };
+    DragAcceptFiles(Handle(), accept ? TRUE : FALSE);
+}
+
+void TVStringGrid::SubClassWndProcDragAccept(TMessage& message) {
+    if (message.Msg != WM_DROPFILES) {
+        WndProc(message);
+        return;
+    }
+    message.Result = 0;
+    HandleShellDrop(this, reinterpret_cast<HDROP>(message.WParam));
 }
 
 // ---- painting ----

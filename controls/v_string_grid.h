@@ -2,18 +2,21 @@
 // TVStringGrid: the string grid of the editor's lists. Beside TStringGrid it keeps a state byte
 // per row shown as an image, a focus image in the current row, zebra striping and selection
 // tinting, a column that takes the free width, clipboard copy and paste of the selection as
-// tab-separated text, and a notification when a mouse, key or wheel action changes the current
-// row or column.
+// tab-separated text, a notification when a mouse, key or wheel action changes the current
+// row or column, a mouse-leave event with the keys and position, and files dropped from the
+// shell.
 //
 // Threads: the UI thread only.
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "foundation/obj_list.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/image.h"
 #include "platform/vcl/image_list.h"
 #include "platform/vcl/scroll_bar.h"
+#include "platform/vcl/wide_string.h"
 
 class TVStringGrid;
 
@@ -21,6 +24,10 @@ class TVStringGrid;
 using MISCTVSTRINGGRIDITEM = unsigned char;
 using TTuneCellAttribsEvent = std::function<void(TVStringGrid* Sender, int ACol, int ARow, TGridDrawState AState)>;
 using TMiscChangedEvent = std::function<void(TVStringGrid* Sender, MISCTVSTRINGGRIDITEM& item)>;
+using TVStringGridMouseLeaveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TVStringGridAcceptFileEvent = std::function<void(TVStringGrid* Sender, const WideString& fname)>;
+using TVStringGridAcceptFilesEvent =
+    std::function<void(TVStringGrid* Sender, POINT pt, FOBJLIST<WideString>& fnames)>;
 
 // A colour changed channel by channel by |coef| modulo 256: raised (coef > 0) up to 255 or
 // lowered down to 0. System colours are resolved first.
@@ -133,11 +140,21 @@ public:
     // A bar that gets the focus hands it to the grid.
     void sbScrollBarEnter(TObject* Sender);
 
+    // Shell drops: the window procedure takes WM_DROPFILES, the window accepts files or not.
+    void SignalizeCanFileDragAccept(bool accept);
+    void SubClassWndProcDragAccept(TMessage& message);
+
     TTuneCellAttribsEvent OnTuneCellAttribs;
     TDrawCellEvent OnAfterDrawCell;
     TMiscChangedEvent OnMiscChanged;
+    // The pointer left the grid: the keys and buttons held then and the point it carries.
+    TVStringGridMouseLeaveEvent OnMouseLeave;
+    // All names of a drop at once (the list lives only during the call), then one per name.
+    TVStringGridAcceptFilesEvent OnNotifyAcceptFiles;
+    TVStringGridAcceptFileEvent OnNotifyAcceptFile;
 
 protected:
+    void WndProc(TMessage& message) override;
     void DrawCells() override;
     void DrawCell(int col, int row, TRect rect, TGridDrawState state) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

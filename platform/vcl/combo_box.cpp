@@ -16,15 +16,27 @@ class DropDownList : public TListBox {
 public:
     using TListBox::TListBox;
     std::function<void(TCanvas&, int, TRect, TOwnerDrawState)> drawRow;
+    // A press outside the list while it holds the mouse.
+    std::function<void()> pressedOutside;
     // The focus stays with the combo box.
     bool CanFocus() const override { return false; }
 
 protected:
     void DrawItem(int index, TRect rect, TOwnerDrawState state) override { drawRow(*Canvas(), index, rect, state); }
+    void WndProc(TMessage& message) override {
+        const bool press = message.Msg == WM_LBUTTONDOWN || message.Msg == WM_RBUTTONDOWN || message.Msg == WM_MBUTTONDOWN;
+        const int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
+        if (press && (x < 0 || y < 0 || x >= Width() || y >= Height())) {
+            // Taken here: the press that closes the list reaches nothing else.
+            pressedOutside();
+            return;
+        }
+        TListBox::WndProc(message);
+    }
 };
 }  // namespace
 
-TComboBox::TComboBox(TComponent* AOwner) : TCustomControl(AOwner), edit_(new TEdit(this)) {
+TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomControl(AOwner), edit_(new TEdit(this)) {
     TabStop = true;
     ControlStyle |= csOpaque;
     SetColor(clWindow);
@@ -43,58 +55,46 @@ TComboBox::TComboBox(TComponent* AOwner) : TCustomControl(AOwner), edit_(new TEd
     SetBounds(0, 0, 145, 21);
 }
 
-void TComboBox::Change() {
+void TCustomComboBox::Change() {
     if (OnChange) OnChange(this);
 }
 
-TRect TComboBox::FaceRect() const { return {kEdge, kEdge, Width() - kEdge - ButtonWidth(), Height() - kEdge}; }
+TRect TCustomComboBox::FaceRect() const { return {kEdge, kEdge, Width() - kEdge - ButtonWidth(), Height() - kEdge}; }
 
-void TComboBox::PlaceEdit() {
+void TCustomComboBox::PlaceEdit() {
     const TRect face = FaceRect();
     edit_->SetVisible(style_ == csDropDown);
     edit_->SetBounds(face.Left, face.Top, face.Right - face.Left, face.Bottom - face.Top);
 }
 
-void TComboBox::Resize() {
+void TCustomComboBox::Resize() {
     PlaceEdit();
     TCustomControl::Resize();
 }
 
-void TComboBox::SetStyle(TComboBoxStyle style) {
+void TCustomComboBox::SetStyle(TComboBoxStyle style) {
     style_ = style;
     PlaceEdit();
     Invalidate();
 }
 
-void TComboBox::SetItemHeight(int height) {
+void TCustomComboBox::SetItemHeight(int height) {
     itemHeight_ = std::max(height, 1);
     Invalidate();
 }
 
-void TComboBox::SetMaxLength(int length) { edit_->MaxLength = length; }
+void TCustomComboBox::SetMaxLength(int length) { edit_->MaxLength = length; }
 
-void TComboBox::SetSorted(bool sorted) {
+void TCustomComboBox::SetSorted(bool sorted) {
     const AnsiString chosen = itemIndex_ >= 0 ? items_.Strings(itemIndex_) : AnsiString();
     const bool had = itemIndex_ >= 0;
     items_.SetSorted(sorted);
     if (had) itemIndex_ = items_.IndexOf(chosen);
 }
 
-AnsiString TComboBox::Text() const { return style_ == csDropDown ? edit_->Text() : listText_; }
+AnsiString TCustomComboBox::Text() const { return style_ == csDropDown ? edit_->Text() : listText_; }
 
-// ItemIndex first: setting it replaces the text, setting the text finds its item.
-void TComboBox::PublishProperties(std::vector<PPropInfo>& list) const {
-    TCustomControl::PublishProperties(list);
-    static const TPropInfo table[] = {
-        {"ItemIndex", tkInteger, [](const TObject* o) { return IntText(static_cast<const TComboBox*>(o)->ItemIndex()); },
-         [](TObject* o, const AnsiString& v) { static_cast<TComboBox*>(o)->SetItemIndex(TextInt(v)); }},
-        {"Text", tkLString, [](const TObject* o) { return static_cast<const TComboBox*>(o)->Text(); },
-         [](TObject* o, const AnsiString& v) { static_cast<TComboBox*>(o)->SetText(v); }},
-    };
-    for (const TPropInfo& info : table) list.push_back(&info);
-}
-
-void TComboBox::SetText(const AnsiString& text) {
+void TCustomComboBox::SetText(const AnsiString& text) {
     if (style_ == csDropDown) {
         settingText_ = true;
         edit_->SetText(text);
@@ -106,7 +106,7 @@ void TComboBox::SetText(const AnsiString& text) {
     Invalidate();
 }
 
-void TComboBox::SetItemIndex(int index) {
+void TCustomComboBox::SetItemIndex(int index) {
     if (index < 0 || index >= items_.Count()) index = -1;
     itemIndex_ = index;
     const AnsiString text = index >= 0 ? items_.Strings(index) : AnsiString();
@@ -122,18 +122,19 @@ void TComboBox::SetItemIndex(int index) {
     Invalidate();
 }
 
-void TComboBox::Choose(int index) {
+void TCustomComboBox::Choose(int index) {
     const int before = itemIndex_;
     SetItemIndex(index);
     if (itemIndex_ != before) Change();
 }
 
-bool TComboBox::DroppedDown() const { return dropList_ && dropList_->Visible(); }
+bool TCustomComboBox::DroppedDown() const { return dropList_ && dropList_->Visible(); }
 
-void TComboBox::SetDroppedDown(bool dropped) {
+void TCustomComboBox::SetDroppedDown(bool dropped) {
     if (dropped == DroppedDown()) return;
     if (!dropped) {
         // Hidden, not freed: closing may come from inside the list's own handlers.
+        if (GetCapture() == dropList_->Handle()) ReleaseCapture();
         dropList_->Hide();
         return;
     }
@@ -150,6 +151,7 @@ void TComboBox::SetDroppedDown(bool dropped) {
             c.SetHandle(nullptr);
         };
         list->SetStyle(lbOwnerDrawFixed);
+        list->pressedOutside = [this] { SetDroppedDown(false); };
         list->OnClick = [this](TObject*) {
             const int index = dropList_->ItemIndex();
             SetDroppedDown(false);
@@ -164,10 +166,11 @@ void TComboBox::SetDroppedDown(bool dropped) {
     dropList_->SetBounds(at.X, at.Y, Width(), rows * itemHeight_ + 2 * kEdge);
     dropList_->SetItemIndex(itemIndex_);
     dropList_->Show();
-    dropList_->Handle();
+    // The open list holds the mouse, so that a press anywhere else closes it.
+    SetCapture(dropList_->Handle());
 }
 
-void TComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
+void TCustomComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
     if (style_ == csOwnerDrawFixed && OnDrawItem) {
         OnDrawItem(this, index, rect, state);
         return;
@@ -177,7 +180,7 @@ void TComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
     if (index >= 0) c.TextOut(rect.Left + 2, rect.Top, items_.Strings(index));
 }
 
-void TComboBox::DefaultHandler(TMessage& message) {
+void TCustomComboBox::DefaultHandler(TMessage& message) {
     if (message.Msg == WM_GETDLGCODE) {
         message.Result = DLGC_WANTARROWS;
         return;
@@ -185,7 +188,7 @@ void TComboBox::DefaultHandler(TMessage& message) {
     TCustomControl::DefaultHandler(message);
 }
 
-void TComboBox::KeyDown(WORD& key, TShiftState shift) {
+void TCustomComboBox::KeyDown(WORD& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
     const int last = items_.Count() - 1;
     if (key == kF4 || (key == VK_DOWN && (shift & ssAlt))) {
@@ -206,7 +209,7 @@ void TComboBox::KeyDown(WORD& key, TShiftState shift) {
     key = 0;
 }
 
-void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+void TCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == mbLeft) {
         if (CanFocus()) SetFocus();
         // The button, and the whole face of a combo box without an edit field, open the list.
@@ -215,12 +218,12 @@ void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     TCustomControl::MouseDown(button, shift, x, y);
 }
 
-void TComboBox::DoExit() {
+void TCustomComboBox::DoExit() {
     SetDroppedDown(false);
     TCustomControl::DoExit();
 }
 
-void TComboBox::Paint() {
+void TCustomComboBox::Paint() {
     TCanvas& c = *Canvas();
     TRect rect = ClientRect();
     DrawSunkenEdge(c, rect);
@@ -242,4 +245,16 @@ void TComboBox::Paint() {
     if (focused) c.Font.Color = clHighlightText;
     const TRect face = FaceRect();
     DrawItem(itemIndex_, face, focused ? odSelected | odFocused : 0u);
+}
+
+// ItemIndex first: setting it replaces the text, setting the text finds its item.
+void TComboBox::PublishProperties(std::vector<PPropInfo>& list) const {
+    TCustomComboBox::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"ItemIndex", tkInteger, [](const TObject* o) { return IntText(static_cast<const TComboBox*>(o)->ItemIndex()); },
+         [](TObject* o, const AnsiString& v) { static_cast<TComboBox*>(o)->SetItemIndex(TextInt(v)); }},
+        {"Text", tkLString, [](const TObject* o) { return static_cast<const TComboBox*>(o)->Text(); },
+         [](TObject* o, const AnsiString& v) { static_cast<TComboBox*>(o)->SetText(v); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
 }

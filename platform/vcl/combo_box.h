@@ -1,11 +1,13 @@
 #pragma once
-// TComboBox: a field with a button that drops down a list of Items. csDropDown edits its text
-// in an edit field; csDropDownList and csOwnerDrawFixed only choose (the latter draws its rows
-// and its face through DrawItem and OnDrawItem, on the combo box's Canvas). The drop-down list
-// is a top-level window (WS_POPUP) under the field, DropDownCount rows high. A choice by mouse
-// or key fires OnChange, as does every edit of the text; ItemIndex set from code does not.
+// TCustomComboBox (TComboBox on forms): a field with a button that drops down a list of Items.
+// csDropDown edits its text in an edit field; csDropDownList and csOwnerDrawFixed only choose
+// (the latter draws its rows and its face through DrawItem and OnDrawItem, on the combo box's
+// Canvas). The drop-down list is a top-level window (WS_POPUP) under the field, DropDownCount
+// rows high. A choice by mouse or key fires OnChange, as does every edit of the text; ItemIndex
+// set from code does not.
 // Up and Down choose the previous or next item; Alt+Down and F4 open the list, Escape closes
-// it and Enter takes the row it shows.
+// it and Enter takes the row it shows. The open list holds the mouse: a press outside it closes
+// it and goes nowhere else.
 //
 // Threads: the UI thread only.
 #include <memory>
@@ -14,12 +16,12 @@
 #include "platform/vcl/list_box.h"
 
 enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
-class TComboBox : public TCustomControl {
+class TCustomComboBox : public TCustomControl {
 public:
-    explicit TComboBox(TComponent* AOwner);
-    AnsiString ClassName() const override { return "TComboBox"; }
-    void PublishProperties(std::vector<PPropInfo>& list) const override;
+    explicit TCustomComboBox(TComponent* AOwner);
+    AnsiString ClassName() const override { return "TCustomComboBox"; }
 
     TStrings* Items() { return &items_; }
     int ItemIndex() const { return itemIndex_; }
@@ -55,6 +57,8 @@ public:
     TNotifyEvent OnChange;
     TNotifyEvent OnDropDown;
     TDrawItemEvent OnDrawItem;
+    // Stored: the platform asks it only for rows of variable height, a style not offered here.
+    TMeasureItemEvent OnMeasureItem;
 
 protected:
     virtual void Change();
@@ -83,4 +87,12 @@ private:
     TEdit* edit_;
     std::unique_ptr<TListBox> dropList_;  // made at the first opening
     bool settingText_ = false;
+};
+
+// The combo box placed on forms; TCustomComboBox is the base that the library's own combo boxes extend.
+class TComboBox : public TCustomComboBox {
+public:
+    using TCustomComboBox::TCustomComboBox;
+    AnsiString ClassName() const override { return "TComboBox"; }
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
 };

@@ -74,3 +74,8 @@ AnsiString FormatDateTime(const AnsiString& format, const TDateTime& value) {
 AnsiString DateToStr(const TDateTime& value) { return FormatDateTime(ShortDateFormat, value); }
 
 AnsiString TimeToStr(const TDateTime& value) { return FormatDateTime(LongTimeFormat, value); }
+
+AnsiString DateTimeToStr(const TDateTime& value) {
+    const bool midnight = value.Val == std::floor(value.Val);
+    return midnight ? DateToStr(value) : AnsiString(DateToStr(value).str() + " " + TimeToStr(value).str());
+}

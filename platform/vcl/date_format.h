@@ -16,3 +16,6 @@ AnsiString FormatDateTime(const AnsiString& format, const TDateTime& value);
 // The date by ShortDateFormat, the time by LongTimeFormat.
 AnsiString DateToStr(const TDateTime& value);
 AnsiString TimeToStr(const TDateTime& value);
+// The date by ShortDateFormat and, unless the value is exactly midnight, a space and the time by
+// LongTimeFormat.
+AnsiString DateTimeToStr(const TDateTime& value);

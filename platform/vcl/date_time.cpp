@@ -1,6 +1,8 @@
 #include "platform/vcl/date_time.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -77,4 +79,24 @@ void DecodeTime(const TDateTime& value, uint16_t& hour, uint16_t& minute, uint16
     minute = static_cast<uint16_t>(ms / 60000 % 60);
     second = static_cast<uint16_t>(ms / 1000 % 60);
     millisecond = static_cast<uint16_t>(ms % 1000);
+}
+
+TDateTime Now() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return EncodeDate(static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
+                      static_cast<uint16_t>(local.tm_mday)) +
+           EncodeTime(static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
+                      static_cast<uint16_t>(std::min(local.tm_sec, 59)), static_cast<uint16_t>(now.tv_nsec / 1000000));
+}
+
+TDateTime FileDateToDateTime(int32_t fileDate) {
+    const auto packed = static_cast<uint32_t>(fileDate);
+    const auto field = [packed](int shift, unsigned bits) {
+        return static_cast<uint16_t>((packed >> shift) & ((1u << bits) - 1));
+    };
+    return EncodeDate(static_cast<uint16_t>(field(25, 7) + 1980), field(21, 4), field(16, 5)) +
+           EncodeTime(field(11, 5), field(5, 6), static_cast<uint16_t>(field(0, 5) * 2), 0);
 }

@@ -30,3 +30,8 @@ TDateTime EncodeTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t m
 void DecodeDate(const TDateTime& value, uint16_t& year, uint16_t& month, uint16_t& day);
 // The time of the fraction, rounded to the millisecond.
 void DecodeTime(const TDateTime& value, uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& millisecond);
+// The local date and time of the system clock.
+TDateTime Now();
+// A packed local file time: high word year - 1980 (7 bits), month (4), day (5); low word hours
+// (5), minutes (6), seconds / 2 (5). EConvertError for a field out of range.
+TDateTime FileDateToDateTime(int32_t fileDate);

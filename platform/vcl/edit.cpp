@@ -1,10 +1,13 @@
 #include "platform/vcl/edit.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "platform/vcl/control_parts.h"
 #include "platform/vcl/panel.h"
 #include "platform/win/caret.h"
+#include "platform/win/clipboard.h"
 #include "platform/win/user_input.h"
 
 namespace {
@@ -131,6 +134,22 @@ void TEdit::DefaultHandler(TMessage& message) {
 
 void TEdit::KeyDown(WORD& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
+    const TShiftState mods = shift & (ssShift | ssCtrl | ssAlt);
+    const bool ctrl = mods == ssCtrl, shifted = mods == ssShift;
+    if (ctrl && (key == 'C' || key == VK_INSERT)) {
+        CopyToClipboard();
+    } else if ((ctrl && key == 'X') || (shifted && key == VK_DELETE)) {
+        CutToClipboard();
+    } else if ((ctrl && key == 'V') || (shifted && key == VK_INSERT)) {
+        PasteFromClipboard();
+    } else {
+        EditKey(key, shift);
+        return;
+    }
+    key = 0;
+}
+
+void TEdit::EditKey(WORD& key, TShiftState shift) {
     const bool extend = shift & ssShift;
     const int end = static_cast<int>(text_.size());
     switch (key) {
@@ -149,6 +168,49 @@ void TEdit::KeyDown(WORD& key, TShiftState shift) {
     default: return;
     }
     key = 0;
+}
+
+bool TEdit::CopyToClipboard() {
+    if (SelLength() == 0 || !OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    const std::string text = text_.substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength()));
+    bool copied = false;
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1)) {
+        if (void* bytes = GlobalLock(block)) {
+            std::memcpy(bytes, text.c_str(), text.size() + 1);
+            GlobalUnlock(block);
+            copied = SetClipboardData(CF_TEXT, block) != nullptr;
+        }
+        if (!copied) GlobalFree(block);
+    }
+    CloseClipboard();
+    return copied;
+}
+
+void TEdit::CutToClipboard() {
+    if (CopyToClipboard()) ClearSelection();
+}
+
+void TEdit::PasteFromClipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    std::optional<std::string> text;
+    if (IsClipboardFormatAvailable(CF_TEXT)) {
+        HANDLE block = GetClipboardData(CF_TEXT);
+        if (const char* bytes = static_cast<const char*>(GlobalLock(block))) {
+            text.emplace(bytes, strnlen(bytes, GlobalSize(block)));
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    if (!text) return;
+    text->resize(std::min(text->size(), text->find_first_of("\r\n")));
+    if (MaxLength > 0) {
+        const int room = MaxLength - static_cast<int>(text_.size()) + SelLength();
+        if (room <= 0) return;
+        text->resize(std::min(text->size(), static_cast<size_t>(room)));
+    }
+    const AnsiString pasted(*text);
+    SetSelText(CharCase == ecUpperCase ? pasted.UpperCase() : CharCase == ecLowerCase ? pasted.LowerCase() : pasted);
 }
 
 void TEdit::KeyPress(char& key) {

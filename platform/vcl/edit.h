@@ -2,8 +2,10 @@
 // TEdit: one line of editable text with a caret and a selection. Typing replaces the
 // selection; Left, Right, Home and End move the caret (with Shift they extend the selection);
 // Backspace and Delete remove the selection or one character; the mouse places the caret and
-// drags a selection, which is drawn only while the edit has the focus. MaxLength limits typing, not Text set from code. Every change of the text
-// fires OnChange.
+// drags a selection, which is drawn only while the edit has the focus. MaxLength limits typing
+// and pasting, not Text set from code. Every change of the text fires OnChange.
+// The clipboard keys: Ctrl+C and Ctrl+Insert copy, Ctrl+X and Shift+Delete cut, Ctrl+V and
+// Shift+Insert paste, all through the clipboard's CF_TEXT (Windows-1251).
 //
 // Threads: the UI thread only.
 #include <algorithm>
@@ -40,6 +42,13 @@ public:
     void SetSelText(const AnsiString& text);
     void SelectAll();
     void ClearSelection() { SetSelText(""); }
+    // The selection to the clipboard; false when there is none or the clipboard fails.
+    bool CopyToClipboard();
+    // Copies, and removes the selection only when the copy succeeded.
+    void CutToClipboard();
+    // The clipboard's text up to its first line break, cut to MaxLength and turned to CharCase,
+    // replaces the selection; nothing when the clipboard holds no text or will not open.
+    void PasteFromClipboard();
 
     TNotifyEvent OnChange;
 
@@ -55,6 +64,8 @@ protected:
     void DoExit() override;
 
 private:
+    // The editing and caret keys.
+    void EditKey(WORD& key, TShiftState shift);
     // Moves the caret; keeps the anchor when extending.
     void MoveCaret(int position, bool extend);
     // The character boundary nearest to a client x.

@@ -69,15 +69,21 @@ void TCustomGrid::SetRowCount(int count) {
 }
 
 void TCustomGrid::SetFixedCols(int count) {
-    fixedCols_ = std::clamp(count, 0, colCount_ - 1);
-    leftCol_ = std::max(leftCol_, fixedCols_);
+    // A new fixed count starts the view again at the first non-fixed column: fewer fixed columns
+    // would otherwise leave the first ones scrolled out of sight.
+    count = std::clamp(count, 0, colCount_ - 1);
+    if (count == fixedCols_) return;
+    fixedCols_ = count;
+    leftCol_ = fixedCols_;
     if (col_ < fixedCols_) MoveCurrent(fixedCols_, row_, false);
     Invalidate();
 }
 
 void TCustomGrid::SetFixedRows(int count) {
-    fixedRows_ = std::clamp(count, 0, rowCount_ - 1);
-    topRow_ = std::max(topRow_, fixedRows_);
+    count = std::clamp(count, 0, rowCount_ - 1);
+    if (count == fixedRows_) return;
+    fixedRows_ = count;
+    topRow_ = fixedRows_;
     if (row_ < fixedRows_) MoveCurrent(col_, fixedRows_, false);
     Invalidate();
 }

@@ -297,6 +297,32 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     return nullptr;
 }
 
+HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
+    const std::string foldedClass = FoldName(className);
+    const std::string foldedName = FoldName(windowName);
+    WindowTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    std::vector<HWND> candidates;
+    if (!parent) {
+        candidates = table.TopLevelWindows();
+    } else if (const Window* window = table.Find(parent)) {
+        candidates = window->children;
+    }
+    auto it = candidates.begin();
+    if (childAfter) {
+        it = std::find(candidates.begin(), candidates.end(), childAfter);
+        if (it == candidates.end()) return nullptr;
+        ++it;
+    }
+    for (; it != candidates.end(); ++it) {
+        const Window& window = *table.Find(*it);
+        if (className && window.windowClass->foldedName != foldedClass) continue;
+        if (windowName && FoldName(window.text.c_str()) != foldedName) continue;
+        return *it;
+    }
+    return nullptr;
+}
+
 BOOL SetWindowTextA(HWND handle, LPCSTR text) {
     WindowTable& table = Table();
     std::lock_guard lock(table.mutex);

@@ -125,6 +125,9 @@ BOOL IsChild(HWND parent, HWND window);
 // Top-level windows of this process by class and title (both without regard to case; null
 // matches any).
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+// The same among the direct children of parent (null: the top-level windows) in z-order,
+// starting after childAfter (null: from the first); null when childAfter is not one of them.
+HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
 
 // Text.
 BOOL SetWindowTextA(HWND window, LPCSTR text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/display_backend.h"
+#include "platform/win/drop_files.h"
 #include "platform/win/headless_input.h"
 #include "platform/win/keyboard_layout.h"
 #include "platform/win/user_input.h"
@@ -107,6 +109,57 @@ TEST_F(VStringGrid, WheelActsOnlyWithThePointerInsideTheGrid) {
     headless_input::Wheel(form.Handle(), 100, 40, -1);
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(misc, (std::vector<std::string>{"0 old 1"}));
+}
+
+TEST_F(VStringGrid, MouseLeaveCarriesTheHeldKeysAndThePoint) {
+    std::vector<std::string> seen;
+    grid->OnMouseLeave = [&](TObject* sender, TShiftState shift, int x, int y) {
+        EXPECT_EQ(sender, grid);
+        seen.push_back(std::to_string(shift) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    struct Case {
+        WPARAM keys;
+        TShiftState shift;
+    };
+    for (const Case& c : {Case{0, 0}, Case{MK_SHIFT | MK_CONTROL, ssShift | ssCtrl},
+                          Case{MK_LBUTTON | MK_RBUTTON | MK_MBUTTON, ssLeft | ssRight | ssMiddle}}) {
+        seen.clear();
+        grid->Perform(CM_MOUSELEAVE, c.keys, MAKELPARAM(static_cast<WORD>(-3), 7));
+        EXPECT_EQ(seen, std::vector<std::string>{std::to_string(c.shift) + " -3,7"}) << c.keys;
+    }
+    // From the pointer leaving over the form.
+    seen.clear();
+    headless_input::MouseMove(form.Handle(), 100, 40);
+    headless_input::MouseMove(form.Handle(), 300, 150);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "0 300,150");
+}
+
+TEST_F(VStringGrid, DropsReachBothEventsAndAreAlwaysFinished) {
+    std::vector<std::string> seen;
+    grid->OnNotifyAcceptFiles = [&](TVStringGrid* sender, POINT pt, FOBJLIST<WideString>& names) {
+        EXPECT_EQ(sender, grid);
+        seen.push_back("all " + std::to_string(names.GetCount()) + " at " + std::to_string(pt.x) + "," +
+                       std::to_string(pt.y));
+    };
+    grid->OnNotifyAcceptFile = [&](TVStringGrid*, const WideString& name) { seen.push_back(Text(name.ToAnsiString())); };
+    const int open = OpenDropHandleCount();
+    EXPECT_FALSE(headless_input::DropFiles(form.Handle(), 10, 10, {"/a"})) << "not before it accepts files";
+
+    grid->SignalizeCanFileDragAccept(true);
+    const std::string longName = "/tmp/" + std::string(2000, 'n');
+    ASSERT_TRUE(headless_input::DropFiles(form.Handle(), 10, 12, {"/a", longName}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"all 2 at 10,12", "/a", longName}));
+    EXPECT_EQ(OpenDropHandleCount(), open);
+
+    grid->OnNotifyAcceptFile = [](TVStringGrid*, const WideString&) { throw std::runtime_error("handler"); };
+    EXPECT_THROW(grid->Perform(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropHandle({"/b"}, {0, 0}, true)), 0),
+                 std::runtime_error);
+    EXPECT_EQ(OpenDropHandleCount(), open);
+
+    // Other messages still reach the grid.
+    headless_input::Press(form.Handle(), VK_DOWN);
+    EXPECT_EQ(grid->Row(), 2);
 }
 
 TEST(VStringGridColours, StripingAndSelectionTintSaturateAndWrap) {

@@ -35,6 +35,8 @@ struct ComboFixture {
 
 TEST(VclComboBox, ChoicesByKeyAndEditsFireOnChangeButCodeDoesNot) {
     ComboFixture f;
+    EXPECT_TRUE(f.combo->InheritsFrom<TCustomComboBox>());
+    EXPECT_EQ(f.combo->ClassName(), "TComboBox");
     f.combo->SetItemIndex(1);
     EXPECT_EQ(f.combo->Text(), "Saw");
     EXPECT_EQ(f.changes, 0);
@@ -108,6 +110,29 @@ TEST(VclComboBox, TheDropDownListIsAPopupUnderTheFieldAndAClickChooses) {
     f.Press(VK_ESCAPE);
     EXPECT_FALSE(f.combo->DroppedDown());
     EXPECT_EQ(f.changes, 2);
+}
+
+TEST(VclComboBox, APressOutsideTheOpenListClosesItAndGoesNowhereElse) {
+    ComboFixture f;
+    auto* other = new TCustomControl(&f.form);
+    other->SetParent(&f.form);
+    other->SetBounds(150, 10, 40, 40);
+    int otherPresses = 0;
+    other->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++otherPresses; };
+    for (PointerButton button : {PointerButton::Left, PointerButton::Right}) {
+        headless_input::Click(f.form.Handle(), 125, 15);  // the button
+        ASSERT_TRUE(f.combo->DroppedDown());
+        headless_input::Click(f.form.Handle(), 160, 20, button);
+        EXPECT_FALSE(f.combo->DroppedDown());
+        EXPECT_EQ(otherPresses, 0);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    headless_input::Click(f.form.Handle(), 160, 20);
+    EXPECT_EQ(otherPresses, 1) << "with the list closed the press arrives";
+    headless_input::Click(f.form.Handle(), 125, 15);
+    headless_input::Click(f.form.Handle(), 125, 15);
+    EXPECT_FALSE(f.combo->DroppedDown()) << "the button closes the open list";
+    EXPECT_EQ(f.changes, 0);
 }
 
 }  // namespace

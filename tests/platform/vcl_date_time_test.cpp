@@ -34,12 +34,27 @@ TEST(VclDateTime, EncodeAndDecodeAgree) {
     EXPECT_EQ(y, 0);
 }
 
+TEST(VclDateTime, PackedFileTimesAndNow) {
+    // 2008-07-01 09:05:06: (28 << 25) | (7 << 21) | (1 << 16) | (9 << 11) | (5 << 5) | 3.
+    const int32_t packed = (28 << 25) | (7 << 21) | (1 << 16) | (9 << 11) | (5 << 5) | 3;
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", FileDateToDateTime(packed)).str(), "2008-07-01 09:05:06");
+    EXPECT_EQ(FileDateToDateTime(static_cast<int32_t>((127u << 25) | (12u << 21) | (31u << 16))).Val,
+              EncodeDate(2107, 12, 31).Val) << "the last year the seven bits hold";
+    EXPECT_THROW(FileDateToDateTime((28 << 25) | (13 << 21) | (1 << 16)), EConvertError) << "month 13";
+    EXPECT_THROW(FileDateToDateTime((28 << 25) | (7 << 21) | (1 << 16) | (24 << 11)), EConvertError) << "hour 24";
+    const double now = Now().Val;
+    EXPECT_GT(now, EncodeDate(2020, 1, 1).Val);
+    EXPECT_LT(now, EncodeDate(2200, 1, 1).Val);
+}
+
 TEST(VclDateTime, FormatsAndPickers) {
     const TDateTime value = EncodeDate(2008, 7, 1) + EncodeTime(9, 5, 3, 0);
     EXPECT_EQ(FormatDateTime("dd.MM.yyyy hh:mm:ss", value).str(), "01.07.2008 09:05:03");
     EXPECT_EQ(FormatDateTime("d/m/yy h:n 'at' dddd, mmm", value).str(), "1/7/08 9:5 at Tuesday, Jul");
     EXPECT_EQ(DateToStr(value).str(), "01.07.2008");
     EXPECT_EQ(TimeToStr(value).str(), "09:05:03");
+    EXPECT_EQ(DateTimeToStr(value).str(), "01.07.2008 09:05:03");
+    EXPECT_EQ(DateTimeToStr(EncodeDate(2008, 7, 1)).str(), "01.07.2008") << "midnight shows no time";
 
     TDateTimePicker picker;
     picker.DateTime = value;

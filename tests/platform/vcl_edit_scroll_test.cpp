@@ -6,6 +6,7 @@
 #include "platform/vcl/edit.h"
 #include "platform/vcl/scroll_bar.h"
 #include "platform/win/caret.h"
+#include "platform/win/clipboard.h"
 #include "platform/win/gdi_fonts.h"
 #include "platform/win/headless_input.h"
 #include "platform/win/user_input.h"
@@ -71,6 +72,68 @@ TEST(VclEdit, KeysEditTheLineAndEveryChangeFiresOnChange) {
         EXPECT_EQ(f.State(), s.state) << s.what;
         EXPECT_EQ(f.changes, s.changes) << s.what;
     }
+}
+
+// Windows-1251 text on the clipboard, or "<none>".
+std::string Clip() { return ClipboardText().value_or("<none>"); }
+
+void PutOnClipboard(const std::string& text) { ASSERT_TRUE(ReplaceClipboardText(text)); }
+
+TEST(VclEdit, ClipboardKeysCopyCutAndPasteThroughCfText) {
+    ResetClipboardForTests();
+    EditFixture f;
+    auto chord = [&](int modifier, int vk) {
+        headless_input::KeyDown(f.form.Handle(), modifier);
+        headless_input::Press(f.form.Handle(), vk);
+        headless_input::KeyUp(f.form.Handle(), modifier);
+    };
+    auto select = [&](const char* text, int start, int length) {
+        f.edit->SetText(text);
+        f.edit->SetSelStart(start);
+        f.edit->SetSelLength(length);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* state;
+        const char* clip;
+    } steps[] = {
+        {"Ctrl+C", [&] { select("hello", 1, 3), chord(VK_CONTROL, 'C'); }, "hello|1,3", "ell"},
+        {"Ctrl+Insert", [&] { select("hello", 0, 2), chord(VK_CONTROL, VK_INSERT); }, "hello|0,2", "he"},
+        {"nothing selected copies nothing", [&] { select("hello", 2, 0), chord(VK_CONTROL, 'C'); }, "hello|2,0", "he"},
+        {"Ctrl+X", [&] { select("hello", 1, 3), chord(VK_CONTROL, 'X'); }, "ho|1,0", "ell"},
+        {"Shift+Delete", [&] { select("hello", 3, 2), chord(VK_SHIFT, VK_DELETE); }, "hel|3,0", "lo"},
+        {"Ctrl+V", [&] { select("ab", 1, 0), chord(VK_CONTROL, 'V'); }, "alob|3,0", "lo"},
+        {"Shift+Insert replaces the selection", [&] { select("abc", 0, 2), chord(VK_SHIFT, VK_INSERT); }, "loc|2,0", "lo"},
+        {"a paste stops at the first line break",
+         [&] { PutOnClipboard("x\xE6\r\nsecond"), select("", 0, 0), chord(VK_CONTROL, 'V'); }, "x\xE6|2,0",
+         "x\xE6\r\nsecond"},
+        {"and takes the case", [&] { f.edit->CharCase = ecUpperCase, select("", 0, 0), chord(VK_CONTROL, 'V'); },
+         "X\xC6|2,0", "x\xE6\r\nsecond"},
+        {"and MaxLength", [&] { f.edit->MaxLength = 4, select("abc", 3, 0), chord(VK_CONTROL, 'V'); }, "abcX|4,0",
+         "x\xE6\r\nsecond"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(f.State(), s.state) << s.what;
+        EXPECT_EQ(Clip(), s.clip) << s.what;
+    }
+
+    // A clipboard that will not open: nothing is copied, cut text stays, nothing is pasted.
+    f.edit->CharCase = ecNormal;
+    f.edit->MaxLength = 0;
+    SetClipboardOpenElsewhere(true);
+    select("keep", 0, 4);
+    chord(VK_CONTROL, 'X');
+    EXPECT_EQ(f.State(), "keep|0,4");
+    chord(VK_CONTROL, 'V');
+    EXPECT_EQ(f.State(), "keep|0,4");
+    SetClipboardOpenElsewhere(false);
+    SetGlobalAllocFails(true);
+    chord(VK_CONTROL, 'X');
+    EXPECT_EQ(f.State(), "keep|0,4") << "no memory: the cut keeps the text";
+    ResetClipboardForTests();
+    EXPECT_EQ(LiveGlobalBlockCount(), 0);
 }
 
 TEST(VclEdit, TheCaretFollowsTheFocusAndTheMouseSelects) {

@@ -73,6 +73,19 @@ TEST_F(VclGrid, CellRectAndMouseToCellFollowSizesLinesAndScrolling) {
     }
 }
 
+TEST_F(VclGrid, FewerFixedCellsShowTheFirstColumnAndRow) {
+    grid->SetLeftCol(3);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(0);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->TopRow(), 0);
+    EXPECT_TRUE(Same(grid->CellRect(0, 0), {0, 0, 64, 24}));
+    int col = 9, row = 9;
+    grid->MouseToCell(70, 30, col, row);
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, 1);
+}
+
 TEST_F(VclGrid, KeysMoveTheCurrentCellAndScrollItIntoView) {
     struct Step {
         int key;

@@ -261,12 +261,27 @@ TEST_F(WindowModel, CreationAndDestructionSendTheirMessagesParentFirst) {
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
-TEST_F(WindowModel, ClassAndTitleLookupIgnoreCaseAndSkipChildren) {
+TEST_F(WindowModel, ClassAndTitleLookupIgnoreCaseAmongTopLevelWindowsOrOneWindowsChildren) {
     HWND top = Create(nullptr, 0, "Quendlor Main");
     Create(top, WS_CHILD, "Inner");
     EXPECT_EQ(FindWindowA("recordingwindow", "QUENDLOR MAIN"), top);
     EXPECT_EQ(FindWindowA(nullptr, "Inner"), nullptr);
     EXPECT_EQ(FindWindowA("OtherClass", nullptr), nullptr);
+
+    // Among one window's children, one after another.
+    HWND second = Create(top, WS_CHILD, "inner");
+    Create(top, WS_CHILD, "Other");
+    HWND first = FindWindowExA(top, nullptr, "RecordingWindow", "INNER");
+    ASSERT_NE(first, nullptr);
+    HWND next = FindWindowExA(top, first, nullptr, "inner");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, first);
+    EXPECT_TRUE(first == second || next == second);
+    EXPECT_EQ(FindWindowExA(top, next, nullptr, "Inner"), nullptr);
+    EXPECT_EQ(FindWindowExA(top, nullptr, "OtherClass", nullptr), nullptr);
+    EXPECT_EQ(FindWindowExA(top, top, nullptr, nullptr), nullptr) << "not a child of top";
+    EXPECT_EQ(FindWindowExA(nullptr, nullptr, nullptr, "Quendlor main"), top);
+    EXPECT_EQ(FindWindowExA(nullptr, nullptr, nullptr, "Inner"), nullptr) << "children are no top-level windows";
     char title[8];
     EXPECT_EQ(GetWindowTextA(top, title, sizeof title), 7);
     EXPECT_STREQ(title, "Quendlo");

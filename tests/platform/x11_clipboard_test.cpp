@@ -2,9 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,43 +12,13 @@
 #include "platform/text/codepage.h"
 #include "platform/win/clipboard.h"
 #include "platform/x11/x11_clipboard_bridge.h"
-
-extern char** environ;
+#include "support/xclip.h"
 
 namespace {
 
+using testing_support::XclipPresent;
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(5);
-
-// Starts xclip on the CLIPBOARD selection with one end of a pipe as its stdin (input) or stdout
-// (output); returns its process id and our end of the pipe.
-pid_t StartXclip(bool input, int* ourEnd) {
-    int ends[2];
-    if (pipe(ends) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input ? ends[0] : ends[1], input ? 0 : 1);
-    posix_spawn_file_actions_addclose(&actions, ends[0]);
-    posix_spawn_file_actions_addclose(&actions, ends[1]);
-    char* argv[] = {const_cast<char*>("xclip"), const_cast<char*>("-selection"), const_cast<char*>("clipboard"),
-                    const_cast<char*>(input ? "-i" : "-o"), nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "xclip", &actions, nullptr, argv, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(input ? ends[0] : ends[1]);
-    *ourEnd = input ? ends[1] : ends[0];
-    return pid;
-}
-
-bool XclipPresent() {
-    for (const char* dirs = std::getenv("PATH"); dirs && *dirs;) {
-        const char* end = std::strchr(dirs, ':');
-        std::string dir(dirs, end ? end - dirs : std::strlen(dirs));
-        if (access((dir + "/xclip").c_str(), X_OK) == 0) return true;
-        dirs = end ? end + 1 : nullptr;
-    }
-    return false;
-}
 
 // Another program and our bridge sharing the X server's clipboard, with xclip as the other.
 class X11Clipboard : public ::testing::Test {
@@ -86,34 +53,13 @@ const std::string kUtf8Table = "Привет\tмир\r\nä\tb\r\n";
 
 TEST_F(X11Clipboard, CopiedTextIsReadByAnotherProgramAsUtf8) {
     Copy(cp1251::FromUtf8(kUtf8Table));
-    int out = -1;
-    const pid_t xclip = StartXclip(false, &out);
-    ASSERT_GT(xclip, 0);
-    std::string got;
-    const auto deadline = Clock::now() + kPatience;
-    for (bool open = true; open && Clock::now() < deadline;) {
-        bridge_->Serve();  // xclip's request waits for this
-        pollfd ready{out, POLLIN, 0};
-        if (poll(&ready, 1, 10) <= 0) continue;
-        char chunk[256];
-        const ssize_t n = ::read(out, chunk, sizeof chunk);
-        if (n > 0) got.append(chunk, n); else open = false;
-    }
-    close(out);
-    int status = 0;
-    waitpid(xclip, &status, 0);
+    const std::optional<std::string> got = testing_support::XclipRead([&] { bridge_->Serve(); }, kPatience);
     EXPECT_EQ(got, "Привет\tмир\r\n?\tb\r\n");  // ä has no Windows-1251 byte
 }
 
 TEST_F(X11Clipboard, TextSetByAnotherProgramPastesAsWindows1251) {
     const std::string utf8 = "Ёлка\tdrum\r\n";
-    int in = -1;
-    const pid_t xclip = StartXclip(true, &in);
-    ASSERT_GT(xclip, 0);
-    ASSERT_EQ(write(in, utf8.data(), utf8.size()), static_cast<ssize_t>(utf8.size()));
-    close(in);
-    int status = 0;
-    waitpid(xclip, &status, 0);  // xclip goes on serving from a child of its own
+    ASSERT_TRUE(testing_support::XclipWrite(utf8));
     std::optional<std::string> pasted;
     for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline && pasted != cp1251::FromUtf8(utf8);) {
         bridge_->Serve();
