@@ -33,12 +33,21 @@ public:
     TPen Frame;
 };
 
+enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
+
+// The legend: one row per active series, its colour mark (the series' DrawLegendShape) and its
+// title, in a framed box beside the plot (laLeft, laRight: a column at the top of that side;
+// laTop, laBottom: a centred row under the titles or above the foot).
 class TChartLegend : public TPersistent {
 public:
+    TChartLegend();
     AnsiString ClassName() const override { return "TChartLegend"; }
     void Assign(const TPersistent* source) override;
-    bool Visible = false;  // kept for copying settings; no chart here shows a legend
+    bool Visible = false;
+    TLegendAlignment Alignment = laRight;
     TFont Font;
+    TColor Color = clWhite;  // the box's background; clTeeColor: none
+    TChartPen Frame;
 };
 
 enum TZoomDirection { tzdHorizontal, tzdVertical, tzdBoth };
@@ -180,6 +189,10 @@ private:
     friend class TTeeCustomTool;
     void DrawPanel(TCanvas& c);
     void DrawTitles(TCanvas& c);
+    // The series the legend lists, and the box they need (places it and cuts it off r).
+    std::vector<TChartSeries*> LegendSeries() const;
+    void PlaceLegend(TCanvas& c, TRect& r);
+    void DrawLegend(TCanvas& c);
     void DrawAxis(TCanvas& c, TChartAxis& axis);
     void PlaceAxis(TChartAxis& axis);
     void AutoRange(TChartAxis& axis);
@@ -195,7 +208,7 @@ private:
     std::vector<TTeeCustomTool*> tools_;
     TBitmap buffer_;
     TRect chartRect_{};
-    TRect titleRect_{}, footRect_{};
+    TRect titleRect_{}, footRect_{}, legendRect_{};
     bool zoomed_ = false;
     struct SavedScale {
         TChartAxis* axis;
