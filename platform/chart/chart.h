@@ -25,6 +25,7 @@ class TChartTitle : public TPersistent {
 public:
     AnsiString ClassName() const override { return "TChartTitle"; }
     void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     AnsiString Text;
     bool Visible = true;
     TFont Font;
@@ -43,6 +44,7 @@ public:
     TChartLegend();
     AnsiString ClassName() const override { return "TChartLegend"; }
     void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     bool Visible = false;
     TLegendAlignment Alignment = laRight;
     TFont Font;
@@ -57,6 +59,7 @@ public:
     TChartZoom();
     AnsiString ClassName() const override { return "TChartZoom"; }
     void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     bool Allow = true;
     TZoomDirection Direction = tzdBoth;
     int MinimumPixels = 4;

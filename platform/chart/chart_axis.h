@@ -18,11 +18,15 @@ class TChartPen : public TPen {
 public:
     AnsiString ClassName() const override { return "TChartPen"; }
     void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     bool Visible = true;
 };
 
-class TChartAxisTitle {
+class TChartAxisTitle : public TPersistent {
 public:
+    AnsiString ClassName() const override { return "TChartAxisTitle"; }
+    void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     AnsiString Caption;
     TFont Font;
 };
