@@ -12,12 +12,21 @@
 
 struct TPropInfo;
 using PPropInfo = const TPropInfo*;
+class TObject;
+
+// A part of an object that stores its own properties under a name (a chart's title or legend).
+struct TPublishedObject {
+    const char* Name;
+    TObject* Object;
+};
 
 class TObject {
 public:
     virtual ~TObject() = default;
     // Appends the published properties of the class, after those of its base (type_info.h).
     virtual void PublishProperties(std::vector<PPropInfo>& list) const { (void)list; }
+    // Appends the published parts of the class, after those of its base (component_image.h).
+    virtual void PublishObjects(std::vector<TPublishedObject>& list) const { (void)list; }
     // The class name as the VCL spells it ("TImage"); every class that can be asked overrides it.
     virtual AnsiString ClassName() const { return "TObject"; }
     // The InheritsFrom test: true when this object is a T or derives from one.

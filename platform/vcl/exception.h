@@ -17,3 +17,9 @@ class ERangeError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Thrown when a stored image cannot be read back into an object.
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
