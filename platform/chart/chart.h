@@ -26,6 +26,7 @@ public:
     AnsiString ClassName() const override { return "TChartTitle"; }
     void Assign(const TPersistent* source) override;
     void PublishProperties(std::vector<PPropInfo>& list) const override;
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
     AnsiString Text;
     bool Visible = true;
     TFont Font;
@@ -45,6 +46,7 @@ public:
     AnsiString ClassName() const override { return "TChartLegend"; }
     void Assign(const TPersistent* source) override;
     void PublishProperties(std::vector<PPropInfo>& list) const override;
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
     bool Visible = false;
     TLegendAlignment Alignment = laRight;
     TFont Font;
@@ -60,6 +62,7 @@ public:
     AnsiString ClassName() const override { return "TChartZoom"; }
     void Assign(const TPersistent* source) override;
     void PublishProperties(std::vector<PPropInfo>& list) const override;
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
     bool Allow = true;
     TZoomDirection Direction = tzdBoth;
     int MinimumPixels = 4;
@@ -98,6 +101,9 @@ public:
     // Frees the custom axes; series and tools leave the chart (their owners free them).
     ~TCustomChart() override;
     AnsiString ClassName() const override { return "TCustomChart"; }
+    // Its look: Title, SubTitle, Foot, SubFoot, Frame, Gradient, Legend, Zoom and the four
+    // axes (BottomAxis, TopAxis, LeftAxis, RightAxis) with their titles.
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
 
     // Axes.
     TChartAxis* LeftAxis() { return &left_; }

@@ -1,4 +1,4 @@
-// The published properties of the chart's parts: what makes their look, as the component image
+// The published properties and parts of the chart: what makes its look, as the component image
 // of a chart holds it.
 #include "platform/chart/chart.h"
 #include "platform/vcl/type_info.h"
@@ -43,6 +43,12 @@ template <typename C, typename E, E C::*Field, const std::initializer_list<const
 TPropInfo EnumProp(const char* name) {
     return {name, tkEnumeration, [](const TObject* o) { return EnumText(static_cast<const C*>(o)->*Field, Names); },
             [](TObject* o, const AnsiString& v) { static_cast<C*>(o)->*Field = static_cast<E>(TextEnum(v, Names)); }};
+}
+
+// A part of a published object; the image reader writes through it.
+template <typename T>
+TPublishedObject Part(const char* name, const T& object) {
+    return {name, const_cast<T*>(&object)};
 }
 
 }  // namespace
@@ -106,4 +112,37 @@ void TChartZoom::PublishProperties(std::vector<PPropInfo>& list) const {
         IntInProp<Z, &Z::AnimatedSteps, 0, kMaxAnimatedSteps>("AnimatedSteps"),
     };
     for (const TPropInfo& info : table) list.push_back(&info);
+}
+
+void TChartAxisTitle::PublishObjects(std::vector<TPublishedObject>& list) const {
+    TPersistent::PublishObjects(list);
+    list.push_back(Part("Font", Font));
+}
+
+void TChartAxis::PublishObjects(std::vector<TPublishedObject>& list) const {
+    TPersistent::PublishObjects(list);
+    list.push_back(Part("Title", Title));
+}
+
+void TChartTitle::PublishObjects(std::vector<TPublishedObject>& list) const {
+    TPersistent::PublishObjects(list);
+    list.insert(list.end(), {Part("Font", Font), Part("Brush", Brush), Part("Frame", Frame)});
+}
+
+void TChartLegend::PublishObjects(std::vector<TPublishedObject>& list) const {
+    TPersistent::PublishObjects(list);
+    list.insert(list.end(), {Part("Font", Font), Part("Frame", Frame)});
+}
+
+void TChartZoom::PublishObjects(std::vector<TPublishedObject>& list) const {
+    TPersistent::PublishObjects(list);
+    list.push_back(Part("Pen", Pen));
+}
+
+void TCustomChart::PublishObjects(std::vector<TPublishedObject>& list) const {
+    TCustomControl::PublishObjects(list);
+    list.insert(list.end(), {Part("Title", Title), Part("SubTitle", SubTitle), Part("Foot", Foot),
+                             Part("SubFoot", SubFoot), Part("Frame", Frame), Part("Gradient", Gradient),
+                             Part("Legend", Legend), Part("Zoom", Zoom), Part("BottomAxis", bottom_),
+                             Part("TopAxis", top_), Part("LeftAxis", left_), Part("RightAxis", right_)});
 }
