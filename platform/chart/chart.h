@@ -4,7 +4,7 @@
 // mouse: rectangle zoom with the left button (dragging up-left undoes it), panning with the
 // right button, clicks on axes, series and the background.
 //
-// Drawing order: the panel (colour or gradient), DoOnBeforeDrawChart, titles, the plot
+// Drawing order: the panel (colour or gradient), DoOnBeforeDrawChart, titles, legend, the plot
 // background, OnBeforeDrawAxes, the axes with their grids and labels, OnBeforeDrawSeries,
 // tools drawn behind, the series in list order, the other tools, DoOnAfterDraw (OnAfterDraw).
 // The window then gets the buffer; figures drawn on the window (XOR marks) last until the
