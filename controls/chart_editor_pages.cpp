@@ -5,7 +5,6 @@
 #include "platform/vcl/panel.h"
 #include "platform/vcl/stdctrls.h"
 
-TTeeShowEditorHook TeeOnShowEditor = nullptr;
 TTeeShowEditorHook oldHShow = nullptr;
 AnsiString editorPageName;
 

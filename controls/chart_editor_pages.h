@@ -3,15 +3,11 @@
 // install, and the three component-tree passes it runs on the dialog.
 //
 // Threads: the UI thread only.
+#include "platform/chart/chart_editors.h"
 #include "platform/vcl/ansi_string.h"
 #include "platform/vcl/controls.h"
 #include "platform/vcl/forms.h"
 
-// Called by the chart editor with its dialog just before the dialog shows.
-using TTeeShowEditorHook = void (*)(TCustomForm* form);
-
-// The chart editor's editor-show hook; null when none is installed.
-extern TTeeShowEditorHook TeeOnShowEditor;
 // The hook that was installed before a page opener put hOnShowEditor in its place.
 extern TTeeShowEditorHook oldHShow;
 // The Name of the editor page to keep; empty at start.

@@ -12,6 +12,11 @@ constexpr int kLabelGap = 2;
 constexpr int kTitleGap = 4;
 // At most this many labels per axis, whatever the range and increment.
 constexpr int kMaxLabels = 1000;
+// The legend: room inside its frame, the colour mark's width, the gap between mark and text
+// and between items of a row, and between the box and the plot.
+constexpr int kLegendPad = 3;
+constexpr int kLegendMark = 12;
+constexpr int kLegendGap = 4;
 
 bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
@@ -45,11 +50,16 @@ void TChartTitle::Assign(const TPersistent* source) {
     Frame.Assign(&t->Frame);
 }
 
+TChartLegend::TChartLegend() { Frame.Color = clBlack; }
+
 void TChartLegend::Assign(const TPersistent* source) {
     auto* l = dynamic_cast<const TChartLegend*>(source);
     if (!l) return TPersistent::Assign(source);
     Visible = l->Visible;
+    Alignment = l->Alignment;
     Font = l->Font;
+    Color = l->Color;
+    Frame.Assign(&l->Frame);
 }
 
 TChartZoom::TChartZoom() { Pen.Style = psDot; }
@@ -205,7 +215,7 @@ void TCustomChart::RecalcLayout() {
     for (TChartAxis* a : AllAxes()) AutoRange(*a);
     TCanvas& c = *GetInternalCanvas();
     TRect r{MarginLeft, MarginTop, Width() - MarginRight, Height() - MarginBottom};
-    titleRect_ = footRect_ = {};
+    titleRect_ = footRect_ = legendRect_ = {};
     if (Title.Visible && !Title.Text.IsEmpty()) {
         c.Font = Title.Font;
         titleRect_ = {r.Left, r.Top, r.Right, r.Top + c.TextHeight(Title.Text) + kTitleGap};
@@ -216,6 +226,7 @@ void TCustomChart::RecalcLayout() {
         footRect_ = {r.Left, r.Bottom - c.TextHeight(Foot.Text) - kTitleGap, r.Right, r.Bottom};
         r.Bottom = footRect_.Top;
     }
+    PlaceLegend(c, r);
     // The room each standard axis needs for its ticks, labels and title.
     auto room = [&](TChartAxis& a) {
         if (!AxisShown(*this, a)) return 0;
@@ -282,6 +293,75 @@ void TCustomChart::DrawTitles(TCanvas& c) {
     draw(Foot, footRect_);
 }
 
+std::vector<TChartSeries*> TCustomChart::LegendSeries() const {
+    std::vector<TChartSeries*> listed;
+    for (TChartSeries* s : series_)
+        if (s->Active) listed.push_back(s);
+    return listed;
+}
+
+void TCustomChart::PlaceLegend(TCanvas& c, TRect& r) {
+    const std::vector<TChartSeries*> listed = LegendSeries();
+    if (!Legend.Visible || listed.empty()) return;
+    c.Font = Legend.Font;
+    const int row = c.TextHeight("0") + 2;
+    const bool column = Legend.Alignment == laLeft || Legend.Alignment == laRight;
+    int width = 0;
+    for (TChartSeries* s : listed) {
+        const int item = kLegendMark + kLegendGap + c.TextWidth(s->Title);
+        width = column ? std::max(width, item) : width + item + (width ? kLegendGap : 0);
+    }
+    width += 2 * kLegendPad;
+    const int height = (column ? row * static_cast<int>(listed.size()) : row) + 2 * kLegendPad;
+    switch (Legend.Alignment) {
+        case laLeft:
+            legendRect_ = {r.Left, r.Top, r.Left + width, r.Top + height};
+            r.Left = std::min(r.Right, legendRect_.Right + kLegendGap);
+            break;
+        case laRight:
+            legendRect_ = {r.Right - width, r.Top, r.Right, r.Top + height};
+            r.Right = std::max(r.Left, legendRect_.Left - kLegendGap);
+            break;
+        case laTop:
+        case laBottom: {
+            const int left = (r.Left + r.Right - width) / 2;
+            const int top = Legend.Alignment == laTop ? r.Top : r.Bottom - height;
+            legendRect_ = {left, top, left + width, top + height};
+            if (Legend.Alignment == laTop) r.Top = std::min(r.Bottom, legendRect_.Bottom + kLegendGap);
+            else r.Bottom = std::max(r.Top, legendRect_.Top - kLegendGap);
+            break;
+        }
+    }
+}
+
+void TCustomChart::DrawLegend(TCanvas& c) {
+    if (legendRect_.Right <= legendRect_.Left) return;
+    if (Legend.Color != clTeeColor) {
+        c.Brush.Style = bsSolid;
+        c.Brush.Color = Legend.Color;
+        c.FillRect(legendRect_);
+    }
+    if (Legend.Frame.Visible) {
+        c.Pen.Assign(&Legend.Frame);
+        c.Brush.Style = bsClear;
+        c.Rectangle(legendRect_.Left, legendRect_.Top, legendRect_.Right, legendRect_.Bottom);
+    }
+    c.Font = Legend.Font;
+    const int row = c.TextHeight("0") + 2;
+    const bool column = Legend.Alignment == laLeft || Legend.Alignment == laRight;
+    int x = legendRect_.Left + kLegendPad, y = legendRect_.Top + kLegendPad;
+    for (TChartSeries* s : LegendSeries()) {
+        const TRect mark{x, y + 2, x + kLegendMark, y + row - 2};
+        s->PrepareLegendCanvas(-1);
+        s->DrawLegendShape(-1, mark);
+        c.Font = Legend.Font;
+        c.Brush.Style = bsClear;
+        c.TextOut(mark.Right + kLegendGap, y + 1, s->Title);
+        if (column) y += row;
+        else x = mark.Right + kLegendGap + c.TextWidth(s->Title) + kLegendGap;
+    }
+}
+
 void TCustomChart::DrawAxis(TCanvas& c, TChartAxis& a) {
     if (!AxisShown(*this, a)) return;
     const double inc = a.CalcIncrement();
@@ -341,6 +421,7 @@ void TCustomChart::DrawChart(TCanvas& c) {
     DrawPanel(c);
     DoOnBeforeDrawChart();
     DrawTitles(c);
+    DrawLegend(c);
     if (BackColor != clTeeColor) {
         c.Brush.Style = bsSolid;
         c.Brush.Color = BackColor;
@@ -446,7 +527,8 @@ TChartClickedPart TCustomChart::CalcClickedPart(int x, int y) {
             part.AAxis = a;
             return part;
         }
-    if (Inside(titleRect_, x, y)) part.Part = cpTitle;
+    if (Inside(legendRect_, x, y)) part.Part = cpLegend;
+    else if (Inside(titleRect_, x, y)) part.Part = cpTitle;
     else if (Inside(footRect_, x, y)) part.Part = cpFoot;
     else if (Inside(chartRect_, x, y)) part.Part = cpChartRect;
     return part;

@@ -4,7 +4,7 @@
 // mouse: rectangle zoom with the left button (dragging up-left undoes it), panning with the
 // right button, clicks on axes, series and the background.
 //
-// Drawing order: the panel (colour or gradient), DoOnBeforeDrawChart, titles, the plot
+// Drawing order: the panel (colour or gradient), DoOnBeforeDrawChart, titles, legend, the plot
 // background, OnBeforeDrawAxes, the axes with their grids and labels, OnBeforeDrawSeries,
 // tools drawn behind, the series in list order, the other tools, DoOnAfterDraw (OnAfterDraw).
 // The window then gets the buffer; figures drawn on the window (XOR marks) last until the
@@ -25,6 +25,8 @@ class TChartTitle : public TPersistent {
 public:
     AnsiString ClassName() const override { return "TChartTitle"; }
     void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
     AnsiString Text;
     bool Visible = true;
     TFont Font;
@@ -33,12 +35,23 @@ public:
     TPen Frame;
 };
 
+enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
+
+// The legend: one row per active series, its colour mark (the series' DrawLegendShape) and its
+// title, in a framed box beside the plot (laLeft, laRight: a column at the top of that side;
+// laTop, laBottom: a centred row under the titles or above the foot).
 class TChartLegend : public TPersistent {
 public:
+    TChartLegend();
     AnsiString ClassName() const override { return "TChartLegend"; }
     void Assign(const TPersistent* source) override;
-    bool Visible = false;  // kept for copying settings; no chart here shows a legend
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
+    bool Visible = false;
+    TLegendAlignment Alignment = laRight;
     TFont Font;
+    TColor Color = clWhite;  // the box's background; clTeeColor: none
+    TChartPen Frame;
 };
 
 enum TZoomDirection { tzdHorizontal, tzdVertical, tzdBoth };
@@ -48,6 +61,8 @@ public:
     TChartZoom();
     AnsiString ClassName() const override { return "TChartZoom"; }
     void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
     bool Allow = true;
     TZoomDirection Direction = tzdBoth;
     int MinimumPixels = 4;
@@ -86,6 +101,9 @@ public:
     // Frees the custom axes; series and tools leave the chart (their owners free them).
     ~TCustomChart() override;
     AnsiString ClassName() const override { return "TCustomChart"; }
+    // Its look: Title, SubTitle, Foot, SubFoot, Frame, Gradient, Legend, Zoom and the four
+    // axes (BottomAxis, TopAxis, LeftAxis, RightAxis) with their titles.
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
 
     // Axes.
     TChartAxis* LeftAxis() { return &left_; }
@@ -180,6 +198,10 @@ private:
     friend class TTeeCustomTool;
     void DrawPanel(TCanvas& c);
     void DrawTitles(TCanvas& c);
+    // The series the legend lists, and the box they need (places it and cuts it off r).
+    std::vector<TChartSeries*> LegendSeries() const;
+    void PlaceLegend(TCanvas& c, TRect& r);
+    void DrawLegend(TCanvas& c);
     void DrawAxis(TCanvas& c, TChartAxis& axis);
     void PlaceAxis(TChartAxis& axis);
     void AutoRange(TChartAxis& axis);
@@ -195,7 +217,7 @@ private:
     std::vector<TTeeCustomTool*> tools_;
     TBitmap buffer_;
     TRect chartRect_{};
-    TRect titleRect_{}, footRect_{};
+    TRect titleRect_{}, footRect_{}, legendRect_{};
     bool zoomed_ = false;
     struct SavedScale {
         TChartAxis* axis;

@@ -132,5 +132,12 @@ void TChartAxis::Assign(const TPersistent* source) {
     MinorTicks.Assign(&a->MinorTicks);
     TickLength = a->TickLength;
     MinorTickCount = a->MinorTickCount;
-    Title = a->Title;
+    Title.Assign(&a->Title);
+}
+
+void TChartAxisTitle::Assign(const TPersistent* source) {
+    auto* t = dynamic_cast<const TChartAxisTitle*>(source);
+    if (!t) return TPersistent::Assign(source);
+    Caption = t->Caption;
+    Font = t->Font;
 }

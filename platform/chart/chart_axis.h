@@ -18,11 +18,16 @@ class TChartPen : public TPen {
 public:
     AnsiString ClassName() const override { return "TChartPen"; }
     void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     bool Visible = true;
 };
 
-class TChartAxisTitle {
+class TChartAxisTitle : public TPersistent {
 public:
+    AnsiString ClassName() const override { return "TChartAxisTitle"; }
+    void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
     AnsiString Caption;
     TFont Font;
 };
@@ -31,6 +36,8 @@ class TChartAxis : public TPersistent {
 public:
     TChartAxis(TCustomChart* chart, bool horizontal, bool otherSide);
     AnsiString ClassName() const override { return "TChartAxis"; }
+    // Only its Title: ranges and placement are not part of a chart's look.
+    void PublishObjects(std::vector<TPublishedObject>& list) const override;
     TCustomChart* ParentChart() const { return chart_; }
 
     double Minimum() const { return minimum_; }

@@ -9,6 +9,7 @@ class TChartGradient : public TPersistent {
 public:
     AnsiString ClassName() const override { return "TChartGradient"; }
     void Assign(const TPersistent* source) override;
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     bool Visible = false;
     TGradientDirection Direction = gdTopBottom;
     TColor StartColor = clWhite;

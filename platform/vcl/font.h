@@ -104,6 +104,8 @@ public:
     TFont& operator=(const TFont& other);
     AnsiString ClassName() const override { return "TFont"; }
     void Assign(const TPersistent* source) override;
+    // Name, Color, Height, Charset, Pitch and Style.
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
 
     TFontNameProperty Name{this, "MS Sans Serif"};
     TFontProperty<TColor> Color{this, 0};

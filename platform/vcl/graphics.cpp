@@ -8,6 +8,7 @@
 
 #include "platform/text/paths.h"
 #include "platform/vcl/bmp_codec.h"
+#include "platform/vcl/type_info.h"
 #include "platform/win/gdi_png.h"
 #include "platform/win/gdi_resources.h"
 
@@ -62,6 +63,50 @@ void TPen::Assign(const TPersistent* source) {
         return;
     }
     TPersistent::Assign(source);
+}
+
+namespace {
+// Pen widths a stored description may ask for, in pixels.
+constexpr int kMaxPenWidth = 255;
+constexpr std::initializer_list<const char*> kPenStyleNames{"psSolid", "psDash", "psDot", "psClear"};
+constexpr std::initializer_list<const char*> kPenModeNames{"pmCopy", "pmXor", "pmNotXor"};
+constexpr std::initializer_list<const char*> kBrushStyleNames{"bsSolid", "bsClear"};
+}  // namespace
+
+void TPen::PublishProperties(std::vector<PPropInfo>& list) const {
+    TPersistent::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"Color", tkInteger, [](const TObject* o) { return IntText(static_cast<const TPen*>(o)->Color); },
+         [](TObject* o, const AnsiString& v) { static_cast<TPen*>(o)->Color = TextInt(v); }},
+        {"Width", tkInteger, [](const TObject* o) { return IntText(static_cast<const TPen*>(o)->Width); },
+         [](TObject* o, const AnsiString& v) { static_cast<TPen*>(o)->Width = TextIntIn(v, 0, kMaxPenWidth); }},
+        {"Style", tkEnumeration,
+         [](const TObject* o) { return EnumText(static_cast<const TPen*>(o)->Style, kPenStyleNames); },
+         [](TObject* o, const AnsiString& v) {
+             static_cast<TPen*>(o)->Style = static_cast<TPenStyle>(TextEnum(v, kPenStyleNames));
+         }},
+        {"Mode", tkEnumeration, [](const TObject* o) { return EnumText(static_cast<const TPen*>(o)->Mode, kPenModeNames); },
+         [](TObject* o, const AnsiString& v) {
+             static_cast<TPen*>(o)->Mode = static_cast<TPenMode>(TextEnum(v, kPenModeNames));
+         }},
+        {"SquareEnds", tkEnumeration, [](const TObject* o) { return BoolText(static_cast<const TPen*>(o)->SquareEnds); },
+         [](TObject* o, const AnsiString& v) { static_cast<TPen*>(o)->SquareEnds = TextBool(v); }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
+}
+
+void TBrush::PublishProperties(std::vector<PPropInfo>& list) const {
+    TPersistent::PublishProperties(list);
+    static const TPropInfo table[] = {
+        {"Color", tkInteger, [](const TObject* o) { return IntText(static_cast<const TBrush*>(o)->Color); },
+         [](TObject* o, const AnsiString& v) { static_cast<TBrush*>(o)->Color = TextInt(v); }},
+        {"Style", tkEnumeration,
+         [](const TObject* o) { return EnumText(static_cast<const TBrush*>(o)->Style, kBrushStyleNames); },
+         [](TObject* o, const AnsiString& v) {
+             static_cast<TBrush*>(o)->Style = static_cast<TBrushStyle>(TextEnum(v, kBrushStyleNames));
+         }},
+    };
+    for (const TPropInfo& info : table) list.push_back(&info);
 }
 
 void TBrush::Assign(const TPersistent* source) {

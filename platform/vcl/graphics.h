@@ -45,6 +45,8 @@ class TPen : public TPersistent {
 public:
     AnsiString ClassName() const override { return "TPen"; }
     void Assign(const TPersistent* source) override;
+    // Color, Width, Style, Mode and SquareEnds.
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     TColor Color = clBlack;
     int Width = 1;
     TPenStyle Style = psSolid;
@@ -56,6 +58,8 @@ class TBrush : public TPersistent {
 public:
     AnsiString ClassName() const override { return "TBrush"; }
     void Assign(const TPersistent* source) override;
+    // Color and Style.
+    void PublishProperties(std::vector<PPropInfo>& list) const override;
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
 };

@@ -47,3 +47,23 @@ int TextInt(const AnsiString& text) {
         throw Exception(AnsiString("'") + text + "' is not a valid integer value");
     return static_cast<int>(value);
 }
+
+int TextIntIn(const AnsiString& text, int low, int high) {
+    const int value = TextInt(text);
+    if (value < low || value > high)
+        throw Exception(AnsiString("'") + text + "' is out of range " + IntText(low) + ".." + IntText(high));
+    return value;
+}
+
+AnsiString EnumText(int value, std::initializer_list<const char*> names) {
+    return value >= 0 && static_cast<size_t>(value) < names.size() ? AnsiString(names.begin()[value]) : AnsiString();
+}
+
+int TextEnum(const AnsiString& text, std::initializer_list<const char*> names) {
+    int value = 0;
+    for (const char* name : names) {
+        if (cp1251::EqualNoCase(name, text.str())) return value;
+        ++value;
+    }
+    throw Exception(AnsiString("'") + text + "' is not a valid enumeration value");
+}

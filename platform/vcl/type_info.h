@@ -5,6 +5,7 @@
 // base classes' properties first.
 //
 // Threads: the UI thread only.
+#include <initializer_list>
 #include <vector>
 
 #include "platform/vcl/classes.h"
@@ -36,3 +37,9 @@ AnsiString BoolText(bool value);
 bool TextBool(const AnsiString& text);
 AnsiString IntText(int value);
 int TextInt(const AnsiString& text);
+// An integer that must lie in [low, high]; anything else throws Exception.
+int TextIntIn(const AnsiString& text, int low, int high);
+// An enumeration value as its identifier (names[value]; empty for a value outside the list) and
+// back (the identifiers compare without regard to case; an unknown one throws Exception).
+AnsiString EnumText(int value, std::initializer_list<const char*> names);
+int TextEnum(const AnsiString& text, std::initializer_list<const char*> names);

@@ -44,6 +44,7 @@ void BuildChart(TChart& chart) {
     chart.BottomAxis()->SetMinMax(0, 10);
     chart.LeftAxis()->SetMinMax(0, 100);
     chart.LeftAxis()->LabelsFormat = "0";
+    chart.Legend.Visible = true;
 
     auto* shape = new TChartShape(&chart);
     shape->SetParentChart(&chart);
@@ -57,10 +58,12 @@ void BuildChart(TChart& chart) {
     shape->Gradient.MidColor = clWhite;
     shape->Gradient.EndColor = clRed;
     shape->Pen.Color = clBlack;
+    shape->Title = "Zone";
 
     auto* line = new TLineSeries(&chart);
     line->SetParentChart(&chart);
     line->SetSeriesColor(clGreen);
+    line->Title = "Level";
     for (int i = 0; i <= 10; ++i) line->AddXY(i, (i * 37) % 100);
 
     auto* band = new TColorBandTool(&chart);

@@ -53,4 +53,43 @@ TEST(VclTypeInfo, StringPropertiesAreListedBaseFirstAndWrittenByName) {
     EXPECT_TRUE(GetPropList(nullptr).empty());
 }
 
+TEST(VclTypeInfo, FontPenAndBrushPropertiesReadBackAndRefuseBadValues) {
+    TFont font;
+    TPen pen;
+    TBrush brush;
+    const struct {
+        TObject* object;
+        const char* name;
+        const char* value;  // written, then read back the same
+    } good[] = {
+        {&font, "Name", "Small Fonts"}, {&font, "Height", "-8"},  {&font, "Charset", "204"},
+        {&font, "Pitch", "fpFixed"},    {&font, "Style", "fsBold,fsUnderline"}, {&font, "Style", ""},
+        {&pen, "Width", "3"},           {&pen, "Style", "psDot"},  {&pen, "Mode", "pmNotXor"},
+        {&brush, "Style", "bsClear"},   {&brush, "Color", "255"},
+    };
+    for (const auto& k : good) {
+        PPropInfo info = GetPropInfo(k.object, k.name);
+        ASSERT_NE(info, nullptr) << k.name;
+        SetPropValue(k.object, info, k.value);
+        EXPECT_EQ(GetPropValue(k.object, info), k.value) << k.name;
+    }
+    EXPECT_FALSE(font.Style.Contains(fsBold)) << "the last Style set was empty";
+    EXPECT_EQ(pen.Mode, pmNotXor);
+
+    const struct {
+        TObject* object;
+        const char* name;
+        const char* value;
+    } bad[] = {
+        {&font, "Charset", "256"}, {&font, "Height", "100000"}, {&font, "Pitch", "fpWide"},
+        {&font, "Style", "fsBold,"}, {&pen, "Width", "-1"},      {&pen, "Style", "7"},
+    };
+    for (const auto& k : bad) {
+        PPropInfo info = GetPropInfo(k.object, k.name);
+        const AnsiString before = GetPropValue(k.object, info);
+        EXPECT_THROW(SetPropValue(k.object, info, k.value), Exception) << k.name << "=" << k.value;
+        EXPECT_EQ(GetPropValue(k.object, info).str(), before.str());
+    }
+}
+
 }  // namespace
