@@ -1,5 +1,7 @@
 // Regions as lists of pixel rectangles, and the clip of a DC.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/win/gdi_objects.h"
 #include "platform/win/gdi_shape_mask.h"
@@ -22,14 +24,22 @@ Region DrawableArea(const DeviceContext& dc, const Surface& surface) {
     RECT whole{0, 0, surface.width, surface.height};
     if (dc.limited) whole = Intersect(whole, dc.limit);
     if (IsEmpty(whole)) return {};
-    if (!dc.clipped) return {whole};
     Region area;
-    for (const RECT& r : dc.clip) {
-        RECT moved{r.left + dc.origin.x, r.top + dc.origin.y, r.right + dc.origin.x, r.bottom + dc.origin.y};
-        RECT cut = Intersect(moved, whole);
-        if (!IsEmpty(cut)) area.push_back(cut);
+    if (!dc.clipped) {
+        area.push_back(whole);
+    } else {
+        for (const RECT& r : dc.clip) {
+            RECT moved{r.left + dc.origin.x, r.top + dc.origin.y, r.right + dc.origin.x, r.bottom + dc.origin.y};
+            RECT cut = Intersect(moved, whole);
+            if (!IsEmpty(cut)) area.push_back(cut);
+        }
     }
-    return area;
+    if (!dc.shaped) return area;
+    Region shaped;
+    for (const RECT& a : area)
+        for (const RECT& s : dc.shape)
+            if (RECT cut = Intersect(a, s); !IsEmpty(cut)) shaped.push_back(cut);
+    return shaped;
 }
 
 }  // namespace gdi_internal
@@ -37,10 +47,95 @@ Region DrawableArea(const DeviceContext& dc, const Surface& surface) {
 using namespace gdi_internal;
 
 namespace {
+
 int KindOf(const Region& region) {
     if (region.empty()) return NULLREGION;
     return region.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
+
+// The same bound as a bitmap's side: larger shapes are refused.
+constexpr LONG kMaxSide = 32767;
+
+using Spans = std::vector<std::pair<LONG, LONG>>;  // [left, right) in a band, ordered, disjoint
+
+// The merged x spans of the rectangles of a region that cover the band [top, bottom).
+Spans SpansOf(const Region& region, LONG top, LONG bottom) {
+    Spans spans;
+    for (const RECT& r : region)
+        if (r.top <= top && r.bottom >= bottom && r.left < r.right) spans.emplace_back(r.left, r.right);
+    std::sort(spans.begin(), spans.end());
+    Spans merged;
+    for (const auto& s : spans) {
+        if (!merged.empty() && s.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, s.second);
+        else
+            merged.push_back(s);
+    }
+    return merged;
+}
+
+bool Keeps(int mode, bool inA, bool inB) {
+    switch (mode) {
+    case RGN_AND: return inA && inB;
+    case RGN_OR: return inA || inB;
+    case RGN_XOR: return inA != inB;
+    default: return inA && !inB;  // RGN_DIFF
+    }
+}
+
+// One band of the result: the x edges of both span lists cut the band into pieces, and each
+// piece is kept by the mode.
+Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
+    std::vector<LONG> edges;
+    for (const auto& s : a) edges.insert(edges.end(), {s.first, s.second});
+    for (const auto& s : b) edges.insert(edges.end(), {s.first, s.second});
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    auto inside = [](const Spans& spans, LONG x) {
+        return std::any_of(spans.begin(), spans.end(), [x](const auto& s) { return x >= s.first && x < s.second; });
+    };
+    Spans result;
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        if (!Keeps(mode, inside(a, edges[i]), inside(b, edges[i]))) continue;
+        if (!result.empty() && result.back().second == edges[i])
+            result.back().second = edges[i + 1];
+        else
+            result.emplace_back(edges[i], edges[i + 1]);
+    }
+    return result;
+}
+
+// Combines two regions band by band into the canonical form.
+Region Combine(const Region& a, const Region& b, int mode) {
+    std::vector<LONG> ys;
+    for (const Region* region : {&a, &b})
+        for (const RECT& r : *region)
+            if (!IsEmpty(r)) ys.insert(ys.end(), {r.top, r.bottom});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    Region result;
+    Spans previous;
+    size_t previousStart = 0;  // where the previous band's rectangles begin in result
+    LONG previousBottom = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const LONG top = ys[i], bottom = ys[i + 1];
+        Spans spans = CombineSpans(SpansOf(a, top, bottom), SpansOf(b, top, bottom), mode);
+        if (spans.empty()) {
+            previous.clear();
+            continue;
+        }
+        if (!previous.empty() && previousBottom == top && spans == previous) {
+            for (size_t k = previousStart; k < result.size(); ++k) result[k].bottom = bottom;
+        } else {
+            previousStart = result.size();
+            for (const auto& s : spans) result.push_back({s.first, top, s.second, bottom});
+        }
+        previous = std::move(spans);
+        previousBottom = bottom;
+    }
+    return result;
+}
+
 }  // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
@@ -58,8 +153,7 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh) {
     RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-    // The same bound as a bitmap's side: the region is rendered once to find its spans.
-    constexpr int kMaxSide = 32767;
+    // The region is rendered once to find its spans.
     if (r.right - r.left > kMaxSide || r.bottom - r.top > kMaxSide) return nullptr;
     auto o = std::make_unique<GdiObject>();
     o->kind = OBJ_REGION;
@@ -104,24 +198,79 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
     GdiObject* a = FindKind(source1, OBJ_REGION);
     GdiObject* b = FindKind(source2, OBJ_REGION);
     if (!d || !a) return ERROR;
-    Region result;
     switch (mode) {
-    case RGN_COPY: result = a->region; break;
-    case RGN_OR:
-        if (!b) return ERROR;
-        result = a->region;
-        result.insert(result.end(), b->region.begin(), b->region.end());
-        break;
+    case RGN_COPY: d->region = a->region; break;
     case RGN_AND:
+    case RGN_OR:
+    case RGN_XOR:
+    case RGN_DIFF:
         if (!b) return ERROR;
-        for (const RECT& ra : a->region)
-            for (const RECT& rb : b->region)
-                if (RECT cut = Intersect(ra, rb); !IsEmpty(cut)) result.push_back(cut);
+        d->region = Combine(a->region, b->region, mode);
         break;
     default: return ERROR;
     }
-    d->region = std::move(result);
     return KindOf(d->region);
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    if (!points || count < 3 || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
+    LONG top = points[0].y, bottom = points[0].y, left = points[0].x, right = points[0].x;
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+        left = std::min(left, points[i].x), right = std::max(right, points[i].x);
+    }
+    if (static_cast<int64_t>(bottom) - top > kMaxSide || static_cast<int64_t>(right) - left > kMaxSide) return nullptr;
+    Region rows;
+    struct Crossing {
+        double x;
+        int winding;
+    };
+    std::vector<Crossing> crossings;
+    // Each row is sampled through its pixel centres: an edge crosses the row when the centre
+    // line lies in [its upper end, its lower end).
+    for (LONG y = top; y < bottom; ++y) {
+        const double centre = y + 0.5;
+        crossings.clear();
+        for (int i = 0; i < count; ++i) {
+            const POINT& p = points[i];
+            const POINT& q = points[(i + 1) % count];
+            if (p.y == q.y) continue;
+            const bool down = q.y > p.y;
+            const double upper = down ? p.y : q.y, lower = down ? q.y : p.y;
+            if (centre < upper || centre >= lower) continue;
+            const double x = p.x + (centre - p.y) * (q.x - p.x) / static_cast<double>(q.y - p.y);
+            crossings.push_back({x, down ? 1 : -1});
+        }
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        int winding = 0;
+        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += fillMode == WINDING ? crossings[i].winding : 1;
+            const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
+            if (!inside) continue;
+            // The pixels whose centres lie in [x0, x1).
+            const auto first = static_cast<LONG>(std::ceil(crossings[i].x - 0.5));
+            const auto end = static_cast<LONG>(std::ceil(crossings[i + 1].x - 0.5));
+            if (end > first) rows.push_back({first, y, end, y + 1});
+        }
+    }
+    auto o = std::make_unique<GdiObject>();
+    o->kind = OBJ_REGION;
+    o->region = Combine(rows, {}, RGN_OR);
+    return static_cast<HRGN>(AddObject(std::move(o)));
+}
+
+DWORD GetRegionData(HRGN region, DWORD count, RGNDATA* data) {
+    GdiObject* o = FindKind(region, OBJ_REGION);
+    if (!o) return 0;
+    const Region rects = Combine(o->region, {}, RGN_OR);
+    const DWORD rectBytes = static_cast<DWORD>(rects.size() * sizeof(RECT));
+    const DWORD needed = static_cast<DWORD>(sizeof(RGNDATAHEADER)) + rectBytes;
+    if (!data) return needed;
+    if (count < needed) return 0;
+    data->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()), rectBytes, {}};
+    GetRgnBox(region, &data->rdh.rcBound);
+    if (rectBytes) std::memcpy(data->Buffer, rects.data(), rectBytes);
+    return needed;
 }
 
 BOOL PtInRegion(HRGN region, int x, int y) {

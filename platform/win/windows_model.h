@@ -81,6 +81,7 @@ constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT SWP_NOREDRAW = 0x0008;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_NOCOPYBITS = 0x0100;  // bits are never copied here: accepted, no effect
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
 // GetWindow relations.
