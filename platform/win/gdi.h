@@ -230,8 +230,9 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 // The round rectangle of RoundRect, stored as its row spans.
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
-// The pixels whose centres lie inside the closed polygon under the fill mode. Null for fewer
-// than 3 points, an unknown mode, or a polygon taller or wider than a bitmap may be.
+// The pixels Polygon fills for the closed polygon under the fill mode. Null for fewer than 3
+// points, an unknown mode, or a polygon taller or wider than a bitmap may be, or of more than
+// 2^26 pixels' bounds.
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
 // The bounding rectangle; returns the region kind.
 int GetRgnBox(HRGN region, RECT* box);

@@ -1,6 +1,5 @@
 // Regions as lists of pixel rectangles, and the clip of a DC.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "platform/win/gdi_objects.h"
@@ -55,6 +54,8 @@ int KindOf(const Region& region) {
 
 // The same bound as a bitmap's side: larger shapes are refused.
 constexpr LONG kMaxSide = 32767;
+// A polygon is rendered once into a byte mask of its bounds to find its spans.
+constexpr int64_t kMaxPolygonArea = int64_t{1} << 26;
 
 using Spans = std::vector<std::pair<LONG, LONG>>;  // [left, right) in a band, ordered, disjoint
 
@@ -219,40 +220,37 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
         top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
         left = std::min(left, points[i].x), right = std::max(right, points[i].x);
     }
-    if (static_cast<int64_t>(bottom) - top > kMaxSide || static_cast<int64_t>(right) - left > kMaxSide) return nullptr;
+    const int64_t width = static_cast<int64_t>(right) - left + 1, height = static_cast<int64_t>(bottom) - top + 1;
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPolygonArea) return nullptr;
+    // Rendered as Polygon fills, so that a region and a fill of one polygon cover the same pixels.
+    cairo_surface_t* mask =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width), static_cast<int>(height));
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(mask);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(cr, fillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_translate(cr, -left, -top);
+    for (int i = 0; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    const unsigned char* coverage = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
     Region rows;
-    struct Crossing {
-        double x;
-        int winding;
-    };
-    std::vector<Crossing> crossings;
-    // Each row is sampled through its pixel centres: an edge crosses the row when the centre
-    // line lies in [its upper end, its lower end).
-    for (LONG y = top; y < bottom; ++y) {
-        const double centre = y + 0.5;
-        crossings.clear();
-        for (int i = 0; i < count; ++i) {
-            const POINT& p = points[i];
-            const POINT& q = points[(i + 1) % count];
-            if (p.y == q.y) continue;
-            const bool down = q.y > p.y;
-            const double upper = down ? p.y : q.y, lower = down ? q.y : p.y;
-            if (centre < upper || centre >= lower) continue;
-            const double x = p.x + (centre - p.y) * (q.x - p.x) / static_cast<double>(q.y - p.y);
-            crossings.push_back({x, down ? 1 : -1});
-        }
-        std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
-        int winding = 0;
-        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-            winding += fillMode == WINDING ? crossings[i].winding : 1;
-            const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
-            if (!inside) continue;
-            // The pixels whose centres lie in [x0, x1).
-            const auto first = static_cast<LONG>(std::ceil(crossings[i].x - 0.5));
-            const auto end = static_cast<LONG>(std::ceil(crossings[i + 1].x - 0.5));
-            if (end > first) rows.push_back({first, y, end, y + 1});
+    for (int y = 0; coverage && y < height; ++y) {
+        int x = 0;
+        while (x < width) {
+            while (x < width && coverage[y * stride + x] == 0) ++x;
+            const int start = x;
+            while (x < width && coverage[y * stride + x] != 0) ++x;
+            if (x > start) rows.push_back({left + start, top + y, left + x, top + y + 1});
         }
     }
+    cairo_surface_destroy(mask);
     auto o = std::make_unique<GdiObject>();
     o->kind = OBJ_REGION;
     o->region = Combine(rows, {}, RGN_OR);

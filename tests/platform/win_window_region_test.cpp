@@ -69,7 +69,7 @@ TEST(Regions, CombinedRegionsAreCanonicalBands) {
     DeleteObject(inner);
 }
 
-TEST(Regions, PolygonFillsPixelCentresByWindingOrAlternate) {
+TEST(Regions, PolygonFillsByWindingOrAlternate) {
     // A square traced twice round: winding counts 2 inside, alternate cancels to nothing.
     const POINT twice[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {4, 0}, {4, 4}, {0, 4}};
     HRGN winding = CreatePolygonRgn(twice, 8, WINDING);
@@ -79,17 +79,48 @@ TEST(Regions, PolygonFillsPixelCentresByWindingOrAlternate) {
 
     const POINT triangle[] = {{0, 0}, {8, 0}, {0, 8}};
     HRGN slope = CreatePolygonRgn(triangle, 3, WINDING);
+    // A pixel centre on the slanted edge is inside, as Polygon fills it.
     EXPECT_EQ(Mask(slope, 8, 8),
-              "#######.\n######..\n#####...\n####....\n###.....\n##......\n#.......\n........\n");
+              "########\n#######.\n######..\n#####...\n####....\n###.....\n##......\n#.......\n");
     RECT box{};
     EXPECT_EQ(GetRgnBox(slope, &box), COMPLEXREGION);
-    EXPECT_EQ(Text({box}), "(0,0,7,7)");
+    EXPECT_EQ(Text({box}), "(0,0,8,8)");
 
     EXPECT_EQ(CreatePolygonRgn(triangle, 2, WINDING), nullptr);
     EXPECT_EQ(CreatePolygonRgn(triangle, 3, 0), nullptr);
     const POINT huge[] = {{0, 0}, {1, 0}, {0, 1 << 20}};
     EXPECT_EQ(CreatePolygonRgn(huge, 3, WINDING), nullptr);
     for (HRGN r : {winding, alternate, slope}) DeleteObject(r);
+}
+
+TEST(Regions, PolygonRegionCoversThePixelsPolygonFills) {
+    // Slanted edges of every kind, among them the outline of a rotated arrow.
+    const std::vector<std::vector<POINT>> shapes = {
+        {{1, 1}, {30, 4}, {12, 27}},
+        {{3, 20}, {9, 2}, {28, 9}, {25, 28}},
+        {{5, 8}, {10, 3}, {12, 5}, {20, 1}, {29, 10}, {27, 12}, {31, 16}, {17, 30}, {14, 27}, {9, 29}, {2, 21}},
+    };
+    for (const auto& shape : shapes) {
+        const int count = static_cast<int>(shape.size());
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, 34, 34);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        Polygon(dc, shape.data(), count);
+        HRGN region = CreatePolygonRgn(shape.data(), count, ALTERNATE);
+        std::string filled, covered;
+        for (int y = 0; y < 34; ++y)
+            for (int x = 0; x < 34; ++x) {
+                filled += GetPixel(dc, x, y) == RGB(255, 255, 255) ? '#' : '.';
+                covered += PtInRegion(region, x, y) ? '#' : '.';
+            }
+        EXPECT_EQ(covered, filled) << "shape of " << count;
+        DeleteObject(region);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
 }
 
 LRESULT FillingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
