@@ -180,6 +180,27 @@ TEST_F(ArrowTest, DiagonalArrowLetsThroughWhatLiesAroundIt) {
     EXPECT_EQ(log, (std::vector<std::string>{"below", "arrow"}));
 }
 
+TEST_F(ArrowTest, ADragOverTheCutAwayCornerReachesThePanelBelow) {
+    auto* source = new TPanel(&form);
+    source->SetBounds(0, 150, 10, 10);
+    source->SetParent(&form);
+    arrow->SetPos(20, 20, 120, 120);
+    PumpWindowMessages();
+    below->OnDragOver = [this](TObject*, TObject*, int, int, TDragState state, bool&) {
+        if (state == dsDragEnter) log.push_back("below");
+    };
+    arrow->OnDragOver = [this](TObject*, TObject*, int, int, TDragState state, bool&) {
+        if (state == dsDragEnter) log.push_back("arrow");
+    };
+    const int right = arrow->Left() + arrow->Width() - 4, top = arrow->Top() + 4;
+    source->BeginDrag(true);
+    HWND h = source->Handle();
+    SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, At(right, top - 150));
+    SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, At(105, 105 - 150));
+    source->EndDrag(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"below", "arrow"}));
+}
+
 TEST_F(ArrowTest, UnchangedOrEqualPointsLeaveTheArrow) {
     arrow->SetPos(10, 10, 110, 10);
     PumpWindowMessages();
