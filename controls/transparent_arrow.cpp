@@ -95,7 +95,11 @@ void TTransparentArrow::Notification(TComponent* component, TOperation operation
     else if (is(centerImageMuted_)) centerImageMuted_ = nullptr;
     else if (is(popupMenu1_)) popupMenu1_ = nullptr;
     else if (is(popupMenu2_)) popupMenu2_ = nullptr;
-    if (shownCenter_ && (shownCenter_ == component)) DoSetMuted(muted_);
+    if (shownCenter_ && shownCenter_ == component) {
+        DoSetMuted(muted_);
+        regionValid_ = false;
+        Invalidate();
+    }
 }
 
 // ---- Placing ----
@@ -546,7 +550,8 @@ void TTransparentArrow::MouseMoveMessage(const TMessage& message) {
                      Within(y + Top(), 0, Parent()->Height()) && regionValid_;
     SetHotFocused(hot);
     auto over = [&](const TArrowPoint& p) {
-        return Within(x, p.X - p.R + kMargin, p.X + p.R + kMargin) && Within(y, p.Y - p.R + kMargin, p.Y + p.R + kMargin);
+        return Within(x, p.X - p.R + kMargin, p.X + p.R + kMargin) &&
+               Within(y, p.Y - p.R + kMargin, p.Y + p.R + kMargin);
     };
     SetFocusedPoint(over(start_) ? 0 : over(end_) ? 1 : -1);
 }

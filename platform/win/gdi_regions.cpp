@@ -59,21 +59,39 @@ constexpr int64_t kMaxPolygonArea = int64_t{1} << 26;
 
 using Spans = std::vector<std::pair<LONG, LONG>>;  // [left, right) in a band, ordered, disjoint
 
-// The merged x spans of the rectangles of a region that cover the band [top, bottom).
-Spans SpansOf(const Region& region, LONG top, LONG bottom) {
-    Spans spans;
-    for (const RECT& r : region)
-        if (r.top <= top && r.bottom >= bottom && r.left < r.right) spans.emplace_back(r.left, r.right);
-    std::sort(spans.begin(), spans.end());
-    Spans merged;
-    for (const auto& s : spans) {
-        if (!merged.empty() && s.first <= merged.back().second)
-            merged.back().second = std::max(merged.back().second, s.second);
-        else
-            merged.push_back(s);
+// Walks a region's rectangles band by band from the top: only the rectangles that reach the
+// current band are looked at, so row-span regions combine in linear time.
+class BandSweep {
+public:
+    explicit BandSweep(const Region& region) {
+        for (const RECT& r : region)
+            if (!IsEmpty(r)) byTop_.push_back(r);
+        std::sort(byTop_.begin(), byTop_.end(), [](const RECT& l, const RECT& r) { return l.top < r.top; });
     }
-    return merged;
-}
+    // The merged x spans over [top, bottom); bands are asked for from the top down, and no
+    // rectangle edge lies inside one.
+    Spans Next(LONG top, LONG bottom) {
+        while (next_ < byTop_.size() && byTop_[next_].top <= top) active_.push_back(byTop_[next_++]);
+        std::erase_if(active_, [top](const RECT& r) { return r.bottom <= top; });
+        Spans spans;
+        for (const RECT& r : active_)
+            if (r.bottom >= bottom) spans.emplace_back(r.left, r.right);
+        std::sort(spans.begin(), spans.end());
+        Spans merged;
+        for (const auto& span : spans) {
+            if (!merged.empty() && span.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, span.second);
+            else
+                merged.push_back(span);
+        }
+        return merged;
+    }
+
+private:
+    std::vector<RECT> byTop_;
+    size_t next_ = 0;
+    std::vector<RECT> active_;
+};
 
 bool Keeps(int mode, bool inA, bool inB) {
     switch (mode) {
@@ -114,13 +132,14 @@ Region Combine(const Region& a, const Region& b, int mode) {
             if (!IsEmpty(r)) ys.insert(ys.end(), {r.top, r.bottom});
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    BandSweep sweepA(a), sweepB(b);
     Region result;
     Spans previous;
     size_t previousStart = 0;  // where the previous band's rectangles begin in result
     LONG previousBottom = 0;
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
         const LONG top = ys[i], bottom = ys[i + 1];
-        Spans spans = CombineSpans(SpansOf(a, top, bottom), SpansOf(b, top, bottom), mode);
+        Spans spans = CombineSpans(sweepA.Next(top, bottom), sweepB.Next(top, bottom), mode);
         if (spans.empty()) {
             previous.clear();
             continue;

@@ -111,7 +111,8 @@ HWND WindowUnderPoint(HWND topLevel, POINT client, POINT* local) {
     for (HWND child = GetWindow(found, GW_CHILD); child;) {
         RECT bounds;
         GetWindowRect(child, &bounds);
-        if (Usable(child) && Contains(bounds, screen) && InWindowRegion(child, {screen.x - bounds.left, screen.y - bounds.top})) {
+        if (Usable(child) && Contains(bounds, screen) &&
+            InWindowRegion(child, {screen.x - bounds.left, screen.y - bounds.top})) {
             found = child;
             child = GetWindow(child, GW_CHILD);
         } else {

@@ -46,7 +46,8 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
         if (parent && GetWindowRect(window, &beneath)) {
             POINT corner{beneath.left, beneath.top};
             ScreenToClient(parent, &corner);
-            beneath = {corner.x, corner.y, corner.x + beneath.right - beneath.left, corner.y + beneath.bottom - beneath.top};
+            beneath = {corner.x, corner.y, corner.x + beneath.right - beneath.left,
+                       corner.y + beneath.bottom - beneath.top};
             RedrawWindow(parent, &beneath, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         }
     }

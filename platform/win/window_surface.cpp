@@ -62,8 +62,8 @@ void ApplyWindowRegions(DeviceContext& dc, HWND window, const RECT& topRect) {
         GetWindowRect(w, &at);
         Region moved;
         for (const RECT& r : rects) {
-            RECT onSurface{r.left + at.left - topRect.left, r.top + at.top - topRect.top, r.right + at.left - topRect.left,
-                           r.bottom + at.top - topRect.top};
+            const RECT onSurface{r.left + at.left - topRect.left, r.top + at.top - topRect.top,
+                                 r.right + at.left - topRect.left, r.bottom + at.top - topRect.top};
             if (!dc.shaped) {
                 moved.push_back(onSurface);
                 continue;

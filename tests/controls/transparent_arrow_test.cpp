@@ -427,6 +427,23 @@ TEST_F(ArrowTest, ANewParentGetsTheRegionAgain) {
     arrow->SetParent(&form);
 }
 
+TEST_F(ArrowTest, FreedPicturesAndMenusAreForgotten) {
+    auto* centre = new TImage(&form);
+    centre->Picture()->Bitmap()->SetSize(10, 10);
+    auto* menu = new TPopupMenu(&form);
+    arrow->SetCenterImage(centre);
+    arrow->SetPopupMenu2(menu);
+    arrow->SetPos(10, 60, 110, 60);
+    PumpWindowMessages();
+    delete centre;
+    delete menu;
+    EXPECT_EQ(arrow->CenterImage(), nullptr);
+    EXPECT_EQ(arrow->PopupMenu2(), nullptr);
+    arrow->Invalidate();
+    PumpWindowMessages();  // paints without the picture
+    EXPECT_EQ(FormPixel(60, 63), RGB(0, 0, 0));
+}
+
 TEST(TransparentArrow, WithoutParentPointsStayAndDragsMoveNothing) {
     TTransparentArrow arrow(nullptr);
     arrow.SetPos(-50, -40, 30, 30);
