@@ -346,8 +346,9 @@ void TTransparentArrow::RebuildFade(int end) {
 
 void TTransparentArrow::StyleChanged() {
     if (inColourUpdate_) return;
+    // Compared with the colour the fade shows now, so that a fading end keeps its table.
     for (int end = 0; end < 2; ++end)
-        if (fade_[end][0] != PointBrush(end).Color) RebuildFade(end);
+        if (fade_[end][fadeIndex_[end]] != PointBrush(end).Color) RebuildFade(end);
     Invalidate();
 }
 

@@ -141,7 +141,7 @@ public:
 
     // One animation step, called by the owner: the colour fade and the meter's decay by 0.2.
     void DoTick();
-    // Rebuilds the fade table of each end whose brush colour changed, then redraws.
+    // Rebuilds the fade table of each end whose brush was given a new colour, then redraws.
     void StyleChanged();
     // The chosen ends start their fade from its darkest colour; animate turns Animated on.
     void PrepareTargetColors(bool start, bool end, bool animate);

@@ -362,6 +362,24 @@ TEST_F(ArrowTest, DroppedEndGoesWhereTheCheckerSaysAndFadesUpToLime) {
     EXPECT_EQ(arrow->Brush1().Color, kLime) << "the start keeps its colour";
 }
 
+TEST_F(ArrowTest, AnEndStillFadingKeepsItsColourWhenTheOtherIsDropped) {
+    Checker checker(true);
+    arrow->SetEndPointChecker(&checker);
+    arrow->SetPos(70, 10, 110, 10);
+    OverPoint(WM_MOUSEMOVE, 0, 70, 10);
+    OverPoint(WM_LBUTTONDOWN, MK_LBUTTON, 70, 10);
+    OverPoint(WM_LBUTTONUP, 0, 75, 10);
+    for (int tick = 0; tick < 3; ++tick) arrow->DoTick();
+    ASSERT_EQ(arrow->FadeIndex(0), 12);
+    arrow->SetEndPointChecker(nullptr);
+    TPen pen;
+    pen.Color = clGray;
+    arrow->SetPen(pen);  // any style change
+    EXPECT_EQ(arrow->FadeColor(0, 0), kLime);
+    for (int tick = 0; tick < 15; ++tick) arrow->DoTick();
+    EXPECT_EQ(arrow->Brush1().Color, kLime);
+}
+
 TEST_F(ArrowTest, RefusedDropStaysWhereDraggedAndTurnsRed) {
     Checker checker(false);
     arrow->SetEndPointChecker(&checker);
