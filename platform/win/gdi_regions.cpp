@@ -102,8 +102,8 @@ bool Keeps(int mode, bool inA, bool inB) {
     }
 }
 
-// One band of the result: the x edges of both span lists cut the band into pieces, and each
-// piece is kept by the mode.
+// One band of the result: the x edges of both span lists cut the band into segments, and each
+// segment is kept or dropped by the mode.
 Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
     std::vector<LONG> edges;
     for (const auto& s : a) edges.insert(edges.end(), {s.first, s.second});
