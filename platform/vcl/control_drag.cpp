@@ -5,6 +5,7 @@
 #include "platform/vcl/controls.h"
 #include "platform/vcl/forms.h"
 #include "platform/win/user_input.h"
+#include "platform/win/window_region.h"
 
 namespace {
 constexpr int kDefaultThreshold = 5;  // pixels the pointer moves before a deferred drag starts
@@ -20,6 +21,13 @@ struct DragState {
 };
 DragState drag;
 
+// Whether a child's point lies on it: inside its bounds and, for a window, inside its region.
+bool Covers(TControl* child, TPoint p) {
+    if (p.X < 0 || p.Y < 0 || p.X >= child->Width() || p.Y >= child->Height()) return false;
+    auto* win = dynamic_cast<TWinControl*>(child);
+    return !win || !win->HandleAllocated() || InWindowRegion(win->Handle(), {p.X, p.Y});
+}
+
 // The control under a screen point, windowed or graphic, among the shown top-level controls.
 TControl* ControlAtScreen(TPoint screen) {
     for (TControl* top : TopLevelControls()) {
@@ -33,8 +41,7 @@ TControl* ControlAtScreen(TPoint screen) {
             TControl* next = nullptr;
             for (int i = win ? win->ControlCount() - 1 : -1; i >= 0; --i) {
                 TControl* child = win->Controls(i);
-                TPoint q = child->ScreenToClient(screen);
-                if (child->Visible() && q.X >= 0 && q.Y >= 0 && q.X < child->Width() && q.Y < child->Height()) {
+                if (child->Visible() && Covers(child, child->ScreenToClient(screen))) {
                     next = child;
                     break;
                 }

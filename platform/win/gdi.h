@@ -134,7 +134,14 @@ constexpr DWORD WHITENESS = 0x00FF0062;
 // Regions.
 constexpr int RGN_AND = 1;
 constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
 constexpr int RGN_COPY = 5;
+// Polygon fill modes: ALTERNATE fills where an odd number of edges lie to the left, WINDING
+// where the edges' windings do not cancel.
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+constexpr DWORD RDH_RECTANGLES = 1;
 constexpr int ERROR = 0;
 constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
@@ -223,10 +230,31 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 // The round rectangle of RoundRect, stored as its row spans.
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+// The pixels Polygon fills for the closed polygon under the fill mode. Null for fewer than 3
+// points, an unknown mode, or a polygon taller or wider than a bitmap may be, or of more than
+// 2^26 pixels' bounds.
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
 // The bounding rectangle; returns the region kind.
 int GetRgnBox(HRGN region, RECT* box);
+// RGN_AND, RGN_OR, RGN_XOR and RGN_DIFF (source1 without source2) leave the result in its
+// canonical form: disjoint rectangles in bands from top to bottom, left to right in a band,
+// and equal neighbouring bands joined. destination may be one of the sources.
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
 BOOL PtInRegion(HRGN region, int x, int y);
+struct RGNDATAHEADER {
+    DWORD dwSize;    // of the header: 32
+    DWORD iType;     // RDH_RECTANGLES
+    DWORD nCount;    // rectangles that follow the header
+    DWORD nRgnSize;  // their bytes
+    RECT rcBound;
+};
+struct RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];  // nCount RECTs
+};
+// The region's rectangles after a header. Returns the bytes needed when data is null, the
+// bytes written when count holds them, else 0.
+DWORD GetRegionData(HRGN region, DWORD count, RGNDATA* data);
 // Takes a copy of the region; null removes the clip.
 int SelectClipRgn(HDC dc, HRGN region);
 

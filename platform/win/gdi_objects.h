@@ -82,6 +82,10 @@ struct DeviceContext {
     POINT origin{};
     bool limited = false;
     RECT limit{};
+    // A window DC under window regions (its window's and its ancestors'): only these pixels
+    // (surface coordinates) may be touched, whatever the clip.
+    bool shaped = false;
+    Region shape;
     HWND window = nullptr;  // the window of a DC from GetDC
 };
 
@@ -111,7 +115,7 @@ inline COLORREF ColorOf(uint32_t pixel) {
 }
 
 // The pixel rectangles a drawing may touch on this DC, in surface coordinates: the clip
-// moved by the origin and cut to the limit and the surface.
+// moved by the origin and cut to the limit, the shape and the surface.
 Region DrawableArea(const DeviceContext& dc, const Surface& surface);
 bool Contains(const Region& region, int x, int y);
 RECT Intersect(const RECT& a, const RECT& b);

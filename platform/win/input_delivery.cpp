@@ -4,6 +4,7 @@
 
 #include "platform/win/drop_files.h"
 #include "platform/win/user_input.h"
+#include "platform/win/window_region.h"
 
 namespace {
 
@@ -105,11 +106,13 @@ HWND WindowUnderPoint(HWND topLevel, POINT client, POINT* local) {
     if (!Contains(area, client)) return nullptr;
     const POINT screen = ToScreen(topLevel, client);
     HWND found = topLevel;
-    // Children are in z-order, topmost first: the first usable one under the point wins.
+    // Children are in z-order, topmost first: the first usable one under the point wins; a
+    // point outside a child's window region passes it by.
     for (HWND child = GetWindow(found, GW_CHILD); child;) {
         RECT bounds;
         GetWindowRect(child, &bounds);
-        if (Usable(child) && Contains(bounds, screen)) {
+        if (Usable(child) && Contains(bounds, screen) &&
+            InWindowRegion(child, {screen.x - bounds.left, screen.y - bounds.top})) {
             found = child;
             child = GetWindow(child, GW_CHILD);
         } else {

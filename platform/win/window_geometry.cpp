@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/win/redraw_window.h"
 #include "platform/win/window_table.h"
 
 using win_internal::ClientArea;
@@ -39,11 +40,14 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     bool sized = false;
     bool shownChanged = false;
     RECT bounds{};
+    RECT uncovered{};         // the old place, in the parent's client coordinates
+    HWND exposedParent = nullptr;
     {
         std::lock_guard lock(table.mutex);
         Window* window = table.Find(handle);
         if (!window) return FALSE;
         bounds = window->bounds;
+        const RECT oldBounds = bounds;
         if (!(flags & SWP_NOMOVE) && (x != bounds.left || y != bounds.top)) {
             bounds = RECT{x, y, x + (bounds.right - bounds.left), y + (bounds.bottom - bounds.top)};
             moved = true;
@@ -68,9 +72,16 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         if (flags & SWP_SHOWWINDOW) window->style |= WS_VISIBLE;
         if (flags & SWP_HIDEWINDOW) window->style &= ~WS_VISIBLE;
         shownChanged = oldStyle != window->style;
-        if ((sized || shownChanged) && !(flags & SWP_NOREDRAW) && (window->style & WS_VISIBLE))
-            InvalidateLocked(*window, nullptr, true);
+        // Bits are never copied: a window that moves paints anew at its new place, and its
+        // parent (with the siblings there) where it was.
+        const bool redraw = !(flags & SWP_NOREDRAW) && (window->style & WS_VISIBLE);
+        if ((sized || moved || shownChanged) && redraw) InvalidateLocked(*window, nullptr, true);
+        if ((sized || moved) && redraw && window->parent) {
+            exposedParent = window->parent;
+            uncovered = oldBounds;
+        }
     }
+    if (exposedParent) RedrawWindow(exposedParent, &uncovered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (moved) Send(handle, WM_MOVE, 0, PackPoint(bounds.left, bounds.top));
     if (sized) Send(handle, WM_SIZE, SIZE_RESTORED, PackPoint(bounds.right - bounds.left, bounds.bottom - bounds.top));
     return TRUE;

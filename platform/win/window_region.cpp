@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/win/gdi_objects.h"
+#include "platform/win/redraw_window.h"
 #include "platform/win/windows_model.h"
 
 namespace {
@@ -26,7 +28,7 @@ void Prune() {
 
 }  // namespace
 
-int SetWindowRgn(HWND window, HRGN region, BOOL) {
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     Prune();
     if (!IsWindow(window) || (region && GetObjectType(region) != OBJ_REGION)) return 0;
     auto& regions = Regions();
@@ -37,6 +39,18 @@ int SetWindowRgn(HWND window, HRGN region, BOOL) {
         regions.erase(it);
     }
     if (region) regions[window] = region;
+    if (redraw && IsWindowVisible(window)) {
+        InvalidateRect(window, nullptr, TRUE);
+        HWND parent = (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+        RECT beneath{};
+        if (parent && GetWindowRect(window, &beneath)) {
+            POINT corner{beneath.left, beneath.top};
+            ScreenToClient(parent, &corner);
+            beneath = {corner.x, corner.y, corner.x + beneath.right - beneath.left,
+                       corner.y + beneath.bottom - beneath.top};
+            RedrawWindow(parent, &beneath, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+    }
     return 1;
 }
 
@@ -45,4 +59,18 @@ int GetWindowRgn(HWND window, HRGN region) {
     auto it = Regions().find(window);
     if (it == Regions().end()) return ERROR;
     return CombineRgn(region, it->second, nullptr, RGN_COPY);
+}
+
+bool WindowRegionRects(HWND window, std::vector<RECT>* rects) {
+    auto it = Regions().find(window);
+    if (it == Regions().end() || !IsWindow(window)) return false;
+    const gdi_internal::GdiObject* o = gdi_internal::FindKind(it->second, OBJ_REGION);
+    if (!o) return false;
+    if (rects) *rects = o->region;
+    return true;
+}
+
+bool InWindowRegion(HWND window, POINT point) {
+    std::vector<RECT> rects;
+    return !WindowRegionRects(window, &rects) || gdi_internal::Contains(rects, point.x, point.y);
 }

@@ -7,6 +7,7 @@
 #include "platform/win/display_backend.h"
 #include "platform/win/gdi_counters.h"
 #include "platform/win/gdi_objects.h"
+#include "platform/win/window_region.h"
 
 using namespace gdi_internal;
 
@@ -52,6 +53,29 @@ HBITMAP SurfaceFor(HWND top, int width, int height) {
     return slot;
 }
 
+// Cuts a window DC to the regions of its window and of every ancestor that has one.
+void ApplyWindowRegions(DeviceContext& dc, HWND window, const RECT& topRect) {
+    for (HWND w = window; w; w = IsChildWindow(w) ? GetParent(w) : nullptr) {
+        std::vector<RECT> rects;
+        if (!WindowRegionRects(w, &rects)) continue;
+        RECT at;
+        GetWindowRect(w, &at);
+        Region moved;
+        for (const RECT& r : rects) {
+            const RECT onSurface{r.left + at.left - topRect.left, r.top + at.top - topRect.top,
+                                 r.right + at.left - topRect.left, r.bottom + at.top - topRect.top};
+            if (!dc.shaped) {
+                moved.push_back(onSurface);
+                continue;
+            }
+            for (const RECT& s : dc.shape)
+                if (RECT cut = Intersect(onSurface, s); !IsEmpty(cut)) moved.push_back(cut);
+        }
+        dc.shape = std::move(moved);
+        dc.shaped = true;
+    }
+}
+
 }  // namespace
 
 HDC GetDC(HWND window) {
@@ -82,6 +106,7 @@ HDC GetDC(HWND window) {
     dc->limited = true;
     dc->limit = {limit.left - topRect.left, limit.top - topRect.top, limit.right - topRect.left,
                  limit.bottom - topRect.top};
+    ApplyWindowRegions(*dc, window, topRect);
     return AddDC(std::move(dc));
 }
 

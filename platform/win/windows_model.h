@@ -81,6 +81,7 @@ constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT SWP_NOREDRAW = 0x0008;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_NOCOPYBITS = 0x0100;  // bits are never copied here: accepted, no effect
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
 // GetWindow relations.
@@ -136,6 +137,8 @@ int GetWindowTextLengthA(HWND window);
 
 // Geometry: a child's position is relative to its parent's client area; the client area is
 // the whole window (there is no non-client frame).
+// Bits are never copied: a shown window that moves or changes size is repainted, and so is
+// what it covered of its parent and the siblings there (unless SWP_NOREDRAW).
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, LPRECT rect);
