@@ -40,8 +40,8 @@ std::unique_ptr<FolderTree::Node> NewChild(FolderTree::Node* parent, const std::
 }  // namespace
 
 FolderTree::FolderTree() {
-    top_.name = "/";
-    top_.path = "/";
+    top_.name.assign(1, '/');
+    top_.path.assign(1, '/');
 }
 
 void FolderTree::Load(Node* node) {
