@@ -1,6 +1,6 @@
 #include "expression/fast_math_parser.h"
 
-#include "expression/decimal_separator.h"
+#include "platform/vcl/sys_utils.h"
 #include "expression/script_text.h"
 #include "platform/vcl/exception.h"
 #include "storage/vformat.h"

@@ -1,6 +1,6 @@
 #include "expression/math_engine.h"
 
-#include "expression/decimal_separator.h"
+#include "platform/vcl/sys_utils.h"
 #include "expression/script_text.h"
 #include "foundation/qx.h"
 #include "platform/vcl/exception.h"

@@ -2,7 +2,7 @@
 
 #include "expression/script_text.h"
 #include "foundation/optimum.h"
-#include "foundation/qx_format.h"
+#include "platform/text/printf_format.h"
 #include "storage/vformat.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "expression/resource_manager.h"
 
-#include "expression/decimal_separator.h"
+#include "platform/vcl/sys_utils.h"
 #include "expression/script_text.h"
 #include "platform/text/codepage.h"
 #include "platform/text/paths.h"

@@ -13,7 +13,7 @@
 //
 // Texts are Windows-1251 bytes; Compare orders them by the fixed rule of
 // platform/text/collation.h, never by the process locale.
-#include "foundation/qx_format.h"
+#include "platform/text/printf_format.h"
 #include "foundation/simple_array.h"
 #include "platform/vcl/ansi_string.h"
 
@@ -108,7 +108,7 @@ public:
     bool operator>(const qx& other) const { return Compare(other) == 1; }
 
     // printf-style formatting into this string. The format is checked against the
-    // arguments actually passed (see qx_format.h); a format that does not fit them
+    // arguments actually passed (see platform/text/printf_format.h); a format that does not fit them
     // formats nothing: the string becomes the empty text and the result is false.
     template <class... Args>
     bool Printf(const char* format, const Args&... args) {

@@ -1,7 +1,7 @@
 // qx: storage, assignment, concatenation and comparison.
 #include "foundation/qx.h"
 
-#include "platform/text/collation.h"
+#include "platform/win/compare_string.h"
 
 #include <cstring>
 #include <string>
@@ -157,10 +157,10 @@ bool qx::operator==(const char* text) const {
 
 int qx::Compare(const qx& other) const {
     if (count <= 0 || other.count <= 0) return -2;
-    return cp1251::Collate(std::string_view(data, Length()), std::string_view(other.data, other.Length()), false);
+    return CompareStringA(LOCALE_USER_DEFAULT, 0, data, Length(), other.data, other.Length()) - CSTR_EQUAL;
 }
 
 int qx::CompareNoCase(const qx& other) const {
     if (count <= 0 || other.count <= 0) return -2;
-    return cp1251::Collate(std::string_view(data, Length()), std::string_view(other.data, other.Length()), true);
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, data, Length(), other.data, other.Length()) - CSTR_EQUAL;
 }

@@ -5,6 +5,7 @@
 #include "storage/file_system.h"
 
 #include "platform/text/codepage.h"
+#include "platform/vcl/find_files.h"
 #include "storage/disk_entries.h"
 #include "storage/wildcards.h"
 
@@ -34,16 +35,6 @@ bool AnyMatches(const std::string& name, const std::vector<std::string>& masks) 
                        [&](const std::string& m) { return WildcardMatch(name.c_str(), m.c_str(), '*', '?'); });
 }
 
-TSearchRec SearchRecOf(const Entry& e, const std::string& name) {
-    TSearchRec rec;
-    rec.Name = AnsiString(name);
-    rec.Size = static_cast<int32_t>(std::min<int64_t>(e.size, INT32_MAX));
-    rec.Time = static_cast<int32_t>(e.written);
-    rec.Attr = e.isFolder ? faDirectory : faArchive;
-    if (!e.name.empty() && e.name[0] == '.') rec.Attr |= faHidden;
-    return rec;
-}
-
 // The name into a record's field of MAX_PATH characters, cut to fit.
 void CopyName(const std::u16string& name, char16_t* field) {
     const size_t n = std::min(name.size(), static_cast<size_t>(MAX_PATH - 1));
@@ -64,7 +55,7 @@ WIN32_FIND_DATAW FindData64Of(const Entry& e, const std::u16string& name) {
     WIN32_FIND_DATAW rec;
     rec.dwFileAttributes = e.isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     if (!e.name.empty() && e.name[0] == '.') rec.dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
-    rec.ftLastWriteTime = e.written;
+    rec.ftLastWriteTime = FileTimeOfUnixTime(e.written, 0);
     rec.nFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(e.size) >> 32);
     rec.nFileSizeLow = static_cast<DWORD>(static_cast<uint64_t>(e.size));
     CopyName(name, rec.cFileName);
@@ -79,10 +70,12 @@ void Walk8(const AnsiString& folder, const std::vector<std::string>& masks, cons
         if (skip) return;
     }
     const AnsiString separator(disk_entries::SeparatorOf(folder.str()));
-    for (const Entry& e : disk_entries::Read(disk_entries::ForOpening(folder.str()))) {
+    const std::string linuxFolder = disk_entries::ForOpening(folder.str());
+    for (const Entry& e : disk_entries::Read(linuxFolder)) {
         const std::string name = cp1251::FromUtf8(e.name);
         const AnsiString path = folder + separator + AnsiString(name);
-        TSearchRec rec = SearchRecOf(e, name);
+        TSearchRec rec;
+        if (!SearchRecOfEntry((linuxFolder.empty() ? "." : linuxFolder) + "/" + e.name, AnsiString(name), rec)) continue;
         if (!e.isFolder) {
             if (AnyMatches(name, masks)) onFile(path, &rec);
         } else if (descend) {

@@ -1,13 +1,12 @@
 #include "storage/disk_info.h"
 
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/text/codepage.h"
-#include "platform/text/paths.h"
+#include "platform/vcl/file_utils.h"
 #include "platform/win/message_box.h"
 #include "platform/win/shell_file_operation.h"
 
@@ -32,18 +31,6 @@ const char kLowSpaceAdvice[] =
 // "Стоп"
 const char kStopCaption[] = "\xD1\xF2\xEE\xEF";
 
-bool ChangeFolder(const AnsiString& folder) {
-    return !folder.IsEmpty() && ::chdir(winpath::ForOpening(folder.str()).c_str()) == 0;
-}
-
-AnsiString CurrentFolder() {
-    char* folder = ::getcwd(nullptr, 0);
-    if (!folder) return AnsiString();
-    AnsiString text(cp1251::FromUtf8(folder));
-    std::free(folder);
-    return text;
-}
-
 uint64_t FreeBytesOfCurrentDrive() {
     struct statvfs drive {};
     if (::statvfs(".", &drive) != 0) return DiskInfoHolder::kUnknownSpace;
@@ -65,13 +52,13 @@ AnsiString DiskInfoHolder::GetTempDir() {
 }
 
 bool DiskInfoHolder::SetCurDir(AnsiString& folder) {
-    if (!ChangeFolder(programDir)) return RefuseFolder(programDir);
-    if (!ChangeFolder(folder)) return RefuseFolder(folder);
+    if (!SetCurrentDir(programDir)) return RefuseFolder(programDir);
+    if (!SetCurrentDir(folder)) return RefuseFolder(folder);
     return true;
 }
 
 bool DiskInfoHolder::FillProgramWorkDir() {
-    programDir = CurrentFolder();
+    programDir = GetCurrentDir();
     tempDir = GetTempDir();
     freeSpace = FreeBytesOfCurrentDrive();
     return CheckFreeSpace();

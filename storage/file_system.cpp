@@ -4,6 +4,7 @@
 #include "storage/disk_entries.h"
 
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/file_utils.h"
 
 #include <sys/stat.h>
 
@@ -89,7 +90,7 @@ bool ForceDirsW(const WideString& path) {
 
 namespace TolvS {
 bool DirExists(const qx& path) {
-    return path.GetLength() > 0 && IsFolderAt(disk_entries::ForOpening(path.c_str()));
+    return DirectoryExists(AnsiString(path.c_str()));
 }
 }  // namespace TolvS
 

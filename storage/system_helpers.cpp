@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/qx_format.h"
+#include "platform/text/printf_format.h"
 #include "platform/text/codepage.h"
 #include "platform/text/paths.h"
 #include "platform/win/foreground_window.h"

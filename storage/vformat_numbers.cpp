@@ -1,7 +1,8 @@
 // Numbers to and from text, with "." as the decimal point whatever the process locale.
 #include "storage/vformat.h"
 
-#include "foundation/qx_format.h"
+#include "platform/text/number_text.h"
+#include "platform/text/printf_format.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,32 +17,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The leading decimal number of s: blanks, sign, digits, point, digits, exponent.
-std::string DecimalPrefix(const char* s, bool fraction) {
+// The leading decimal integer of s: blanks, sign, digits.
+std::string DecimalPrefix(const char* s) {
     const char* p = s;
     while (IsBlank(*p)) ++p;
     const char* start = p;
     if (*p == '+' || *p == '-') ++p;
-    bool digits = false;
-    while (IsDigit(*p)) ++p, digits = true;
-    if (fraction && *p == '.') {
-        ++p;
-        while (IsDigit(*p)) ++p, digits = true;
-    }
-    if (!digits) return std::string();
-    if (fraction && (*p == 'e' || *p == 'E')) {
-        const char* e = p + 1;
-        if (*e == '+' || *e == '-') ++e;
-        if (IsDigit(*e)) {
-            while (IsDigit(*e)) ++e;
-            p = e;
-        }
-    }
-    return std::string(start, p);
+    const char* digits = p;
+    while (IsDigit(*p)) ++p;
+    return p == digits ? std::string() : std::string(start, p);
 }
 
 int64_t DecimalInteger(const char* s) {
-    const std::string number = DecimalPrefix(s, false);
+    const std::string number = DecimalPrefix(s);
     if (number.empty()) return 0;
     return std::strtoll(number.c_str(), nullptr, 10);  // saturates at the 64-bit bounds
 }
@@ -68,11 +56,6 @@ std::string Formatted(const char* format, double x) {
     return text;
 }
 
-std::string NotFinite(double x) {
-    if (std::isnan(x)) return "NAN";
-    return x < 0 ? "-INF" : "INF";
-}
-
 void DropTrailingZeros(std::string& text) {
     const size_t point = text.find('.');
     if (point == std::string::npos) return;
@@ -82,46 +65,14 @@ void DropTrailingZeros(std::string& text) {
     text.erase(end);
 }
 
-// The VCL's general format: precision significant digits, fixed while the integer
-// digits fit the precision and |x| >= 0.00001, else scientific with at least
-// exponentDigits digits in the exponent (which carries only a "-" sign).
-std::string GeneralFormat(double x, int precision, int exponentDigits) {
-    if (!std::isfinite(x)) return NotFinite(x);
-    if (x == 0) return "0";
-    const std::string scientific = Formatted(("%." + std::to_string(precision - 1) + "e").c_str(), x);
-    const size_t e = scientific.find('e');
-    const bool negative = scientific[0] == '-';
-    std::string digits;
-    for (size_t i = negative ? 1 : 0; i < e; ++i)
-        if (IsDigit(scientific[i])) digits += scientific[i];
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
-    const int integerDigits = exponent + 1;
-
-    std::string text = negative ? "-" : "";
-    if (integerDigits > precision || std::fabs(x) < 0.00001) {
-        text += digits[0];
-        if (digits.size() > 1) text += "." + digits.substr(1);
-        std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
-        if (static_cast<int>(power.size()) < exponentDigits) power.insert(0, exponentDigits - power.size(), '0');
-        return text + "E" + (exponent < 0 ? "-" : "") + power;
-    }
-    if (integerDigits <= 0) {
-        text += "0." + std::string(static_cast<size_t>(-integerDigits), '0') + digits;
-    } else if (static_cast<int>(digits.size()) <= integerDigits) {
-        text += digits + std::string(static_cast<size_t>(integerDigits) - digits.size(), '0');
-    } else {
-        text += digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
-    }
-    return text;
-}
-
 }  // namespace
 
 long double StrToLDouble(const AnsiString& s) {
-    const std::string number = DecimalPrefix(s.c_str(), true);
-    if (number.empty()) return 0;
-    return strtold_l(number.c_str(), nullptr, ClassicNumbers::Locale());
+    const char* p = s.c_str();
+    while (IsBlank(*p)) ++p;
+    long double value = 0;
+    numtext::ScanDecimal(p, '.', value);
+    return value;
 }
 
 int32_t StrToLong(const AnsiString& s) {
@@ -159,7 +110,7 @@ AnsiString DoubleToStr(const double x, const AnsiString& format, bool trimZeros)
     std::string text;
     const PrintfArg arg(x);
     if (format.IsEmpty() || !FormatPrintf(text, format.c_str(), &arg, 1))
-        text = x >= 1 ? GeneralFormat(x, 9, 4) : GeneralFormat(x, 6, 4);
+        text = x >= 1 ? numtext::GeneralFormat(x, 9, 4) : numtext::GeneralFormat(x, 6, 4);
     const size_t comma = text.find(',');
     if (comma != std::string::npos) text[comma] = '.';
     if (trimZeros && text.find_first_of("eE") == std::string::npos) {
@@ -173,7 +124,7 @@ AnsiString DoubleToStr(const double x, const AnsiString& format, bool trimZeros)
 
 AnsiString DoubleToStrAsIs(const double x, int) {
     if (x == 0) return AnsiString("0");
-    if (!std::isfinite(x)) return AnsiString(NotFinite(x));
+    if (!std::isfinite(x)) return AnsiString(numtext::GeneralFormat(x, 9, 4));
     std::string text = Formatted("%.9f", x);
     DropTrailingZeros(text);
     const size_t zero = text[0] == '-' ? 1 : 0;

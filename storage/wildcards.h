@@ -2,10 +2,9 @@
 // Matching names against masks: the wildcard forms where many stands for any run of
 // characters and one for exactly one, and the prefix test of the packed file's lists.
 // Characters compare exactly (case matters). Callers pass '*' and '?'.
+#include "platform/text/wildcard_match.h"
 #include "platform/vcl/ansi_string.h"
 
-// Whether text matches mask; an empty mask matches every text.
-bool MatchWildcard(const char* mask, const char* text, char many, char one);
 // The name first; an empty mask matches only an empty name.
 bool WildcardMatch(const char* name, const char* mask, char many, char one);
 bool WildcardMatchText(const AnsiString& name, const AnsiString& mask, char many, char one);

@@ -1,10 +1,7 @@
 #include "platform/vcl/type_info.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
 #include "platform/text/codepage.h"
+#include "platform/vcl/sys_utils.h"
 
 bool IsStringKind(TTypeKind kind) { return kind == tkString || kind == tkLString || kind == tkWString; }
 
@@ -38,15 +35,7 @@ bool TextBool(const AnsiString& text) {
 
 AnsiString IntText(int value) { return AnsiString(std::to_string(value).c_str()); }
 
-int TextInt(const AnsiString& text) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(s, &end, 10);
-    if (end == s || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        throw Exception(AnsiString("'") + text + "' is not a valid integer value");
-    return static_cast<int>(value);
-}
+int TextInt(const AnsiString& text) { return StrToInt(text); }
 
 int TextIntIn(const AnsiString& text, int low, int high) {
     const int value = TextInt(text);

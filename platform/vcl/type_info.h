@@ -36,7 +36,7 @@ void SetPropValue(TObject* object, PPropInfo info, const AnsiString& value);
 AnsiString BoolText(bool value);
 bool TextBool(const AnsiString& text);
 AnsiString IntText(int value);
-int TextInt(const AnsiString& text);
+int TextInt(const AnsiString& text);  // as StrToInt reads it
 // An integer that must lie in [low, high]; anything else throws Exception.
 int TextIntIn(const AnsiString& text, int low, int high);
 // An enumeration value as its identifier (names[value]; empty for a value outside the list) and

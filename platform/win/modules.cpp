@@ -84,7 +84,51 @@ std::string LoaderPath(std::string name) {
     return winpath::ForOpening(name);
 }
 
+// The absolute file of a loaded module, with symbolic links resolved; empty when unknown.
+std::string FileOf(const link_map* map) {
+    if (IsProgram(map)) return ProgramPath();
+    char* real = realpath(map->l_name, nullptr);
+    std::string path = real ? real : map->l_name;
+    std::free(real);
+    return path;
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+// Whether the module's file is the one the system's name asks for.
+bool IsModuleNamed(const link_map* map, const std::string& wanted, const std::string& loaderPath) {
+    const std::string file = FileOf(map);
+    if (file.empty()) return false;
+    if (wanted.find_first_of("\\/") == std::string::npos)
+        return cp1251::EqualNoCase(cp1251::FromUtf8(BaseName(file)), cp1251::FromUtf8(loaderPath));
+    char* real = realpath(loaderPath.c_str(), nullptr);
+    const bool same = real && file == real;
+    std::free(real);
+    return same;
+}
+
 }  // namespace
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    if (moduleName && !*moduleName) return nullptr;
+    void* self = dlopen(nullptr, RTLD_NOW);
+    if (!self) return nullptr;
+    link_map* map = nullptr;
+    if (dlinfo(self, RTLD_DI_LINKMAP, &map) != 0) map = nullptr;
+    HMODULE found = nullptr;
+    if (map && !moduleName) {
+        found = ModuleAt(map->l_ld);
+    } else if (map) {
+        std::string wanted = moduleName;
+        if (BaseName(wanted).find('.') == std::string::npos) wanted += ".dll";
+        const std::string loaderPath = LoaderPath(wanted);
+        while (map->l_prev) map = map->l_prev;
+        for (; map && !found; map = map->l_next)
+            if (IsModuleNamed(map, wanted, loaderPath)) found = ModuleAt(map->l_ld);
+    }
+    dlclose(self);
+    return found;
+}
 
 HMODULE LoadLibraryA(LPCSTR fileName) {
     if (!fileName || !*fileName) return nullptr;

@@ -25,6 +25,12 @@ BOOL FreeLibrary(HMODULE module);
 // terminating zero; returns the length copied, or size when the name was cut, or 0 on failure.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 
+// A module already loaded in the process, found by its file name, without a new reference; a
+// null name is the program itself. A bare name matches the file name of any loaded module
+// regardless of case ("name" stands for "name.dll", and ".dll" for ".so" as in LoadLibraryA);
+// a name with a folder must lead to the module's own file. Null when none matches.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+
 // Only with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS: the module that holds the address given in
 // moduleName. Without GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT the module is kept loaded
 // until a matching FreeLibrary.

@@ -1,6 +1,6 @@
 #include "cells/identifier_records.h"
 
-#include "expression/decimal_separator.h"
+#include "platform/vcl/sys_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "expression/decimal_separator.h"
+#include "platform/vcl/sys_utils.h"
 #include "expression/fast_math_parser.h"
 #include "platform/vcl/exception.h"
 

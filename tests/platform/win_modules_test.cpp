@@ -65,6 +65,23 @@ TEST(Modules, TheOwnModuleIsFoundFromAnyAddressInIt) {
     EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(&FileNameOf), buffer, sizeof buffer), 0u);
 }
 
+TEST(Modules, AHandleIsFoundByTheFileNameOfALoadedModule) {
+    testing_support::TempDir temp;
+    fs::copy_file(WIN_TEST_MODULE, temp.path() / "Grelmo.so");
+    EXPECT_EQ(GetModuleHandleA("grelmo.dll"), nullptr);   // not loaded yet
+
+    HMODULE module = LoadLibraryA((temp.path().string() + "/Grelmo.so").c_str());
+    ASSERT_NE(module, nullptr);
+    const std::string names[] = {"grelmo.dll", "GRELMO", "Grelmo.so", temp.path().string() + "\\grelmo.DLL"};
+    for (const std::string& name : names)
+        EXPECT_EQ(GetModuleHandleA(name.c_str()), module) << name;
+    EXPECT_EQ(GetModuleHandleA("/elsewhere/Grelmo.so"), nullptr);
+    EXPECT_EQ(GetModuleHandleA(""), nullptr);
+    EXPECT_EQ(GetModuleHandleA(nullptr), ThisModuleHandle());
+    EXPECT_TRUE(FreeLibrary(module));   // GetModuleHandleA took no reference of its own
+    EXPECT_FALSE(FreeLibrary(module));
+}
+
 TEST(Modules, AShortBufferGetsTheStartOfTheNameAndItsSize) {
     char buffer[6];
     EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, sizeof buffer), sizeof buffer);

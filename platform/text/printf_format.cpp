@@ -1,4 +1,4 @@
-#include "foundation/qx_format.h"
+#include "platform/text/printf_format.h"
 
 #include <cstdio>
 #include <cstring>

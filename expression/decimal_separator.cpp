@@ -1,3 +1,0 @@
-#include "expression/decimal_separator.h"
-
-char DecimalSeparator = '.';

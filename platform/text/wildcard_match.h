@@ -1,0 +1,6 @@
+#pragma once
+// Matching a text against a wildcard mask in which many stands for any run of characters
+// and one for exactly one character. Characters compare exactly (case matters).
+
+// Whether text matches mask; an empty mask matches every text.
+bool MatchWildcard(const char* mask, const char* text, char many, char one);
