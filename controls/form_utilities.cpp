@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/qx_format.h"
+#include "platform/text/printf_format.h"
 #include "platform/text/codepage.h"
 #include "platform/win/registry.h"
 #include "storage/disk_entries.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/qx_format.h"
+#include "platform/text/printf_format.h"
 #include "platform/vcl/menus.h"
 #include "platform/win/window_messages.h"
 

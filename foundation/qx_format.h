@@ -1,3 +1,0 @@
-#pragma once
-// The checked printf formatter under the name its first callers include.
-#include "platform/text/printf_format.h"
