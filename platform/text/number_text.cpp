@@ -63,13 +63,13 @@ std::string GeneralFormat(long double x, int precision, int exponentDigits) {
     std::string text = negative ? "-" : "";
     if (integerDigits > precision || std::fabs(x) < 0.00001L) {
         text += digits[0];
-        if (digits.size() > 1) text += "." + digits.substr(1);
+        if (digits.size() > 1) text.append(1, '.').append(digits, 1);
         std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
         if (static_cast<int>(power.size()) < exponentDigits) power.insert(0, exponentDigits - power.size(), '0');
         return text + "E" + (exponent < 0 ? "-" : "") + power;
     }
     if (integerDigits <= 0) {
-        text += "0." + std::string(static_cast<size_t>(-integerDigits), '0') + digits;
+        text.append("0.").append(static_cast<size_t>(-integerDigits), '0').append(digits);
     } else if (static_cast<int>(digits.size()) <= integerDigits) {
         text += digits + std::string(static_cast<size_t>(integerDigits) - digits.size(), '0');
     } else {
