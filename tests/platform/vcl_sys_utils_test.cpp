@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include "foundation/qx_comma_locale.h"
+
 #include <cmath>
 #include <string>
 
@@ -78,13 +79,11 @@ TEST(SysUtils, StrToFloatUsesOnlyTheDecimalSeparator) {
 }
 
 TEST(SysUtils, NumbersIgnoreTheProcessLocale) {
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma";
+    CommaLocale comma;
+    if (!comma.Available()) GTEST_SKIP() << "no locale with a decimal comma";
     EXPECT_EQ(StrToFloat("2.5"), 2.5L);
     EXPECT_EQ(FloatToStr(2.5L).str(), "2.5");
     EXPECT_EQ(Format("%.1f", {2.5}).str(), "2.5");
-    std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 TEST(SysUtils, FloatToStrWritesFifteenSignificantDigits) {
