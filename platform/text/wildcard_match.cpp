@@ -1,6 +1,8 @@
 #include "platform/text/wildcard_match.h"
 
-bool MatchWildcard(const char* mask, const char* text, char many, char one) {
+#include "platform/text/codepage.h"
+
+bool MatchWildcard(const char* mask, const char* text, char many, char one, bool ignoreCase) {
     if (!mask || !*mask) return true;
     if (!text) text = "";
     // Greedy with one back-tracking point: the last "many" seen and the text position it
@@ -13,7 +15,7 @@ bool MatchWildcard(const char* mask, const char* text, char many, char one) {
             starMask = ++mask;
             starText = text;
             if (!*mask) return true;
-        } else if (*mask && (*mask == one || *mask == *text)) {
+        } else if (*mask && (*mask == one || *mask == *text || (ignoreCase && cp1251::ToUpper(*mask) == cp1251::ToUpper(*text)))) {
             ++mask;
             ++text;
         } else if (starMask) {

@@ -10,6 +10,7 @@
 
 #include "platform/text/codepage.h"
 #include "platform/text/paths.h"
+#include "platform/text/wildcard_match.h"
 
 namespace {
 
@@ -49,28 +50,6 @@ std::vector<std::string> QuotedNames(const std::string& text) {
     return names;
 }
 
-bool Matches(const char* name, const char* mask) {
-    // The last "*" seen and the name position it stands at, for going back.
-    const char* starMask = nullptr;
-    const char* starName = nullptr;
-    while (*name) {
-        if (*mask == '*') {
-            starMask = ++mask;
-            starName = name;
-        } else if (*mask && (*mask == '?' || cp1251::ToUpper(*mask) == cp1251::ToUpper(*name))) {
-            ++mask;
-            ++name;
-        } else if (starMask) {
-            mask = starMask;
-            name = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (*mask == '*') ++mask;
-    return *mask == '\0';
-}
-
 bool NameLess(const FileDialogEntry& a, const FileDialogEntry& b) {
     const std::string& x = a.name.str();
     const std::string& y = b.name.str();
@@ -84,7 +63,7 @@ bool NameLess(const FileDialogEntry& a, const FileDialogEntry& b) {
 }  // namespace
 
 bool FileNameMatchesMask(const std::string& name, const std::string& mask) {
-    return mask == "*.*" || Matches(name.c_str(), mask.c_str());
+    return mask == "*.*" || (!mask.empty() && MatchWildcard(mask.c_str(), name.c_str(), '*', '?', true));
 }
 
 FileDialogFolder::FileDialogFolder(const FileDialogRequest& request)
