@@ -13,6 +13,7 @@
 #include "controls/chart_ext.h"
 #include "platform/win/user_input.h"
 #include "platform/x11/x11_editor_host.h"
+#include "support/x11_test_display.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ namespace {
 class X11ChartExt : public ::testing::Test {
 protected:
     void SetUp() override {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!display_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
-        int eventBase, errorBase, major, minor;
-        if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
+        OPEN_XTEST_DISPLAY(display_);
         form_.SetBounds(0, 0, 400, 300);
         chart_ = new TChartExt(&form_);
         chart_->BeginLoading();

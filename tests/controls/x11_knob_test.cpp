@@ -14,6 +14,7 @@
 #include "platform/vcl/image.h"
 #include "platform/win/user_input.h"
 #include "platform/x11/x11_editor_host.h"
+#include "support/x11_test_display.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ TColor FrameColour(int i) { return static_cast<TColor>(0x400000 | ((i * 25) << 8
 class X11Knob : public ::testing::Test {
 protected:
     void SetUp() override {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!display_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
-        int eventBase, errorBase, major, minor;
-        if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
+        OPEN_XTEST_DISPLAY(display_);
         form_.SetBounds(0, 0, 300, 200);
 
         // Ten 20 x 20 frames stacked, each its own colour.

@@ -12,6 +12,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/x11/x11_editor_host.h"
 #include "support/xclip.h"
+#include "support/x11_test_display.h"
 
 // After the platform's headers: Xlib's macros (None, Status …) would clash with their names.
 #include <X11/Xlib.h>
@@ -28,11 +29,7 @@ constexpr auto kPatience = std::chrono::seconds(5);
 class X11VStringGridClipboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!display_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
-        int eventBase, errorBase, major, minor;
-        if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
+        OPEN_XTEST_DISPLAY(display_);
         if (!testing_support::XclipPresent()) GTEST_SKIP() << "xclip is not installed";
         ResetClipboardForTests();
         form_.SetBounds(0, 0, 300, 200);

@@ -21,6 +21,7 @@
 #include "platform/x11/x11_file_dialog.h"
 #include "platform/x11/x11_message_box.h"
 #include "support/temp_dir.h"
+#include "support/x11_test_display.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ namespace {
 class X11FileDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!display_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
-        int eventBase, errorBase, major, minor;
-        if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
+        OPEN_XTEST_DISPLAY(display_);
         char resolved[PATH_MAX];
         ASSERT_NE(realpath(temp_.path().c_str(), resolved), nullptr);
         root_ = resolved;

@@ -20,6 +20,7 @@
 #include "platform/x11/x11_editor_host.h"
 #include "platform/x11/x11_folder_browser.h"
 #include "support/temp_dir.h"
+#include "support/x11_test_display.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ protected:
     void SetUp() override {
         heard.clear();
         hostedPanel = nullptr;
-        display_ = XOpenDisplay(nullptr);
-        if (!display_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!display_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
-        int eventBase, errorBase, major, minor;
-        if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
+        OPEN_XTEST_DISPLAY(display_);
         char resolved[PATH_MAX];
         ASSERT_NE(realpath(temp_.path().c_str(), resolved), nullptr);
         root_ = resolved;

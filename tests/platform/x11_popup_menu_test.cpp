@@ -10,6 +10,7 @@
 #include "platform/vcl/menus.h"
 #include "platform/win/window_surface.h"
 #include "platform/x11/x11_editor_host.h"
+#include "support/x11_test_display.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ namespace {
 class X11PopupMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!display_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
-        int eventBase, errorBase, major, minor;
-        if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
+        OPEN_XTEST_DISPLAY(display_);
         form_.SetBounds(0, 0, 200, 150);
         std::string error;
         host_ = X11EditorHost::Open(0, form_.Handle(), error);
