@@ -3,9 +3,7 @@
 //   BROVANTA_UPDATE_GOLDEN=1 test_platform --gtest_filter='GoldenControls*'
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/combo_box.h"
@@ -13,8 +11,8 @@
 #include "platform/vcl/scroll_bar.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/win/gdi_fonts.h"
-#include "platform/win/gdi_png.h"
 #include "platform/win/window_surface.h"
+#include "support/golden_picture.h"
 
 namespace {
 
@@ -66,26 +64,15 @@ TEST(GoldenControls, AFormWithEachControlMatchesTheStoredPicture) {
 
         HWND window = form.Handle();
         PumpWindowMessages();
-        WindowPixels p{};
-        ASSERT_TRUE(GetWindowSurfacePixels(window, &p));
-        std::vector<uint32_t> drawn;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) drawn.push_back(p.data[y * p.strideBytes / 4 + x] & 0xFFFFFFu);
-
         const std::string golden = std::string(BROVANTA_PLATFORM_GOLDEN_DIR) + "/standard_controls.png";
-        if (std::getenv("BROVANTA_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(WritePngFile(golden, kWidth, kHeight, drawn.data()));
+        const testing_support::GoldenComparison result = testing_support::CompareWithGolden(
+            golden, kWidth, kHeight, testing_support::WindowSurfacePicture(window, kWidth, kHeight));
+        if (result.written) {
             UseTestFont(false);
             GTEST_SKIP() << "wrote " << golden;
         }
-        int width = 0, height = 0;
-        std::vector<uint32_t> stored;
-        ASSERT_TRUE(ReadPngFile(golden, width, height, stored, int64_t{kWidth} * kHeight)) << golden;
-        ASSERT_EQ(width, kWidth);
-        ASSERT_EQ(height, kHeight);
-        int differing = 0;
-        for (size_t i = 0; i < drawn.size(); ++i) differing += (drawn[i] != (stored[i] & 0xFFFFFFu)) ? 1 : 0;
-        EXPECT_EQ(differing, 0) << "the test font draws the same pixels everywhere";
+        ASSERT_TRUE(result.error.empty()) << result.error;
+        EXPECT_EQ(result.differing, 0) << "the test font draws the same pixels everywhere";
     }
     UseTestFont(false);
 }
