@@ -46,15 +46,6 @@ std::string ReplaceUnquotedCommas(const std::string& title, const std::string& r
     return out;
 }
 
-TShiftState ShiftOfKeys(WPARAM keys) {
-    TShiftState s = 0;
-    if (keys & MK_SHIFT) s |= ssShift;
-    if (keys & MK_CONTROL) s |= ssCtrl;
-    if (keys & MK_LBUTTON) s |= ssLeft;
-    if (keys & MK_RBUTTON) s |= ssRight;
-    return s;
-}
-
 }  // namespace
 
 TChartExt::TChartExt(TComponent* owner) : TChart(owner) {
@@ -427,11 +418,11 @@ void TChartExt::KeyUp(WORD& Key, TShiftState Shift) {
 
 void TChartExt::Dispatch(TMessage& message) {
     if (message.Msg != CM_MOUSELEAVE) return TChart::Dispatch(message);
-    EraseHover(ShiftOfKeys(message.WParam), false);
+    EraseHover(MouseKeysShiftState(message.WParam), false);
     if (ExtDrawer->StopNsOnLeave) StopActiveNs(true);
     EraseCross();
     if (OnMouseLeave)
-        OnMouseLeave(this, ShiftOfKeys(message.WParam), static_cast<int>(LOWORD(message.LParam)),
+        OnMouseLeave(this, MouseKeysShiftState(message.WParam), static_cast<int>(LOWORD(message.LParam)),
                      static_cast<int>(HIWORD(message.LParam)));
 }
 

@@ -21,17 +21,6 @@ TColor WithChannels(int red, int green, int blue) {
     return static_cast<TColor>(red | (green << 8) | (blue << 16));
 }
 
-// The shift state a mouse-leave message carries in its MK_ key flags.
-TShiftState ShiftOfMouseKeys(WPARAM keys) {
-    TShiftState shift = 0;
-    if (keys & MK_SHIFT) shift |= ssShift;
-    if (keys & MK_CONTROL) shift |= ssCtrl;
-    if (keys & MK_LBUTTON) shift |= ssLeft;
-    if (keys & MK_RBUTTON) shift |= ssRight;
-    if (keys & MK_MBUTTON) shift |= ssMiddle;
-    return shift;
-}
-
 int Raised(int value, int by) { return std::min(255, value + by); }
 int Lowered(int value, int by) { return std::max(0, value - by); }
 
@@ -449,7 +438,7 @@ bool TVStringGrid::SelectCell(int col, int row) {
 void TVStringGrid::WndProc(TMessage& message) {
     TStringGrid::WndProc(message);
     if (message.Msg == CM_MOUSELEAVE && OnMouseLeave)
-        OnMouseLeave(this, ShiftOfMouseKeys(message.WParam), GET_X_LPARAM(message.LParam),
+        OnMouseLeave(this, MouseKeysShiftState(message.WParam), GET_X_LPARAM(message.LParam),
                      GET_Y_LPARAM(message.LParam));
 }
 

@@ -12,12 +12,7 @@ namespace {
 TControl* captureControl = nullptr;
 
 TShiftState ShiftOf(WPARAM keys) {
-    TShiftState s = 0;
-    if (keys & MK_SHIFT) s |= ssShift;
-    if (keys & MK_CONTROL) s |= ssCtrl;
-    if (keys & MK_LBUTTON) s |= ssLeft;
-    if (keys & MK_RBUTTON) s |= ssRight;
-    if (keys & MK_MBUTTON) s |= ssMiddle;
+    TShiftState s = MouseKeysShiftState(keys);
     if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
     return s;
 }
@@ -30,6 +25,16 @@ HWND CaptureWindowOf(TControl* control) {
     return control->Parent() && control->Parent()->HandleAllocated() ? control->Parent()->Handle() : nullptr;
 }
 }  // namespace
+
+TShiftState MouseKeysShiftState(WPARAM keys) {
+    TShiftState s = 0;
+    if (keys & MK_SHIFT) s |= ssShift;
+    if (keys & MK_CONTROL) s |= ssCtrl;
+    if (keys & MK_LBUTTON) s |= ssLeft;
+    if (keys & MK_RBUTTON) s |= ssRight;
+    if (keys & MK_MBUTTON) s |= ssMiddle;
+    return s;
+}
 
 TShiftState KeyboardShiftState() {
     TShiftState s = 0;

@@ -279,6 +279,8 @@ TCustomForm* GetParentForm(const TControl* control);
 std::vector<TWinControl*> TopLevelControls();
 // The shift state of the keys held now, as of the message being handled.
 TShiftState KeyboardShiftState();
+// The shift state a mouse message's MK_ key flags carry (Shift, Ctrl and the three buttons).
+TShiftState MouseKeysShiftState(WPARAM keys);
 
 class TWinControl : public TControl {
 public:
