@@ -1,35 +1,14 @@
 #pragma once
-// Text functions of the script engine: comment and line-break removal, quoted-text tests,
-// statement and bracket scanning, word extraction, a number scanner and readers of dates
-// and times by a pattern. The storage layer's text preparation relies on
-// RemoveReturnsAndComments2 and GetStringText exactly as they are.
+// Text functions of the script engine: the comment removal and quoted texts of
+// storage/comments_and_quotes.h, expression tests, statement and bracket scanning, word
+// extraction, a number scanner and readers of dates and times by a pattern.
 //
 // Functions over char* work in place on a writable zero-terminated buffer; AnsiString
 // positions count from 1. Quotes: one in-quote state that every ' and " flips, either
 // kind opening and either closing.
 #include "platform/vcl/ansi_string.h"
+#include "storage/comments_and_quotes.h"
 
-// 2 for "/*", 1 for "//", 0 otherwise, at the first character of p.
-int TypeOfCommentBegCharacters(const char* p);
-// 2 for "*/", 1 for CR or LF, 0 otherwise.
-int TypeOfCommentEndCharacters(const char* p);
-// p starts with "/*": blanks it through its closing "*/" (or to the end) and returns the
-// index of that closing "/" (the length of p when it is not closed).
-int RemoveComplexComment(char* p);
-// p starts with "//": blanks it up to the next CR or LF and returns that line break's
-// index (the length of p when there is none).
-int RemoveOneLineComment(char* p);
-// CR and LF become blanks and comments are blanked, quotes not regarded; returns the
-// length of p.
-int RemoveReturnsAndComments(char* p);
-// The same outside quotes only; the length never changes.
-int RemoveReturnsAndComments2(char* p);
-
-// 1 when t starts with a quote.
-int IsString(const AnsiString& t);
-// A quoted text without the runs of its first character at both ends ("'a''b'" gives
-// "a''b"); any other text unchanged.
-AnsiString GetStringText(const AnsiString& t);
 // 0 for a quoted text; otherwise 1 when t holds one of + - / * ) ^ (.
 int IsExpression(const AnsiString& t);
 

@@ -1,7 +1,7 @@
 // Text preparation for the parsers and the form-text converter.
 #include "storage/text_preparation.h"
 
-#include "expression/script_text.h"
+#include "storage/comments_and_quotes.h"
 #include "storage/sstrings.h"
 #include "storage/text_search.h"
 #include "storage/tmem.h"
