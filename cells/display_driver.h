@@ -11,11 +11,11 @@
 //
 // Threads: the UI thread, inside a paint cycle (vPainter) that holds the painting lock.
 #include "cells/canvas_common_set.h"
-#include "cells/draw_values.h"
 #include "foundation/dual_list.h"
 #include "foundation/qx.h"
 #include "foundation/value_templates.h"
 #include "platform/win/gdi.h"
+#include "storage/draw_values.h"
 
 #include <cstdint>
 

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cells/color_conversion.h"
 #include "controls/shell_drop.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/keyboard_layout.h"
 #include "platform/win/user_input.h"
 #include "platform/win/windows_model.h"
+#include "storage/color_conversion.h"
 #include "storage/grid_helpers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Fonts between the VCL's TFont (dialogs and controls) and the library's drawing font
 // vFont, and the colour of a selected item derived from a colour.
-#include "cells/draw_values.h"
+#include "storage/draw_values.h"
 #include "platform/vcl/font.h"
 
 // Copies face name, colour, size (the height follows), character set, pitch and the four

@@ -1,4 +1,4 @@
-#include "cells/color_conversion.h"
+#include "storage/color_conversion.h"
 
 #include "platform/win/gdi.h"
 

@@ -1,4 +1,4 @@
-#include "cells/draw_values.h"
+#include "storage/draw_values.h"
 
 #include <gtest/gtest.h>
 

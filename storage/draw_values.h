@@ -1,12 +1,12 @@
 #pragma once
-// The cell engine's drawing values: a font, a pen and a brush. Each keeps its settings in
+// The library's drawing values: a font, a pen and a brush. Each keeps its settings in
 // plain fields, mirrors them into the logical record of its kind and owns one GDI handle
 // made from that record. The handle is made eagerly: at construction and again by every
 // setter (ReassignLog); only vFont::SetStyle without rebuild and vFont::FastAssign change
 // fields without making a new handle. Assignment never shares a handle.
 //
-// Everything here is inline, so that the libraries below the cell engine (the font bridge,
-// the preset lists) can hold these values.
+// Everything here is inline, so that the lists of the foundation can hold these values as
+// well as the font bridge and the cell engine.
 //
 // Threads: no locking of their own; used on the thread that paints.
 #include "foundation/qx.h"
