@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "controls/form_utilities_vcl.h"
-#include "foundation/shift_set.h"
+#include "controls/shift_set.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/hint_window.h"
 #include "platform/vcl/image.h"

@@ -1,7 +1,7 @@
 #include "controls/v_button.h"
 
 #include "controls/form_utilities_vcl.h"
-#include "foundation/shift_set.h"
+#include "controls/shift_set.h"
 #include "platform/vcl/image.h"
 #include "platform/win/display_backend.h"
 #include "platform/win/gdi.h"

@@ -1,4 +1,4 @@
-#include "foundation/update_lock.h"
+#include "controls/update_lock.h"
 
 #include "platform/win/redraw_window.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/update_lock.h"
+#include "controls/update_lock.h"
 #include "platform/vcl/forms.h"
 
 namespace {

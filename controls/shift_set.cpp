@@ -1,4 +1,4 @@
-#include "foundation/shift_set.h"
+#include "controls/shift_set.h"
 
 #include "platform/win/user_input.h"
 

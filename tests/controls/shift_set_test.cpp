@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/shift_set.h"
+#include "controls/shift_set.h"
 #include "platform/win/user_input.h"
 
 namespace {
