@@ -44,7 +44,6 @@ class TfrmDummy;
 class vConverter;
 class vConvInstrument;
 class vConvSample;
-class vEditor;
 struct vSyncCommand;
 class vInstr;
 class vInstrLibrary;
@@ -403,8 +402,9 @@ public:
     uint32_t releaseAllSeen = vLibJoiner::releaseAllRequests.load();
     uint32_t resetAllSeen = vLibJoiner::resetAllRequests.load();
 
-    // The editor the VST base holds (as its AEffEditor), with its own type; owned.
-    vEditor* editor = nullptr;
+    // The editor the module's factory made (engine/editor_factory.h), which the VST base holds
+    // too; owned. Null when no factory is installed.
+    AEffEditor* editor = nullptr;
     std::unique_ptr<vInstrLibrary> ownLibrary;
     std::atomic<vInstrLibrary*> activeLibrary{nullptr};  // own, or a linked instance's; not owned
     float masterGain = 1.0f;                 // audio thread; the host's value below

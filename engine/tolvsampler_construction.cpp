@@ -2,7 +2,7 @@
 // relies on: the hub exists before the instance asks it for a stamp and a name, the
 // instance registers last and unregisters first, and the editor settings are written
 // once the libraries are gone.
-#include "editor/veditor.h"
+#include "engine/editor_factory.h"
 #include "engine/floating_point.h"
 #include "engine/frm_dummy.h"
 #include "engine/lib_joiner.h"
@@ -110,8 +110,8 @@ vSampler::vSampler(audioMasterCallback audioMaster)
 
     BuildTables();  // 19
 
-    editor = new vEditor(this);  // 20
-    setEditor(editor);           // 21
+    editor = NewEditor(this);  // 20
+    setEditor(editor);         // 21
 
     eventsInBlock = false;  // 22
 

@@ -1,4 +1,5 @@
 #include "editor/veditor.h"
+#include "engine/editor_factory.h"
 #include "engine/frm_dummy.h"
 #include "engine/std_res.h"
 #include "engine/tolvsampler.h"
@@ -22,7 +23,12 @@ using sampler_testing::ReadSetting;
 using sampler_testing::ScopedConfigHome;
 using sampler_testing::WriteSetting;
 
+AEffEditor* NewTestEditor(AudioEffect* effect) { return new vEditor(effect); }
+
+// With the editor factory the module installs.
 struct SamplerConstruction : testing::Test {
+    SamplerConstruction() { InstallEditorFactory(NewTestEditor); }
+    ~SamplerConstruction() override { InstallEditorFactory(nullptr); }
     ScopedConfigHome home;
 };
 
@@ -51,6 +57,16 @@ TEST_F(SamplerConstruction, TheEffectRecordCarriesTheDeclaredShape) {
     EXPECT_EQ(rect->right - rect->left, 800);
     EXPECT_EQ(rect->bottom - rect->top, 600);
     EXPECT_FALSE(sampler.editor->isOpen());
+}
+
+TEST_F(SamplerConstruction, WithoutAnEditorFactoryTheInstanceHasNoEditor) {
+    InstallEditorFactory(nullptr);
+    vSampler sampler;
+    EXPECT_EQ(sampler.editor, nullptr);
+    EXPECT_EQ(sampler.getEditor(), nullptr);
+    EXPECT_EQ(sampler.getAeffect()->flags & effFlagsHasEditor, 0);
+    ERect* rect = nullptr;
+    EXPECT_EQ(sampler.dispatcher(effEditGetRect, 0, 0, &rect, 0.0f), 0);
 }
 
 TEST_F(SamplerConstruction, PoolsAndTablesGetTheirSizes) {
