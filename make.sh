@@ -13,9 +13,10 @@ PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libb
 # locale sources from which the number tests build a locale with a decimal comma, clang
 # with its runtimes for the fuzz targets, sox, which cross-checks the WAVE files, and a
 # virtual X server with the XTest headers for the tests on real windows, a General MIDI
-# sound bank that the converter tests read, and xclip, the other program of the clipboard tests.
+# sound bank that the converter tests read, xclip, the other program of the clipboard tests, and
+# python3 for the check of the layers.
 TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev libxfixes-dev timgm6mb-soundfont
-    xclip)
+    xclip python3)
 
 install_missing() {
     local missing=()
@@ -59,6 +60,8 @@ demo)
 test)
     PACKAGES+=("${TEST_PACKAGES[@]}")
     install_missing
+    # Includes and links must point down the layers of cmake/layers.txt.
+    python3 tools/check_layers.py
     # The release configuration must build without a warning, and the main job must run.
     build_and_play_demo -DBROVANTA_WERROR=ON
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
