@@ -8,6 +8,7 @@
 
 #include "platform/text/printf_format.h"
 #include "platform/text/codepage.h"
+#include "platform/text/wildcard_match.h"
 #include "platform/win/registry.h"
 #include "storage/disk_entries.h"
 #include "storage/file_system.h"
@@ -35,6 +36,12 @@ bool IsPlainFolder(const std::string& linuxPath, const std::string& name) {
     struct stat status {};
     if (::lstat(linuxPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
     return ::access(linuxPath.c_str(), W_OK) == 0;
+}
+
+// A name found by a search for mask, as Windows searches: case ignored, "*.*" matching
+// every name.
+bool MatchesSearchMask(const std::string& name, const std::string& mask) {
+    return mask == "*.*" || MatchWildcard(mask.c_str(), name.c_str(), '*', '?', true);
 }
 
 }  // namespace
@@ -74,7 +81,9 @@ bool RemoveDirectories(const AnsiString& path, const AnsiString& mask) {
     DirectoryClean(AnsiString(folder), mask, false);
     const std::string linuxFolder = disk_entries::ForOpening(folder);
     for (const disk_entries::Entry& entry : disk_entries::Read(linuxFolder)) {
-        if (entry.isLink || !IsPlainFolder(linuxFolder + "/" + entry.name, entry.name)) continue;
+        if (entry.isLink || !IsPlainFolder(linuxFolder + "/" + entry.name, entry.name) ||
+            !MatchesSearchMask(cp1251::FromUtf8(entry.name), mask.str()))
+            continue;
         RemoveDirectories(AnsiString(folder + "\\" + cp1251::FromUtf8(entry.name)), mask);
     }
     return ::rmdir(linuxFolder.c_str()) == 0;

@@ -35,7 +35,11 @@ int FindInStrings(const AnsiString& text, TStrings* strings) {
     return -1;
 }
 
+TItemList::~TItemList() { JoinVisualizators(nullptr, nullptr); }
+
 void TItemList::JoinVisualizators(TListBox* listBox, THeaderControl* header) {
+    if (listBox_) listBox_->OnDrawItem = nullptr;
+    if (header_) header_->OnSectionResize = nullptr;
     listBox_ = listBox;
     header_ = header;
     if (listBox_)

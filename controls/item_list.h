@@ -19,10 +19,13 @@ public:
     static constexpr int32_t kPictureCellPieces = 5;
 
     TItemList() = default;
+    // Takes its handlers off the joined controls, which must still exist.
+    ~TItemList();
     TItemList(const TItemList&) = delete;
     TItemList& operator=(const TItemList&) = delete;
 
-    // Neither control is owned; the list becomes their draw and resize handler.
+    // Neither control is owned; the list becomes their draw and resize handler (and stops
+    // being the handler of controls joined before).
     void JoinVisualizators(TListBox* listBox, THeaderControl* header);
     // Not owned; null: picture cells draw as plain text.
     void SetImageSource(TNamedImageSource* source) { imageSource_ = source; }

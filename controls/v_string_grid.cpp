@@ -21,14 +21,16 @@ TColor WithChannels(int red, int green, int blue) {
     return static_cast<TColor>(red | (green << 8) | (blue << 16));
 }
 
-int Raised(int value, int by) { return std::min(255, value + by); }
-int Lowered(int value, int by) { return std::max(0, value - by); }
+// In long long, so that no coefficient overflows on its way to the 0..255 bounds.
+int Raised(int value, long long by) { return static_cast<int>(std::min(255LL, value + by)); }
+int Lowered(int value, long long by) { return static_cast<int>(std::max(0LL, value - by)); }
+long long Magnitude(int coef) { return std::llabs(coef); }
 
 }  // namespace
 
 TColor DarkenedColor(TColor color, int coef) {
     const TColor rgb = VColorToRGB(color);
-    const int k = std::abs(coef) % 256;
+    const long long k = Magnitude(coef) % 256;
     int red = Channel(rgb, 0), green = Channel(rgb, 8), blue = Channel(rgb, 16);
     if (coef > 0) {
         red = Raised(red, k), green = Raised(green, k), blue = Raised(blue, k);
@@ -41,7 +43,7 @@ TColor DarkenedColor(TColor color, int coef) {
 TColor RedTintedColor(TColor color, int coef) {
     const TColor rgb = VColorToRGB(color);
     int red = Channel(rgb, 0);
-    red = coef > 0 ? Raised(red, coef) : Lowered(red, std::abs(coef) % 256);
+    red = coef > 0 ? Raised(red, coef) : Lowered(red, Magnitude(coef) % 256);
     return WithChannels(red, Channel(rgb, 8), Channel(rgb, 16));
 }
 

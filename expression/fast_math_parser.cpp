@@ -24,6 +24,14 @@ constexpr const char* kBuiltInNames[] = {"atan", "cos",  "sin",   "tan",   "abs"
 
 int nesting = 0;
 
+// The budget of the outermost evaluation in progress.
+struct Budget {
+    int evaluations = 0;
+    int callsLeft = 0;
+    int errorsLeft = 0;
+    bool stopped = false;
+} budget;
+
 struct NestingGuard {
     explicit NestingGuard(SFastMathParser& parser) {
         if (nesting >= SFastMathParser::kMaxNesting) parser.RaiseParseError(kErrNesting);
@@ -50,11 +58,13 @@ bool IsNumberEnd(char c) { return U(c) <= 32 || std::strchr("!)*+,-/<=>^", c); }
 bool IsConstantEnd(char c) { return U(c) <= 32 || std::strchr(")*+,-/^", c); }
 bool IsExpressionEnd(char c) { return c == 0 || c == kEnd || std::strchr("\"&')<=>|,", c); }
 
-// "$", "x" or "X" and hexadecimal digits, as a 32-bit signed integer; anything else (a
-// second "x", a value beyond 32 bits) throws the conversion's own error.
+// "$", "x" or "X" and one to eight hexadecimal digits, as a 32-bit signed integer;
+// anything else (a second "x", a ninth digit, even a leading zero) throws the conversion's
+// own error.
 int32_t HexToInt32(const AnsiString& text) {
+    constexpr int kMaxHexDigits = 8;
     uint64_t value = 0;
-    bool valid = text.Length() >= 2;
+    bool valid = text.Length() >= 2 && text.Length() <= 1 + kMaxHexDigits;
     for (int i = 2; i <= text.Length() && valid; ++i) {
         const char c = text[i];
         int digit;
@@ -65,7 +75,7 @@ int32_t HexToInt32(const AnsiString& text) {
         else
             digit = -1;
         value = value * 16 + static_cast<uint64_t>(digit);
-        valid = digit >= 0 && value <= 0xFFFFFFFFu;
+        valid = digit >= 0;
     }
     if (!valid) throw Exception("'" + text + "' is not a valid integer value");
     return static_cast<int32_t>(static_cast<uint32_t>(value));
@@ -87,6 +97,39 @@ const char* ErrorText(int code) {
 }
 
 }  // namespace
+
+SFastMathParser::EvaluationScope::EvaluationScope() {
+    if (budget.evaluations++ == 0) {
+        budget.callsLeft = kMaxCallsPerEvaluation;
+        budget.errorsLeft = kMaxErrorsPerEvaluation;
+        budget.stopped = false;
+    }
+}
+
+SFastMathParser::EvaluationScope::~EvaluationScope() { --budget.evaluations; }
+
+bool SFastMathParser::SpendCall() {
+    if (budget.callsLeft == 0) budget.stopped = true;
+    if (budget.stopped) return false;
+    --budget.callsLeft;
+    return true;
+}
+
+bool SFastMathParser::EvaluationStopped() { return budget.stopped; }
+
+void SFastMathParser::AddError(const AnsiString& entry) {
+    if (budget.evaluations == 0) {
+        errorList.AddCopy(entry);
+        return;
+    }
+    if (budget.errorsLeft == 0) return;
+    if (--budget.errorsLeft > 0) {
+        errorList.AddCopy(entry);
+        return;
+    }
+    budget.stopped = true;
+    errorList.AddCopy(AnsiString("#Too many errors."));
+}
 
 SFastMathParser::SFastMathParser()
     : globalFunctions(&GlobalFunctionLibrary),
@@ -136,6 +179,7 @@ VARCONTAINER SFastMathParser::Exec(const AnsiString& text) {
             p.pos = pos;
         }
     } keep{*this, expression, pos};
+    const EvaluationScope scope;
 
     std::string prepared;
     prepared.reserve(static_cast<size_t>(text.Length()) + 2);
@@ -223,7 +267,7 @@ VARCONTAINER SFastMathParser::Term() {
     VARCONTAINER r;
     if (GetNumber(r) || GetConst(r) || GetVarByName(r)) return r;
     SMathFunction* fn = nullptr;
-    if (GetUserFunction(fn)) return CallUserFunction(fn);
+    if (GetUserFunction(fn)) return CallUserFunction(fn, std::move(r));
     TParserFunc f;
     if (GetFunction(f)) {
         NextChar();
@@ -242,7 +286,7 @@ AnsiString SFastMathParser::UnknownFragment() const {
     return expression.SubString(1, pos - 1);
 }
 
-VARCONTAINER SFastMathParser::CallUserFunction(SMathFunction* fn) {
+VARCONTAINER SFastMathParser::CallUserFunction(SMathFunction* fn, VARCONTAINER r) {
     // The arguments are evaluated first, into values of this call; the function's slots
     // take them only for the time of Calc, so that a call inside an argument (or a
     // recursive call) does not overwrite them.
@@ -262,7 +306,6 @@ VARCONTAINER SFastMathParser::CallUserFunction(SMathFunction* fn) {
         saved[i] = fn->args[i];
         fn->SetArg(i, values[i]);
     }
-    VARCONTAINER r;
     struct Restore {
         SFastMathParser& parser;
         const AnsiString& name;
@@ -451,6 +494,7 @@ void VARCONTAINER::SetValue(const AnsiString& source, SFastMathParser* parser) {
     if (!quoted && (IsExpression(source) || !IsDigit(source[1]))) {
         const bool expression = IsExpression(source) != 0;
         if (!expression) kind = meNumber;
+        const SFastMathParser::EvaluationScope scope;
         try {
             *this = parser->Exec(source);
         } catch (const Exception& e) {
@@ -462,7 +506,7 @@ void VARCONTAINER::SetValue(const AnsiString& source, SFastMathParser* parser) {
                 entry += "(error in function)";
             else
                 entry += "(see :" + name + ")";
-            parser->errorList.AddCopy(entry);
+            parser->AddError(entry);
         }
         return;
     }

@@ -37,6 +37,27 @@ public:
     static constexpr int kMaxNesting = 200;
     // The longest text that "+" builds.
     static constexpr int kMaxTextLength = 1 << 20;
+    // What one evaluation may spend with everything it runs (script calls, their
+    // statements, other parsers): script function calls, and entries in error lists. A
+    // text that calls itself or fails over and over then stops within a second or so.
+    static constexpr int kMaxCallsPerEvaluation = 10000;
+    static constexpr int kMaxErrorsPerEvaluation = 1000;
+
+    // Marks an evaluation in progress; the outermost one starts with a fresh budget.
+    class EvaluationScope {
+    public:
+        EvaluationScope();
+        ~EvaluationScope();
+        EvaluationScope(const EvaluationScope&) = delete;
+        EvaluationScope& operator=(const EvaluationScope&) = delete;
+    };
+    // Spends one script call; false when none was left, and the evaluation has stopped.
+    static bool SpendCall();
+    // Whether the evaluation in progress has spent a budget: statements no longer run.
+    static bool EvaluationStopped();
+    // Adds entry to errorList while the budget lasts; the last entry it allows is
+    // "#Too many errors." and stops the evaluation.
+    void AddError(const AnsiString& entry);
 
     SFastMathParser();
     virtual ~SFastMathParser();
@@ -78,7 +99,9 @@ public:
 
 private:
     SMathFunction* FindFunction(const char* name) const;
-    VARCONTAINER CallUserFunction(SMathFunction* fn);
+    // r is the operand as the failed number reading left it, the number 0: a function
+    // that only sets the value (on a floating-point fault, for instance) gives a number.
+    VARCONTAINER CallUserFunction(SMathFunction* fn, VARCONTAINER r);
     VARCONTAINER BuiltIn(TParserFunc f, const VARCONTAINER& a);
     AnsiString UnknownFragment() const;
     char CharAt(int32_t i) const;

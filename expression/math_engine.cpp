@@ -20,8 +20,8 @@ constexpr int kTraceWindow = 199;
 constexpr int kIfContext = 20;
 
 int scriptCalls = 0;
-// Calls left to the call tree of the outermost script call in progress.
-int callBudget = 0;
+// If blocks running inside one another, in every engine.
+int ifNesting = 0;
 
 unsigned char U(char c) { return static_cast<unsigned char>(c); }
 bool IsIdentChar(char c) {
@@ -71,6 +71,7 @@ void MATHENGINE::ParseSource(const TMEM& source) {
 }
 
 void MATHENGINE::Run(const char* prepared, bool trace) {
+    const EvaluationScope scope;
     std::string buffer(prepared);
     if (trace) traceListener->Notify("debugStart", AnsiString(buffer.c_str()));
     ++runDepth;
@@ -79,7 +80,7 @@ void MATHENGINE::Run(const char* prepared, bool trace) {
         ~Leave() { --depth; }
     } leave{runDepth};
     const int length = static_cast<int>(buffer.size());
-    for (int p = 0; p >= 0 && p < length;) {
+    for (int p = 0; p >= 0 && p < length && !EvaluationStopped();) {
         if (trace) traceListener->Notify("debug", Window(buffer.c_str() + p, kTraceWindow));
         p += ParseBlock(buffer.data() + p);
     }
@@ -87,9 +88,10 @@ void MATHENGINE::Run(const char* prepared, bool trace) {
 }
 
 void MATHENGINE::ParseSourceInternal(const AnsiString& block) {
+    const EvaluationScope scope;
     std::string buffer(block.str());
     const int length = static_cast<int>(buffer.size());
-    for (int p = 0; p >= 0 && p < length;) {
+    for (int p = 0; p >= 0 && p < length && !EvaluationStopped();) {
         if (traceListener) traceListener->Notify("debug", Window(buffer.c_str() + p, kTraceWindow));
         p += ParseBlock(buffer.data() + p);
     }
@@ -145,12 +147,22 @@ int MATHENGINE::RunIf(char* text, int groupStart, int groupEnd) {
     const char* rest = text + groupEnd;
     int thenStart, thenEnd, elseStart, elseEnd, next;
     if (!DetectIfBody(rest, thenStart, thenEnd, elseStart, elseEnd, next)) {
-        errorList.AddCopy("Error in syntax of if operator : " + statement + Window(rest, kIfContext));
+        AddError("Error in syntax of if operator : " + statement + Window(rest, kIfContext));
         return groupEnd;
     }
     const int start = condition.value != 0 ? thenStart : elseStart;
     const int end = condition.value != 0 ? thenEnd : elseEnd;
-    if (start >= 0 && end > start) ParseSourceInternal(AnsiString(rest + start, end - start));
+    if (start >= 0 && end > start) {
+        if (ifNesting >= kMaxIfNesting) {
+            AddError("#Nesting too deep.(see :if)");
+        } else {
+            ++ifNesting;
+            struct Leave {
+                ~Leave() { --ifNesting; }
+            } leave;
+            ParseSourceInternal(AnsiString(rest + start, end - start));
+        }
+    }
     return groupEnd + next;
 }
 
@@ -277,7 +289,7 @@ int MATHENGINE::SetQuerryVarByName(const AnsiString& name, const AnsiString& tex
     int i = localVars.Find(name.c_str());
     if (i < 0) i = CreateNewVar(name, meUndefined);
     if (i < 0) {
-        errorList.AddCopy("#Too many variables.(see :" + name + ")");
+        AddError("#Too many variables.(see :" + name + ")");
         return -1;
     }
     // The value is computed on a copy: the evaluation may run a script that replaces or
@@ -342,9 +354,9 @@ int UserFuncContainer::CreateNewTextFunc(const AnsiString& header, const AnsiStr
 }
 
 bool SMathTextFunction::Calc(VARCONTAINER& result, SFastMathParser* caller) {
-    if (scriptCalls == 0) callBudget = MATHENGINE::kMaxCallsPerTree;
+    const MATHENGINE::EvaluationScope scope;
     if (caller && scriptCalls >= MATHENGINE::kMaxScriptCalls) caller->RaiseParseError(kErrNesting);
-    if (caller && --callBudget < 0) caller->RaiseParseError(kErrTooManyCalls);
+    if (caller && !MATHENGINE::SpendCall()) caller->RaiseParseError(kErrTooManyCalls);
     ++scriptCalls;
     struct Leave {
         ~Leave() { --scriptCalls; }

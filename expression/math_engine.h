@@ -34,9 +34,8 @@ class MATHENGINE : public SFastMathParser {
 public:
     // Script calls nested through script functions, bounded like the parser's nesting.
     static constexpr int kMaxScriptCalls = 64;
-    // Script calls made, in all, below one call of a script function from outside any:
-    // a body that calls itself twice would otherwise run 2^64 times.
-    static constexpr int kMaxCallsPerTree = 10000;
+    // If blocks inside if blocks, across every engine, bounded like the parser's nesting.
+    static constexpr int kMaxIfNesting = 200;
 
     MATHENGINE() = default;
     ~MATHENGINE() override { FreeAll(); }

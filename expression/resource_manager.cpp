@@ -65,7 +65,9 @@ int ResourceManager::LoadProject(const AnsiString& fileName) {
 void ResourceManager::UnloadProject() {
     UnloadDlls();
     UnloadSheets();
-    projectName = remark = ver = author = face = AnsiString();
+    projectFile = projectName = remark = ver = author = face = AnsiString();
+    // Relative module names no longer resolve against the old project's folder.
+    projectFolder = AnsiString();
     projectText.reset();
 }
 

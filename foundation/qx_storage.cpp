@@ -3,6 +3,8 @@
 
 #include "platform/win/compare_string.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -112,6 +114,11 @@ void qx::InsertBeforeTerminator(const char* bytes, int32_t n) {
         InsertBeforeTerminator(kept.data(), n);
         return;
     }
+    // An append past the buffer grows it by half again rather than to the exact size, so
+    // that a run of appends copies the text a logarithmic number of times, not once each.
+    const int64_t needed = static_cast<int64_t>(count) + n;
+    if (needed > capacity && needed <= kEndPosition)
+        SetCapacity(static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(needed, capacity + capacity / 2), kEndPosition)));
     const int32_t at = count - 1;
     Insert(at, n);
     VCopyMemFromTo(bytes, data + at, static_cast<uint32_t>(n));

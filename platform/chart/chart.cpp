@@ -362,48 +362,57 @@ void TCustomChart::DrawLegend(TCanvas& c) {
     }
 }
 
+// Calls draw(value, position) for each labelled value of a shown axis.
+template <class Draw>
+static void ForEachAxisValue(TCustomChart& chart, TChartAxis& a, Draw draw) {
+    if (!AxisShown(chart, a)) return;
+    const double inc = a.CalcIncrement();
+    if (inc <= 0) return;
+    const double lo = std::min(a.Minimum(), a.Maximum()), hi = std::max(a.Minimum(), a.Maximum());
+    double v = a.RoundFirstLabel ? std::ceil(lo / inc - 1e-9) * inc : lo;
+    for (int n = 0; v <= hi + inc * 1e-9 && n < kMaxLabels; ++n, v += inc) draw(v, a.CalcPosValue(v));
+}
+
+void TCustomChart::DrawGrid(TCanvas& c, TChartAxis& a) {
+    if (!a.Grid.Visible) return;
+    ForEachAxisValue(*this, a, [&](double, int p) {
+        c.Pen.Assign(&a.Grid);
+        if (a.Horizontal) {
+            c.MoveTo(p, chartRect_.Top);
+            c.LineTo(p, chartRect_.Bottom);
+        } else {
+            c.MoveTo(chartRect_.Left, p);
+            c.LineTo(chartRect_.Right, p);
+        }
+    });
+}
+
 void TCustomChart::DrawAxis(TCanvas& c, TChartAxis& a) {
     if (!AxisShown(*this, a)) return;
-    const double inc = a.CalcIncrement();
-    const double lo = std::min(a.Minimum(), a.Maximum()), hi = std::max(a.Minimum(), a.Maximum());
-    if (inc > 0) {
-        double v = a.RoundFirstLabel ? std::ceil(lo / inc - 1e-9) * inc : lo;
-        for (int n = 0; v <= hi + inc * 1e-9 && n < kMaxLabels; ++n, v += inc) {
-            const int p = a.CalcPosValue(v);
-            if (a.Grid.Visible) {
-                c.Pen.Assign(&a.Grid);
-                if (a.Horizontal) {
-                    c.MoveTo(p, chartRect_.Top);
-                    c.LineTo(p, chartRect_.Bottom);
-                } else {
-                    c.MoveTo(chartRect_.Left, p);
-                    c.LineTo(chartRect_.Right, p);
-                }
-            }
-            const int dir = a.OtherSide ? -1 : 1;  // away from the plot on the standard side
-            const int tickEnd = a.Horizontal ? a.PosAxis + dir * a.TickLength : a.PosAxis - dir * a.TickLength;
-            if (a.Ticks.Visible) {
-                c.Pen.Assign(&a.Ticks);
-                if (a.Horizontal) {
-                    c.MoveTo(p, a.PosAxis);
-                    c.LineTo(p, tickEnd);
-                } else {
-                    c.MoveTo(a.PosAxis, p);
-                    c.LineTo(tickEnd, p);
-                }
-            }
-            if (a.Labels) {
-                c.Font = a.LabelsFont;
-                c.Brush.Style = bsClear;
-                const AnsiString text = a.FormatLabel(v);
-                const int w = c.TextWidth(text), h = c.TextHeight(text);
-                if (a.Horizontal)
-                    c.TextOut(p - w / 2, a.OtherSide ? tickEnd - kLabelGap - h : tickEnd + kLabelGap, text);
-                else
-                    c.TextOut(a.OtherSide ? tickEnd + kLabelGap : tickEnd - kLabelGap - w, p - h / 2, text);
+    ForEachAxisValue(*this, a, [&](double v, int p) {
+        const int dir = a.OtherSide ? -1 : 1;  // away from the plot on the standard side
+        const int tickEnd = a.Horizontal ? a.PosAxis + dir * a.TickLength : a.PosAxis - dir * a.TickLength;
+        if (a.Ticks.Visible) {
+            c.Pen.Assign(&a.Ticks);
+            if (a.Horizontal) {
+                c.MoveTo(p, a.PosAxis);
+                c.LineTo(p, tickEnd);
+            } else {
+                c.MoveTo(a.PosAxis, p);
+                c.LineTo(tickEnd, p);
             }
         }
-    }
+        if (a.Labels) {
+            c.Font = a.LabelsFont;
+            c.Brush.Style = bsClear;
+            const AnsiString text = a.FormatLabel(v);
+            const int w = c.TextWidth(text), h = c.TextHeight(text);
+            if (a.Horizontal)
+                c.TextOut(p - w / 2, a.OtherSide ? tickEnd - kLabelGap - h : tickEnd + kLabelGap, text);
+            else
+                c.TextOut(a.OtherSide ? tickEnd + kLabelGap : tickEnd - kLabelGap - w, p - h / 2, text);
+        }
+    });
     if (a.AxisPen.Visible) {
         c.Pen.Assign(&a.AxisPen);
         if (a.Horizontal) {
@@ -428,6 +437,8 @@ void TCustomChart::DrawChart(TCanvas& c) {
         c.FillRect(chartRect_);
     }
     if (OnBeforeDrawAxes) OnBeforeDrawAxes(this);
+    // Every grid first, so that no grid line dashes an axis line drawn before it.
+    for (TChartAxis* a : AllAxes()) DrawGrid(c, *a);
     for (TChartAxis* a : AllAxes()) DrawAxis(c, *a);
     if (OnBeforeDrawSeries) OnBeforeDrawSeries(this);
     HRGN plot = CreateRectRgn(chartRect_.Left, chartRect_.Top, chartRect_.Right + 1, chartRect_.Bottom + 1);

@@ -202,6 +202,7 @@ private:
     std::vector<TChartSeries*> LegendSeries() const;
     void PlaceLegend(TCanvas& c, TRect& r);
     void DrawLegend(TCanvas& c);
+    void DrawGrid(TCanvas& c, TChartAxis& axis);
     void DrawAxis(TCanvas& c, TChartAxis& axis);
     void PlaceAxis(TChartAxis& axis);
     void AutoRange(TChartAxis& axis);

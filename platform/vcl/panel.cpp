@@ -60,6 +60,7 @@ void TCustomPanel::Paint() {
     c.Brush.Style = bsSolid;
     c.FillRect(rect);
     if (Caption.str().empty()) return;
+    c.Font = *Font();
     c.Brush.Style = bsClear;
     const int width = c.TextWidth(Caption);
     int x = Alignment == taLeftJustify    ? rect.Left

@@ -20,6 +20,9 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
     ParentColor = true;
     AutoSize = true;
     SetBounds(0, 0, 65, 17);
+    // Measured with the font that changed: asking Font() here, while it copies the
+    // parent's font, would take the copy for a change of the label's own.
+    Font()->OnChange = [this](TObject* font) { FitTo(*static_cast<TFont*>(font)); };
 }
 
 void TLabel::PublishProperties(std::vector<PPropInfo>& list) const {
@@ -50,9 +53,11 @@ void TLabel::SetAutoSize(bool autoSize) {
     AdjustBounds();
 }
 
-void TLabel::AdjustBounds() {
+void TLabel::AdjustBounds() { FitTo(*Font()); }
+
+void TLabel::FitTo(const TFont& font) {
     if (!AutoSize) return;
-    const SIZE size = MeasureText(*Font(), caption_);
+    const SIZE size = MeasureText(font, caption_);
     // A right-justified label keeps its right edge.
     const int left = alignment_ == taRightJustify ? Left() + Width() - size.cx : Left();
     SetBounds(left, Top(), size.cx, size.cy);

@@ -23,13 +23,16 @@ public:
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool transparent);
     void SetAutoSize(bool autoSize);
-    // Sizes the label to its text while AutoSize is set; call after changing Font() directly.
+    // Sizes the label to its text while AutoSize is set. A change of the font, through
+    // Font() or SetFont, does it too.
     void AdjustBounds();
 
 protected:
     void Paint() override;
 
 private:
+    void FitTo(const TFont& font);
+
     AnsiString caption_;
     TAlignment alignment_ = taLeftJustify;
     bool transparent_ = false;

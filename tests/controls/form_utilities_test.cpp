@@ -65,6 +65,21 @@ TEST(FormUtilities, RemoveDirectoriesRemovesTheTreeAndNothingBehindALink) {
     EXPECT_TRUE(fs::exists(outside / "keep.txt"));
 }
 
+TEST(FormUtilities, RemoveDirectoriesEntersOnlyTheFoldersTheMaskNames) {
+    testing_support::TempDir temp;
+    const fs::path tree = temp.path() / "tree";
+    fs::create_directories(tree / "photos");
+    fs::create_directories(tree / "Cache.TMP");
+    std::ofstream(tree / "photos" / "holiday.tmp") << "x";
+    std::ofstream(tree / "Cache.TMP" / "x.tmp") << "x";
+    std::ofstream(tree / "old.tmp") << "x";
+
+    EXPECT_FALSE(RemoveDirectories(AnsiString(tree.string()), "*.tmp")) << "photos is still in it";
+    EXPECT_TRUE(fs::exists(tree / "photos" / "holiday.tmp"));
+    EXPECT_FALSE(fs::exists(tree / "old.tmp"));
+    EXPECT_FALSE(fs::exists(tree / "Cache.TMP"));
+}
+
 TEST(FormUtilities, LanguageEnvironmentIsTrueWithoutAnOverride) {
     testing_support::TempDir temp;
     testing_support::EnvOverride config("XDG_CONFIG_HOME", temp.path().c_str());

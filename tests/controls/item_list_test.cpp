@@ -96,6 +96,24 @@ TEST(ItemList, RefreshRedrawsTheLineOnlyWhenItsCellsChange) {
     EXPECT_EQ(r.bottom - r.top, f.box->ClientHeight());
 }
 
+TEST(ItemList, AFreedOrRejoinedListLeavesTheControlsItsHandlersNoLonger) {
+    ItemListFixture f;
+    f.list.JoinVisualizators(nullptr, nullptr);
+    EXPECT_FALSE(f.box->OnDrawItem);
+    EXPECT_FALSE(f.header->OnSectionResize);
+
+    auto list = std::make_unique<TItemList>();
+    list->JoinVisualizators(f.box, f.header);
+    list->SetColumns("A;60;60", true);
+    list->AddItem("a", "1");
+    ASSERT_TRUE(f.box->OnDrawItem);
+    list.reset();
+    EXPECT_FALSE(f.box->OnDrawItem);
+    EXPECT_FALSE(f.header->OnSectionResize);
+    f.box->Invalidate();
+    PumpWindowMessages();  // the repaint no longer reaches the freed list
+}
+
 // Columns 0..60, 60..120, 120..160; lines: a picture cell, a red tag and a cell after it;
 // an item with a cell past the last column; a line that has no item.
 TEST(ItemList, LinesDrawPicturesColourTagsAndSeparatorsInTheirColumns) {

@@ -8,9 +8,8 @@
 
 #include "controls/v_string_grid.h"
 #include "platform/vcl/panel.h"
-#include "platform/win/gdi_fonts.h"
-#include "platform/win/window_surface.h"
 #include "support/golden_picture.h"
+#include "platform/win/window_surface.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ void AddStatePictures(TImageList& images) {
 }
 
 TEST(GoldenVStringGrid, AListGridMatchesTheStoredPicture) {
-    UseTestFont(true);
+    const testing_support::TestFontScope testFont;
     {
         TPanel form(nullptr);
         form.SetBounds(0, 0, kWidth, kHeight);
@@ -86,14 +85,10 @@ TEST(GoldenVStringGrid, AListGridMatchesTheStoredPicture) {
         const std::string golden = std::string(BROVANTA_CONTROLS_GOLDEN_DIR) + "/v_string_grid.png";
         const testing_support::GoldenComparison result = testing_support::CompareWithGolden(
             golden, kWidth, kHeight, testing_support::WindowSurfacePicture(window, kWidth, kHeight));
-        if (result.written) {
-            UseTestFont(false);
-            GTEST_SKIP() << "wrote " << golden;
-        }
+        if (result.written) GTEST_SKIP() << "wrote " << golden;
         ASSERT_TRUE(result.error.empty()) << result.error;
         EXPECT_EQ(result.differing, 0) << "the test font draws the same pixels everywhere";
     }
-    UseTestFont(false);
 }
 
 }  // namespace

@@ -173,6 +173,9 @@ TEST(VStringGridColours, StripingAndSelectionTintSaturateAndWrap) {
         {0x808080, -20, 0x6C6C6C, 0x80806C},      // lowered
         {0x808080, -276, 0x6C6C6C, 0x80806C},     // |coef| modulo 256
         {0x0A0A0A, -20, 0x000000, 0x0A0A00},      // floored at 0
+        {0x808080, INT_MAX, 0xFFFFFF, 0x8080FF},  // the largest coefficients stay within bounds
+        {0x808080, INT_MIN + 1, 0x000000, 0x808000},
+        {0x808080, INT_MIN, 0x808080, 0x808080},  // 2^31 modulo 256 is 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DarkenedColor(c.color, c.coef), c.darkened) << std::hex << c.color << " " << std::dec << c.coef;

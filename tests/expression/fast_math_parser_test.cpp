@@ -114,7 +114,7 @@ TEST(FastMathParser, Errors) {
 }
 
 TEST(FastMathParser, HexadecimalConversionErrorsKeepTheLastMessage) {
-    for (const char* text : {"0x1x", "$123456789"}) {
+    for (const char* text : {"0x1x", "$123456789", "$000000001", "0x00000000F"}) {
         GlobalParseCurrentError = "earlier";
         try {
             Eval(text);

@@ -192,9 +192,52 @@ TEST(MathEngine, RunawayScriptsEndWithErrorEntries) {
     engine.ParseSource(doubling.c_str(), false);
     ASSERT_FALSE(Entries(engine).empty());
     EXPECT_EQ(Entries(engine)[0], "#Text too long.(see :x)");
+    // Each of the thousands of calls at the deepest level fails: the error entries run out.
     engine.ParseSource("f(x)={y=f(x)+f(x);};f(1);", false);
     const std::vector<std::string> entries = Entries(engine);
-    EXPECT_NE(std::find(entries.begin(), entries.end(), "#Too many calls.(see :y)"), entries.end());
+    EXPECT_EQ(entries.back(), "#Too many errors.");
+}
+
+TEST(MathEngine, NestedIfsAreBounded) {
+    struct Case {
+        int depth;
+        bool runs;
+    } cases[] = {{MATHENGINE::kMaxIfNesting, true}, {MATHENGINE::kMaxIfNesting + 1, false}, {10000, false}};
+    for (const Case& c : cases) {
+        std::string script;
+        for (int i = 0; i < c.depth; ++i) script += "if(1){";
+        script += "a=1;";
+        for (int i = 0; i < c.depth; ++i) script += "};";
+        script += "b=2;";
+        MATHENGINE engine;
+        engine.ParseSource(script.c_str(), false);
+        EXPECT_EQ(Has(engine, "a"), c.runs) << c.depth;
+        EXPECT_EQ(Entries(engine), c.runs ? std::vector<std::string>{} : std::vector<std::string>{"#Nesting too deep.(see :if)"})
+            << c.depth;
+        EXPECT_EQ(Var(engine, "b").value, 2) << c.depth;
+    }
+}
+
+TEST(MathEngine, OneRunHasABudgetOfCallsAndOfErrorEntries) {
+    std::string calls = "f(x)={v=x;};";
+    for (int i = 0; i < MATHENGINE::kMaxCallsPerEvaluation + 1; ++i) calls += "y=f(1);";
+    std::string errors;
+    for (int i = 0; i < 3 * MATHENGINE::kMaxErrorsPerEvaluation; ++i) errors += "x=foo;";
+    struct Case {
+        std::string script;
+        const char* entry;
+    } cases[] = {{calls, "#Too many calls.(see :y)"}, {errors, "#Too many errors."}};
+    for (const Case& c : cases) {
+        MATHENGINE engine;
+        engine.ParseSource((c.script + "z=1;").c_str(), false);
+        const std::vector<std::string> entries = Entries(engine);
+        EXPECT_LE(entries.size(), static_cast<size_t>(MATHENGINE::kMaxErrorsPerEvaluation)) << c.entry;
+        EXPECT_NE(std::find(entries.begin(), entries.end(), c.entry), entries.end()) << c.entry;
+        EXPECT_FALSE(Has(engine, "z")) << c.entry;  // the run stopped there
+        engine.ParseSource("z=1;", false);          // the next run has its own budget
+        EXPECT_TRUE(Has(engine, "z")) << c.entry;
+        EXPECT_TRUE(Entries(engine).empty()) << c.entry;
+    }
 }
 
 TEST(MathEngine, Queries) {

@@ -33,6 +33,8 @@ TEST_F(MathLibrary, Values) {
         // Faults give 0.
         {"arccos(2)", 0}, {"arcsin(-1.5)", 0}, {"logn(2,0)", 0}, {"logn(1,5)", 0}, {"cotan(0)", 0},
         {"power(-8,1/3)", 0}, {"power(0,-2)", 0}, {"cosh(20000)", 0}, {"sinh(20000)", 0},
+        // ... as a number the rest of the expression goes on with.
+        {"arccos(2)+1", 1}, {"cotan(0)+1", 1}, {"power(-8,1/3)+1", 1}, {"2*arcsin(-1.5)+3", 3},
         // Edges without a fault.
         {"arccosh(0.5)", 0}, {"arctanh(1)", 1.1e4932L}, {"arctanh(-1)", -1.1e4932L}, {"arctanh(0)", 0},
         {"arcsinh(0)", 0}, {"power(0,0)", 1}, {"power(0,3)", 0}, {"power(-2,3)", -8}, {"power(2,-2)", 0.25},

@@ -79,6 +79,18 @@ TEST(ResourceManager, RelativeDllNamesAreTheSharedObjectsBesideTheProject) {
     EXPECT_NE(GlobalFunctionLibrary.FindByName("twice"), nullptr);
 }
 
+TEST(ResourceManager, UnloadedProjectNoLongerResolvesRelativeNames) {
+    TempDir dir;
+    std::filesystem::copy_file(EXPRESSION_TEST_MODULE, dir.file("mods.so"));
+    Write(dir.file("p.prj"), "name='p';");
+    ResourceManager manager;
+    ASSERT_EQ(manager.LoadProject(dir.file("p.prj").c_str()), 1);
+    manager.UnloadProject();
+    EXPECT_EQ(manager.projectFile, AnsiString());
+    EXPECT_FALSE(manager.LoadDllLibrary("mods.so"));
+    EXPECT_EQ(manager.dllCount, 0);
+}
+
 TEST(ResourceManager, MissingOrEmptyProject) {
     TempDir dir;
     Write(dir.file("empty.prj"), "");

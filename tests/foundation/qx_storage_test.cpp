@@ -195,6 +195,32 @@ TEST(QxStorage, AppendAndConcatenate) {
     EXPECT_EQ(Text(fromNone), "z");
 }
 
+// A string that counts how often its buffer is reallocated.
+class CountingQx : public qx {
+public:
+    using qx::operator+=;
+    void SetCapacity(int32_t n) override {
+        ++reallocations;
+        qx::SetCapacity(n);
+    }
+    int reallocations = 0;
+};
+
+TEST(QxStorage, AppendsGrowTheBufferGeometrically) {
+    for (const char* piece : {"x", "line of text\r\n"}) {
+        CountingQx s;
+        s += "start";
+        std::string expected = "start";
+        for (int i = 0; i < 100000; ++i) {
+            s += piece;
+            expected += piece;
+        }
+        EXPECT_EQ(Text(s), expected);
+        EXPECT_LT(s.reallocations, 60) << piece;
+        EXPECT_LE(s.capacity, 2 * s.count) << piece;
+    }
+}
+
 TEST(QxStorage, ContainsCharSeesTheTerminator) {
     EXPECT_TRUE(qx("").ContainsChar('\0'));
     EXPECT_FALSE(qx().ContainsChar('\0'));

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/chart/chart_tools.h"
-#include "platform/win/gdi_fonts.h"
+#include "support/golden_picture.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void BuildChart(TChart& chart) {
 }
 
 TEST(ChartGolden, AxesLineShapeBandAndAnnotation) {
-    UseTestFont(true);
+    const testing_support::TestFontScope testFont;
     TChart chart(nullptr);
     BuildChart(chart);
     chart.Draw();
@@ -114,7 +114,6 @@ TEST(ChartGolden, AxesLineShapeBandAndAnnotation) {
     EXPECT_EQ(differing, 0) << "the drawing is written to the temporary folder as chart_basic.png";
     cairo_surface_destroy(got);
     cairo_surface_destroy(want);
-    UseTestFont(false);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/panel.h"
-#include "platform/win/gdi_fonts.h"
+#include "support/golden_picture.h"
 #include "platform/win/gdi_png.h"
 #include "platform/win/window_surface.h"
 
@@ -47,7 +47,7 @@ TPanel* AddPanel(TWinControl* parent, TAlign align, const char* caption) {
 }
 
 TEST(GoldenForm, PanelsTextAndAnOpenMenuMatchTheStoredPicture) {
-    UseTestFont(true);
+    const testing_support::TestFontScope testFont;
     std::vector<uint32_t> picture(static_cast<size_t>(kWidth) * kHeight, 0);
     {
         TForm form(nullptr);
@@ -93,7 +93,6 @@ TEST(GoldenForm, PanelsTextAndAnOpenMenuMatchTheStoredPicture) {
         SetModalLoopStep(std::move(before));
         ASSERT_TRUE(captured) << "the menu was open";
     }
-    UseTestFont(false);
 
     const std::string golden = (std::filesystem::path(BROVANTA_PLATFORM_GOLDEN_DIR) / "form_popup.png").string();
     if (std::getenv("BROVANTA_UPDATE_GOLDEN")) {

@@ -8,9 +8,8 @@
 
 #include "platform/vcl/grids.h"
 #include "platform/vcl/panel.h"
-#include "platform/win/gdi_fonts.h"
-#include "platform/win/window_surface.h"
 #include "support/golden_picture.h"
+#include "platform/win/window_surface.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr int kWidth = 240;
 constexpr int kHeight = 110;
 
 TEST(GoldenGrid, AStringGridMatchesTheStoredPicture) {
-    UseTestFont(true);
+    const testing_support::TestFontScope testFont;
     {
         TPanel form(nullptr);
         form.SetBounds(0, 0, kWidth, kHeight);
@@ -44,14 +43,10 @@ TEST(GoldenGrid, AStringGridMatchesTheStoredPicture) {
         const std::string golden = std::string(BROVANTA_PLATFORM_GOLDEN_DIR) + "/string_grid.png";
         const testing_support::GoldenComparison result = testing_support::CompareWithGolden(
             golden, kWidth, kHeight, testing_support::WindowSurfacePicture(window, kWidth, kHeight));
-        if (result.written) {
-            UseTestFont(false);
-            GTEST_SKIP() << "wrote " << golden;
-        }
+        if (result.written) GTEST_SKIP() << "wrote " << golden;
         ASSERT_TRUE(result.error.empty()) << result.error;
         EXPECT_EQ(result.differing, 0) << "the test font draws the same pixels everywhere";
     }
-    UseTestFont(false);
 }
 
 }  // namespace

@@ -10,9 +10,8 @@
 #include "platform/vcl/panel.h"
 #include "platform/vcl/scroll_bar.h"
 #include "platform/vcl/stdctrls.h"
-#include "platform/win/gdi_fonts.h"
-#include "platform/win/window_surface.h"
 #include "support/golden_picture.h"
+#include "platform/win/window_surface.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ T* Place(TWinControl& parent, int left, int top, int width, int height) {
 }
 
 TEST(GoldenControls, AFormWithEachControlMatchesTheStoredPicture) {
-    UseTestFont(true);
+    const testing_support::TestFontScope testFont;
     {
         TPanel form(nullptr);
         form.SetBounds(0, 0, kWidth, kHeight);
@@ -67,14 +66,10 @@ TEST(GoldenControls, AFormWithEachControlMatchesTheStoredPicture) {
         const std::string golden = std::string(BROVANTA_PLATFORM_GOLDEN_DIR) + "/standard_controls.png";
         const testing_support::GoldenComparison result = testing_support::CompareWithGolden(
             golden, kWidth, kHeight, testing_support::WindowSurfacePicture(window, kWidth, kHeight));
-        if (result.written) {
-            UseTestFont(false);
-            GTEST_SKIP() << "wrote " << golden;
-        }
+        if (result.written) GTEST_SKIP() << "wrote " << golden;
         ASSERT_TRUE(result.error.empty()) << result.error;
         EXPECT_EQ(result.differing, 0) << "the test font draws the same pixels everywhere";
     }
-    UseTestFont(false);
 }
 
 }  // namespace

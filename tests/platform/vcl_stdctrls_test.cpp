@@ -184,6 +184,46 @@ TEST(VclLabel, AutoSizeFollowsTheCaptionAndTheFaceIsFilledUnlessTransparent) {
     UseTestFont(false);
 }
 
+TEST(VclLabel, AutoSizeFollowsTheFont) {
+    UseTestFont(true);
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 300, 60);
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetCaption("Caption");
+    const int width = label->Width(), height = label->Height();
+    label->Font()->Size = 2 * label->Font()->Size;
+    EXPECT_GT(label->Width(), width) << "a change through Font()";
+    EXPECT_GT(label->Height(), height);
+    TFont small;
+    small.Size = 6;
+    label->SetFont(small);
+    EXPECT_LT(label->Width(), width) << "a new font";
+    label->SetAutoSize(false);
+    label->Font()->Size = 30;
+    EXPECT_LT(label->Width(), width) << "without AutoSize the size stays";
+    UseTestFont(false);
+}
+
+TEST(VclPanel, TheCaptionIsDrawnInThePanelsFont) {
+    UseTestFont(true);
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 120, 40);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 120, 40);
+    panel->SetBevelOuter(bvNone);
+    panel->Caption = "WWWW";
+    panel->Font()->Color = clRed;
+    HWND h = form.Handle();
+    PumpWindowMessages();
+    int red = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) red += (PixelAt(h, x, y) & 0xFFFFFF) == 0xFF0000u ? 1 : 0;
+    EXPECT_GT(red, 0) << "the caption's ink is the panel's font colour";
+    UseTestFont(false);
+}
+
 TEST(VclRadioGroup, AClickOnARowChoosesItAndCodeFiresNothing) {
     TWinControl form(nullptr);
     form.SetBounds(0, 0, 200, 120);

@@ -2,10 +2,15 @@
 
 #include <cstdlib>
 
+#include "platform/win/gdi_fonts.h"
 #include "platform/win/gdi_png.h"
 #include "platform/win/window_surface.h"
 
 namespace testing_support {
+
+TestFontScope::TestFontScope() { UseTestFont(true); }
+
+TestFontScope::~TestFontScope() { UseTestFont(false); }
 
 std::vector<uint32_t> WindowSurfacePicture(HWND window, int width, int height) {
     WindowPixels p{};

@@ -19,6 +19,16 @@ struct GoldenComparison {
     int differing = 0;     // pixels that are not exactly the golden ones
 };
 
+// Switches the test font on for a golden test and off again however the test ends (a failed
+// assertion returns early), so that the tests after it draw with the usual fonts.
+class TestFontScope {
+public:
+    TestFontScope();
+    ~TestFontScope();
+    TestFontScope(const TestFontScope&) = delete;
+    TestFontScope& operator=(const TestFontScope&) = delete;
+};
+
 // Compares picture (width × height, 0x00RRGGBB) with the golden PNG at path, pixel for pixel.
 GoldenComparison CompareWithGolden(const std::string& path, int width, int height,
                                    const std::vector<uint32_t>& picture);
