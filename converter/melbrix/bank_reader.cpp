@@ -239,16 +239,21 @@ private:
         return (s.SampleType & (sf2::Sample::LEFT_SAMPLE | sf2::Sample::RIGHT_SAMPLE)) != 0;
     }
 
-    // Channel 0 of a sample's frames; empty when it cannot be read or is too large.
-    static std::vector<float> Frames(sf2::Sample& source) {
+    // A sample's frames: every SoundFont sample, each half of a stereo pair too, is one
+    // channel of 16-bit words in the sample pool (libgig counts a half as two channels).
+    // Empty when the header points outside the pool or the sample is too large.
+    std::vector<float> Frames(const sf2::Sample& source) const {
         std::vector<float> frames;
-        const int32_t channels = source.GetChannelCount();
-        const int32_t frameSize = source.GetFrameSize();
-        if (channels < 1 || frameSize != 2 * channels) return frames;
-        if (static_cast<unsigned long>(source.GetTotalFrameCount()) * frameSize > kMaxSampleBytes) return frames;
-        const sf2::Sample::buffer_t data = source.LoadSampleData();
-        ReadPcm(data.pStart, data.Size, channels, 16, frames);
-        source.ReleaseSampleData();
+        RIFF::List* sdta = riff.GetSubList(LIST_TYPE_SDTA);
+        RIFF::Chunk* pool = sdta ? sdta->GetSubChunk(CHUNK_ID_SMPL) : nullptr;
+        const uint64_t count = source.End > source.Start ? source.End - source.Start : 0;
+        if (!pool || count == 0 || count * 2 > kMaxSampleBytes || (uint64_t{source.End}) * 2 > pool->GetSize())
+            return frames;
+        std::vector<int16_t> words(count);
+        pool->SetPos(static_cast<RIFF::file_offset_t>(source.Start) * 2);
+        if (pool->ReadInt16(words.data(), count) != count) return frames;
+        frames.resize(count);
+        std::transform(words.begin(), words.end(), frames.begin(), [](int16_t w) { return w / 32768.0f; });
         return frames;
     }
 
