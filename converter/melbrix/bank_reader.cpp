@@ -109,6 +109,10 @@ double Gain(double db) { return std::pow(10.0, db / 20.0); }
 
 // Points from the attenuation `fromDb` to `toDb` at kEnvelopeRangeDb per `stageSeconds`.
 void FallInDecibels(Envelope& e, double& x, double fromDb, double toDb, double stageSeconds) {
+    if (stageSeconds <= 0.0) {
+        if (toDb > fromDb) e.points.emplace_back(x, Gain(-toDb));
+        return;
+    }
     for (double db = fromDb; db < toDb;) {
         const double next = std::min(db + kEnvelopeStepDb, toDb);
         x += stageSeconds * (next - db) / kEnvelopeRangeDb;
