@@ -13,10 +13,10 @@ PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libb
 # locale sources from which the number tests build a locale with a decimal comma, clang
 # with its runtimes for the fuzz targets, sox, which cross-checks the WAVE files, and a
 # virtual X server with the XTest headers for the tests on real windows, a General MIDI
-# sound bank that the converter tests read, xclip, the other program of the clipboard tests, and
-# python3 for the check of the layers.
+# sound bank that the converter tests read, fluidsynth that the bank's import is compared
+# with, xclip, the other program of the clipboard tests, and python3 for the check of the layers.
 TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev libxfixes-dev timgm6mb-soundfont
-    xclip python3)
+    fluidsynth xclip python3)
 
 install_missing() {
     local missing=()

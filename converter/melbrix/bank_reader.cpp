@@ -1,13 +1,17 @@
 // Sound banks through libgig: SoundFont 2 presets and DLS instruments. A program becomes a
 // module of one instrument: each of its regions is a sample with the region's key range
-// (in the first of four layers where those keys are free), root key and loop.
+// (in the first of four layers where those keys are free), root key and loop. A SoundFont
+// zone also gives its sample's tuning, level and hard pan, a stereo pair one two-channel
+// sample, and the zone that plays middle C the instrument's volume envelope.
 #include "converter/melbrix/bank_reader.h"
+#include "converter/melbrix/sf2_zones.h"
 
 #include <libgig/DLS.h>
 #include <libgig/RIFF.h>
 #include <libgig/SF.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -20,14 +24,31 @@ constexpr int32_t kBaseNoteOrigin = 96;
 constexpr int32_t kDrumBank = 128;
 // Regions whose data is larger are skipped.
 constexpr unsigned long kMaxSampleBytes = 256ul << 20;
+constexpr int32_t kMiddleC = 60;
+// A module tempo and speed whose row is 0.5 s: the envelopes' seconds at 120 beats per minute.
+constexpr int32_t kEnvelopeTempo = 125;
+constexpr int32_t kEnvelopeSpeed = 25;
+// Share of a zone's attenuation that is heard, as the common SoundFont players apply it.
+constexpr double kAttenuationScale = 0.4;
+// Pans at or beyond these (0.1 % units) put a mono sample hard left or right.
+constexpr int32_t kHardPan = 500;
+constexpr float kPanLeft = 2.0f;
+constexpr float kPanRight = 3.0f;
+// Decay and release fall this far in their stage time, evenly in decibels; the curve
+// follows the decay in steps of kEnvelopeStepDb.
+constexpr double kEnvelopeRangeDb = 96.0;
+constexpr double kEnvelopeStepDb = 3.0;
+// The release is the note fade: it falls evenly in amplitude to silence where the release
+// has fallen this far. (On the curve a note released while it still decays would keep
+// decaying: the curve leaves its decay only through the sustain point.)
+constexpr double kAudibleRangeDb = 60.0;
+constexpr float kMinNoteFade = 0.02f;
+constexpr float kMaxNoteFade = 2.0f;
 
 std::string FileName(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// A region's key bound, or the fallback when the region leaves it unset.
-int KeyOr(int key, int fallback) { return key >= 0 && key <= 127 ? key : fallback; }
 
 // Channel 0 of interleaved little-endian PCM of 8 (unsigned) or 16 bits.
 bool ReadPcm(const void* data, unsigned long bytes, int32_t channels, int32_t bits, std::vector<float>& out) {
@@ -63,6 +84,69 @@ void AddSample(Module& module, Sample sample, int32_t lo, int32_t hi) {
     if (sample.Frames() == 0) return;
     module.samples.push_back(std::move(sample));
     PlaceRegion(module.instruments.front(), lo, hi, static_cast<int32_t>(module.samples.size()));
+}
+
+// A looped sample shorter than the plug-in plays gets its loop repeated (the sound stays
+// the same): the bank's single-cycle waves are often only a few dozen frames long.
+constexpr size_t kShortestLoopedFrames = 64;
+
+void RepeatShortLoop(Sample& sample) {
+    Loop& loop = sample.loops.front();
+    const size_t length = static_cast<size_t>(loop.end - loop.start);
+    if (sample.channels[0].size() >= kShortestLoopedFrames || length == 0) return;
+    for (std::vector<float>& channel : sample.channels) {
+        if (channel.empty()) continue;
+        channel.resize(static_cast<size_t>(loop.end));
+        while (channel.size() < kShortestLoopedFrames)
+            for (size_t i = 0; i < length; ++i) channel.push_back(channel[loop.start + i]);
+    }
+    loop.end = static_cast<int32_t>(sample.channels[0].size());
+}
+
+double StageSeconds(int32_t timecents) { return timecents <= -12000 ? 0.0 : std::exp2(timecents / 1200.0); }
+
+double Gain(double db) { return std::pow(10.0, db / 20.0); }
+
+// Points from the attenuation `fromDb` to `toDb` at kEnvelopeRangeDb per `stageSeconds`.
+void FallInDecibels(Envelope& e, double& x, double fromDb, double toDb, double stageSeconds) {
+    if (stageSeconds <= 0.0) {
+        if (toDb > fromDb) e.points.emplace_back(x, Gain(-toDb));
+        return;
+    }
+    for (double db = fromDb; db < toDb;) {
+        const double next = std::min(db + kEnvelopeStepDb, toDb);
+        x += stageSeconds * (next - db) / kEnvelopeRangeDb;
+        e.points.emplace_back(x, Gain(-next));
+        db = next;
+    }
+}
+
+// The zone's volume envelope as the instrument's volume curve (delay, attack, hold, decay
+// to the sustain level, held by a sustain loop; a silent sustain ends the note) and its
+// release as the note fade.
+void SetVolumeEnvelope(Instrument& instrument, const Sf2Zone& zone) {
+    using namespace sf2gen;
+    auto e = std::make_unique<Envelope>();
+    e->enabled = true;
+    const double sustainDb = std::clamp(zone.value[kSustainVolEnv] / 10.0, 0.0, kEnvelopeRangeDb);
+    const double release = StageSeconds(zone.value[kReleaseVolEnv]);
+    double x = StageSeconds(zone.value[kDelayVolEnv]);
+    const double attack = StageSeconds(zone.value[kAttackVolEnv]);
+    e->points.emplace_back(0.0, x > 0.0 || attack > 0.0 ? 0.0 : 1.0);
+    if (x > 0.0) e->points.emplace_back(x, 0.0);
+    x += attack;
+    if (attack > 0.0) e->points.emplace_back(x, 1.0);
+    x += StageSeconds(zone.value[kHoldVolEnv]);
+    if (x > e->points.back().first) e->points.emplace_back(x, 1.0);
+    FallInDecibels(*e, x, 0.0, sustainDb, StageSeconds(zone.value[kDecayVolEnv]));
+    if (sustainDb >= kEnvelopeRangeDb) e->points.back().second = 0.0;
+    Loop hold;
+    hold.sustain = true;
+    hold.x = hold.endX = static_cast<float>(x);
+    e->loops.push_back(hold);
+    instrument.envelopes[0] = std::move(e);
+    instrument.noteFade = std::clamp(static_cast<float>(release * kAudibleRangeDb / kEnvelopeRangeDb), kMinNoteFade,
+                                     kMaxNoteFade);
 }
 
 std::unique_ptr<Module> FinishModule(std::unique_ptr<Module> module) {
@@ -109,16 +193,36 @@ public:
         sf2::Preset* preset = Find(bank, program);
         if (!preset) return nullptr;
         auto module = StartModule(preset->Name, bank, program);
-        for (int i = 0; i < preset->GetRegionCount(); ++i) {
-            sf2::Region* presetRegion = preset->GetRegion(i);
-            sf2::Instrument* instrument = presetRegion ? presetRegion->pInstrument : nullptr;
-            for (int j = 0; instrument && j < instrument->GetRegionCount(); ++j) {
-                sf2::Region* region = instrument->GetRegion(j);
-                if (!region || !region->GetSample()) continue;
-                AddSample(*module, MakeSample(*region), std::max(KeyOr(region->loKey, 0), KeyOr(presetRegion->loKey, 0)),
-                          std::min(KeyOr(region->hiKey, 127), KeyOr(presetRegion->hiKey, 127)));
+        // Envelope times are seconds at 120 beats per minute: a row of 0.5 s.
+        module->tempo = kEnvelopeTempo;
+        module->speed = kEnvelopeSpeed;
+        std::vector<Sf2Zone> zones = zoneTable.Resolve(bank, program);
+        // Velocity layers cannot be told apart by the plug-in: the zones a full-velocity
+        // note plays are taken.
+        std::erase_if(zones, [&](const Sf2Zone& z) { return z.velHigh < 127 || !SampleOf(z); });
+        std::vector<bool> taken(zones.size());
+        for (size_t i = 0; i < zones.size(); ++i) {
+            if (taken[i]) continue;
+            const Sf2Zone& zone = zones[i];
+            sf2::Sample& source = *SampleOf(zone);
+            const Sf2Zone* partner = nullptr;
+            for (size_t j = i + 1; j < zones.size() && IsStereoHalf(source); ++j) {
+                const Sf2Zone& other = zones[j];
+                if (taken[j] || other.sample != source.SampleLink || other.keyLow != zone.keyLow ||
+                    other.keyHigh != zone.keyHigh || !IsStereoHalf(*SampleOf(other)))
+                    continue;
+                taken[j] = true;
+                partner = &other;
+                break;
             }
+            const bool zoneIsLeft = !partner || (source.SampleType & sf2::Sample::LEFT_SAMPLE);
+            AddSample(*module, MakeSample(zoneIsLeft ? zone : *partner, zoneIsLeft ? partner : &zone), zone.keyLow,
+                      zone.keyHigh);
         }
+        if (module->samples.empty()) return nullptr;
+        const auto voiced = std::find_if(zones.begin(), zones.end(),
+                                         [](const Sf2Zone& z) { return z.keyLow <= kMiddleC && kMiddleC <= z.keyHigh; });
+        if (!zones.empty()) SetVolumeEnvelope(module->instruments.front(), voiced != zones.end() ? *voiced : zones.front());
         return FinishModule(std::move(module));
     }
 
@@ -131,30 +235,83 @@ private:
         return nullptr;
     }
 
-    static Sample MakeSample(sf2::Region& region) {
-        sf2::Sample& source = *region.GetSample();
+    sf2::Sample* SampleOf(const Sf2Zone& zone) const {
+        return zone.sample >= 0 && zone.sample < file.GetSampleCount() ? file.GetSample(zone.sample) : nullptr;
+    }
+
+    static bool IsStereoHalf(const sf2::Sample& s) {
+        return (s.SampleType & (sf2::Sample::LEFT_SAMPLE | sf2::Sample::RIGHT_SAMPLE)) != 0;
+    }
+
+    // A sample's frames: every SoundFont sample, each half of a stereo pair too, is one
+    // channel of 16-bit words in the sample pool (libgig counts a half as two channels).
+    // Empty when the header points outside the pool or the sample is too large.
+    std::vector<float> Frames(const sf2::Sample& source) const {
+        std::vector<float> frames;
+        RIFF::List* sdta = riff.GetSubList(LIST_TYPE_SDTA);
+        RIFF::Chunk* pool = sdta ? sdta->GetSubChunk(CHUNK_ID_SMPL) : nullptr;
+        const uint64_t count = source.End > source.Start ? source.End - source.Start : 0;
+        if (!pool || count == 0 || count * 2 > kMaxSampleBytes || (uint64_t{source.End}) * 2 > pool->GetSize())
+            return frames;
+        std::vector<int16_t> words(count);
+        pool->SetPos(static_cast<RIFF::file_offset_t>(source.Start) * 2);
+        if (pool->ReadInt16(words.data(), count) != count) return frames;
+        frames.resize(count);
+        std::transform(words.begin(), words.end(), frames.begin(), [](int16_t w) { return w / 32768.0f; });
+        return frames;
+    }
+
+    // The zone's sample (with the right half of a stereo pair as its second channel), its
+    // tuning, level, pan and loop.
+    Sample MakeSample(const Sf2Zone& z, const Sf2Zone* right) {
+        sf2::Sample& source = *SampleOf(z);
         Sample sample;
         sample.name = source.Name;
         sample.rate = source.SampleRate;
-        sample.baseValue = kBaseNoteOrigin - region.GetUnityNote();
-        const int32_t channels = source.GetChannelCount();
-        const int32_t frameSize = source.GetFrameSize();
-        if (channels < 1 || frameSize != 2 * channels) return sample;
-        if (static_cast<unsigned long>(source.GetTotalFrameCount()) * frameSize > kMaxSampleBytes) return sample;
-        const sf2::Sample::buffer_t data = source.LoadSampleData();
-        ReadPcm(data.pStart, data.Size, channels, 16, sample.channels[0]);
-        source.ReleaseSampleData();
-        if (region.HasLoop && region.LoopEnd > region.LoopStart && region.LoopEnd <= sample.channels[0].size()) {
+        sample.channels[0] = Frames(source);
+        if (right && !sample.channels[0].empty()) {
+            sample.channels[1] = Frames(*SampleOf(*right));
+            const size_t frames = std::max(sample.channels[0].size(), sample.channels[1].size());
+            sample.channels[0].resize(frames);
+            sample.channels[1].resize(frames);
+        }
+
+        using namespace sf2gen;
+        const int32_t root = z.value[kOverridingRootKey] >= 0 && z.value[kOverridingRootKey] <= 127
+                                 ? z.value[kOverridingRootKey]
+                                 : source.IsUnpitched() ? kMiddleC : std::min<int32_t>(source.OriginalPitch, 127);
+        const int32_t cents = std::clamp(z.value[kCoarseTune], -120, 120) * 100 + std::clamp(z.value[kFineTune], -99, 99) +
+                              static_cast<int8_t>(source.PitchCorrection);
+        const int32_t semitones = (cents + (cents >= 0 ? 50 : -50)) / 100;
+        sample.baseValue = kBaseNoteOrigin - (root - semitones);
+        sample.fineTune = cents - semitones * 100;
+        const double attenuation = std::clamp(z.value[kInitialAttenuation], 0, 1440) * kAttenuationScale;
+        sample.volume = static_cast<float>(std::pow(10.0, -attenuation / 200.0));
+        if (!right) {
+            const int32_t pan = z.value[kPan];
+            sample.third = pan <= -kHardPan ? kPanLeft : pan >= kHardPan ? kPanRight : sample.third;
+        }
+
+        const int32_t modes = z.value[kSampleModes] & 3;
+        const int64_t loopStart = static_cast<int64_t>(source.StartLoop) - source.Start +
+                                  z.value[kStartLoopOffset] + 32768ll * z.value[kStartLoopCoarseOffset];
+        const int64_t loopEnd = static_cast<int64_t>(source.EndLoop) - source.Start + z.value[kEndLoopOffset] +
+                                32768ll * z.value[kEndLoopCoarseOffset];
+        if ((modes == 1 || modes == 3) && loopStart >= 0 && loopEnd > loopStart &&
+            loopEnd <= static_cast<int64_t>(sample.channels[0].size())) {
             Loop loop;
-            loop.start = static_cast<int32_t>(region.LoopStart);
-            loop.end = static_cast<int32_t>(region.LoopEnd);
+            loop.start = static_cast<int32_t>(loopStart);
+            loop.end = static_cast<int32_t>(loopEnd);
+            loop.sustain = modes == 3;
             sample.loops.push_back(loop);
+            RepeatShortLoop(sample);
         }
         return sample;
     }
 
     mutable RIFF::File riff;
     mutable sf2::File file;
+    Sf2Zones zoneTable{riff};
     std::string fileName;
 };
 
@@ -237,6 +394,31 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<Module> SelectWholeLibrary(BankLibrary& library) {
+    auto whole = std::make_unique<Module>();
+    const std::vector<int32_t> banks = library.Banks();
+    for (size_t position = 0; position < banks.size(); ++position) {
+        for (int32_t program : library.Programs(banks[position])) {
+            std::unique_ptr<Module> one = library.Select(banks[position], program);
+            if (!one) continue;
+            const auto offset = static_cast<int32_t>(whole->samples.size());
+            if (whole->instruments.empty()) {
+                whole->tempo = one->tempo;
+                whole->speed = one->speed;
+            }
+            for (Sample& sample : one->samples) whole->samples.push_back(std::move(sample));
+            Instrument& instrument = whole->instruments.emplace_back(std::move(one->instruments.front()));
+            instrument.bank = static_cast<int32_t>(position);
+            for (Instrument::Layer& layer : instrument.layers)
+                for (int32_t& n : layer)
+                    if (n > 0) n += offset;
+        }
+    }
+    if (whole->instruments.empty()) return nullptr;
+    for (Instrument& instrument : whole->instruments) instrument.samples = &whole->samples;
+    return whole;
+}
 
 std::unique_ptr<BankLibrary> OpenBankLibrary(const std::string& extension, const std::string& path) {
     try {

@@ -23,6 +23,11 @@ public:
     virtual std::unique_ptr<Module> Select(int32_t bank, int32_t program) = 0;
 };
 
+// Every program of the library as one module: an instrument per program that answers its
+// bank's position among the banks and its program, and the samples of all of them; null
+// when no program has samples.
+std::unique_ptr<Module> SelectWholeLibrary(BankLibrary& library);
+
 // The library in the file, or null when libgig does not read it as that kind ("sf2",
 // "dls"). Never throws.
 std::unique_ptr<BankLibrary> OpenBankLibrary(const std::string& extension, const std::string& path);

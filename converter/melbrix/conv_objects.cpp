@@ -55,6 +55,7 @@ int32_t Sample::GetInt(int32_t which) {
         case 0: return static_cast<int32_t>(loops.size());
         case 2: return Frames();
         case 5: return baseValue;
+        case 6: return fineTune;
         default: return 0;
     }
 }

@@ -43,6 +43,7 @@ struct Sample final : vConvSample {
     std::vector<float> channels[2];  // the right one empty for one channel
     uint32_t rate = 44100;
     int32_t baseValue = 36;  // 96 - base note: base note 60
+    int32_t fineTune = 0;    // cents
     float defaultVolume = 1.0f;
     float volume = 1.0f;
     float third = 4.0f;  // the pan mode: 4 leaves the voice's pan as computed

@@ -106,7 +106,18 @@ public:
         return module ? conv::kLibrary : conv::kFailure;
     }
 
-    vConvModule* GetModule() override { return module.get(); }
+    // After a library was opened and no program selected: the whole library, read once.
+    vConvModule* GetModule() override {
+        if (!module && library && !wholeLibraryTried) {
+            wholeLibraryTried = true;
+            try {
+                module = SelectWholeLibrary(*library);
+            } catch (...) {
+                module.reset();
+            }
+        }
+        return module.get();
+    }
     vConvInstrument* GetInstrument() override { return nullptr; }
     vConvSample* GetSample() override { return nullptr; }
 
@@ -114,11 +125,13 @@ private:
     void Forget() {
         module.reset();
         library.reset();
+        wholeLibraryTried = false;
     }
 
     int32_t kind = 0;
     std::unique_ptr<Module> module;
     std::unique_ptr<BankLibrary> library;
+    bool wholeLibraryTried = false;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,6 +218,87 @@ TEST_F(Melbrix, ListsAndSelectsTheInstrumentsOfADlsCollection) {
         EXPECT_EQ(sample->GetLoop(0)->GetInt(2), 50);
         EXPECT_EQ(sample->GetLoop(0)->GetInt(4), 150);
     }
+}
+
+TEST_F(Melbrix, GivesAStereoPairAsOneTwoChannelSampleWithTheZonesSettings) {
+    ASSERT_EQ(Open("pair.sf2", testing_support::MakeStereoSf2File(100)), conv::kLibrary);
+    ASSERT_TRUE(converter->SelectProgram(0, 0));
+    vConvModule* module = converter->GetModule();
+    EXPECT_EQ(module->GetInt(1) * 2500 / module->GetInt(0), 500);  // a row of 0.5 s: seconds at 120 BPM
+    ASSERT_EQ(module->GetCount(5), 2);
+    vConvInstrument* instrument = module->GetInstrument(0);
+    EXPECT_EQ(instrument->GetSampleAt(0, 0), 1);
+    EXPECT_EQ(instrument->GetSampleAt(127, 0), 1);
+    EXPECT_EQ(instrument->GetSampleAt(127, 1), 2);
+
+    vConvSample* pair = instrument->GetSample(0);
+    vConvWaveFormat format;
+    pair->GetFormat(format);
+    EXPECT_EQ(format.channels, 2);
+    EXPECT_EQ(format.sampleRate, 44100u);
+    ASSERT_EQ(pair->GetInt(2), 100);
+    std::vector<float> left(3), right(3);
+    float* const buffers[] = {left.data(), right.data(), nullptr};
+    pair->ReadFrames(buffers, 98, 3);
+    EXPECT_EQ(left, (std::vector<float>{0.25f, 0.25f, 0.0f}));
+    EXPECT_EQ(right, (std::vector<float>{-0.5f, -0.5f, 0.0f}));
+    // Root key 64 and +30 cents; 6 dB of attenuation of which 0.4 is heard; not hard panned.
+    EXPECT_EQ(pair->GetInt(5), 96 - 64);
+    EXPECT_EQ(pair->GetInt(6), 30);
+    EXPECT_NEAR(pair->GetFloat(2), std::pow(10.0f, -2.4f / 20.0f), 1e-4);
+    EXPECT_EQ(pair->GetFloat(1), 4.0f);
+    ASSERT_EQ(pair->GetInt(0), 1);
+    EXPECT_EQ(pair->GetLoop(0)->GetInt(2), 50);
+    EXPECT_EQ(pair->GetLoop(0)->GetInt(4), 100);
+
+    vConvSample* mono = instrument->GetSample(1);
+    mono->GetFormat(format);
+    EXPECT_EQ(format.channels, 1);
+    EXPECT_EQ(mono->GetFloat(1), 2.0f);  // hard left
+    EXPECT_EQ(mono->GetInt(0), 0);       // no loop mode
+
+    // Attack 0.5 s to full, decay at once to the sustain level (-6 dB) held by a sustain
+    // loop; the release (1 s) is the note fade, ending where it has fallen 60 dB.
+    vConvEnvelope* volume = instrument->GetEnvelope(0);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->GetFlag(0));
+    const int32_t points = volume->GetInt(0);
+    ASSERT_GE(points, 3);
+    double x = 0.0, y = 0.0;
+    volume->GetPoint(0, x, y);
+    EXPECT_EQ(y, 0.0);
+    volume->GetPoint(1, x, y);
+    EXPECT_NEAR(x, 0.5, 1e-9);
+    EXPECT_EQ(y, 1.0);
+    volume->GetPoint(points - 1, x, y);
+    EXPECT_NEAR(x, 0.5, 1e-9);
+    EXPECT_NEAR(y, 0.5, 0.01);
+    ASSERT_EQ(volume->GetInt(1), 1);
+    EXPECT_TRUE(volume->GetLoop(0)->GetFlag(2));
+    EXPECT_NEAR(volume->GetLoop(0)->GetFloat(0), 0.5, 1e-6);
+    EXPECT_NEAR(instrument->GetFloat(0), 0.625f, 1e-4);
+}
+
+TEST_F(Melbrix, GivesAnOpenedBankAsOneModuleOfAllItsPrograms) {
+    ASSERT_EQ(Open("bank.sf2", testing_support::MakeSf2File({{"Alpha", 0, 5}, {"Beta", 0, 1}, {"Gamma", 2, 0}}, 400)),
+              conv::kLibrary);
+    vConvModule* whole = converter->GetModule();
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(whole->GetCount(4), 3);
+    EXPECT_EQ(whole->GetCount(5), 3);
+    // Bank positions, as the plug-in places the programs of a bank it imports itself.
+    const int32_t expected[][2] = {{0, 1}, {0, 5}, {1, 0}};
+    for (int32_t i = 0; i < 3; ++i) {
+        vConvInstrument* instrument = whole->GetInstrument(i);
+        int32_t bank = -1, program = -1;
+        ASSERT_TRUE(instrument->GetBankProgram(bank, program));
+        EXPECT_EQ(bank, expected[i][0]);
+        EXPECT_EQ(program, expected[i][1]);
+        EXPECT_EQ(instrument->GetSampleAt(60, 0), i + 1);
+        EXPECT_EQ(instrument->GetSample(i), whole->GetSample(i));
+    }
+    ASSERT_TRUE(converter->SelectProgram(2, 0));
+    EXPECT_EQ(converter->GetModule()->GetCount(4), 1);
 }
 
 TEST_F(Melbrix, ReadsTheGeneralMidiSoundFontOfTheSystem) {

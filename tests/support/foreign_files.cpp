@@ -143,6 +143,80 @@ std::vector<uint8_t> MakeSf2File(const std::vector<Sf2Preset>& presets, int fram
     return Chunk("RIFF", body);
 }
 
+std::vector<uint8_t> MakeStereoSf2File(int frames) {
+    constexpr int kPad = 46;
+    std::vector<uint8_t> smpl;
+    for (int level : {8192, -16384}) {
+        for (int i = 0; i < frames; ++i) Put16(smpl, level);
+        for (int i = 0; i < kPad; ++i) Put16(smpl, 0);
+    }
+    std::vector<uint8_t> ifil;
+    Put16(ifil, 2);
+    Put16(ifil, 1);
+    const auto info = List("INFO", {Chunk("ifil", ifil)});
+    const auto sdta = List("sdta", {Chunk("smpl", smpl)});
+
+    std::vector<uint8_t> phdr, pbag, pmod(10, 0), pgen, inst, ibag, imod(10, 0), igen, shdr;
+    PutText(phdr, "Pair", 20);
+    for (int v : {0, 0, 0}) Put16(phdr, v);
+    for (int i = 0; i < 3; ++i) Put32(phdr, 0);
+    PutText(phdr, "EOP", 20);
+    for (int v : {0, 0, 1}) Put16(phdr, v);
+    for (int i = 0; i < 3; ++i) Put32(phdr, 0);
+    for (int v : {0, 0, 1, 0}) Put16(pbag, v);
+    for (int v : {41, 0, 0, 0}) Put16(pgen, v);
+
+    PutText(inst, "Pair", 20);
+    Put16(inst, 0);
+    PutText(inst, "EOI", 20);
+    Put16(inst, 4);
+    const std::vector<std::vector<std::pair<int, int>>> zones = {
+        {{48, 60}, {52, 30}, {58, 64}, {34, -1200}, {37, 60}, {38, 0}},  // global
+        {{17, -250}, {54, 1}, {53, 0}},                                  // left half
+        {{17, 250}, {54, 1}, {53, 1}},                                   // right half
+        {{43, 127 | 127 << 8}, {17, -500}, {53, 2}},                      // mono, hard left
+    };
+    int gen = 0;
+    for (const auto& zone : zones) {
+        Put16(ibag, gen);
+        Put16(ibag, 0);
+        for (const auto& [oper, amount] : zone) {
+            Put16(igen, oper);
+            Put16(igen, amount);
+            ++gen;
+        }
+    }
+    Put16(ibag, gen);
+    Put16(ibag, 0);
+    Put32(igen, 0);
+
+    // Left (type 4) linked to header 1, right (type 2) linked to header 0, a mono copy.
+    const struct {
+        const char* name;
+        int start, type, link;
+    } headers[] = {{"Pair L", 0, 4, 1}, {"Pair R", frames + kPad, 2, 0}, {"Mono", 0, 1, 0}};
+    for (const auto& h : headers) {
+        PutText(shdr, h.name, 20);
+        Put32(shdr, static_cast<uint32_t>(h.start));
+        Put32(shdr, static_cast<uint32_t>(h.start + frames));
+        Put32(shdr, static_cast<uint32_t>(h.start + frames / 2));
+        Put32(shdr, static_cast<uint32_t>(h.start + frames));
+        Put32(shdr, 44100);
+        shdr.push_back(60);
+        shdr.push_back(0);
+        Put16(shdr, h.link);
+        Put16(shdr, h.type);
+    }
+    PutText(shdr, "EOS", 46);
+
+    const auto pdta = List("pdta", {Chunk("phdr", phdr), Chunk("pbag", pbag), Chunk("pmod", pmod),
+                                    Chunk("pgen", pgen), Chunk("inst", inst), Chunk("ibag", ibag),
+                                    Chunk("imod", imod), Chunk("igen", igen), Chunk("shdr", shdr)});
+    std::vector<uint8_t> body = {'s', 'f', 'b', 'k'};
+    for (const auto* part : {&info, &sdta, &pdta}) body.insert(body.end(), part->begin(), part->end());
+    return Chunk("RIFF", body);
+}
+
 std::vector<uint8_t> MakeDlsFile(const std::string& name, int bank, int program, bool drums, int frames) {
     std::vector<uint8_t> data, fmt, ptbl, rgnh, wsmp, wlnk, insh, colh, inam(name.begin(), name.end());
     inam.push_back(0);

@@ -28,6 +28,14 @@ struct Sf2Preset {
 // key 60) played on keys 36..84 by one instrument that every preset uses.
 std::vector<uint8_t> MakeSf2File(const std::vector<Sf2Preset>& presets, int frames);
 
+// A bank of one preset (bank 0, program 0) whose instrument plays a stereo pair on every
+// key: a left sample of `frames` frames at +0.25 and a right one at -0.5, both looped over
+// their second half. The instrument's global zone sets 6 dB attenuation, fine tune +30
+// cents, root key 64, a volume envelope of 0.5 s attack, 6 dB sustain and 1 s release;
+// its left zone pans -50 % (not hard), the right one +50 %. A third zone plays a mono
+// copy of the left sample hard left on key 127 only.
+std::vector<uint8_t> MakeStereoSf2File(int frames);
+
 // A DLS collection of one instrument (bank select `bank`, `program`, drum kit or not) with
 // one region on keys 40..70 playing a square wave of `frames` 16-bit frames at 22050 Hz,
 // unity note 60, looped over frames 50..149.

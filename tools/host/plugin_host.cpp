@@ -188,6 +188,15 @@ std::string PluginHost::parameterName(VstInt32 index) {
     return textAnswer(effGetParamName, index);
 }
 
+std::string PluginHost::parameterFullName(VstInt32 index) {
+    VstParameterProperties properties{};
+    if (dispatch(effGetParameterProperties, index, 0, &properties) != 0) {
+        const std::string label(properties.label, strnlen(properties.label, sizeof properties.label));
+        if (!label.empty()) return label;
+    }
+    return parameterName(index);
+}
+
 std::string PluginHost::parameterDisplay(VstInt32 index) {
     return textAnswer(effGetParamDisplay, index);
 }

@@ -58,6 +58,9 @@ public:
     float parameter(VstInt32 index);
     void setParameter(VstInt32 index, float value);
     std::string parameterName(VstInt32 index);
+    // The whole name from effGetParameterProperties where the plug-in answers it, else the
+    // (often shortened) effGetParamName.
+    std::string parameterFullName(VstInt32 index);
     std::string parameterDisplay(VstInt32 index);
     std::string parameterLabel(VstInt32 index);
 

@@ -79,7 +79,7 @@ void writeReport(PluginHost& host, std::ostream& out, bool listParameters) {
     line("Flags:") << hex(static_cast<uint32_t>(effect->flags)) << ' ' << describeFlags(effect->flags) << '\n';
     if (!listParameters) return;
     for (VstInt32 i = 0; i < effect->numParams; ++i) {
-        out << std::right << std::setw(5) << i << "  " << std::left << std::setw(24) << host.parameterName(i)
+        out << std::right << std::setw(5) << i << "  " << std::left << std::setw(24) << host.parameterFullName(i)
             << host.parameterDisplay(i);
         const std::string label = host.parameterLabel(i);
         if (!label.empty()) out << ' ' << label;

@@ -1,6 +1,7 @@
 // vsthost: loads a Linux VST 2 plug-in, reports its record and renders MIDI through it into
 // a WAVE file. See usageText() for the command line.
 #include "tools/host/binary_file.h"
+#include "tools/host/converter_import.h"
 #include "tools/host/host_error.h"
 #include "tools/host/midi_file.h"
 #include "tools/host/note_list.h"
@@ -93,6 +94,10 @@ int run(const Options& options) {
     if (!options.loadBank.empty()) host.setChunk(readBinaryFile(options.loadBank), false);
     if (options.program) host.setProgram(*options.program);
     if (!options.loadChunk.empty()) host.setChunk(readBinaryFile(options.loadChunk), options.programChunk);
+    if (!options.importFile.empty()) {
+        importThroughConverter(host, options.importFile);
+        std::printf("%-12s%s\n", "Imported:", options.importFile.c_str());
+    }
     if (options.editor.open) showEditor(host, options.editor);
     if (!options.outFile.empty()) renderToWave(host, sequence, options);
     if (!options.saveChunk.empty()) {

@@ -74,6 +74,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.loadBank = value();
         } else if (arg == "--load-chunk") {
             options.loadChunk = value();
+        } else if (arg == "--import") {
+            options.importFile = value();
         } else if (arg == "--save-chunk") {
             options.saveChunk = value();
         } else if (arg == "--chunk") {
@@ -119,6 +121,10 @@ plays MIDI through it into a WAVE file.
                         --load-chunk (a program chunk may need the bank's
                         instruments)
   --load-chunk FILE     restore the plug-in's state from a chunk file first
+  --import FILE         import a module or sound bank through the converter
+                        library beside MODULE.so and hand it to the plug-in
+                        with host command 0, as the tracker host does, after
+                        the chunks and before playing
   --save-chunk FILE     save the plug-in's state into a chunk file at the end
   --chunk bank|program  the chunk that --load-chunk/--save-chunk mean
                         (default bank)

@@ -37,6 +37,7 @@ struct Options {
     std::string loadBank;
     std::string loadChunk;
     std::string saveChunk;
+    std::string importFile;
     bool programChunk = false;
     bool quiet = false;
     EditorOptions editor;

@@ -1,0 +1,78 @@
+// vsthost with brovanta.so as a user runs it: --import hands a sound bank to the plug-in
+// as the tracker host does (or says why it cannot), and --params shows whole names.
+#ifdef BROVANTA_MODULE
+#include "audio_checks.h"
+#include "brovanta_session.h"
+#include "wave_reader.h"
+
+#include "support/foreign_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace integration;
+
+class VsthostImport : public BrovantaSession {};
+
+TEST_F(VsthostImport, PlaysAnImportedStereoPairOnItsOwnSides) {
+    const std::string bank = dir.file("pair.sf2");
+    testing_support::WriteFile(bank, testing_support::MakeStereoSf2File(4000));
+    const std::string out = dir.file("out.wav");
+    const ToolRun run = Run(kVsthost, {kBrovanta, "--import", bank, "--notes", "60:0:0.8", "--length", "1",
+                                       "--channels", "2", "--out", out, "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Imported:   " + bank), std::string::npos) << run.out;
+    const WaveData wave = readWave(out);
+    ASSERT_EQ(wave.channels.size(), 2u);
+    // The left half holds +0.25, the right one -0.5 (both looped): each side plays its own.
+    const size_t at = wave.sampleRate * 7 / 10;  // past the 0.5 s attack
+    const float left = wave.channels[0][at], right = wave.channels[1][at];
+    EXPECT_GT(left, 0.01f);
+    EXPECT_LT(right, -0.01f);
+    EXPECT_NEAR(right / left, -2.0f, 0.2f);
+}
+
+TEST_F(VsthostImport, RefusesWhatCannotBeImportedWithItsReason) {
+    const std::string noise = dir.file("noise.sf2");
+    testing_support::WriteFile(noise, std::vector<uint8_t>(4000, 0xA5));
+    const std::string text = dir.file("notes.txt");
+    testing_support::WriteFile(text, {'h', 'i'});
+    // The plug-in alone in a folder: no converter library beside it.
+    const std::filesystem::path alone = dir.path() / "alone";
+    std::filesystem::create_directory(alone);
+    std::filesystem::create_symlink(kBrovanta, alone / "brovanta.so");
+    const std::string good = dir.file("good.sf2");
+    testing_support::WriteFile(good, testing_support::MakeSf2File({{"Square", 0, 0}}, 400));
+
+    const struct {
+        std::string module, file, reason;
+    } cases[] = {
+        {kBrovanta, dir.file("missing.sf2"), "missing.sf2: no such file"},
+        {kBrovanta, noise, "noise.sf2: the converter cannot read it"},
+        {kBrovanta, text, "the converter does not read \"txt\" files"},
+        {(alone / "brovanta.so").string(), good, "melbrix.so cannot be loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ToolRun run = Run(kVsthost, {c.module, "--import", c.file, "--notes", "60:0:0.1", "--out",
+                                           dir.file("out.wav"), "--quiet"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Rendered:"), std::string::npos);
+    }
+}
+
+TEST_F(VsthostImport, ParameterListShowsWholeNames) {
+    const ToolRun run = Run(kVsthost, {kBrovanta, "--params"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"Pan Ch 00", "Pan Ch 07", "Pan Ch 15"}) EXPECT_NE(run.out.find(name), std::string::npos) << name;
+}
+
+}  // namespace
+
+#endif
