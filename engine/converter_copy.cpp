@@ -181,7 +181,7 @@ void vSampler::ImportConvSample(vInstr& instr, vConvSample& source, int32_t keyL
     instr.IndexSamples();
 }
 
-void vSampler::ImportConvInstrument(vInstr& instr, vConvInstrument& source) {
+void vSampler::ImportConvInstrument(vInstr& instr, vConvInstrument& source, float beatSeconds) {
     int32_t profileIndex = instr.header.defaultProfile;
     vInstr::vProf* profile = instr.GetProfile(profileIndex);
     if (!profile) {

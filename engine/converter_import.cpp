@@ -116,13 +116,12 @@ void vSampler::ImportModule(vConverter* converter, int32_t bank, int32_t program
     int32_t speed = module->GetInt(1);
     if (speed < 1 || speed > 31) speed = kDefaultSpeed;
     if (moduleTempo < 32 || moduleTempo > 255) moduleTempo = kDefaultTempo;
-    beatSeconds = static_cast<float>(speed * 2500.0 / moduleTempo * 0.001);
-    const int32_t t = static_cast<int32_t>(60.0f / beatSeconds);
-    if (t != tempo) {
-        tempo = t;
-        beatSeconds = 60.0f / static_cast<float>(t);
-        beat32Seconds = beatSeconds * 0.03125f;
-    }
+    // The audio thread takes the tempo over; the envelopes lock to the beat it will have
+    // (the row, or its whole tempo's beat when that tempo differs from the current one).
+    const auto row = static_cast<float>(speed * 2500.0 / moduleTempo * 0.001);
+    const auto t = static_cast<int32_t>(60.0f / row);
+    const float beat = t == publishedTempo.load(std::memory_order_relaxed) ? row : 60.0f / static_cast<float>(t);
+    RequestModuleTempo(row);
 
     vLibJoiner* hub = GetLibJoiner();
     // A new instrument is filled before the library shows it; one that got no sample is
@@ -159,7 +158,7 @@ void vSampler::ImportModule(vConverter* converter, int32_t bank, int32_t program
                     else StopInstrumentVoices(old);
                 }
             }
-            importInto(b, p, [&](vInstr& instr) { ImportConvInstrument(instr, *ci); }, false);
+            importInto(b, p, [&](vInstr& instr) { ImportConvInstrument(instr, *ci, beat); }, false);
         }
         return;
     }

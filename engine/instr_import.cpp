@@ -69,10 +69,12 @@ bool vInstr::ImportFile(const AnsiString& path, int32_t options) {
     bool imported = false;
     if (answer == conv::kInstrument) {
         if (vConvInstrument* ci = converter->GetInstrument()) {
-            sampler->ImportConvInstrument(scratch, *ci);
+            // The engine's beat as the audio thread last set it.
+            const float beat = sampler->tempoBeatSeconds.load(std::memory_order_relaxed);
+            sampler->ImportConvInstrument(scratch, *ci, beat);
             if (scratch.samples.GetCount() > 0) {
                 hub->ReleaseInstr(this, sampler, true);
-                sampler->ImportConvInstrument(*this, *ci);
+                sampler->ImportConvInstrument(*this, *ci, beat);
                 imported = true;
             }
         }

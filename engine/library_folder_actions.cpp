@@ -1,7 +1,8 @@
 // What the editor does to a disk-based library instrument by instrument: writing modified
 // instruments back to their folders, unloading wave data that the files hold, removing
 // instruments left without samples, loading every delayed sample; and deleting an
-// instrument with its files.
+// instrument with its files. An instrument's folder and stored paths are those of the
+// instance that owns it, also when a linked instance acts on it.
 #include "engine/library_folder_names.h"
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
@@ -28,8 +29,14 @@ bool IsRegularFile(const AnsiString& path) {
 
 }  // namespace
 
+vSampler& vSampler::FolderHome(const vInstr& instr) {
+    auto* owner = dynamic_cast<vSampler*>(instr.owner);
+    return owner ? *owner : *this;
+}
+
 void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
-    const AnsiString folder = GetInstrFolder(instr.header.bank, instr.header.program);
+    vSampler& home = FolderHome(instr);
+    const AnsiString folder = home.GetInstrFolder(instr.header.bank, instr.header.program);
     if (!ForceDirs(qx(folder))) return;
     if (saveBody) {
         dFile file;
@@ -37,14 +44,14 @@ void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
     }
     if (!saveWaves) return;
     // Wave data still on disk only is read first, so that rewriting the folder loses none.
-    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) LoadDelayedSample(instr, *instr.samples[i]);
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
     const qx base = SafePathComponent(qx(instr.GetName().Length() > 0 ? instr.GetName() : AnsiString("sample")));
     std::set<std::string> kept;
     bool allWritten = true;
     for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
         vSample& sample = *instr.samples[i];
         if (sample.IsUnloaded()) {  // its file could not be read: it stays as it is
-            kept.insert(ResolveLibraryPath(sample.filePath).LowerCase().str());
+            kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
             continue;
         }
         // Samples of equal settings would share a file name: later ones get a number.
@@ -60,7 +67,7 @@ void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
             continue;
         }
         kept.insert(path.LowerCase().str());
-        sample.filePath = MakeLibraryRelative(path);
+        sample.filePath = home.MakeLibraryRelative(path);
     }
     // Files of the folder that no sample names any more.
     FOBJLIST<qx> everyFile;
@@ -78,7 +85,7 @@ void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
 }
 
 void vSampler::CleanInstrFolder(const vInstr& instr) {
-    const AnsiString folder = GetInstrFolder(instr.header.bank, instr.header.program);
+    const AnsiString folder = FolderHome(instr).GetInstrFolder(instr.header.bank, instr.header.program);
     DirectoryClean(folder, "*.wav", false);
     DirectoryClean(folder, "*.qdi", false);
 }
@@ -95,7 +102,8 @@ bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFil
     for (vInstr* item = library->instruments.First(); item && !listed; item = library->instruments.Next())
         listed = item == instr;
     if (!listed) return true;
-    if (!keepFiles && diskLibrary && pathBlock.path[0] != '\0') CleanInstrFolder(*instr);
+    const vSampler& home = FolderHome(*instr);
+    if (!keepFiles && home.diskLibrary && home.pathBlock.path[0] != '\0') CleanInstrFolder(*instr);
     library->DeleteInstr(instr);
     return true;
 }
@@ -113,7 +121,7 @@ void vSampler::ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modi
             if (instr->wavesModified) break;
             for (int32_t i = 0; i < instr->samples.GetCount(); ++i) {
                 vSample* sample = instr->samples[i];
-                if (!sample->filePath.IsEmpty() && IsRegularFile(ResolveLibraryPath(sample->filePath)))
+                if (!sample->filePath.IsEmpty() && IsRegularFile(FolderHome(*instr).ResolveLibraryPath(sample->filePath)))
                     instr->UnloadSample(sample);
             }
             break;
@@ -131,7 +139,8 @@ void vSampler::ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modi
             break;
         }
         case kLoadDelayedSamples:
-            for (int32_t i = 0; i < instr->samples.GetCount(); ++i) LoadDelayedSample(*instr, *instr->samples[i]);
+            for (int32_t i = 0; i < instr->samples.GetCount(); ++i)
+                FolderHome(*instr).LoadDelayedSample(*instr, *instr->samples[i]);
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 // name carries the sample's settings. Loading reads the listings and the instrument files
 // only; no wave file is opened.
 #include "engine/library_folder_names.h"
+#include "engine/loaded_instruments.h"
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
@@ -77,7 +78,7 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
 }
 
 bool vSampler::LoadLibraryFolder(const AnsiString& root) {
-    std::vector<std::unique_ptr<vInstr>> loaded;
+    vLoadedInstruments loaded;
     ListSubfolders(root, ".grp", bankFolderNames);
     for (qx* bankName = bankFolderNames.First(); bankName; bankName = bankFolderNames.Next()) {
         if (!IsBankFolderName(*bankName)) continue;
@@ -87,11 +88,12 @@ bool vSampler::LoadLibraryFolder(const AnsiString& root) {
             if (!IsInstrFolderName(*instrName)) continue;
             int32_t bank = -1, program = 0;
             ParseInstrFolderName((*bankName + *instrName).c_str(), bank, program);
-            loaded.push_back(LoadInstrFolder(bankFolder + "\\" + instrName->ToAnsiString() + ".i", bank, program));
+            loaded.Put(LoadInstrFolder(bankFolder + "\\" + instrName->ToAnsiString() + ".i", bank, program));
         }
         ApplyBankMap(*bankName, bankFolder, loaded);
     }
-    ReplaceOwnInstruments(loaded);
+    std::vector<std::unique_ptr<vInstr>> replacements = loaded.Take();
+    ReplaceOwnInstruments(replacements);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The samples' usage counters (how many notes played each): counted by the audio thread at
-// note on, and cleared by it when the editor asks.
+// note on, and cleared by it when the editor asks. An instance linked to the library counts
+// on the same samples from its own audio thread: every access is atomic.
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
@@ -21,6 +22,7 @@ void vSampler::TakeUsageClear() {
             const vInstr* instr = library.GetInstr(bank, program);
             if (!instr) continue;
             for (int32_t i = 0; i < instr->SampleTableLength(); ++i)
-                if (vSample* sample = instr->GetSample(i)) sample->usage = 0;
+                if (vSample* sample = instr->GetSample(i))
+                    std::atomic_ref<int32_t>(sample->usage).store(0, std::memory_order_relaxed);
         }
 }

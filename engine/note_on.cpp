@@ -8,6 +8,7 @@
 #include "instruments/instr_profile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -153,7 +154,8 @@ WInst* vSampler::ContinueLegato(WInst& voice, int32_t mappedKey, int32_t velocit
 WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
                             int32_t tag, int32_t velocity) {
     if (sample.GetLength() < kMinimumFrames || sample.IsUnloaded()) return nullptr;
-    ++sample.usage;
+    // The audio threads of every instance playing the library count here.
+    std::atomic_ref<int32_t>(sample.usage).fetch_add(1, std::memory_order_relaxed);
     const int32_t v = SampleVelocity(channel, sample, velocity);
     const int32_t index = AllocVoice(&sample);
     if (index < 0) return nullptr;
@@ -186,7 +188,9 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
     voice.Attach(&sample, &channel);
     voice.key = voice.currentKey = mappedKey;
     voice.noteOffKey = key;
-    voice.outputIndex = std::clamp<int32_t>(static_cast<int8_t>(instr.outputIndex), 0, kOutputCount - 2);
+    // Effect commands of any instance playing the instrument may change it meanwhile.
+    const uint8_t outputIndex = std::atomic_ref<uint8_t>(instr.outputIndex).load(std::memory_order_relaxed);
+    voice.outputIndex = std::clamp<int32_t>(static_cast<int8_t>(outputIndex), 0, kOutputCount - 2);
     // A stored base value may lie anywhere in int32: the interval is summed wide.
     const int64_t semitones = std::clamp<int64_t>(
         static_cast<int64_t>(sample.header.baseValue) + mappedKey - vSampleHeader::kBaseNoteOrigin, -kWidestInterval,

@@ -113,7 +113,7 @@ void vSampler::RunBlockEventWork() {
             tempo = newTempo;
             beatSeconds = kSecondsPerMinute / static_cast<float>(newTempo);
             beat32Seconds = beatSeconds * kThirtySecond;
-            tempoBeatSeconds.store(beatSeconds, std::memory_order_relaxed);
+            PublishTempo();
         }
     }
     for (int32_t c = 0; c < channels.count; ++c)

@@ -32,9 +32,11 @@ ObjArray<vCurveInst>* vSampConfig::GetCurveInsts(int32_t kind) {
     return nullptr;
 }
 
-void vSampConfig::RecalcTiming() {
+void vSampConfig::RecalcTiming() { RecalcTiming(hardSet.tickLength); }
+
+void vSampConfig::RecalcTiming(int32_t tickLength) {
     for (int32_t& counter : tickCounters) counter = 0;
-    const int32_t block = hardSet.tickLength;
+    const int32_t block = tickLength;
     tickSeconds = block > 0 && sampleRate > 0
                       ? std::min(static_cast<double>(block) / sampleRate, kLongestTickSeconds)
                       : kDefaultTickSeconds;

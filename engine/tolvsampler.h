@@ -48,6 +48,7 @@ struct vSyncCommand;
 class vInstr;
 class vInstrLibrary;
 class vLibJoiner;
+class vLoadedInstruments;
 class vSample;
 class vStdRes;
 class TObject;
@@ -84,9 +85,11 @@ public:
 
     // The cursor array of a curve kind (1, 2, 4, 8 or 16), else null.
     ObjArray<vCurveInst>* GetCurveInsts(int32_t kind);
-    // Clears the slicing counters and derives the tick from the tick length and the
-    // sample rate. Not on the audio thread while it renders.
+    // Clears the slicing counters and derives the tick from a tick length (that of the
+    // hardware settings without one) and the sample rate. The audio thread, or another
+    // thread while no audio call renders.
     void RecalcTiming();
+    void RecalcTiming(int32_t tickLength);
     // Every voice back to its defaults and into the pool, the tempo back to 200 beats per
     // minute, then the timing and the pan tables. Construction or the editor; never while
     // the audio thread renders.
@@ -188,8 +191,9 @@ public:
     bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override;
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
-    // Program p (0..1663) sets every channel to bank p / 128, program p % 128; anything
-    // else is ignored. Host's non-audio threads; no allocation.
+    // Program p (0..1663) sets every channel to bank p / 128, program p % 128 at the start
+    // of the next audio call; anything else is ignored. Host's non-audio threads; no
+    // allocation.
     void setProgram(VstInt32 program) override;
     // The plug-in's shape. Host's non-audio threads; they neither block nor allocate.
     // Output i belongs to the stereo pair "Out<i / 2 + 1>".
@@ -230,10 +234,11 @@ public:
     // else instrument `program` goes to (bank, program). Sets the tempo from the module.
     void ImportModule(vConverter* converter, int32_t bank, int32_t program, vInstr* target);
     // Copies of converter objects (converter_copy.cpp): the instrument's name, note fade,
-    // envelopes as the default profile's curves, key map and the samples of each layer's
-    // key runs; one sample with its frames and loops (false when it has no frames or no
-    // storage). The target has no voice on what changes (released or new).
-    void ImportConvInstrument(vInstr& instr, vConvInstrument& source);
+    // envelopes as the default profile's curves (locked to the beat of beatSeconds), key
+    // map and the samples of each layer's key runs; one sample with its frames and loops
+    // (false when it has no frames or no storage). The target has no voice on what changes
+    // (released or new).
+    void ImportConvInstrument(vInstr& instr, vConvInstrument& source, float beatSeconds);
     void ImportConvSample(vInstr& instr, vConvSample& source, int32_t keyLow, int32_t keyHigh);
     static bool CopyConvSampleData(vConvSample& source, vSample& sample);
 
@@ -263,8 +268,9 @@ public:
     // and waits for the audio calls under way, then destroys them.
     void EmptyLibrary(vInstrLibrary& library);
     // The bank folder's "map.txt" (library_bank_map.cpp): one instrument per line, from
-    // a wave file of the bank folder, appended to what the loader has built.
-    void ApplyBankMap(const qx& bankName, const AnsiString& bankFolder, std::vector<std::unique_ptr<vInstr>>& loaded);
+    // a wave file of the bank folder, put with what the loader has built (a later line's
+    // instrument displaces the one at its place).
+    void ApplyBankMap(const qx& bankName, const AnsiString& bankFolder, vLoadedInstruments& loaded);
     // Delayed wave data (library_delayed_load.cpp). Non-audio threads. LoadDelayedSample
     // reads the data of a sample without data from its stored path; a file that cannot be
     // read leaves the sample without data and its settings as they were. LoadWantedSamples
@@ -277,6 +283,9 @@ public:
     // Folder actions (library_folder_actions.cpp); non-audio threads. What voices may
     // play leaves the tables and its voices end in every instance before it goes.
     enum : int32_t { kCountModified = 0, kUnloadDiskSamples = 1, kRemoveUnusedInstr = 2, kLoadDelayedSamples = 3 };
+    // The instance whose library folder holds the instrument: its owner, whose own library
+    // it is in (also when a linked instance acts on it); else this one.
+    vSampler& FolderHome(const vInstr& instr);
     // Writes the instrument file and, with saveWaves, one wave file per sample into the
     // instrument's folder; the flags of what was written are lowered.
     void SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody);
@@ -389,12 +398,20 @@ public:
         TakeHostParameters();
         TakeProcessRequests();
         TakeUsageClear();
+        TakeSettingRequests();
     }
     // Audio thread, at the start of each call: the usage counters ClearUsageInfo asked
     // to clear.
     void TakeUsageClear();
     // Audio thread, at the start of each call: applies the parameter values the host set.
     void TakeHostParameters();
+    // Audio thread, at the start of each call: the settings other threads asked for below.
+    void TakeSettingRequests();
+    // Non-audio threads: the audio thread takes these over at the start of its next call.
+    // RequestTiming: the tick timing of a changed tick length. RequestModuleTempo: the
+    // tempo of an imported module's row length (see ImportModule).
+    void RequestTiming(int32_t tickLength);
+    void RequestModuleTempo(float rowSeconds);
     void EndVoiceForModelChange(WInst& voice);
 
     bool eventsInBlock = false;
@@ -453,9 +470,22 @@ public:
     // has still to apply (TakeHostParameters).
     std::atomic<float> hostParameters[kParameterCount] = {};
     std::atomic<uint32_t> hostParametersSet{0};
+    // Settings waiting for the audio thread (TakeSettingRequests); kNoRequest (or 0 for
+    // the row length) when none waits.
+    static constexpr int32_t kNoRequest = -1;
+    std::atomic<int32_t> programWanted{kNoRequest};
+    std::atomic<int32_t> tickLengthWanted{kNoRequest};
+    std::atomic<float> moduleRowWanted{0.0f};
     // Beat seconds of the host's latest tempo, for the editor's tempo display at its idle
     // step (written by the audio thread).
     std::atomic<float> tempoBeatSeconds{0.3f};
+    // The tempo the audio thread last set, for a module import's envelopes.
+    std::atomic<int32_t> publishedTempo{200};
+    // Stores the two above from the tempo fields; whoever writes those.
+    void PublishTempo() {
+        tempoBeatSeconds.store(beatSeconds, std::memory_order_relaxed);
+        publishedTempo.store(tempo, std::memory_order_relaxed);
+    }
     // Serial numbers of voices handed out (audio thread).
     uint32_t voiceSerials = 0;
     // Mix buffers known to hold only +0.0 (audio thread, after resume).

@@ -24,7 +24,7 @@ void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
     const TfrmDummy& form = *dummyForm;
     if (message == form.msgCfgChanged) {
         LoadHardSet();
-        RecalcTiming();
+        RequestTiming(hardSet.tickLength);
     } else if (message == form.msgSharesChanged) {
         StopAllVoices();
         editorRefresh = true;

@@ -32,10 +32,8 @@ vInstr* vSampler::GetProgramInstr(VstInt32 program) const {
 void vSampler::setProgram(VstInt32 program) {
     if (!IsProgramNumber(program)) return;
     curProgram = program;
-    for (int32_t i = 0; i < channels.count; ++i) {
-        channels.data[i].bank = program / vInstrLibrary::kProgramCount;
-        channels.data[i].program = program % vInstrLibrary::kProgramCount;
-    }
+    // Note on reads the channels' bank and program: the audio thread sets them.
+    programWanted.store(program, std::memory_order_release);
 }
 
 void vSampler::getProgramName(char* name) { CopyProgramName(GetProgramInstr(curProgram), name); }

@@ -45,6 +45,7 @@ void vSampConfig::ResetVoices() {
         beatSeconds = 0.3f;
         beat32Seconds = 0.009375f;
     }
+    owner->PublishTempo();
     voiceHighWater = 0;
     samplesPerTick = 0;
     RecalcTiming();

@@ -6,6 +6,7 @@
 #include "instruments/published_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 vInstr::vInstr(vInstrOwner* instrOwner) : owner(instrOwner) {
@@ -153,11 +154,15 @@ void vInstr::UpdateTables() {
     IndexProfiles();
     IndexSamples();
     // A pair from a file beyond the outputs falls back to the first pair.
-    outputIndex = header.outputPair < kOutputPairs ? static_cast<uint8_t>(header.outputPair * 2) : 0;
+    // Effect commands of the audio threads write it too.
+    std::atomic_ref<uint8_t>(outputIndex)
+        .store(header.outputPair < kOutputPairs ? static_cast<uint8_t>(header.outputPair * 2) : 0,
+               std::memory_order_relaxed);
 }
 
 int32_t vInstr::ClearUsage() {
-    for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->usage = 0;
+    for (int32_t i = 0; i < samples.GetCount(); ++i)
+        std::atomic_ref<int32_t>(samples[i]->usage).store(0, std::memory_order_relaxed);
     return samples.GetCount();
 }
 

@@ -94,6 +94,8 @@ TEST_F(ConverterImport, TheModuleSetsTheTempoFromItsSpeedAndTempo) {
         converter.module.tempo = c.tempo;
         converter.module.speed = c.speed;
         sampler.ImportModule(&converter, -1, -1, nullptr);
+        EXPECT_EQ(sampler.tempo, 200) << "the audio thread takes the tempo over";
+        sampler.TakeSettingRequests();
         EXPECT_EQ(sampler.tempo, c.engineTempo);
         EXPECT_FLOAT_EQ(sampler.beatSeconds, 60.0f / c.engineTempo);
         EXPECT_FLOAT_EQ(sampler.beat32Seconds, sampler.beatSeconds * 0.03125f);
@@ -102,6 +104,7 @@ TEST_F(ConverterImport, TheModuleSetsTheTempoFromItsSpeedAndTempo) {
     // The same tempo again keeps the row length of the first assignment.
     sampler.beat32Seconds = 1.0f;
     sampler.ImportModule(&converter, -1, -1, nullptr);
+    sampler.TakeSettingRequests();
     EXPECT_FLOAT_EQ(sampler.beat32Seconds, 1.0f);
 }
 
@@ -121,7 +124,6 @@ TEST_F(ConverterImport, AnInstrumentCopyTakesNameFadeAndEnvelopes) {
     source.envelopes[0] = std::move(env);
     m.instruments.push_back(std::move(source));
     Link(m);
-    sampler.beatSeconds = 0.25f;
 
     const struct {
         float fade, expected;
@@ -129,7 +131,7 @@ TEST_F(ConverterImport, AnInstrumentCopyTakesNameFadeAndEnvelopes) {
     for (const auto& f : fades) {
         vInstr& target = NewInstr();
         m.instruments[0].noteFade = f.fade;
-        sampler.ImportConvInstrument(target, m.instruments[0]);
+        sampler.ImportConvInstrument(target, m.instruments[0], 0.25f);
         EXPECT_FLOAT_EQ(target.GetProfile(0)->record.noteFade, f.expected) << f.fade;
     }
     vInstr& target = *instr;
@@ -175,7 +177,7 @@ TEST_F(ConverterImport, LayerRunsBecomeSamplesOfTheirKeyRanges) {
         }
         source.samples = &m.samples;
         vInstr& target = NewInstr();
-        sampler.ImportConvInstrument(target, source);
+        sampler.ImportConvInstrument(target, source, 0.3f);
         ASSERT_EQ(target.samples.GetCount(), static_cast<int32_t>(c.ranges.size()));
         for (size_t i = 0; i < c.ranges.size(); ++i) {
             EXPECT_EQ(target.samples[i]->header.keyLow, c.ranges[i][0]);
@@ -280,7 +282,7 @@ TEST_F(ConverterImport, ConverterAnswersOutsideTheirRangesAreHeldIn) {
     Link(m);
     vInstr& other = NewInstr();
     other.header.defaultProfile = 9;
-    sampler.ImportConvInstrument(other, m.instruments[0]);
+    sampler.ImportConvInstrument(other, m.instruments[0], 0.3f);
     EXPECT_FLOAT_EQ(other.GetProfile(0)->record.noteFade, 1.0f);
 }
 

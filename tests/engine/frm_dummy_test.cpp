@@ -59,6 +59,7 @@ TEST_F(HiddenWindow, AChangedConfigurationIsSavedAndSpreadAtTheNextPump) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->bytes[4], 64);
     EXPECT_EQ(second.hardSet.tickLength, 64);
+    second.TakeSettingRequests();  // the audio thread's next call takes the timing over
     EXPECT_EQ(second.samplesPerTick, 64);
 }
 

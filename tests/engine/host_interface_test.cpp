@@ -154,12 +154,15 @@ TEST_F(HostInterface, APanParameterMovesTheChannelAndItsGains) {
 TEST_F(HostInterface, ProgramsSelectBankAndProgramOfEveryChannel) {
     sampler.setProgram(300);
     EXPECT_EQ(sampler.getProgram(), 300);
+    EXPECT_EQ(sampler.channels.data[0].program, 0) << "note on reads the channels: the audio thread sets them";
+    sampler.TakeSettingRequests();
     for (int32_t i = 0; i < vSampler::kChannelCount; ++i) {
         EXPECT_EQ(sampler.channels.data[i].bank, 2) << i;
         EXPECT_EQ(sampler.channels.data[i].program, 44) << i;
     }
     for (const VstInt32 ignored : {1664, -1}) {
         sampler.setProgram(ignored);
+        sampler.TakeSettingRequests();
         EXPECT_EQ(sampler.getProgram(), 300) << ignored;
         EXPECT_EQ(sampler.channels.data[15].bank, 2) << ignored;
     }

@@ -130,6 +130,8 @@ TEST_F(Hub, ABroadcastReachesEveryOtherInstance) {
 
     GetLibJoiner()->Broadcast(&first, first.dummyForm->msgCfgChanged, 0);
     EXPECT_EQ(second.hardSet.tickLength, 256);
+    EXPECT_NE(second.samplesPerTick, 256) << "the audio thread slices by the timing: it changes it";
+    second.TakeSettingRequests();
     EXPECT_EQ(second.samplesPerTick, 256) << "the timing follows the new settings";
     EXPECT_EQ(first.hardSet.tickLength, 128) << "the sender is skipped";
 }

@@ -156,4 +156,50 @@ TEST_F(FolderActions, NamedWalksAndClosingTheLibrary) {
     EXPECT_EQ(play.sampler.pathBlock.path[0], '\0');
 }
 
+TEST_F(FolderActions, ALinkedInstanceActsInTheFolderOfTheLibraryItPlays) {
+    // A second instance with a disk library of its own, saved, then linked to the first.
+    note_testing::PlayingSampler other;
+    const fs::path otherRoot = dir.path() / "other";
+    fs::create_directories(otherRoot);
+    std::strcpy(other.sampler.pathBlock.path, otherRoot.string().c_str());
+    other.sampler.diskLibrary = true;
+    other.instr->SetName("Pad");
+    other.AddSine({.frames = 1000});
+    other.instr->wavesModified = 1;
+    other.sampler.SaveChanges();
+    const auto otherFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(otherRoot / "a.grp/00.i"))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const std::vector<std::string> padFiles = otherFiles();
+    ASSERT_EQ(padFiles.size(), 1u);
+    other.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
+    other.sampler.UpdateLinkedLibrary();
+    ASSERT_EQ(other.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
+
+    // The owner saves its own library while the other plays it.
+    EXPECT_TRUE(play.sampler.SaveChanges());
+    EXPECT_EQ(Files("a.grp/00.i"), (std::vector<std::string>{kLow, kHigh, "body.qdi"}));
+    EXPECT_EQ(otherFiles(), padFiles);
+
+    // The linked instance saves, unloads, loads and deletes the owner's instrument: all of
+    // it in the owner's folder, none in its own.
+    fs::remove(root / "a.grp/00.i" / kHigh);
+    play.instr->wavesModified = 1;
+    EXPECT_TRUE(other.sampler.SaveChanges());
+    EXPECT_EQ(Files("a.grp/00.i"), (std::vector<std::string>{kLow, kHigh, "body.qdi"}));
+    EXPECT_EQ(otherFiles(), padFiles);
+    EXPECT_TRUE(other.sampler.UnloadDiskSamples());
+    EXPECT_TRUE(play.instr->GetSample(0)->IsUnloaded());
+    EXPECT_TRUE(other.sampler.LoadAllDelayedSamples());
+    EXPECT_FALSE(play.instr->GetSample(0)->IsUnloaded()) << "read from the owner's folder";
+    EXPECT_TRUE(other.sampler.DeleteInstr(0, 0, false, false));
+    EXPECT_EQ(At(0, 0), nullptr);
+    EXPECT_TRUE(Files("a.grp/00.i").empty());
+    EXPECT_EQ(otherFiles(), padFiles);
+    EXPECT_EQ(other.sampler.ownLibrary->GetInstr(0, 0), other.instr) << "its own instrument stays";
+}
+
 }  // namespace

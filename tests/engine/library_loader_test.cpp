@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +152,32 @@ TEST_F(LibraryLoader, ABankMapOfLineFeedsIsOneLine) {
     Load();
     EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 1);
     EXPECT_NE(At(0, 5), nullptr);
+}
+
+TEST_F(LibraryLoader, ALargeBankMapLoadsQuicklyAndKeepsOneInstrumentPerPlace) {
+    // About a megabyte of lines over the 64 programs of a bank folder: each later line
+    // displaces the instrument an earlier one made there, which goes at once.
+    const fs::path bank = Folder("a.grp");
+    Touch(bank / "tone.wav");
+    Folder("a.grp/03.i");  // a folder's instrument is displaced as well
+    std::string map;
+    constexpr int32_t kLines = 20000;
+    for (int32_t i = 0; i < kLines; ++i)
+        map += std::to_string(i % 64) + ",tone.wav,'C-0'-'G-10',0-127,'C-" + std::to_string(i % 8) + "',1,1,0.5,0,0\r\n";
+    ASSERT_LT(map.size(), size_t{1} << 20);
+    std::ofstream(bank / "map.txt", std::ios::binary) << map;
+
+    const auto start = std::chrono::steady_clock::now();
+    Load();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0) << kLines << " lines";
+    EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 64);
+    // The last line of each place wins: line 19999 is program 31, root C-7.
+    ASSERT_NE(At(0, 31), nullptr);
+    ASSERT_EQ(At(0, 31)->samples.GetCount(), 1);
+    EXPECT_EQ(At(0, 31)->GetSample(0)->header.GetBaseNote(), 84);
+    ASSERT_NE(At(0, 3), nullptr);
+    EXPECT_EQ(At(0, 3)->samples.GetCount(), 1) << "the map's instrument, not the folder's";
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include "engine/lib_joiner.h"
 #include "engine/note_fixture.h"
 #include "engine/sampler_fixture.h"
+#include "engine/test_converter.h"
 #include "instruments/instr.h"
 #include "instruments/instr_library.h"
 #include "instruments/chunk_stream.h"
 #include "instruments/instr_profile.h"
 #include "instruments/param_curve.h"
+#include "engine/frm_dummy.h"
 #include "platform/win/windows_model.h"
 #include "storage/mfile.h"
 
@@ -41,10 +43,13 @@ double SecondsPerEdit() {
 }
 
 // Plays one instance as a host's audio thread does until stopped: a note-on or note-off
-// every block of 32 frames over a few keys, all outputs read for non-finite values.
+// every block of 32 frames over a few keys, all outputs read for non-finite values. With
+// outputPairs, every block also carries the tracker host's command that moves the
+// instrument to another output pair.
 class AudioThread {
 public:
-    explicit AudioThread(vSampler& sampler) : sampler(sampler), thread([this] { Run(); }) {}
+    explicit AudioThread(vSampler& sampler, bool outputPairs = false)
+        : sampler(sampler), outputPairs(outputPairs), thread([this] { Run(); }) {}
     ~AudioThread() { Stop(); }
 
     void Stop() {
@@ -61,12 +66,15 @@ private:
         std::vector<float*> pointers;
         for (auto& output : outputs) pointers.push_back(output.data());
         VstMidiEvent event{};
+        VstEvent command{};
         VstEvents list{};
-        list.numEvents = 1;
+        list.numEvents = outputPairs ? 2 : 1;
         list.events[0] = reinterpret_cast<VstEvent*>(&event);
+        list.events[1] = &command;
         for (uint32_t n = 0; !stop; ++n) {
             const int32_t key = 48 + static_cast<int32_t>(n * 7 % 25);
             event = note_testing::MidiEvent(n % 3 == 2 ? NoteOff(key) : NoteOn(key, 60 + static_cast<int32_t>(n % 60)));
+            command = note_testing::HostCommandEvent(0, {note_testing::Command(kOutputPairCode, 0, static_cast<int32_t>(n % 4))});
             sampler.processEvents(&list);
             sampler.processReplacing(nullptr, pointers.data(), kFrames);
             for (const auto& output : outputs)
@@ -76,7 +84,9 @@ private:
         }
     }
 
+    static constexpr int32_t kOutputPairCode = 29;
     vSampler& sampler;
+    const bool outputPairs;
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
     std::atomic<bool> nonFinite{false};
@@ -102,8 +112,8 @@ struct ModelEdits : testing::Test {
     ~ModelEdits() override { PumpWindowMessages(); }
 
     // Runs the edit in a loop while the audio thread plays the instance.
-    void Stress(const std::function<void(int64_t)>& edit, vSampler* audio = nullptr) {
-        AudioThread thread(audio ? *audio : play.sampler);
+    void Stress(const std::function<void(int64_t)>& edit, vSampler* audio = nullptr, bool outputPairs = false) {
+        AudioThread thread(audio ? *audio : play.sampler, outputPairs);
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
         int64_t n = 0;
         while (std::chrono::steady_clock::now() < end) edit(n++);
@@ -275,6 +285,44 @@ TEST_F(ModelEdits, ALinkedInstanceEditsTheLibraryAnotherPlays) {
             }
         },
         &player.sampler);
+}
+
+TEST_F(ModelEdits, ProgramsConfigurationAndModuleTempo) {
+    converter_testing::TestConverter converter;
+    HardSetRecord settings;
+    Stress([&](int64_t n) {
+        switch (n % 3) {
+            case 0:
+                play.sampler.setProgram(static_cast<VstInt32>(n % 2 * 130));
+                break;
+            case 1:
+                // Another instance (the editor) changed the tick length and told everyone.
+                settings.tickLength = n % 2 ? 64 : 0;
+                TransferHardSet(HardSetValueName(play.sampler), settings, true);
+                play.sampler.OnRegisteredMessage(play.sampler.dummyForm->msgCfgChanged, 0);
+                break;
+            default:
+                converter.module.tempo = 100 + static_cast<int32_t>(n % 50);
+                play.sampler.ImportModule(&converter, 0, 0, nullptr);
+                break;
+        }
+    });
+}
+
+TEST_F(ModelEdits, TwoInstancesPlayOneLibraryOnTwoAudioThreads) {
+    PlayingSampler linked;
+    linked.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
+    linked.sampler.UpdateLinkedLibrary();
+    ASSERT_EQ(linked.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
+    // Both count notes on the same samples and move the same instrument's output pair.
+    AudioThread second(linked.sampler, true);
+    Stress([&](int64_t n) {
+        if (n % 4 == 0) play.sampler.ClearUsageInfo();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }, nullptr, true);
+    second.Stop();
+    EXPECT_GT(second.Blocks(), 0);
+    EXPECT_FALSE(second.SawNonFinite());
 }
 
 }  // namespace
