@@ -3,14 +3,14 @@
 // for parameter texts without pause. Every message of the dragged window runs on the UI
 // thread, and ThreadSanitizer sees the threads share nothing unguarded (run_tsan.sh runs this
 // under xvfb-run). Without an X server it skips.
+#include <gtest/gtest.h>
+
 #include "editor/editor_form.h"
 #include "editor/veditor.h"
 #include "engine/sampler_fixture.h"
 #include "engine/tolvsampler.h"
 #include "platform/win/input_delivery.h"
 #include "support/x11_test_display.h"
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
