@@ -5,8 +5,9 @@
 // (platform/win/windows_model.h). TGraphicControl and TCustomControl are the two kinds of
 // controls that paint themselves.
 //
-// Threads: controls, their windows and their messages belong to the UI thread, the thread
-// that calls the editor's opcodes; nothing here may run on the audio thread.
+// Threads (platform/THREADS.md): controls, their windows and their messages belong to the UI
+// thread, the thread that opens, idles and closes the editor; other threads only post to
+// them; nothing here may run on the audio thread.
 #include <functional>
 #include <vector>
 

@@ -49,7 +49,8 @@ public:
 
     // Runs work the plug-in deferred to "the next idle call". Called at the start of the
     // program, chunk and parameter-text calls and of effEditIdle/effIdle, which hosts make
-    // on non-audio threads; never from the process calls.
+    // on non-audio threads; never from the process calls. A window pump run from here serves
+    // only the windows of the calling thread (platform/THREADS.md).
     virtual void pumpDeferredWork() {}
 
     AEffect* getAeffect() { return &cEffect; }

@@ -6,8 +6,8 @@
 
 namespace {
 
-// Pumps on the host's other non-audio threads read it while the UI thread opens or closes an
-// editor.
+// The pumps of other threads (the clock of their timers) read it while the UI thread opens or
+// closes an editor.
 std::atomic<DisplayBackend*> installed{nullptr};
 
 DWORD MonotonicMilliseconds() {

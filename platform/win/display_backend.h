@@ -4,7 +4,8 @@
 // process at a time: the headless one by default (tests drive its fakes), the X11 one while an
 // editor window is open on a display.
 //
-// Threads: the UI thread only (the thread that calls the editor's opcodes).
+// Threads (platform/THREADS.md): the UI thread, which owns the windows shown; the clock
+// (Milliseconds) is read by every thread's pump.
 #include <string>
 
 #include "platform/win/win_types.h"

@@ -2,7 +2,8 @@
 // The GDI subset: device contexts drawing on 32-bit pixel surfaces, with pens, brushes,
 // fonts, bitmaps and regions behind handles of one table.
 //
-// Threads: GDI objects belong to the UI thread (the thread that calls the editor's opcodes).
+// Threads (platform/THREADS.md): GDI objects belong to the UI thread, the thread that opens,
+// idles and closes the editor; window DCs are taken only on the thread that owns the window.
 // The handle table is guarded so that a stray call elsewhere cannot corrupt it, but drawing
 // on one DC from two threads is not supported.
 //

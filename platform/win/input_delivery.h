@@ -16,7 +16,10 @@
 //    state is recorded first, then WM_KEYDOWN, one WM_CHAR per Windows-1251 byte, and later
 //    WM_KEYUP.
 //
-// Threads: the UI thread only (the thread that calls the editor's opcodes).
+// Threads: the Deliver calls run on the thread that owns topLevel (platform/THREADS.md). A
+// backend reading input elsewhere than inside that thread's pump hands each delivery to the
+// pump through QueueInputDelivery.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,12 @@ void DeliverKeyUp(HWND topLevel, int virtualKey);
 // Files dropped at a point: WM_DROPFILES to the deepest window there that accepts files
 // (DragAcceptFiles), or its nearest ancestor that does. False when none does.
 bool DeliverFileDrop(HWND topLevel, POINT client, const std::vector<std::string>& files);
+
+// Queues a delivery (one of the calls above, with the key and pointer state it records) on the
+// thread that owns topLevel: that thread's next pump runs it, after the input queued before and
+// ahead of the posted messages; it is dropped when topLevel is destroyed first. False when
+// topLevel is not a window or the owner's queue is full.
+bool QueueInputDelivery(HWND topLevel, std::function<void()> delivery);
 
 // Forgets held buttons, the last press and the window under the pointer (tests, and a backend
 // whose window closes).

@@ -1,69 +1,111 @@
 // Posted messages, timers and the pump that runs them.
 #include <algorithm>
-#include <atomic>
 
 #include "platform/win/display_backend.h"
+#include "platform/win/input_delivery.h"
 #include "platform/win/window_table.h"
 #include "platform/win/windows_model.h"
 
+using win_internal::AssertOwnerLocked;
 using win_internal::PaintableLocked;
 using win_internal::PostedMessage;
 using win_internal::ProcedureOf;
+using win_internal::QueuedInput;
+using win_internal::ThreadQueue;
 using win_internal::Timer;
 using win_internal::Window;
 using win_internal::WindowTable;
 
 namespace {
 
-// Posting fails beyond this many waiting messages, as Win32 limits a thread's queue, so that a
-// host that never pumps cannot make the queue grow without bound.
+// Posting fails beyond this many waiting messages in one thread's queue, as on Win32, so that a
+// thread that never pumps cannot make its queue grow without bound.
 constexpr size_t kQueueLimit = 10000;
 // Shortest and longest timer intervals that Win32 accepts; others are clamped to them.
 constexpr UINT kTimerMinimumMs = 10;
 constexpr UINT kTimerMaximumMs = 0x7FFFFFFF;
-
-std::atomic<bool> pumpRunning{false};
 
 bool IsLiveLocked(WindowTable& table, HWND handle) {
     Window* window = table.Find(handle);
     return window && !window->destroying;
 }
 
-int DispatchPosted(WindowTable& table) {
-    std::deque<PostedMessage> batch;
+std::thread::id OwnerLocked(WindowTable& table, HWND handle) { return table.Find(handle)->thread; }
+
+// Queues on the owner of a live window; false when the owner's queue is full.
+bool QueueMessageLocked(WindowTable& table, HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    ThreadQueue& queue = table.queues[OwnerLocked(table, handle)];
+    if (queue.Size() >= kQueueLimit) return false;
+    queue.messages.push_back(PostedMessage{++queue.lastSequence, handle, message, wParam, lParam});
+    return true;
+}
+
+// Takes the front entry of deque when it was queued up to `last`.
+template <class Entry>
+bool TakeFront(std::deque<Entry>& entries, uint64_t last, Entry* taken) {
+    if (entries.empty() || entries.front().sequence > last) return false;
+    *taken = std::move(entries.front());
+    entries.pop_front();
+    return true;
+}
+
+// Runs, one at a time and in order, the input queued on this thread before the call. A nested
+// pump (a modal loop run by a delivery) goes on from where this one stands.
+int DispatchInput(WindowTable& table) {
+    const std::thread::id self = std::this_thread::get_id();
+    uint64_t last;
     {
         std::lock_guard lock(table.mutex);
-        batch.swap(table.queue);
+        last = table.queues[self].lastSequence;
     }
     int dispatched = 0;
-    try {
-        while (!batch.empty()) {
-            const PostedMessage posted = batch.front();
-            batch.pop_front();
-            WNDPROC procedure = nullptr;
-            {
-                std::lock_guard lock(table.mutex);
-                if (IsLiveLocked(table, posted.window)) procedure = table.Find(posted.window)->procedure;
-            }
-            if (!procedure) continue;   // the window went away after the message was posted
-            procedure(posted.window, posted.message, posted.wParam, posted.lParam);
-            ++dispatched;
+    for (;;) {
+        QueuedInput input;
+        {
+            std::lock_guard lock(table.mutex);
+            if (!TakeFront(table.queues[self].input, last, &input)) break;
+            if (!IsLiveLocked(table, input.topLevel)) continue;
         }
-    } catch (...) {
-        // What the failing message left undone waits for the next pump, still in order.
+        input.deliver();
+        ++dispatched;
+    }
+    return dispatched;
+}
+
+// The same for the posted messages.
+int DispatchPosted(WindowTable& table) {
+    const std::thread::id self = std::this_thread::get_id();
+    uint64_t last;
+    {
         std::lock_guard lock(table.mutex);
-        table.queue.insert(table.queue.begin(), batch.begin(), batch.end());
-        throw;
+        last = table.queues[self].lastSequence;
+    }
+    int dispatched = 0;
+    for (;;) {
+        PostedMessage posted;
+        WNDPROC procedure = nullptr;
+        {
+            std::lock_guard lock(table.mutex);
+            if (!TakeFront(table.queues[self].messages, last, &posted)) break;
+            if (!IsLiveLocked(table, posted.window)) continue;   // went away after the post
+            Window* window = table.Find(posted.window);
+            AssertOwnerLocked(*window);
+            procedure = window->procedure;
+        }
+        procedure(posted.window, posted.message, posted.wParam, posted.lParam);
+        ++dispatched;
     }
     return dispatched;
 }
 
 int DispatchPaints(WindowTable& table) {
+    const std::thread::id self = std::this_thread::get_id();
     std::vector<HWND> pending;
     {
         std::lock_guard lock(table.mutex);
         for (auto& [value, window] : table.windows)
-            if (window->updatePending && !window->destroying && PaintableLocked(table, window.get()))
+            if (window->thread == self && window->updatePending && !window->destroying &&
+                PaintableLocked(table, window.get()))
                 pending.push_back(window->handle);
     }
     int dispatched = 0;
@@ -81,12 +123,13 @@ int DispatchPaints(WindowTable& table) {
 bool IsDue(DWORD due, DWORD now) { return static_cast<int32_t>(now - due) >= 0; }
 
 int DispatchTimers(WindowTable& table) {
+    const std::thread::id self = std::this_thread::get_id();
     const DWORD now = GetTickCount();
     std::vector<std::pair<HWND, UINT_PTR>> due;
     {
         std::lock_guard lock(table.mutex);
         for (const Timer& timer : table.timers)
-            if (IsDue(timer.due, now)) due.emplace_back(timer.window, timer.id);
+            if (timer.thread == self && IsDue(timer.due, now)) due.emplace_back(timer.window, timer.id);
     }
     int dispatched = 0;
     for (const auto& [window, id] : due) {
@@ -95,7 +138,7 @@ int DispatchTimers(WindowTable& table) {
         {
             std::lock_guard lock(table.mutex);
             auto timer = std::find_if(table.timers.begin(), table.timers.end(), [&](const Timer& t) {
-                return t.window == window && t.id == id && IsDue(t.due, now);
+                return t.window == window && t.id == id && t.thread == self && IsDue(t.due, now);
             });
             if (timer == table.timers.end()) continue;   // killed or reset by an earlier dispatch
             timer->due = now + timer->interval;           // missed periods are not caught up
@@ -115,15 +158,21 @@ int DispatchTimers(WindowTable& table) {
 BOOL PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowTable& table = WindowTable::Instance();
     std::lock_guard lock(table.mutex);
-    if (handle == HWND_BROADCAST) {
-        const std::vector<HWND> targets = table.TopLevelWindows();
-        if (table.queue.size() + targets.size() > kQueueLimit) return FALSE;
-        for (HWND target : targets) table.queue.push_back(PostedMessage{target, message, wParam, lParam});
-        return TRUE;
-    }
-    if (!IsLiveLocked(table, handle) || table.queue.size() >= kQueueLimit) return FALSE;
-    table.queue.push_back(PostedMessage{handle, message, wParam, lParam});
-    return TRUE;
+    if (handle != HWND_BROADCAST)
+        return IsLiveLocked(table, handle) && QueueMessageLocked(table, handle, message, wParam, lParam);
+    bool all = true;
+    for (HWND target : table.TopLevelWindows()) all = QueueMessageLocked(table, target, message, wParam, lParam) && all;
+    return all;
+}
+
+bool QueueInputDelivery(HWND topLevel, std::function<void()> delivery) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    if (!IsLiveLocked(table, topLevel)) return false;
+    ThreadQueue& queue = table.queues[OwnerLocked(table, topLevel)];
+    if (queue.Size() >= kQueueLimit) return false;
+    queue.input.push_back(QueuedInput{++queue.lastSequence, topLevel, std::move(delivery)});
+    return true;
 }
 
 UINT_PTR SetTimer(HWND handle, UINT_PTR id, UINT elapseMs, TIMERPROC procedure) {
@@ -134,7 +183,8 @@ UINT_PTR SetTimer(HWND handle, UINT_PTR id, UINT elapseMs, TIMERPROC procedure) 
     auto existing = std::find_if(table.timers.begin(), table.timers.end(),
                                  [&](const Timer& t) { return t.window == handle && t.id == id; });
     if (!handle && existing == table.timers.end()) id = table.NewTimerId();
-    const Timer timer{handle, id, interval, GetTickCount() + interval, procedure};
+    const std::thread::id owner = handle ? OwnerLocked(table, handle) : std::this_thread::get_id();
+    const Timer timer{handle, id, interval, GetTickCount() + interval, procedure, owner};
     if (existing != table.timers.end()) *existing = timer;
     else table.timers.push_back(timer);
     return id == 0 ? 1 : id;
@@ -150,12 +200,9 @@ BOOL KillTimer(HWND handle, UINT_PTR id) {
 DWORD GetTickCount() { return CurrentDisplayBackend().Milliseconds(); }
 
 int PumpWindowMessages() {
-    if (pumpRunning.exchange(true)) return 0;
-    struct Release {
-        ~Release() { pumpRunning = false; }
-    } release;
     WindowTable& table = WindowTable::Instance();
-    int dispatched = DispatchPosted(table);
+    int dispatched = DispatchInput(table);
+    dispatched += DispatchPosted(table);
     dispatched += DispatchPaints(table);
     dispatched += DispatchTimers(table);
     return dispatched;

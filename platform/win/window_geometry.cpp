@@ -46,6 +46,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         std::lock_guard lock(table.mutex);
         Window* window = table.Find(handle);
         if (!window) return FALSE;
+        win_internal::AssertOwnerLocked(*window);
         bounds = window->bounds;
         const RECT oldBounds = bounds;
         if (!(flags & SWP_NOMOVE) && (x != bounds.left || y != bounds.top)) {
@@ -138,6 +139,7 @@ BOOL ShowWindow(HWND handle, int command) {
         std::lock_guard lock(table.mutex);
         Window* window = table.Find(handle);
         if (!window) return FALSE;
+        win_internal::AssertOwnerLocked(*window);
         wasVisible = (window->style & WS_VISIBLE) != 0;
         if (wasVisible == show) return wasVisible;
         if (show) {
@@ -206,6 +208,7 @@ BOOL UpdateWindow(HWND handle) {
         WindowTable& table = Table();
         std::lock_guard lock(table.mutex);
         paintable = win_internal::PaintableLocked(table, table.Find(handle));
+        if (Window* window = table.Find(handle)) win_internal::AssertOwnerLocked(*window);
     }
     if (paintable && GetUpdateRect(handle, nullptr, FALSE)) Send(handle, WM_PAINT, 0, 0);
     return TRUE;

@@ -8,6 +8,7 @@
 #include "platform/win/gdi_counters.h"
 #include "platform/win/gdi_objects.h"
 #include "platform/win/window_region.h"
+#include "platform/win/window_table.h"
 
 using namespace gdi_internal;
 
@@ -80,6 +81,7 @@ void ApplyWindowRegions(DeviceContext& dc, HWND window, const RECT& topRect) {
 
 HDC GetDC(HWND window) {
     if (!IsWindow(window)) return nullptr;
+    win_internal::AssertOwner(window);
     ++getDCCalls;
     Prune();
     HWND top = TopLevelOf(window);

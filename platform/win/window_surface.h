@@ -3,7 +3,8 @@
 // windows draw into it at their offset. GetDC gives a DC onto that surface with its origin at
 // the window's client top-left, clipped to the window and its ancestors.
 //
-// Threads: the UI thread only (the thread that calls the editor's opcodes).
+// Threads: a window's DC is taken and painted on the thread that owns the window: the UI
+// thread for the editor's (platform/THREADS.md).
 #include <cstdint>
 
 #include "platform/win/gdi.h"

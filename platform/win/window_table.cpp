@@ -1,6 +1,7 @@
 #include "platform/win/window_table.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/text/codepage.h"
 
@@ -46,6 +47,30 @@ std::shared_ptr<WindowClassRecord> WindowTable::FindClass(const std::string& fol
     for (const auto& record : classes)
         if (record->foldedName == foldedName) return record;
     return nullptr;
+}
+
+void WindowTable::DropQueuedFor(HWND handle) {
+    for (auto& [thread, queue] : queues) {
+        std::erase_if(queue.messages, [handle](const PostedMessage& posted) { return posted.window == handle; });
+        std::erase_if(queue.input, [handle](const QueuedInput& input) { return input.topLevel == handle; });
+    }
+}
+
+void AssertOwnerLocked([[maybe_unused]] const Window& window) {
+    assert(window.thread == std::this_thread::get_id() && "a window is used off its owner thread (platform/THREADS.md)");
+}
+
+void AssertOwner(HWND handle) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    if (const Window* window = table.Find(handle)) AssertOwnerLocked(*window);
+}
+
+bool OwnedByThisThread(HWND handle) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    const Window* window = table.Find(handle);
+    return window && window->thread == std::this_thread::get_id();
 }
 
 WNDPROC ProcedureOf(HWND handle) {

@@ -1,12 +1,15 @@
 #pragma once
-// Internal state of the window model: the windows, the window classes, the posted-message
-// queue, the timers, focus and capture. One mutex guards all of it; it is never held while a
-// window procedure runs.
+// Internal state of the window model: the windows, the window classes, each thread's queue of
+// posted messages and input, the timers, focus and capture. One mutex guards all of it; it is
+// never held while a window procedure runs. Who may do what on which thread: platform/THREADS.md.
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/windows_model.h"
@@ -21,6 +24,7 @@ struct WindowClassRecord {
 
 struct Window {
     HWND handle = nullptr;
+    std::thread::id thread;             // the owner: the thread that created it
     std::shared_ptr<WindowClassRecord> windowClass;
     WNDPROC procedure = nullptr;
     std::string text;
@@ -41,10 +45,26 @@ struct Window {
 };
 
 struct PostedMessage {
+    uint64_t sequence;   // order of queuing within the thread's queue
     HWND window;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+};
+
+// Input a backend saw at a top-level window, delivered by the owner thread's pump.
+struct QueuedInput {
+    uint64_t sequence;
+    HWND topLevel;
+    std::function<void()> deliver;
+};
+
+// What waits for one thread's pump.
+struct ThreadQueue {
+    std::deque<QueuedInput> input;
+    std::deque<PostedMessage> messages;
+    uint64_t lastSequence = 0;
+    size_t Size() const { return input.size() + messages.size(); }
 };
 
 struct Timer {
@@ -53,6 +73,7 @@ struct Timer {
     DWORD interval;   // milliseconds
     DWORD due;        // reading of the UI clock (GetTickCount), compared with wrap-around
     TIMERPROC procedure;
+    std::thread::id thread;   // the window's owner, or the thread that set a timer without one
 };
 
 class WindowTable {
@@ -62,7 +83,7 @@ public:
     std::mutex mutex;
     std::map<uintptr_t, std::shared_ptr<Window>> windows;   // by handle value: creation order
     std::vector<std::shared_ptr<WindowClassRecord>> classes;
-    std::deque<PostedMessage> queue;
+    std::map<std::thread::id, ThreadQueue> queues;
     std::vector<Timer> timers;
     HWND focus = nullptr;
     HWND capture = nullptr;
@@ -73,16 +94,27 @@ public:
     UINT_PTR NewTimerId();
     std::vector<HWND> TopLevelWindows();
     std::shared_ptr<WindowClassRecord> FindClass(const std::string& foldedName);
+    // Drops what waits in any thread's queue for a window.
+    void DropQueuedFor(HWND handle);
 
 private:
     uintptr_t nextHandle_ = 0x10000;    // above HWND_BROADCAST and the small sentinels
     UINT_PTR nextTimerId_ = 0x8000;     // ids for timers without a window
 };
 
+// Debug builds stop when a window is destroyed, moved, shown, reparented, painted or pumped off
+// the thread that owns it. Expects the mutex held.
+void AssertOwnerLocked(const Window& window);
+// The same, taking the mutex; no effect for a handle that is not a window.
+void AssertOwner(HWND handle);
+// Whether this thread owns the window (false for a handle that is not a window).
+bool OwnedByThisThread(HWND handle);
+
 // Procedure of a window, or null when the handle is not a live window.
 WNDPROC ProcedureOf(HWND handle);
 
-// Calls the window's procedure on this thread; 0 when the handle is not a window.
+// Calls the window's procedure on this thread; 0 when the handle is not a window. The model's
+// own notifications (creation, destruction, focus, geometry) go this way.
 LRESULT Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Two signed 16-bit coordinates as the lParam of WM_MOVE, WM_SIZE and the mouse messages.

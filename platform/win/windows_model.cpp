@@ -46,6 +46,7 @@ BOOL DestroyWindowImpl(HWND handle, bool sendDestroy) {
         std::lock_guard lock(table.mutex);
         Window* window = table.Find(handle);
         if (!window || window->destroying) return FALSE;
+        win_internal::AssertOwnerLocked(*window);
         window->destroying = true;
         for (const auto& [value, other] : table.windows)
             if (other->owner == handle) owned.push_back(other->handle);
@@ -65,7 +66,7 @@ BOOL DestroyWindowImpl(HWND handle, bool sendDestroy) {
     std::lock_guard lock(table.mutex);
     Window* window = table.Find(handle);
     if (!window) return TRUE;
-    std::erase_if(table.queue, [handle](const auto& posted) { return posted.window == handle; });
+    table.DropQueuedFor(handle);
     std::erase_if(table.timers, [handle](const auto& timer) { return timer.window == handle; });
     RemoveChildLocked(table, window->parent, handle);
     for (HWND child : window->children)
@@ -119,6 +120,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         auto window = std::make_shared<Window>();
         handle = table.NewWindowHandle();
         window->handle = handle;
+        window->thread = std::this_thread::get_id();
         window->windowClass = windowClass;
         window->procedure = windowClass->info.lpfnWndProc;
         window->text = windowName ? windowName : "";
@@ -243,6 +245,7 @@ HWND SetParent(HWND handle, HWND newParent) {
     std::lock_guard lock(table.mutex);
     Window* window = table.Find(handle);
     if (!window || window->destroying) return nullptr;
+    win_internal::AssertOwnerLocked(*window);
     if (newParent) {
         Window* parent = table.Find(newParent);
         if (!parent || parent->destroying || newParent == handle || IsDescendantLocked(table, handle, newParent))
@@ -350,14 +353,26 @@ int GetWindowTextLengthA(HWND handle) {
     return window ? static_cast<int>(window->text.size()) : 0;
 }
 
+namespace {
+
+// On the owner thread the procedure runs at once; from another thread the message is posted to
+// the owner and the result is 0.
+LRESULT SendOrPost(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (win_internal::OwnedByThisThread(handle)) return Send(handle, message, wParam, lParam);
+    PostMessageA(handle, message, wParam, lParam);
+    return 0;
+}
+
+}  // namespace
+
 LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (handle != HWND_BROADCAST) return Send(handle, message, wParam, lParam);
+    if (handle != HWND_BROADCAST) return SendOrPost(handle, message, wParam, lParam);
     std::vector<HWND> targets;
     {
         WindowTable& table = Table();
         std::lock_guard lock(table.mutex);
         targets = table.TopLevelWindows();
     }
-    for (HWND target : targets) Send(target, message, wParam, lParam);
+    for (HWND target : targets) SendOrPost(target, message, wParam, lParam);
     return 0;
 }

@@ -2,14 +2,12 @@
 // The in-process window model: windows are objects behind opaque HWND handles, each with a
 // window procedure, a parent and children, bounds, visibility and an update rectangle.
 //
-// Threads. Window functions may be called from any thread except the host's audio thread,
-// which never touches windows: it posts nothing and never pumps. The model's state is guarded
-// by one mutex that is never held while a window procedure runs, so procedures may call back
-// into the model freely.
-//  - SendMessageA calls the procedure at once, on the calling thread.
-//  - PostMessageA only queues the message (any non-audio thread may post); it runs when a
-//    non-audio host call pumps the queue through PumpWindowMessages.
-//  - Timers fire from the pump as well, by a monotonic clock.
+// Threads (platform/THREADS.md): a window belongs to the thread that created it; only that
+// thread destroys, moves, shows, reparents and paints it, and only its pump runs the window's
+// posted messages, paints and timers. Any non-audio thread may post to it. The model's state
+// is guarded by one mutex that is never held while a window procedure runs, so procedures may
+// call back into the model freely.
+//
 // Handles are never reused within a process, so a stale handle is simply not a window.
 //
 // Drawing and the display backends plug in below this model later: a window's bounds,
@@ -165,6 +163,9 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 
 // Messages. HWND_BROADCAST reaches every top-level window of this process (not of others).
+// SendMessageA calls the procedure at once on the owner thread; from another thread it posts
+// the message to the owner and returns 0. PostMessageA queues on the owner thread; false when
+// the window is gone or the owner's queue is full.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The same name always gives the same id, process-wide, from 0xC000; names compare without
@@ -172,16 +173,18 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 UINT RegisterWindowMessageA(LPCSTR name);
 
 // Timers: a window's timer is identified by (window, id) and sends WM_TIMER, or calls the
-// TIMERPROC when one is given; a timer without a window needs a TIMERPROC and gets a new id.
+// TIMERPROC when one is given, from the window owner's pump; a timer without a window needs a
+// TIMERPROC, gets a new id and fires from the pump of the thread that set it.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
 // Milliseconds of the UI clock, the display backend's (wraps after 49.7 days).
 DWORD GetTickCount();
 
-// Runs the messages posted before the call in the order they were posted, then WM_PAINT for
-// visible windows with a pending update, then the timers that are due. One pump runs at a
-// time: a call made while a pump is running (from a message it dispatches, or from another
-// thread) returns 0 at once and the waiting work runs at the next pump. Messages posted during
-// a pump also wait for the next one. Returns the number of messages and timers dispatched.
-// Never called on the audio thread.
+// Serves the calling thread's windows: the input queued before the call (input_delivery.h),
+// then the messages posted before that point in the order they were posted, then WM_PAINT for
+// visible windows with a pending update, then the timers that are due. Messages posted during
+// the pump wait for the next one. A pump may nest (a modal loop run from a message): the inner
+// one goes on with what the outer one has not reached yet. Pumps on other threads run at the
+// same time for their own windows. Returns the number of inputs, messages, paints and timers
+// dispatched. Never called on the audio thread.
 int PumpWindowMessages();

@@ -8,10 +8,11 @@
 // never do: they answer from what the last idle call saw and leave warps and shapes for the
 // next one (Refresh and Apply).
 //
-// Threads: Attach, Detach, Refresh, Apply and NotePointer on the UI thread (see
-// x11_editor_host.h). The DisplayBackend calls may also come from pumps on the host's other
-// non-audio threads; one mutex guards what they share. Such a pump may still be inside a call
-// when the editor closes, so a backend is detached, never freed, while the process may use it.
+// Threads (platform/THREADS.md): Attach, Detach, Refresh, Apply and NotePointer on the UI
+// thread. The DisplayBackend calls may also come from other threads that own windows (the
+// clock, from the pump of the hub's worker); one mutex guards what they share. Such a call may
+// still be under way when the editor closes, so a backend is detached, never freed, while the
+// process may use it.
 #include <X11/Xlib.h>
 
 #include <map>

@@ -79,18 +79,18 @@ std::vector<std::string> X11DropTarget::FilesOfUriList(const std::string& list) 
     return files;
 }
 
-void X11DropTarget::Reply(unsigned long messageType, long accepted) {
+void X11DropTarget::Reply(unsigned long source, unsigned long messageType, long accepted) {
     XEvent reply{};
     reply.xclient.type = ClientMessage;
     reply.xclient.display = display_;
-    reply.xclient.window = source_;
+    reply.xclient.window = source;
     reply.xclient.message_type = messageType;
     reply.xclient.format = 32;
     reply.xclient.data.l[0] = static_cast<long>(window_);
     reply.xclient.data.l[1] = accepted;
     if (messageType == finished_) reply.xclient.data.l[2] = accepted ? static_cast<long>(copy_) : 0;
     else reply.xclient.data.l[4] = accepted ? static_cast<long>(copy_) : 0;
-    XSendEvent(display_, source_, False, NoEventMask, &reply);
+    XSendEvent(display_, source, False, NoEventMask, &reply);
     XFlush(display_);
 }
 
@@ -105,9 +105,16 @@ bool X11DropTarget::Handle(const XEvent& event, HWND form) {
                                &count, &after, &data) == Success && data && format == 8)
             files = FilesOfUriList(std::string(reinterpret_cast<const char*>(data), count));
         if (data) XFree(data);
-        const bool delivered = !files.empty() && IsWindow(form) && DeliverFileDrop(form, at_, files);
-        Reply(finished_, delivered ? 1 : 0);
+        // The drop reaches the form from its owner's pump; the source hears the answer then.
+        const unsigned long source = source_;
         source_ = 0;
+        std::weak_ptr<X11DropTarget> self = weak_from_this();
+        const POINT at = at_;
+        const bool queued = !files.empty() && QueueInputDelivery(form, [self, form, at, files, source] {
+            const bool delivered = DeliverFileDrop(form, at, files);
+            if (auto target = self.lock()) target->Reply(source, target->finished_, delivered ? 1 : 0);
+        });
+        if (!queued) Reply(source, finished_, 0);
         return true;
     }
     if (event.type != ClientMessage) return false;
@@ -138,7 +145,7 @@ bool X11DropTarget::Handle(const XEvent& event, HWND form) {
         Window child = 0;
         XTranslateCoordinates(display_, DefaultRootWindow(display_), window_, rootX, rootY, &x, &y, &child);
         at_ = POINT{x, y};
-        Reply(status_, offersFiles_ ? 1 : 0);
+        Reply(source_, status_, offersFiles_ ? 1 : 0);
         return true;
     }
     if (type == leave_) {
@@ -149,7 +156,7 @@ bool X11DropTarget::Handle(const XEvent& event, HWND form) {
         if (offersFiles_)
             XConvertSelection(display_, selection_, uriList_, incoming_, window_, static_cast<Time>(message.data.l[2]));
         else
-            Reply(finished_, 0);
+            Reply(source_, finished_, 0);
         if (!offersFiles_) source_ = 0;
         return true;
     }

@@ -5,15 +5,18 @@
 // arrives. Only local files ("file:" addresses) are taken; a name with characters Windows-1251
 // lacks is left out rather than turned into another file's name.
 //
-// Threads: the UI thread, from the editor host's event handling.
+// Threads: the UI thread, from the editor host's event handling; the drop itself is delivered
+// from the UI thread's pump (platform/THREADS.md).
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/win/windows_model.h"
 
-class X11DropTarget {
+class X11DropTarget : public std::enable_shared_from_this<X11DropTarget> {
 public:
-    // Marks window (on display) as a drop target.
+    // Marks window (on display) as a drop target. Made as a shared object: a queued drop
+    // answers through it only while it lives.
     X11DropTarget(struct _XDisplay* display, unsigned long window);
     // Handles the drag and drop traffic among the window's events; false for other events.
     bool Handle(const union _XEvent& event, HWND form);
@@ -22,7 +25,7 @@ public:
     static std::vector<std::string> FilesOfUriList(const std::string& list);
 
 private:
-    void Reply(unsigned long messageType, long accepted);
+    void Reply(unsigned long source, unsigned long messageType, long accepted);
 
     struct _XDisplay* display_;
     unsigned long window_;

@@ -184,7 +184,7 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
     window_->SetEventHandler([this](const XEvent& event) { Translate(event); });
-    drops_ = std::make_unique<X11DropTarget>(display, window_->Id());
+    drops_ = std::make_shared<X11DropTarget>(display, window_->Id());
     clipboard_ = X11ClipboardBridge::Acquire();
     FollowScreenOrigin();
 }
@@ -348,47 +348,64 @@ void X11EditorHost::Translate(const XEvent& event) {
 
 void X11EditorHost::TranslateFor(HWND topLevel, X11EditorWindow& window, const XEvent& event) {
     if (!IsWindow(topLevel)) return;
+    // The deliveries wait for the pump that follows in Idle, with the key and pointer state
+    // they record, so that a handler sees the state as of its own message.
+    X11DisplayBackend* backend = backend_.get();   // backends are kept for the process's life
     switch (event.type) {
     case ButtonPress:
     case ButtonRelease: {
         const XButtonEvent& b = event.xbutton;
-        SyncModifiers(b.state);
-        backend_->NotePointer(POINT{b.x_root, b.y_root});
-        const POINT at{b.x, b.y};
         const bool down = event.type == ButtonPress;
         if (down) TakeFocus(window, b.time);
-        PointerButton button;
-        if (ButtonOf(b.button, &button)) DeliverPointerButton(topLevel, at, button, down);
-        else if (down && (b.button == kWheelUp || b.button == kWheelDown))
-            DeliverPointerWheel(topLevel, at, b.button == kWheelUp ? 1 : -1);
+        const POINT at{b.x, b.y}, screen{b.x_root, b.y_root};
+        const unsigned state = b.state, x11Button = b.button;
+        QueueInputDelivery(topLevel, [=] {
+            SyncModifiers(state);
+            backend->NotePointer(screen);
+            PointerButton button;
+            if (ButtonOf(x11Button, &button)) DeliverPointerButton(topLevel, at, button, down);
+            else if (down && (x11Button == kWheelUp || x11Button == kWheelDown))
+                DeliverPointerWheel(topLevel, at, x11Button == kWheelUp ? 1 : -1);
+        });
         break;
     }
-    case MotionNotify:
-        SyncModifiers(event.xmotion.state);
-        backend_->NotePointer(POINT{event.xmotion.x_root, event.xmotion.y_root});
-        DeliverPointerMove(topLevel, POINT{event.xmotion.x, event.xmotion.y});
+    case MotionNotify: {
+        const XMotionEvent& m = event.xmotion;
+        const POINT at{m.x, m.y}, screen{m.x_root, m.y_root};
+        const unsigned state = m.state;
+        QueueInputDelivery(topLevel, [=] {
+            SyncModifiers(state);
+            backend->NotePointer(screen);
+            DeliverPointerMove(topLevel, at);
+        });
         break;
+    }
     case LeaveNotify:
         // Leaving because a grab starts or ends is not the pointer leaving.
-        if (event.xcrossing.mode == NotifyNormal) DeliverPointerLeave(topLevel);
+        if (event.xcrossing.mode == NotifyNormal) QueueInputDelivery(topLevel, [=] { DeliverPointerLeave(topLevel); });
         break;
     case KeyPress:
     case KeyRelease: {
         XKeyEvent key = event.xkey;
         char text[16];
         KeySym typed = 0;
-        const int length = event.type == KeyPress ? XLookupString(&key, text, sizeof text, &typed, nullptr) : 0;
+        const bool down = event.type == KeyPress;
+        const int length = down ? XLookupString(&key, text, sizeof text, &typed, nullptr) : 0;
         // The code comes from the key's unshifted symbol, so that Shift+1 is still the key 1.
         const KeySym plain = XLookupKeysym(&key, 0);
         const int virtualKey = VirtualKeyOfKeysym(plain);
         if (!virtualKey) break;
-        if (const int side = SideKeyOfKeysym(plain)) RecordKeyTransition(side, event.type == KeyPress);
-        if (event.type == KeyPress) DeliverKeyDown(topLevel, virtualKey, Cp1251TextOfKey(typed, text, length));
-        else DeliverKeyUp(topLevel, virtualKey);
+        const int side = SideKeyOfKeysym(plain);
+        const std::string typedText = down ? Cp1251TextOfKey(typed, text, length) : std::string();
+        QueueInputDelivery(topLevel, [=] {
+            if (side) RecordKeyTransition(side, down);
+            if (down) DeliverKeyDown(topLevel, virtualKey, typedText);
+            else DeliverKeyUp(topLevel, virtualKey);
+        });
         break;
     }
     case FocusOut:
-        if (event.xfocus.mode == NotifyNormal) ReleaseAllKeys();
+        if (event.xfocus.mode == NotifyNormal) QueueInputDelivery(topLevel, [] { ReleaseAllKeys(); });
         break;
     default: break;
     }

@@ -15,10 +15,10 @@
 // shown the same way (see x11_message_box.h), as are the file dialogs (x11_file_dialog.h) and
 // the folder browser (x11_folder_browser.h).
 //
-// Threads. This is where the editor's threading assumption lives: the thread that calls the
-// editor's opcodes (effEditOpen, effEditIdle, effEditClose) is the UI thread. Only those calls
-// touch the X connection: input is read and delivered, and surfaces are presented, from them.
-// Pumps from other host calls draw into surfaces and record dirty areas but never call Xlib.
+// Threads (platform/THREADS.md): the thread that calls the editor's opcodes (effEditOpen,
+// effEditIdle, effEditClose) is the UI thread; it owns the form and its windows. Only those
+// calls touch the X connection: X events are read there and each becomes a delivery queued for
+// the UI thread's pump, which Idle runs next; surfaces are presented after it.
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +73,6 @@ private:
     std::map<HWND, Shown> others_;
     unsigned long deleteAtom_ = 0;
     unsigned long menuGrab_ = 0;
-    std::unique_ptr<X11DropTarget> drops_;  // file drops onto the form's window
+    std::shared_ptr<X11DropTarget> drops_;  // file drops onto the form's window
     std::shared_ptr<X11ClipboardBridge> clipboard_;  // null without a display for it
 };

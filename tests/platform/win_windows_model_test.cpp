@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "platform/win/window_surface.h"
 #include "platform/win/windows_model.h"
 
 namespace {
@@ -27,6 +30,43 @@ LRESULT RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Runs tasks on a thread of its own, one at a time; Run returns when its task is done.
+class OtherThread {
+public:
+    OtherThread() : thread_([this] { Serve(); }) {}
+    ~OtherThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void Run(const std::function<void()>& task) {
+        std::unique_lock lock(mutex_);
+        task_ = &task;
+        wake_.notify_all();
+        wake_.wait(lock, [this] { return task_ == nullptr; });
+    }
+
+private:
+    void Serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || task_; });
+            if (!task_) return;
+            (*task_)();
+            task_ = nullptr;
+            wake_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    const std::function<void()>* task_ = nullptr;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 constexpr const char* kClass = "RecordingWindow";
 constexpr UINT kPing = WM_USER + 7;
 
@@ -46,6 +86,10 @@ protected:
         while (PumpWindowMessages() > 0) {
         }
         deliveries.clear();
+    }
+
+    static HWND CreateUnlisted() {
+        return CreateWindowExA(0, kClass, "", WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
     }
 
     HWND Create(HWND parent = nullptr, DWORD style = WS_VISIBLE, const char* title = "", RECT bounds = {0, 0, 100, 50}) {
@@ -145,22 +189,21 @@ TEST_F(WindowModel, MessagesForADestroyedWindowAreDropped) {
     EXPECT_EQ(Only(kPing), (std::vector<Delivery>{{c, kPing, 1, 0}}));
 }
 
-TEST_F(WindowModel, APumpInsideAMessageIsRefusedAndNewPostsWaitForTheNextPump) {
+TEST_F(WindowModel, APumpInsideAMessageGoesOnWithTheQueueAndLaterPostsWaitForTheNextPump) {
     HWND a = Create();
     deliveries.clear();
     int innerResult = -1;
     hook = [&](HWND window, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
-        if (message == kPing && wParam == 1) {
-            PostMessageA(window, kPing, 2, 0);
-            innerResult = PumpWindowMessages();
-        }
+        if (message == kPing && wParam == 1) innerResult = PumpWindowMessages();   // a modal loop
+        if (message == kPing && wParam == 2) PostMessageA(window, kPing, 3, 0);
         return 0;
     };
     PostMessageA(a, kPing, 1, 0);
+    PostMessageA(a, kPing, 2, 0);
     EXPECT_EQ(PumpWindowMessages(), 1);
-    EXPECT_EQ(innerResult, 0);
+    EXPECT_EQ(innerResult, 1);   // the inner pump took message 2; message 3 came after it began
     EXPECT_EQ(PumpWindowMessages(), 1);
-    EXPECT_EQ(Only(kPing), (std::vector<Delivery>{{a, kPing, 1, 0}, {a, kPing, 2, 0}}));
+    EXPECT_EQ(Only(kPing), (std::vector<Delivery>{{a, kPing, 1, 0}, {a, kPing, 2, 0}, {a, kPing, 3, 0}}));
 }
 
 TEST_F(WindowModel, AThrowingMessageLeavesTheRestQueuedInOrder) {
@@ -193,6 +236,62 @@ TEST_F(WindowModel, PostsFromOtherThreadsAllArriveInEachThreadsOrder) {
     std::vector<LPARAM> next(kThreads, 0);
     for (const Delivery& d : Only(kPing)) EXPECT_EQ(d.lParam, next[d.wParam]++);
     EXPECT_EQ(next, std::vector<LPARAM>(kThreads, kEach));
+}
+
+TEST_F(WindowModel, EachThreadPumpsOnlyItsOwnWindowsAndASendFromElsewhereIsPosted) {
+    OtherThread worker;
+    std::thread::id workerId;
+    HWND theirs = nullptr;
+    worker.Run([&] {
+        workerId = std::this_thread::get_id();
+        theirs = CreateUnlisted();
+    });
+    ASSERT_NE(theirs, nullptr);
+    HWND mine = Create();
+    deliveries.clear();
+    std::vector<std::thread::id> pingThreads;
+    hook = [&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == kPing) pingThreads.push_back(std::this_thread::get_id());
+        return DefWindowProcA(window, message, wParam, lParam);
+    };
+
+    PostMessageA(mine, kPing, 1, 0);
+    PostMessageA(theirs, kPing, 2, 0);
+    EXPECT_EQ(SendMessageA(theirs, kPing, 3, 0), 0);   // queued on the owner
+    ASSERT_EQ(SetTimer(theirs, 9, 10, nullptr), 9u);
+    InvalidateRect(theirs, nullptr, TRUE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    while (PumpWindowMessages() > 0) {
+    }
+    for (const Delivery& d : deliveries) EXPECT_NE(d.window, theirs) << d.message;
+    EXPECT_EQ(Only(kPing), (std::vector<Delivery>{{mine, kPing, 1, 0}}));
+
+    deliveries.clear();
+    worker.Run([] { PumpWindowMessages(); });
+    EXPECT_EQ(Only(kPing), (std::vector<Delivery>{{theirs, kPing, 2, 0}, {theirs, kPing, 3, 0}}));
+    EXPECT_EQ(Only(WM_TIMER), (std::vector<Delivery>{{theirs, WM_TIMER, 9, 0}}));
+    EXPECT_EQ(Only(WM_PAINT), (std::vector<Delivery>{{theirs, WM_PAINT, 0, 0}}));
+    EXPECT_EQ(pingThreads, (std::vector<std::thread::id>{std::this_thread::get_id(), workerId, workerId}));
+    hook = nullptr;
+    worker.Run([&] { DestroyWindow(theirs); });
+}
+
+TEST_F(WindowModel, DebugBuildsStopAWindowUsedOffItsOwnerThread) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the owner checks are debug-build assertions";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OtherThread worker;
+    HWND theirs = nullptr;
+    worker.Run([&] { theirs = CreateUnlisted(); });
+    ASSERT_NE(theirs, nullptr);
+    constexpr const char* kMessage = "off its owner thread";
+    EXPECT_DEATH(DestroyWindow(theirs), kMessage);
+    EXPECT_DEATH(SetWindowPos(theirs, nullptr, 1, 1, 5, 5, SWP_NOZORDER), kMessage);
+    EXPECT_DEATH(ShowWindow(theirs, SW_HIDE), kMessage);
+    EXPECT_DEATH(UpdateWindow(theirs), kMessage);
+    EXPECT_DEATH(GetDC(theirs), kMessage);
+    worker.Run([&] { DestroyWindow(theirs); });
 }
 
 TEST_F(WindowModel, TimersFireFromThePumpWhenDue) {
