@@ -50,6 +50,7 @@ int32_t ToInt32(uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, 
 }  // namespace
 
 bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image) {
+    if (!FileExists(name)) return false;
     vWaveSourceBase factory(vWaveFormat::Default());
     const std::unique_ptr<vWaveSourceBase> stream(factory.Open(name, 0, false));
     if (!stream) return false;

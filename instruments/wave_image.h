@@ -21,8 +21,8 @@ struct vWaveImage {
     vWaveLoop loop;
 };
 
-// Reads at most frameLimit frames (0: all); false when the file does not open as a wave
-// stream.
+// Reads at most frameLimit frames (0: all); false when the file does not exist or does not
+// open as a wave stream.
 bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image);
 
 // The sample takes the image's data, rate, channels and loop; its voices are taken off it

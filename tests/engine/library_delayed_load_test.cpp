@@ -157,6 +157,7 @@ TEST_F(DelayedLoad, AnInstancePlayingTheLibraryReadsItFromItsOwnersFolder) {
     player.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
     player.sampler.UpdateLinkedLibrary();
     ASSERT_EQ(player.sampler.activeLibrary, play.sampler.ownLibrary.get());
+    WaitForWorker();  // the switch's announcement ends every voice
     player.Send({NoteOn(60)});
     WaitForWorker();
     EXPECT_FALSE(sample->IsUnloaded()) << "the stored path is relative to the owner's folder";
