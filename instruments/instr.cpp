@@ -190,6 +190,8 @@ bool vInstr::UnloadSamples() {
 }
 
 int32_t vInstr::RemoveUnloadedSamples() {
+    // No read of delayed data installs into a sample meanwhile.
+    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
     std::vector<vSample*> doomed;
     for (int32_t i = 0; i < samples.GetCount(); ++i)
         if (samples[i]->IsUnloaded()) doomed.push_back(samples[i]);
