@@ -2,15 +2,15 @@
 // TfrmDummy: the hidden window of a plug-in instance. It receives the registered messages
 // through which the instances of this process, the editor and the tracker host signal each
 // other, and it turns the host's idle calls into deferred work: the idle step posts
-// messages to this window, and they run when a non-audio host call pumps the window
-// queues (vSampler::pumpDeferredWork).
+// messages to this window, and they run on the hub's worker, which pumps its queue.
 //
 // Registered messages never leave this process: the window model delivers HWND_BROADCAST
 // to this process's windows only, and no message carries an address that another
 // process would have to read.
 //
-// Threads: built and destroyed with its instance; its procedure runs on the thread that
-// pumps the window queues (a host's non-audio thread), never on the audio thread.
+// Threads: built and destroyed with its instance, on the hub's worker (vLibJoiner), which
+// owns the window and runs its posted messages; SendMessageA runs the procedure on the
+// sending thread. Never on the audio thread.
 #include "platform/win/win_types.h"
 
 #include <atomic>

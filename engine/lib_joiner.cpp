@@ -64,19 +64,23 @@ void vLibJoiner::Create(bool create) {
 
 vLibJoiner::vLibJoiner() : convHolder(std::make_unique<vConvHolder>()) { ResetWatched(); }
 
-vLibJoiner::~vLibJoiner() = default;
-
 void vLibJoiner::RegisterInstance(vSampler* instance) {
-    for (int32_t i = 0; i < instances.count; ++i) {
-        if (!instances.data[i]) {
-            instances.data[i] = instance;
-            return;
+    RunOnWorker([this, instance] {
+        for (int32_t i = 0; i < instances.count; ++i) {
+            if (!instances.data[i]) {
+                instances.data[i] = instance;
+                return;
+            }
         }
-    }
-    instances.Add(instance);
+        instances.Add(instance);
+    });
 }
 
 void vLibJoiner::UnregisterInstance(vSampler* instance) {
+    RunOnWorker([this, instance] { RemoveInstance(instance); });
+}
+
+void vLibJoiner::RemoveInstance(vSampler* instance) {
     for (std::atomic<WInst*>& slot : watchedVoices) {
         WInst* voice = slot.load();
         if (voice && voice->owner == instance) slot.compare_exchange_strong(voice, nullptr);

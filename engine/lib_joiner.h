@@ -4,8 +4,13 @@
 // instance play from another's library, keeps the editors' shared clipboards and
 // remembers the voices whose playback positions the editor draws.
 //
-// Threads: the hub takes no lock. Its registry, names and clipboards are used on the
-// host's non-audio threads (construction, destruction, idle work, the editors). The
+// Threads: the hub owns the process's worker thread (lib_joiner_worker.cpp), started by
+// the first call that needs it and stopped with the hub. The worker reads the sample data
+// that notes ask for (vSampleReads), runs the tasks handed to it, pumps the messages and
+// timers of the windows it created (the instances' hidden windows) and finishes the
+// recorders' work; audio threads hand it requests without a lock and it looks for them
+// every millisecond. The registry is changed on the worker only; its names and clipboards
+// are used on the host's non-audio threads (construction, destruction, the editors). The
 // watched-voice slots are the one part the audio threads write (through the closures the
 // instances install); they are atomics, claimed and cleared by compare-and-swap.
 //
@@ -18,8 +23,13 @@
 #include "storage/mfile.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class vConvHolder;
 class vConverter;
@@ -35,12 +45,23 @@ public:
     static void Create(bool create);
 
     vLibJoiner();
-    // Hands the converter back to its library and unloads it.
+    // Stops the worker (after the work it has begun), then hands the converter back to its
+    // library and unloads it.
     ~vLibJoiner();
     vLibJoiner(const vLibJoiner&) = delete;
     vLibJoiner& operator=(const vLibJoiner&) = delete;
 
-    // Into the first free slot, else appended.
+    // Non-audio threads. Post runs the task on the worker later; RunOnWorker returns once
+    // it ran there (at once on the worker itself). The tasks run in the order posted.
+    void Post(std::function<void()> task);
+    void RunOnWorker(const std::function<void()>& task);
+    // Returns once the worker has read every sample asked for and dispatched every message
+    // posted to its windows before the call.
+    void WaitForWorker();
+    // The worker: reads the samples asked for, one after the other; the number loaded.
+    int32_t ReadRequestedSamples();
+
+    // Into the first free slot, else appended (on the worker).
     void RegisterInstance(vSampler* instance);
     // Clears the instance's watched voices and its slot, then every other instance that
     // played from its library goes back to its own.
@@ -95,6 +116,22 @@ public:
     std::atomic<vInstr*> watchedInstr{nullptr};  // set by the editor; not owned
     std::atomic<WInst*> watchedVoices[kWatchedVoices] = {};
     std::unique_ptr<vConvHolder> convHolder;
+
+private:
+    // UnregisterInstance's work, on the worker.
+    void RemoveInstance(vSampler* instance);
+    void StartWorker();
+    void WorkerLoop();
+    // One round of the worker's own work: sample reads (all of them, or only when asked
+    // for), the recorders, the window messages and timers.
+    void ServeRound(bool readAll);
+
+    std::thread worker;
+    std::atomic<std::thread::id> workerId{};
+    std::mutex workerLock;  // guards the task list, the stop flag and the start
+    std::condition_variable workerWake;
+    std::deque<std::function<void()>> workerTasks;
+    bool workerStopping = false;
 };
 
 // The hub, or null.

@@ -1,41 +1,103 @@
-// Wave data of a library folder read on first use. The audio thread only marks what a
-// note found without data; the reading happens here, on a non-audio thread.
+// Wave data of a library folder read on first use. A note that finds a sample without data
+// asks the reader for it (vSampleReads) and waits; the hub's worker reads it here. The
+// file is read with the gate let go, so an editor that frees or deletes the sample
+// meanwhile waits for no disk; the sample takes the data under the gate.
 #include "engine/lib_joiner.h"
 #include "engine/tolvsampler.h"
 #include "instruments/instr.h"
-#include "instruments/instr_library.h"
+#include "instruments/sample_reads.h"
+#include "instruments/wave_image.h"
 
-#include <utility>
-#include <vector>
+#include <mutex>
 
-bool vSampler::LoadDelayedSample(vInstr& instr, vSample& sample) {
-    if (!sample.IsUnloaded() || sample.filePath.IsEmpty()) return false;
-    const AnsiString stored = sample.filePath;
-    const AnsiString path = ResolveLibraryPath(stored);
-    // The load names the sample after its file; the name it had stays.
-    const AnsiString name = sample.GetName();
-    const bool loaded = instr.LoadWave(sample.header.index, path, nullptr, &sample, 0) != nullptr;
-    sample.filePath = stored;
-    sample.header.SetName(name);
-    return loaded;
+namespace {
+
+using Gate = std::unique_lock<std::recursive_mutex>;
+
+AnsiString FileNamePart(const AnsiString& path) {
+    const std::string& bytes = path.str();
+    const size_t slash = bytes.find_last_of("\\/");
+    return slash == std::string::npos ? path : AnsiString(bytes.substr(slash + 1));
 }
 
-int32_t vSampler::LoadWantedSamples() {
-    if (!sampleDataWanted.exchange(false, std::memory_order_acquire)) return 0;
-    // The stored paths of a library are relative to the root of the instance that owns
-    // it: a linked instance's samples are read through that instance.
-    std::vector<std::pair<vInstrLibrary*, vSampler*>> libraries{{ownLibrary.get(), this}};
-    if (vInstrLibrary* active = activeLibrary.load(); active && active != ownLibrary.get()) {
-        vLibJoiner* hub = GetLibJoiner();
-        vSampler* owner = hub ? hub->FindById(bankHeader.linkId) : nullptr;
-        if (owner && owner->ownLibrary.get() == active) libraries.emplace_back(active, owner);
+// The settings a file name carries but its name, taken into the header field by field
+// where they differ: audio threads read the ranges of a sample without data while this
+// runs, and a listed sample mostly has these settings already. The sample keeps the name
+// it was listed with (the stored path is in lower case).
+void TakeFileNameSettings(vSample& sample, const AnsiString& path) {
+    vSample probe;
+    probe.header = sample.header;
+    vSample::ApplyFileNameSettings(&probe, FileNamePart(path));
+    const vSampleHeader& from = probe.header;
+    vSampleHeader& to = sample.header;
+    const auto take = [](auto& field, const auto& value) {
+        if (field != value) field = value;
+    };
+    take(to.keyLow, from.keyLow);
+    take(to.keyHigh, from.keyHigh);
+    take(to.velocityLow, from.velocityLow);
+    take(to.velocityHigh, from.velocityHigh);
+    take(to.baseValue, from.baseValue);
+    take(to.defaultVolume, from.defaultVolume);
+    take(to.volume, from.volume);
+    take(to.panMode, from.panMode);
+    take(to.freqShift, from.freqShift);
+    take(to.fineTune, from.fineTune);
+}
+
+// The steps of one delayed load of a sample of an instance's library. `unlocked` runs a
+// file read with the gate let go and tells whether the sample is still there after it.
+template <class Unlocked>
+bool LoadDelayed(const vSampler& owner, vSample& sample, Unlocked&& unlocked) {
+    if (!sample.IsUnloaded() || sample.filePath.IsEmpty()) return false;
+    AnsiString path = owner.ResolveLibraryPath(sample.filePath);
+    vWaveImage image;
+    bool read = false;
+    if (!unlocked([&] { read = ReadWaveImage(path, 0, image); })) return false;
+    if (!read) {
+        // The file name's settings are taken, then its path resolved again once more.
+        TakeFileNameSettings(sample, sample.filePath);
+        path = owner.ResolveLibraryPath(sample.filePath);
+        if (!unlocked([&] { read = ReadWaveImage(path, 0, image); })) return false;
+        if (!read) return false;
     }
+    // Loaded meanwhile by another path (the editor): that data stays.
+    if (!sample.IsUnloaded()) return false;
+    // The settings first: what a note reads before the data is final once it is published.
+    TakeFileNameSettings(sample, path);
+    InstallWaveImage(sample, image);
+    return true;
+}
+
+// The instance whose library holds the sample: its stored path is relative to that
+// instance's root.
+vSampler* OwnerOf(const vSample& sample) {
+    return sample.owner ? dynamic_cast<vSampler*>(sample.owner->owner) : nullptr;
+}
+
+}  // namespace
+
+bool vSampler::LoadDelayedSample(vInstr& /*instr*/, vSample& sample) {
+    const Gate gate(vSampleReads::Gate());
+    return LoadDelayed(*this, sample, [](auto&& read) {
+        read();
+        return true;
+    });
+}
+
+int32_t vLibJoiner::ReadRequestedSamples() {
     int32_t loaded = 0;
-    for (auto [library, owner] : libraries)
-        for (vInstr* instr = library->instruments.First(); instr; instr = library->instruments.Next())
-            for (int32_t i = 0; i < instr->samples.GetCount(); ++i) {
-                vSample* sample = instr->samples[i];
-                if (sample->TakeDataWanted() && owner->LoadDelayedSample(*instr, *sample)) ++loaded;
-            }
+    Gate gate(vSampleReads::Gate());
+    while (vSample* sample = vSampleReads::Next()) {
+        const vSampler* owner = OwnerOf(*sample);
+        if (owner && LoadDelayed(*owner, *sample, [&](auto&& read) {
+                gate.unlock();
+                read();
+                gate.lock();
+                return !vSampleReads::Cancelled();
+            }))
+            ++loaded;
+        vSampleReads::Finish();
+    }
     return loaded;
 }

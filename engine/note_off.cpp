@@ -6,13 +6,15 @@
 void vSampler::NoteOff(vWChanel* channel, int32_t key, int32_t tag) {
     if (!channel || channel->noteOffHold) return;
     tag = vWChanel::SlotOf(tag);
+    // A note still waiting for its sample's data ends without a sound.
+    const bool waited = DropWaitingNotes(channel, key, tag);
     if (hostEdition) {
         if (WInst* voice = channel->FindNewestVoice(tag, true)) ReleaseVoice(voice, tag);
         return;
     }
     if (voiceListDirty) RebuildActiveVoices();
     const int32_t count = activeVoiceCount;
-    bool matched = false;
+    bool matched = waited;
     for (int32_t i = 0; i < count; ++i) {
         WInst* voice = activeVoices.data[i];
         if (voice->free || voice->channel != channel || voice->noteOffKey != key) continue;

@@ -35,21 +35,12 @@ int32_t TruncVelocity(double value) {
                                                         : static_cast<int32_t>(value);
 }
 
-// Whether the sample's data is in memory. A sample of a library folder is read on first
-// use: the note asks for its data, which a non-audio thread reads (LoadWantedSamples),
-// and passes over it until then.
-bool EnsureSampleData(vSampler& sampler, vSample& sample) {
-    if (sample.HasPublishedData()) return true;
-    sample.MarkDataWanted();
-    sampler.sampleDataWanted.store(true, std::memory_order_release);
-    return false;
-}
-
-// The samples whose key and velocity ranges hold the note, in table order, at most five;
-// the list ends with null.
-int32_t SelectSamples(vSampler& sampler, vInstr& instr, int32_t key, int32_t velocity, vSample* (&list)[kMaxLayers + 1]) {
-    // Before the table is read: the walk reads samples (and marks those without data) that
-    // no voice may take, and a thread removing one must wait for this call all the same.
+// The samples whose key and velocity ranges hold the note, in table order, at most five
+// (with or without data); the list ends with null.
+int32_t SelectSamples(vInstr& instr, int32_t key, int32_t velocity, vSample* (&list)[kMaxLayers + 1]) {
+    // Before the table is read: the walk reads samples (and asks for the data of those
+    // without) that no voice may take, and a thread removing one must wait for this call
+    // all the same.
     instr.reach.Mark();
     int32_t count = 0;
     const int32_t tableSize = instr.SampleTableLength();
@@ -59,7 +50,6 @@ int32_t SelectSamples(vSampler& sampler, vInstr& instr, int32_t key, int32_t vel
         const vSampleHeader& header = sample->header;
         if (key < header.keyLow || key > header.keyHigh) continue;
         if (velocity < header.velocityLow || velocity > header.velocityHigh) continue;
-        if (!EnsureSampleData(sampler, *sample)) continue;
         list[count++] = sample;
     }
     list[count] = nullptr;
@@ -116,14 +106,19 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
     if (sample) return StartVoice(*channel, *instr, key, mappedKey, *sample, tag, velocity);
 
     vSample* samples[kMaxLayers + 1];
-    const int32_t count = SelectSamples(*this, *instr, key, velocity, samples);
+    const int32_t count = SelectSamples(*instr, key, velocity, samples);
     const int32_t savedLastKey = channel->lastKey;
     WInst* first = nullptr;
     int32_t lastKeyAfterFirst = savedLastKey;
     for (int32_t i = 0; i < count; ++i) {
-        if (i > 0) channel->lastKey = savedLastKey;
+        // A sample without data: the note waits for it (a voice of its own, no layer).
+        if (!samples[i]->HasPublishedData()) {
+            AwaitSampleData(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
+            continue;
+        }
+        if (first) channel->lastKey = savedLastKey;
         WInst* voice = StartVoice(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
-        if (i == 0) {
+        if (!first) {
             if (!voice) return nullptr;
             first = voice;
             lastKeyAfterFirst = channel->lastKey;

@@ -170,12 +170,9 @@ public:
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     // Audio thread: the block's events, in order, before its audio. Returns 1.
     VstInt32 processEvents(VstEvents* events) override;
-    // effIdle, host's non-audio thread: posts the hidden window's idle messages.
+    // effIdle, host's non-audio thread: posts the hidden window's idle messages, which run
+    // on the hub's worker.
     VstInt32 fxIdle() override;
-    // Host's non-audio threads, at the start of the calls that may run deferred work:
-    // reads the wave data notes asked for, then runs the posted window messages and due
-    // timers of this process. May allocate and do file I/O.
-    void pumpDeferredWork() override;
 
     // Parameters: 0 master gain, 1 pitch shift, 2..17 the pans of channels 0..15; values
     // are the host's 0..1: values beyond are held to that range and a NaN changes nothing.
@@ -272,13 +269,12 @@ public:
     // instrument displaces the one at its place).
     void ApplyBankMap(const qx& bankName, const AnsiString& bankFolder, vLoadedInstruments& loaded);
     // Delayed wave data (library_delayed_load.cpp). Non-audio threads. LoadDelayedSample
-    // reads the data of a sample without data from its stored path; a file that cannot be
-    // read leaves the sample without data and its settings as they were. LoadWantedSamples
-    // does so for the samples of the own and the active library that notes asked for
-    // (run at the host's idle call and its other calls on non-audio threads, a linked
-    // library's through its owner); it gives the number loaded.
+    // reads the data of a sample of this instance's library that has none from its stored
+    // path (tried twice, the second time after the file name's settings are taken) and
+    // then takes the settings of the file's name; false when no data was read, with the
+    // sample still without data. It waits for a read of the worker under way. Notes ask
+    // the hub's worker for the data (vLibJoiner::ReadRequestedSamples).
     bool LoadDelayedSample(vInstr& instr, vSample& sample);
-    int32_t LoadWantedSamples();
 
     // Folder actions (library_folder_actions.cpp); non-audio threads. What voices may
     // play leaves the tables and its voices end in every instance before it goes.
@@ -459,7 +455,6 @@ public:
     std::atomic<int32_t> editorQueueCount{0};
     int32_t editorQueueWrite = 0;            // next entry to write; the producer's
     int32_t editorQueueRead = 0;             // next entry to handle; the consumer's
-    std::atomic<bool> sampleDataWanted{false};  // a note found a sample without data
     std::atomic<bool> usageClearWanted{false};  // ClearUsageInfo, for the audio thread
     std::atomic<bool> editorRefresh{true};   // refresh the editor at the next idle call
     HWND hostWindow = nullptr;               // the tracker host's window
@@ -490,6 +485,19 @@ public:
     uint32_t voiceSerials = 0;
     // Mix buffers known to hold only +0.0 (audio thread, after resume).
     bool mixSilent[kOutputCount] = {};
+    // Notes waiting for the wave data of their sample (note_wait.cpp; audio thread).
+    struct vWaitingNote {
+        vWChanel* channel = nullptr;
+        vInstr* instr = nullptr;
+        vSample* sample = nullptr;
+        int32_t key = 0;
+        int32_t mappedKey = 0;
+        int32_t tag = 0;
+        int32_t velocity = 0;
+    };
+    static constexpr int32_t kWaitingNotes = 32;
+    vWaitingNote waitingNotes[kWaitingNotes];
+    int32_t waitingNoteCount = 0;
 
 private:
     // One command record of the tracker host (host_command.h): 1 when it was carried out.
@@ -505,6 +513,20 @@ private:
     WInst* ContinueLegato(WInst& voice, int32_t mappedKey, int32_t velocity);
     WInst* StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
                       int32_t tag, int32_t velocity);
+    // Notes whose sample has no data yet (note_wait.cpp; audio thread, no allocation). A
+    // note asks the hub's worker for the data and waits; at the start of the first audio
+    // call that finds the data published it starts at its first frame. It ends silently
+    // when the read fails or is cancelled, at its note off, when its channel's voices are
+    // released and when what it would play is taken off the model. With the waiting list
+    // or the request queue full the note does not sound.
+    void AwaitSampleData(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
+                         int32_t tag, int32_t velocity);
+    void StartWaitingNotes();
+    // The notes that hold the target (null or this instance: all); for a note off, those of
+    // the channel with that key (any key for -1), or of that tag for the tracker host's
+    // edition. Return whether one went.
+    bool DropWaitingNotes(const void* target);
+    bool DropWaitingNotes(const vWChanel* channel, int32_t key, int32_t tag);
     // One MIDI event, and one event 129 of the tracker host.
     void ProcessMidiEvent(const uint8_t (&midi)[4]);
     void ProcessHostCommands(const uint8_t* event);

@@ -42,7 +42,9 @@ vSampler::vSampler(audioMasterCallback audioMaster)
     // declarations.
     hostEdition = false;
 
-    dummyForm = std::make_unique<TfrmDummy>();  // 3
+    // 3: the hidden window belongs to the hub's worker, which pumps its messages.
+    vLibJoiner::Create(true);
+    if (vLibJoiner* hub = GetLibJoiner()) hub->RunOnWorker([this] { dummyForm = std::make_unique<TfrmDummy>(); });
     sampleRate = 44100;
     tickFactor = 1.0f;
     std::fill(std::begin(freeSlotHints), std::end(freeSlotHints), kNoFreeSlot);
@@ -72,7 +74,8 @@ vSampler::vSampler(audioMasterCallback audioMaster)
     editorQueueCount = 0;
     baseToneDoubling = false;
 
-    dummyForm->ownerInstance = this;  // 11
+    if (vLibJoiner* hub = GetLibJoiner())  // 11
+        hub->RunOnWorker([this] { dummyForm->ownerInstance = this; });
     editorRefresh = true;
 
     ownLibrary = std::make_unique<vInstrLibrary>();  // 12
@@ -147,10 +150,9 @@ vSampler::~vSampler() {
         Application->OnIdle = nullptr;
         appIdleOwner = nullptr;
     }
-    // Late messages of the hidden window find no instance behind it.
-    if (dummyForm) dummyForm->ownerInstance = nullptr;
-
     if (vLibJoiner* hub = GetLibJoiner()) {  // 1
+        // The hidden window goes on the thread it belongs to; no message of it runs later.
+        hub->RunOnWorker([this] { dummyForm.reset(); });
         hub->UnregisterInstance(this);
         if (hub->SumVoices() == 0) vLibJoiner::Create(false);
     }

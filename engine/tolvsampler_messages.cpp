@@ -6,17 +6,9 @@
 #include "platform/win/windows_model.h"
 
 VstInt32 vSampler::fxIdle() {
-    LoadWantedSamples();
+    // Posts only: the hidden window's messages run on the hub's worker.
     if (dummyForm) dummyForm->PostIdleMessages();
     return 0;
-}
-
-void vSampler::pumpDeferredWork() {
-    // Many hosts send no idle call while the editor is closed: the samples notes asked for
-    // are read at their other calls on non-audio threads too.
-    LoadWantedSamples();
-    DeliverRecorderNotices();
-    PumpWindowMessages();
 }
 
 void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {

@@ -23,6 +23,7 @@ void vSampler::DetachSampleVoices(vSample* sample) { vAudioReaders::EndVoicesRea
 
 void vSampler::TakeStopRequests() {
     stopRequests.Take([this](const void* target) {
+        DropWaitingNotes(target);
         const int32_t bound = std::min(voiceHighWater, voices.count);
         for (int32_t i = 0; i < bound; ++i) {
             WInst& voice = voices.data[i];

@@ -210,6 +210,8 @@ void vSampler::ReleaseVoice(WInst* voice, int32_t tag) {
 }
 
 void vSampler::ReleaseChannelVoices(vWChanel* channel) {
+    if (channel) DropWaitingNotes(channel, -1, -1);
+    else DropWaitingNotes(nullptr);
     if (voiceListDirty) RebuildActiveVoices();
     const int32_t count = activeVoiceCount;
     for (int32_t i = 0; i < count; ++i) {

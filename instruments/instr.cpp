@@ -4,6 +4,7 @@
 #include "instruments/instr_profile.h"
 #include "instruments/list_take.h"
 #include "instruments/published_table.h"
+#include "instruments/sample_reads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,8 +23,12 @@ vInstr::~vInstr() {
     PublishTable<vProf>(profileTable, {});
     // One request ends every voice of the instrument; the samples need not ask again.
     StopVoices();
-    for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->owner = nullptr;
-    samples.DeleteAll();
+    {
+        // The reader of delayed sample data looks through a sample to its instrument.
+        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->owner = nullptr;
+        samples.DeleteAll();
+    }
     sampleTable.Resize(0);
     profileTable.Resize(0);
     profiles.DeleteAll();
@@ -190,6 +195,8 @@ bool vInstr::UnloadSamples() {
 }
 
 int32_t vInstr::RemoveUnloadedSamples() {
+    // No read of delayed data installs into a sample meanwhile.
+    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
     std::vector<vSample*> doomed;
     for (int32_t i = 0; i < samples.GetCount(); ++i)
         if (samples[i]->IsUnloaded()) doomed.push_back(samples[i]);

@@ -9,6 +9,7 @@
 #include "instruments/instr_owner.h"
 #include "instruments/instr_profile.h"
 #include "instruments/published_table.h"
+#include "instruments/sample_reads.h"
 #include "storage/replace_file.h"
 
 #include <memory>
@@ -65,8 +66,12 @@ int32_t vInstr::LoadFrom(vObjReader& in) {
     PublishTable<vSample>(sampleTable, {});
     PublishTable<vProf>(profileTable, {});
     StopVoices();
-    for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->owner = nullptr;
-    samples.DeleteAll();
+    {
+        // The reader of delayed sample data looks through a sample to its instrument.
+        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->owner = nullptr;
+        samples.DeleteAll();
+    }
     profiles.DeleteAll();
     header = read;
     for (auto& profile : readProfiles) profiles.Add(profile.release());

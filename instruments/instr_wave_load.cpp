@@ -4,6 +4,7 @@
 #include "instruments/chunk_stream.h"
 #include "instruments/instr.h"
 #include "instruments/text_field.h"
+#include "instruments/wave_image.h"
 #include "instruments/wave_source.h"
 #include "platform/text/paths.h"
 
@@ -46,18 +47,10 @@ int32_t ZoneLoopType(uint32_t waveType) {
 
 int32_t ToInt32(uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); }
 
-// What a WAVE file gives a sample: channel 0 and (for two or more channels) channel 1
-// with the guards around them, the rate and the file's first loop.
-struct WaveImage {
-    std::unique_ptr<vArray<float>> left;
-    std::unique_ptr<vArray<float>> right;
-    int32_t channels = 1;
-    int32_t rate = 44100;
-    bool looped = false;
-    vWaveLoop loop;
-};
+}  // namespace
 
-bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, WaveImage& image) {
+bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image) {
+    if (!FileExists(name)) return false;
     vWaveSourceBase factory(vWaveFormat::Default());
     const std::unique_ptr<vWaveSourceBase> stream(factory.Open(name, 0, false));
     if (!stream) return false;
@@ -85,9 +78,7 @@ bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, WaveImage& image)
     return true;
 }
 
-// The sample takes the file's data, rate, channels and loop; its voices are taken off it
-// first when it held data.
-void Install(vSample& sample, WaveImage& image) {
+void InstallWaveImage(vSample& sample, vWaveImage& image) {
     if (!sample.IsUnloaded()) sample.FreeData();
     sample.header.rate = image.rate;
     if (image.looped) {
@@ -102,8 +93,6 @@ void Install(vSample& sample, WaveImage& image) {
     sample.rightChannel = image.right.release();
     sample.PrepareData(vSample::kGuardCount);
 }
-
-}  // namespace
 
 vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file, vSample* sample,
                           int32_t frameLimit) {
@@ -146,9 +135,9 @@ vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file
             vObjReader in(*file);
             if (!sample->LoadFrom(in)) return nullptr;
         } else {
-            WaveImage image;
+            vWaveImage image;
             if (!ReadWaveImage(fileName, frameLimit, image)) return nullptr;
-            Install(*sample, image);
+            InstallWaveImage(*sample, image);
         }
     }
 

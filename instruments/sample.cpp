@@ -5,6 +5,7 @@
 #include "instruments/instr_owner.h"
 #include "instruments/list_take.h"
 #include "instruments/published_table.h"
+#include "instruments/sample_reads.h"
 #include "instruments/undo_record.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ vSample::vSample() {
 
 vSample::~vSample() {
     DetachFromVoices();
+    vSampleReads::Cancel(this);
     RemoveUndoFiles();
     VDeleteAndNull(undoList);
     PublishTable<vWaveZone>(zoneTable, {});
@@ -143,12 +145,14 @@ void vSample::PrepareData(int32_t g) {
         }
     }
     header.storedLength = count;
+    // Zone 0 exists before the data is published: a note that finds the data finds it.
+    if (!FindZone(0)) {
+        // The requested loop start lies beyond the end for the usual guard, so SetRange
+        // puts it in the middle of the zone.
+        const auto loopStart = static_cast<int32_t>(std::trunc((n - g - 1) - g * 2.0 / 3.0));
+        GetOrCreateZone(0, 0, vWaveZoneRecord::kNoLoop, 0, loopStart, count - 2 * g - 1, 1);
+    }
     SetChannelPointers(leftChannel->data, rightChannel ? rightChannel->data : leftChannel->data);
-    if (FindZone(0)) return;
-    // The requested loop start lies beyond the end for the usual guard, so SetRange puts
-    // it in the middle of the zone.
-    const auto loopStart = static_cast<int32_t>(std::trunc((n - g - 1) - g * 2.0 / 3.0));
-    GetOrCreateZone(0, 0, vWaveZoneRecord::kNoLoop, 0, loopStart, count - 2 * g - 1, 1);
 }
 
 void vSample::IndexZones() {
@@ -175,7 +179,10 @@ void vSample::DetachFromVoices() {
 }
 
 void vSample::FreeData() {
-    // Unpublished first: a note that starts meanwhile passes over a sample without data.
+    // The one reader of its data is stopped first; then the data is unpublished: a note
+    // that starts meanwhile passes over a sample without data.
+    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    vSampleReads::Cancel(this);
     SetChannelPointers(nullptr, nullptr);
     DetachFromVoices();
     VDeleteAndNull(leftChannel);
@@ -189,6 +196,9 @@ void vSample::BindDisplayGetter() {
 }
 
 void vSample::SetChannelPointers(float* left, float* right) {
+    // The left pointer is what the audio thread checks (HasPublishedData): it is set last
+    // and cleared first, so the right one is set whenever the left one is.
+    if (left) std::atomic_ref<float*>(rightData).store(right, std::memory_order_release);
     std::atomic_ref<float*>(leftData).store(left, std::memory_order_release);
-    std::atomic_ref<float*>(rightData).store(right, std::memory_order_release);
+    if (!left) std::atomic_ref<float*>(rightData).store(right, std::memory_order_release);
 }

@@ -83,13 +83,10 @@ public:
     bool HasPublishedData() const {
         return std::atomic_ref<float*>(const_cast<float*&>(leftData)).load(std::memory_order_acquire) != nullptr;
     }
-    // A note found the sample without data: the audio thread marks it here, and a
-    // non-audio thread reads its file (the audio thread does no file I/O).
-    void MarkDataWanted() { std::atomic_ref<uint8_t>(dataWanted).store(1, std::memory_order_relaxed); }
-    bool TakeDataWanted() { return std::atomic_ref<uint8_t>(dataWanted).exchange(0, std::memory_order_relaxed) != 0; }
     // Takes every voice of the owner plug-in object off this sample.
     void DetachFromVoices();
-    // Frees both channel arrays (the sample becomes unloaded), voices detached first.
+    // Frees both channel arrays (the sample becomes unloaded), voices detached first; a
+    // read of its data asked for or under way is cancelled.
     void FreeData();
     void RemoveUndoFiles();
 
@@ -141,7 +138,7 @@ public:
     float* rightData = nullptr;
     vArray<float>* leftChannel = nullptr;
     vArray<float>* rightChannel = nullptr;
-    uint8_t dataWanted = 0;  // atomic_ref: MarkDataWanted, TakeDataWanted
+    std::atomic<uint8_t> loadState{0};  // of its delayed data: sample_reads.h
     vDualList<vWaveZone> zones;
     vArray<vWaveZone*> zoneTable;
 

@@ -15,38 +15,10 @@ AudioEffect* instanceOf(AEffect* record) {
     return record ? static_cast<AudioEffect*>(record->object) : nullptr;
 }
 
-// The calls hosts make on their non-audio threads in which deferred work may run.
-bool pumpsDeferredWork(VstInt32 opcode) {
-    switch (opcode) {
-    case effSetProgram:
-    case effGetProgram:
-    case effSetProgramName:
-    case effGetProgramName:
-    case effGetProgramNameIndexed:
-    case effGetParamLabel:
-    case effGetParamDisplay:
-    case effGetParamName:
-    case effString2Parameter:
-    case effGetChunk:
-    case effSetChunk:
-    case effEditIdle:
-    case effIdle:
-        return true;
-    default:
-        return false;
-    }
-}
-
 VstIntPtr dispatchEffect(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                          float opt) {
     AudioEffect* effect = instanceOf(record);
     if (!effect) return 0;
-    if (pumpsDeferredWork(opcode)) {
-        try {
-            effect->pumpDeferredWork();
-        } catch (...) {
-        }
-    }
     VstIntPtr result = 0;
     try {
         result = effect->dispatcher(opcode, index, value, ptr, opt);

@@ -47,12 +47,6 @@ public:
     virtual VstInt32 getChunk(void** data, bool isPreset = false);
     virtual VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false);
 
-    // Runs work the plug-in deferred to "the next idle call". Called at the start of the
-    // program, chunk and parameter-text calls and of effEditIdle/effIdle, which hosts make
-    // on non-audio threads; never from the process calls. A window pump run from here serves
-    // only the windows of the calling thread (platform/THREADS.md).
-    virtual void pumpDeferredWork() {}
-
     AEffect* getAeffect() { return &cEffect; }
     // Registers the editor (owned from then on) and sets or clears the has-editor flag.
     void setEditor(AEffEditor* newEditor);

@@ -14,11 +14,12 @@
 
 namespace {
 
-std::atomic<bool> countingAllocations{false};
+// Per thread: the plug-in's worker thread allocates as it likes meanwhile.
+thread_local bool countingAllocations = false;
 std::atomic<int64_t> allocations{0};
 
 void* CountedAllocation(std::size_t size) {
-    if (countingAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (countingAllocations) allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -36,7 +37,7 @@ namespace {
 
 using namespace note_testing;
 
-// Counts the allocations of the calls made inside it.
+// Counts the allocations of the calls made inside it on this thread.
 class AllocationProbe {
 public:
     AllocationProbe() {

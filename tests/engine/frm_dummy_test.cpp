@@ -39,22 +39,19 @@ TEST_F(HiddenWindow, RegistersItsMessagesAndStaysHidden) {
     EXPECT_FALSE(form.cfgChanged);
 
     const HWND handle = form.Handle();
-    sampler.dummyForm.reset();
+    GetLibJoiner()->RunOnWorker([&] { sampler.dummyForm.reset(); });
     EXPECT_FALSE(IsWindow(handle)) << "the window goes with the form";
 }
 
-TEST_F(HiddenWindow, AChangedConfigurationIsSavedAndSpreadAtTheNextPump) {
+TEST_F(HiddenWindow, AChangedConfigurationIsSavedAndSpreadByTheWorker) {
     vSampler first;
     vSampler second;
     first.hardSet.tickLength = 64;
     first.dummyForm->cfgChanged = true;
 
-    Idle(first);  // posts the idle messages
+    Idle(first);  // posts the idle messages; the hub's worker runs them
     EXPECT_FALSE(first.dummyForm->cfgChanged);
-    EXPECT_FALSE(ReadSetting("BrovantaHardSet")) << "nothing runs before the queue is pumped";
-    EXPECT_EQ(second.hardSet.tickLength, 128);
-
-    Idle(second);  // the next non-audio host call pumps the queue
+    GetLibJoiner()->WaitForWorker();
     const auto stored = ReadSetting("BrovantaHardSet");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->bytes[4], 64);
@@ -66,17 +63,15 @@ TEST_F(HiddenWindow, AChangedConfigurationIsSavedAndSpreadAtTheNextPump) {
 TEST_F(HiddenWindow, ARefreshFollowsTheLink) {
     vSampler first;
     vSampler second;
-    PumpWindowMessages();
+    first.editorRefresh = false;
     second.bankHeader.linkId = first.bankHeader.instanceId;
     second.editorRefresh = true;
     Idle(second);
     EXPECT_FALSE(second.editorRefresh);
-    EXPECT_EQ(second.activeLibrary, second.ownLibrary.get());
-    Idle(second);
+    GetLibJoiner()->WaitForWorker();
     EXPECT_EQ(second.activeLibrary, first.ownLibrary.get());
-
-    first.editorRefresh = false;
-    PumpWindowMessages();
+    // The switch was announced during that round; the announcement runs at the next one.
+    GetLibJoiner()->WaitForWorker();
     EXPECT_TRUE(first.editorRefresh) << "the switch reached every instance as SharesChanged";
 }
 

@@ -2,6 +2,7 @@
 // size of -1, in the 64-bit layout, read where each command needs them.
 #include "chunks_helpers.h"
 #include "engine/host_command.h"
+#include "engine/lib_joiner.h"
 #include "note_fixture.h"
 #include "platform/win/windows_model.h"
 #include "sampler_fixture.h"
@@ -111,15 +112,15 @@ TEST_F(HostCommands, StampAndLinkJoinTwoInstancesAtTheNextIdle) {
     EXPECT_EQ(second.bankHeader.linkId, first.bankHeader.instanceId);
     EXPECT_TRUE(second.editorRefresh);
     EXPECT_EQ(second.activeLibrary, second.ownLibrary.get()) << "not before the idle call";
-    Idle(second);  // posts the refresh
-    Idle(second);  // the next host call runs it
+    Idle(second);  // posts the refresh, which the hub's worker runs
+    GetLibJoiner()->WaitForWorker();
     EXPECT_EQ(second.activeLibrary, first.ownLibrary.get());
     EXPECT_EQ(first.activeLibrary, first.ownLibrary.get());
 
     link.PutStamp(0.0);
     EXPECT_EQ(Send(second, link), 1);
     Idle(second);
-    Idle(second);
+    GetLibJoiner()->WaitForWorker();
     EXPECT_EQ(second.activeLibrary, second.ownLibrary.get());
     EXPECT_EQ(second.bankHeader.linkId, 0.0);
 }

@@ -142,13 +142,13 @@ TEST_F(Hub, LeavingTakesLinkedInstancesBackToTheirOwnLibrary) {
     second.bankHeader.linkId = first->bankHeader.instanceId;
     second.UpdateLinkedLibrary();
     ASSERT_EQ(second.activeLibrary, first->ownLibrary.get());
-    PumpWindowMessages();
+    GetLibJoiner()->WaitForWorker();
     second.editorRefresh = false;
 
     first.reset();
     EXPECT_EQ(second.activeLibrary, second.ownLibrary.get());
     EXPECT_NE(second.bankHeader.linkId, 0.0) << "the link stays";
-    PumpWindowMessages();
+    GetLibJoiner()->WaitForWorker();
     EXPECT_TRUE(second.editorRefresh) << "the switch was announced";
 
     second.UpdateLinkedLibrary();

@@ -24,6 +24,8 @@ struct Linking : testing::Test {
         player.AddSine({.frames = 88200, .amplitude = 0.25f});
         player.sampler.bankHeader.linkId = owner->sampler.bankHeader.instanceId;
         player.sampler.UpdateLinkedLibrary();
+        // The switch is announced to every instance, which ends all voices, on the hub's worker.
+        GetLibJoiner()->WaitForWorker();
     }
     ~Linking() override { PumpWindowMessages(); }
 

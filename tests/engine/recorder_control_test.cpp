@@ -2,6 +2,7 @@
 // name, the safe forms, starting and stopping, the notifications to the host window and
 // the recording read back as a sample of the library.
 #include "engine/host_command.h"
+#include "engine/lib_joiner.h"
 #include "instruments/instr.h"
 #include "instruments/sample.h"
 #include "note_fixture.h"
@@ -57,6 +58,12 @@ struct RecordingInstance : testing::Test {
         notices.clear();
     }
 
+    // The hub's worker finishes what the audio thread reported; the host window's
+    // notices then run at this thread's pump.
+    static void Deliver() {
+        GetLibJoiner()->WaitForWorker();
+        PumpWindowMessages();
+    }
     vCaptureSettings Settings(int32_t action, float seconds = 0.5f) const {
         vCaptureSettings s;
         s.subCommand = action;
@@ -123,8 +130,7 @@ TEST_F(RecordingInstance, ARecordingEndsByItselfIsNotifiedAndLoadsAsASampleWithI
     EXPECT_EQ(sampler.activeRecorder.load(), &sampler.recorder);
     Feed(50, 0.25f);
     EXPECT_EQ(sampler.activeRecorder.load(), nullptr) << "dropped at its end";
-    EXPECT_TRUE(notices.empty()) << "posted by a non-audio call, not by the audio thread";
-    sampler.pumpDeferredWork();
+    Deliver();
     EXPECT_EQ(notices, (std::vector<Notice>{{1, 1357}}));
 
     const auto files = std::vector<fs::directory_entry>(fs::directory_iterator(Folder()), {});
@@ -150,7 +156,7 @@ TEST_F(RecordingInstance, StopFinishesTheFileWithoutNotifyingAndAStopAloneDoesNo
     ASSERT_EQ(Send(Settings(1)), 1);
     EXPECT_EQ(sampler.activeRecorder.load(), nullptr);
     Feed(2, 0.5f);
-    sampler.pumpDeferredWork();
+    Deliver();
     EXPECT_TRUE(notices.empty());
     const auto files = std::vector<fs::directory_entry>(fs::directory_iterator(Folder()), {});
     ASSERT_EQ(files.size(), 1u);
@@ -206,10 +212,10 @@ TEST_F(RecordingInstance, MonitorModeTellsTheWindowAboutSilenceAndPassesTheInput
     std::strcpy(s.folderName, "");
     ASSERT_EQ(Send(s), 1);
     Feed(2, 0.0f);
-    sampler.pumpDeferredWork();
+    Deliver();
     EXPECT_TRUE(notices.empty()) << "1024 frames of silence are allowed";
     Feed(1, 0.0f);
-    sampler.pumpDeferredWork();
+    Deliver();
     EXPECT_EQ(notices, (std::vector<Notice>{{0, 1357}}));
     EXPECT_FALSE(fs::exists(root));
 }

@@ -18,9 +18,9 @@ namespace {
 using namespace integration;
 using testing::HasSubstr;
 
-// The phrase: a lead-in of half a beat and five bars at 110 beats per minute, the last of
-// them half a bar; the host adds one second of tail after the last event.
-constexpr double kPhraseSeconds = (0.5 + 4 * 4 + 2) * 60.0 / 110.0 + 1.0;
+// The phrase: five bars at 110 beats per minute, the last of them half a bar; the host adds
+// one second of tail after the last event.
+constexpr double kPhraseSeconds = (4 * 4 + 2) * 60.0 / 110.0 + 1.0;
 
 double Rms(const std::vector<float>& samples, size_t begin, size_t end) {
     double sum = 0.0;
@@ -49,7 +49,7 @@ TEST_P(BrovantaDemo, ThePhraseSoundsThroughThePlugin) {
         EXPECT_LT(peak(channel), 1.0f) << "no clipping";
         EXPECT_GT(peak(channel), 0.3f);
         // Every second of the phrase sounds: pad, pluck and drums all the way, the first
-        // bar too (each sample's data was read before the phrase needed it).
+        // bar too (each sample's first note waits for its data).
         for (size_t second = 0; second + 2 < frames / static_cast<size_t>(rate); ++second)
             EXPECT_GT(Rms(channel, second * rate, (second + 1) * rate), 0.03) << "second " << second;
     }

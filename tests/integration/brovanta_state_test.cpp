@@ -8,9 +8,11 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -135,6 +137,19 @@ float PlayNote(PluginHost& host, int key) {
     return peak;
 }
 
+// PlayNote after an idle call until the note sounds (or stays silent) as wanted, for at
+// most two seconds: the idle call only posts, the hub's worker links and reads.
+float PlayNoteOnceSettled(PluginHost& host, int key, bool sounding) {
+    float peak = 0.0f;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        host.idle();
+        peak = PlayNote(host, key);
+        if ((peak > 0.05f) == sounding) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return peak;
+}
+
 TEST_F(BrovantaState, TwoInstancesLinkByTheHostsCommands) {
     auto owner = std::make_unique<PluginHost>(kBrovanta);
     PluginHost player(kBrovanta);
@@ -149,24 +164,16 @@ TEST_F(BrovantaState, TwoInstancesLinkByTheHostsCommands) {
     Command link(1);
     link.SetStamp(tell.Stamp());
     EXPECT_EQ(player.setChunkRaw(link.bytes, -1, false), 1);
-    player.idle();
-    player.idle();
-    // The owner's library is a folder: a first note asks for the pad's data, which the
-    // player's next idle call reads.
-    PlayNote(player, 60);
-    player.idle();
-    EXPECT_GT(PlayNote(player, 60), 0.05f) << "plays the owner's pad";
+    // The owner's library is a folder: the first note waits for the pad's data.
+    EXPECT_GT(PlayNoteOnceSettled(player, 60, true), 0.05f) << "plays the owner's pad";
 
     link.SetStamp(0.0);
     player.setChunkRaw(link.bytes, -1, false);
-    player.idle();
-    player.idle();
-    EXPECT_EQ(PlayNote(player, 60), 0.0f) << "back to its own library";
+    EXPECT_EQ(PlayNoteOnceSettled(player, 60, false), 0.0f) << "back to its own library";
 
     link.SetStamp(tell.Stamp());
     player.setChunkRaw(link.bytes, -1, false);
-    player.idle();
-    player.idle();
+    EXPECT_GT(PlayNoteOnceSettled(player, 60, true), 0.05f);
     vsthost::EventList events;
     events.add({0x90, 64, 110}, 0);
     player.processEvents(events.list());

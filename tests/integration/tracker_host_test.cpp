@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -21,6 +25,16 @@ using vsthost::PluginHost;
 using vsthost::TrackerCommandRecord;
 
 using TrackerHost = BrovantaSession;
+
+// Whether the recorder has finished the file: its RIFF size is then the file's.
+bool IsFinishedWave(const std::string& path) {
+    if (!std::filesystem::exists(path)) return false;
+    const std::vector<uint8_t> bytes = vsthost::readBinaryFile(path);
+    uint32_t riffSize = 0;
+    if (bytes.size() < 12) return false;
+    std::memcpy(&riffSize, bytes.data() + 4, sizeof riffSize);
+    return riffSize + 8u == bytes.size();
+}
 
 // Blocks of constant inputs; the peak of an output.
 float Play(PluginHost& host, int32_t blocks, float input, int32_t output = 0) {
@@ -45,12 +59,10 @@ TEST_F(TrackerHost, EffectCommandsReachTheNotes) {
         host.resume();
         vsthost::EventList events;
         events.add({0x90, 60, 110}, 0);
-        // The library's samples are read at the idle call after a note first asks for them.
+        // The note waits for the hub's worker to read its sample's data, then sounds.
         host.processEvents(events.list());
-        Play(host, 1, 0.0f);
-        host.idle();
-        host.processEvents(events.list());
-        Play(host, 1, 0.0f);
+        for (int32_t i = 0; i < 400 && Play(host, 1, 0.0f) == 0.0f; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         // Code 29 moves the newest note of the channel to output pair y at the effect tick.
         VstEvent command = vsthost::TrackerCommandEvent(0, {vsthost::TrackerCommandWord(29, 0, moved ? 1 : 0)});
         vsthost::EventList commands;
@@ -78,7 +90,9 @@ TEST_F(TrackerHost, CommandSixRecordsTheInputsAndThePlugInFinishesTheFile) {
     ASSERT_EQ(vsthost::SendTrackerCommand(host, record), 1);
 
     EXPECT_EQ(Play(host, 8, 0.5f), 0.5f) << "the inputs go on to the outputs";
-    host.idle();  // a non-audio call: the plug-in closes the file
+    // The hub's worker finishes the file.
+    for (int32_t i = 0; i < 400 && !IsFinishedWave(dir.file("take.wav")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const WaveData wave = readWave(dir.file("take.wav"));
     ASSERT_EQ(wave.channels.size(), 2u);
     EXPECT_EQ(wave.format, 3);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 namespace {
 
@@ -25,12 +24,7 @@ protected:
     VstIntPtr call(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
         return record->dispatcher(record, opcode, index, value, ptr, opt);
     }
-    // The log without the deferred-work lines.
-    std::vector<std::string> calls() const {
-        std::vector<std::string> lines;
-        std::copy_if(log.begin(), log.end(), std::back_inserter(lines), [](const std::string& l) { return l != "pump"; });
-        return lines;
-    }
+    std::vector<std::string> calls() const { return log; }
 
     std::vector<std::string> log;
     bool deleted = false;
@@ -87,32 +81,6 @@ TEST_F(VstDispatcher, OpcodesReachTheirMethods) {
     }
     EXPECT_EQ(chunkData, effect->chunk);
     EXPECT_EQ(call(effGetVstVersion), kVstVersion);
-}
-
-TEST_F(VstDispatcher, DeferredWorkRunsFirstInTheNonAudioCallsOnly) {
-    const std::set<VstInt32> pumping = {effSetProgram,   effGetProgram,       effSetProgramName,   effGetProgramName,
-                                        effGetParamLabel, effGetParamDisplay,  effGetParamName,     effEditIdle,
-                                        effGetChunk,      effSetChunk,         effString2Parameter, effGetProgramNameIndexed,
-                                        effIdle};
-    alignas(16) char scratch[1024] = {};
-    for (VstInt32 opcode = 0; opcode <= effGetNumMidiOutputChannels; ++opcode) {
-        if (opcode == effClose) continue;
-        std::fill(std::begin(scratch), std::end(scratch), 0);
-        log.clear();
-        call(opcode, 0, 0, scratch);
-        const bool pumped = !log.empty() && log.front() == "pump";
-        EXPECT_EQ(pumped, pumping.count(opcode) == 1) << "opcode " << opcode;
-        EXPECT_LE(std::count(log.begin(), log.end(), "pump"), 1) << "opcode " << opcode;
-    }
-
-    log.clear();
-    float samples[4] = {};
-    float* outputs[2] = {samples, samples};
-    record->processReplacing(record, nullptr, outputs, 4);
-    record->process(record, nullptr, outputs, 4);
-    record->setParameter(record, 0, 0.5f);
-    record->getParameter(record, 0);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "pump"), 0);
 }
 
 TEST_F(VstDispatcher, TextAnswersStayInsideTheHostBuffer) {

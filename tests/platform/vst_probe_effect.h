@@ -155,7 +155,6 @@ public:
         note("keysRequired");
         return true;
     }
-    void pumpDeferredWork() override { note("pump"); }
 
 private:
     void note(const std::string& line) {

@@ -242,8 +242,39 @@ TEST_F(ModelEdits, LibraryFolderActions) {
                 play.sampler.ClearLibrary(true, false);
                 break;
             default:
-                play.sampler.LoadWantedSamples();
+                // The hub's worker reads what the notes ask for meanwhile.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+}
+
+TEST_F(ModelEdits, NotesWaitForLibrarySamplesTheEditorUnloadsAndDeletes) {
+    testing_support::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "lib" / "a.grp" / "00.i";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "tone" + std::to_string(i) + ",'C-0'-'G-10',0-127,'C-4'.wav";
+        ASSERT_TRUE(play.instr->GetSample(i)->SaveWave((folder / name).string().c_str()));
+    }
+    const AnsiString root((dir.path() / "lib").string().c_str());
+    play.sampler.diskLibrary = true;
+    play.instr = nullptr;
+    play.sampler.LoadLibraryFolder(root);
+    Stress([&](int64_t n) {
+        vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0);
+        switch (n % 4) {
+            case 0:
+                if (instr) instr->UnloadSamples();
+                break;
+            case 1:
+                if (instr && instr->samples.GetCount() > 0) instr->DeleteSample(instr->samples[0]->header.index);
+                break;
+            case 2:
+                if (!instr || instr->samples.GetCount() < 3) play.sampler.LoadLibraryFolder(root);
+                break;
+            default:
+                if (n % 8 == 3) GetLibJoiner()->WaitForWorker();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
 }
@@ -344,7 +375,7 @@ TEST_F(ModelEdits, RecordingsStartStopAndEndWhileBlocksArrive) {
             settings.subCommand = vCaptureSettings::kStart;
             break;
         case 1:
-            play.sampler.DeliverRecorderNotices();  // a recording that ended is finished here
+            GetLibJoiner()->WaitForWorker();  // a recording that ended is finished there
             return;
         default:
             settings.subCommand = n % 2 ? vCaptureSettings::kStop : vCaptureSettings::kStart;

@@ -14,7 +14,6 @@ constexpr int32_t kTicksPerBeat = 480;
 constexpr int32_t kBeatsPerBar = 4;
 constexpr int32_t kEighth = kTicksPerBeat / 2;
 constexpr int32_t kBar = kBeatsPerBar * kTicksPerBeat;
-constexpr int32_t kLeadIn = kEighth;  // before the first bar
 constexpr uint8_t kPadChannel = 0, kPluckChannel = 1, kDrumChannel = 2;
 
 struct Event {
@@ -95,15 +94,8 @@ std::vector<uint8_t> MakeDemoPhrase() {
     Phrase phrase;
     phrase.Program(kPluckChannel, kPluckProgram);
     phrase.Program(kDrumChannel, kDrumProgram);
-    // The lead-in: the first note of a library sample asks for its wave data and sounds
-    // only once the host's next idle call has read it, so each sample is touched once,
-    // barely audibly, before the phrase needs it.
-    constexpr int32_t kTouch = kEighth / 4, kTouchVelocity = 1;
-    phrase.Note(kPadChannel, kChords[0][0], 0, kTouch, kTouchVelocity);
-    phrase.Note(kPluckChannel, kChords[0][0] + 12, 0, kTouch, kTouchVelocity);
-    for (const int32_t key : {kKickKey, kSnareKey, kHatKey}) phrase.Note(kDrumChannel, key, 0, kTouch, kTouchVelocity);
     for (int32_t bar = 0; bar < kGrooveBars; ++bar) {
-        const int32_t at = kLeadIn + bar * kBar;
+        const int32_t at = bar * kBar;
         for (const int32_t key : kChords[bar]) phrase.Note(kPadChannel, key, at, kBar - kEighth / 2, 72);
         for (int32_t e = 0; e < 8; ++e) {
             const int32_t start = at + e * kEighth;
@@ -114,8 +106,8 @@ std::vector<uint8_t> MakeDemoPhrase() {
         for (const int32_t beat : {1, 3}) phrase.Note(kDrumChannel, kSnareKey, at + beat * kTicksPerBeat, kEighth, 100);
     }
     // The last bar pushes into the closing chord.
-    phrase.Note(kDrumChannel, kKickKey, kLeadIn + (kGrooveBars - 1) * kBar + 5 * kEighth, kEighth, 95);
-    const int32_t end = kLeadIn + kGrooveBars * kBar;
+    phrase.Note(kDrumChannel, kKickKey, (kGrooveBars - 1) * kBar + 5 * kEighth, kEighth, 95);
+    const int32_t end = kGrooveBars * kBar;
     for (const int32_t key : kChords[kGrooveBars]) phrase.Note(kPadChannel, key, end, 2 * kTicksPerBeat, 80);
     phrase.Note(kPluckChannel, kChords[kGrooveBars][0] + 12, end, kTicksPerBeat, 100);
     phrase.Note(kDrumChannel, kKickKey, end, kEighth, 115);

@@ -1,7 +1,7 @@
 #pragma once
-// The demo's phrase as a Standard MIDI File (format 0): a lead-in of an eighth that
-// touches each sample once, then four bars of a pad chord per bar on channel 1, a plucked
-// arpeggio in eighths on channel 2 and a drum groove on channel 3, then a closing chord.
+// The demo's phrase as a Standard MIDI File (format 0): four bars of a pad chord per bar
+// on channel 1, a plucked arpeggio in eighths on channel 2 and a drum groove on channel 3,
+// then a closing chord.
 // Channels 2 and 3 choose their programs at the start.
 #include <cstdint>
 #include <vector>
