@@ -1,13 +1,18 @@
 // Sound banks through libgig: SoundFont 2 presets and DLS instruments. A program becomes a
 // module of one instrument: each of its regions is a sample with the region's key range
-// (in the first of four layers where those keys are free), root key and loop.
+// (in the first of four layers where those keys are free), root key and loop. A file is
+// checked before libgig opens it.
 #include "converter/melbrix/bank_reader.h"
+
+#include "converter/melbrix/program_builder.h"
+#include "converter/melbrix/riff_check.h"
 
 #include <libgig/DLS.h>
 #include <libgig/RIFF.h>
 #include <libgig/SF.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -15,7 +20,6 @@ namespace melbrix {
 
 namespace {
 
-constexpr int32_t kMaxLayers = 4;
 constexpr int32_t kBaseNoteOrigin = 96;
 constexpr int32_t kDrumBank = 128;
 // Regions whose data is larger are skipped.
@@ -45,40 +49,18 @@ bool ReadPcm(const void* data, unsigned long bytes, int32_t channels, int32_t bi
     return true;
 }
 
-// Puts sample number n on keys lo..hi of the first layer where they are all free.
-void PlaceRegion(Instrument& instrument, int32_t lo, int32_t hi, int32_t n) {
-    lo = std::clamp(lo, 0, 127);
-    hi = std::clamp(hi, 0, 127);
-    if (lo > hi) std::swap(lo, hi);
-    for (size_t j = 0; j <= instrument.layers.size() && j < kMaxLayers; ++j) {
-        if (j == instrument.layers.size()) instrument.layers.emplace_back();
-        Instrument::Layer& layer = instrument.layers[j];
-        if (std::any_of(layer.begin() + lo, layer.begin() + hi + 1, [](int32_t s) { return s != 0; })) continue;
-        std::fill(layer.begin() + lo, layer.begin() + hi + 1, n);
-        return;
-    }
-}
+// Releases the frames libgig loaded for a sample when the decoding ends, thrown or not.
+template <class Source>
+class SampleDataHold {
+public:
+    explicit SampleDataHold(Source& s) : source(s) {}
+    ~SampleDataHold() { source.ReleaseSampleData(); }
+    SampleDataHold(const SampleDataHold&) = delete;
+    SampleDataHold& operator=(const SampleDataHold&) = delete;
 
-void AddSample(Module& module, Sample sample, int32_t lo, int32_t hi) {
-    if (sample.Frames() == 0) return;
-    module.samples.push_back(std::move(sample));
-    PlaceRegion(module.instruments.front(), lo, hi, static_cast<int32_t>(module.samples.size()));
-}
-
-std::unique_ptr<Module> FinishModule(std::unique_ptr<Module> module) {
-    if (module->samples.empty()) return nullptr;
-    module->instruments.front().samples = &module->samples;
-    return module;
-}
-
-std::unique_ptr<Module> StartModule(const std::string& name, int32_t bank, int32_t program) {
-    auto module = std::make_unique<Module>();
-    Instrument& instrument = module->instruments.emplace_back();
-    instrument.name = name;
-    instrument.bank = bank;
-    instrument.program = program;
-    return module;
-}
+private:
+    Source& source;
+};
 
 class Sf2Library final : public BankLibrary {
 public:
@@ -108,18 +90,22 @@ public:
     std::unique_ptr<Module> Select(int32_t bank, int32_t program) override {
         sf2::Preset* preset = Find(bank, program);
         if (!preset) return nullptr;
-        auto module = StartModule(preset->Name, bank, program);
+        ProgramBuilder builder(preset->Name, bank, program);
         for (int i = 0; i < preset->GetRegionCount(); ++i) {
             sf2::Region* presetRegion = preset->GetRegion(i);
             sf2::Instrument* instrument = presetRegion ? presetRegion->pInstrument : nullptr;
             for (int j = 0; instrument && j < instrument->GetRegionCount(); ++j) {
                 sf2::Region* region = instrument->GetRegion(j);
                 if (!region || !region->GetSample()) continue;
-                AddSample(*module, MakeSample(*region), std::max(KeyOr(region->loKey, 0), KeyOr(presetRegion->loKey, 0)),
-                          std::min(KeyOr(region->hiKey, 127), KeyOr(presetRegion->hiKey, 127)));
+                sf2::Sample& source = *region->GetSample();
+                if (!builder.Add(&source, MakeSample(*region), source.GetTotalFrameCount(),
+                                 std::max(KeyOr(region->loKey, 0), KeyOr(presetRegion->loKey, 0)),
+                                 std::min(KeyOr(region->hiKey, 127), KeyOr(presetRegion->hiKey, 127)),
+                                 [&](Sample& sample) { Decode(source, sample); }))
+                    return nullptr;
             }
         }
-        return FinishModule(std::move(module));
+        return builder.Finish();
     }
 
 private:
@@ -131,26 +117,31 @@ private:
         return nullptr;
     }
 
+    // The region's settings, without frames.
     static Sample MakeSample(sf2::Region& region) {
         sf2::Sample& source = *region.GetSample();
         Sample sample;
         sample.name = source.Name;
         sample.rate = source.SampleRate;
         sample.baseValue = kBaseNoteOrigin - region.GetUnityNote();
-        const int32_t channels = source.GetChannelCount();
-        const int32_t frameSize = source.GetFrameSize();
-        if (channels < 1 || frameSize != 2 * channels) return sample;
-        if (static_cast<unsigned long>(source.GetTotalFrameCount()) * frameSize > kMaxSampleBytes) return sample;
-        const sf2::Sample::buffer_t data = source.LoadSampleData();
-        ReadPcm(data.pStart, data.Size, channels, 16, sample.channels[0]);
-        source.ReleaseSampleData();
-        if (region.HasLoop && region.LoopEnd > region.LoopStart && region.LoopEnd <= sample.channels[0].size()) {
+        if (region.HasLoop && region.LoopEnd > region.LoopStart &&
+            region.LoopEnd <= static_cast<unsigned long>(source.GetTotalFrameCount())) {
             Loop loop;
             loop.start = static_cast<int32_t>(region.LoopStart);
             loop.end = static_cast<int32_t>(region.LoopEnd);
             sample.loops.push_back(loop);
         }
         return sample;
+    }
+
+    static void Decode(sf2::Sample& source, Sample& sample) {
+        const int32_t channels = source.GetChannelCount();
+        const int32_t frameSize = source.GetFrameSize();
+        if (channels < 1 || frameSize != 2 * channels) return;
+        if (static_cast<unsigned long>(source.GetTotalFrameCount()) * frameSize > kMaxSampleBytes) return;
+        const SampleDataHold<sf2::Sample> hold(source);
+        const sf2::Sample::buffer_t data = source.LoadSampleData();
+        ReadPcm(data.pStart, data.Size, channels, 16, sample.channels[0]);
     }
 
     mutable RIFF::File riff;
@@ -188,12 +179,16 @@ public:
     std::unique_ptr<Module> Select(int32_t bank, int32_t program) override {
         DLS::Instrument* instrument = Find(bank, program);
         if (!instrument) return nullptr;
-        auto module = StartModule(instrument->pInfo ? instrument->pInfo->Name : std::string(), bank, program);
+        ProgramBuilder builder(instrument->pInfo ? instrument->pInfo->Name : std::string(), bank, program);
         for (DLS::Region* region = instrument->GetFirstRegion(); region; region = instrument->GetNextRegion()) {
-            if (!region->GetSample()) continue;
-            AddSample(*module, MakeSample(*region), region->KeyRange.low, region->KeyRange.high);
+            DLS::Sample* source = region->GetSample();
+            if (!source) continue;
+            if (!builder.Add(source, MakeSample(*region), static_cast<uint64_t>(source->SamplesTotal) * source->Channels,
+                             region->KeyRange.low, region->KeyRange.high,
+                             [&](Sample& sample) { Decode(*source, sample); }))
+                return nullptr;
         }
-        return FinishModule(std::move(module));
+        return builder.Finish();
     }
 
 private:
@@ -212,15 +207,10 @@ private:
         sample.name = source.pInfo ? source.pInfo->Name : std::string();
         sample.rate = source.SamplesPerSecond;
         sample.baseValue = kBaseNoteOrigin - region.UnityNote;
-        if (static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize > kMaxSampleBytes) return sample;
-        const void* data = source.LoadSampleData();
-        ReadPcm(data, static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize, source.Channels,
-                source.BitDepth, sample.channels[0]);
-        source.ReleaseSampleData();
         if (region.SampleLoops > 0 && region.pSampleLoops) {
             const DLS::sample_loop_t& l = region.pSampleLoops[0];
             const uint64_t end = static_cast<uint64_t>(l.LoopStart) + l.LoopLength;
-            if (l.LoopLength > 0 && end <= sample.channels[0].size()) {
+            if (l.LoopLength > 0 && end <= source.SamplesTotal) {
                 Loop loop;
                 loop.start = static_cast<int32_t>(l.LoopStart);
                 loop.end = static_cast<int32_t>(end);
@@ -228,6 +218,14 @@ private:
             }
         }
         return sample;
+    }
+
+    static void Decode(DLS::Sample& source, Sample& sample) {
+        if (static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize > kMaxSampleBytes) return;
+        const SampleDataHold<DLS::Sample> hold(source);
+        const void* data = source.LoadSampleData();
+        ReadPcm(data, static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize, source.Channels,
+                source.BitDepth, sample.channels[0]);
     }
 
     RIFF::File riff;
@@ -240,6 +238,10 @@ private:
 
 std::unique_ptr<BankLibrary> OpenBankLibrary(const std::string& extension, const std::string& path) {
     try {
+        if (const std::string why = CheckSoundBank(extension, path); !why.empty()) {
+            std::fprintf(stderr, "melbrix: refused %s: the file %s\n", path.c_str(), why.c_str());
+            return nullptr;
+        }
         if (extension == "sf2") return std::make_unique<Sf2Library>(path);
         if (extension == "dls") return std::make_unique<DlsLibrary>(path);
     } catch (...) {
