@@ -154,7 +154,10 @@ std::string CheckSf2(RiffFile& file) {
              CheckIndexes(inst, 20, "inst", ibag.count, "ibag"),
              CheckIndexes(ibag, 0, "ibag", igen.count, "igen"),
              CheckIndexes(ibag, 2, "ibag", imod.count, "imod"),
+             // libgig resolves both references at either level.
              CheckReferences(pgen, kInstrumentGenerator, "pgen", inst, "inst"),
+             CheckReferences(pgen, kSampleIdGenerator, "pgen", shdr, "shdr"),
+             CheckReferences(igen, kInstrumentGenerator, "igen", inst, "inst"),
              CheckReferences(igen, kSampleIdGenerator, "igen", shdr, "shdr"),
              CheckSampleHeaders(shdr, dataFrames),
          })
