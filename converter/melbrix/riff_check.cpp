@@ -24,15 +24,15 @@ std::string Printable(const char (&id)[4]) {
 }  // namespace
 
 const RiffChunk* RiffChunk::Chunk(const char* childId) const {
+    const RiffChunk* found = nullptr;
     for (const RiffChunk& c : children)
-        if (!c.IsList() && c.id == childId) return &c;
-    return nullptr;
+        if (!c.IsList() && c.id == childId) found = &c;
+    return found;
 }
 
 const RiffChunk* RiffChunk::List(const char* listType) const {
-    for (const RiffChunk& c : children)
-        if (c.IsList() && c.type == listType) return &c;
-    return nullptr;
+    const std::vector<const RiffChunk*> lists = Lists(listType);
+    return lists.size() == 1 ? lists.front() : nullptr;
 }
 
 std::vector<const RiffChunk*> RiffChunk::Lists(const char* listType) const {

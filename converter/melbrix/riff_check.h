@@ -17,7 +17,8 @@ struct RiffChunk {
     std::vector<RiffChunk> children;
 
     bool IsList() const { return !type.empty(); }
-    // The first plain child of that id, or the first list child of that type; null if none.
+    // The plain child of that id (of several, the last, as libgig takes it), or the only
+    // list child of that type; null when there is none, or several such lists.
     const RiffChunk* Chunk(const char* childId) const;
     const RiffChunk* List(const char* listType) const;
     // The children that are lists of that type.
