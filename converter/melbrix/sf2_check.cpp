@@ -8,6 +8,11 @@ namespace {
 
 constexpr uint16_t kInstrumentGenerator = 41;
 constexpr uint16_t kSampleIdGenerator = 53;
+constexpr uint16_t kLoopStartOffset = 2;
+constexpr uint16_t kLoopEndOffset = 3;
+constexpr uint16_t kLoopStartCoarseOffset = 45;
+constexpr uint16_t kLoopEndCoarseOffset = 50;
+constexpr int64_t kCoarseFrames = 32768;
 constexpr uint16_t kLinkedTypes = 2 | 4 | 8;  // right, left, linked
 constexpr uint16_t kRomType = 0x8000;
 constexpr uint16_t kMajorVersion = 2;
@@ -87,6 +92,32 @@ std::string CheckSampleHeaders(const Table& shdr, uint64_t dataFrames) {
     return {};
 }
 
+// Each instrument zone's loop, moved by the zone's loop offsets, stays inside its sample
+// (libgig refuses the whole bank otherwise).
+std::string CheckZoneLoops(const Table& ibag, const Table& igen, const Table& shdr) {
+    for (size_t b = 0; b + 1 < ibag.count; ++b) {
+        int64_t start = 0, end = 0;
+        int32_t sample = -1;
+        for (size_t g = ibag.U16(b, 0); g < ibag.U16(b + 1, 0); ++g) {
+            const auto amount = static_cast<int16_t>(igen.U16(g, 2));
+            switch (igen.U16(g, 0)) {
+                case kLoopStartOffset: start += amount; break;
+                case kLoopEndOffset: end += amount; break;
+                case kLoopStartCoarseOffset: start += int64_t{amount} * kCoarseFrames; break;
+                case kLoopEndCoarseOffset: end += int64_t{amount} * kCoarseFrames; break;
+                case kSampleIdGenerator: sample = igen.U16(g, 2); break;
+                default: break;
+            }
+        }
+        if (sample < 0 || (start == 0 && end == 0)) continue;
+        start += shdr.U32(sample, 28);
+        end += shdr.U32(sample, 32);
+        if (start < shdr.U32(sample, 20) || start > end || end > shdr.U32(sample, 24))
+            return "has instrument zone " + std::to_string(b) + " moving its loop outside its sample";
+    }
+    return {};
+}
+
 // The values decoded when every program is converted: per program, each distinct sample
 // (and the other half of a stereo pair) once. Stops counting past the cap.
 uint64_t DecodedValues(const Table& phdr, const Table& pbag, const Table& pgen, const Table& inst, const Table& ibag,
@@ -162,6 +193,7 @@ std::string CheckSf2(RiffFile& file) {
              CheckSampleHeaders(shdr, dataFrames),
          })
         if (!why.empty()) return why;
+    if (std::string why = CheckZoneLoops(ibag, igen, shdr); !why.empty()) return why;
 
     if (DecodedValues(phdr, pbag, pgen, inst, ibag, igen, shdr) > kMaxDecodedValues)
         return "would decode more than " + std::to_string(kMaxDecodedValues) + " sample values";
