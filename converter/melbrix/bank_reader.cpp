@@ -2,9 +2,13 @@
 // module of one instrument: each of its regions is a sample with the region's key range
 // (in the first of four layers where those keys are free), root key and loop. A SoundFont
 // zone also gives its sample's tuning, level and hard pan, a stereo pair one two-channel
-// sample, and the zone that plays middle C the instrument's volume envelope.
+// sample, and the zone that plays middle C the instrument's volume envelope. A file is
+// checked before libgig opens it.
 #include "converter/melbrix/bank_reader.h"
 #include "converter/melbrix/sf2_zones.h"
+
+#include "converter/melbrix/program_builder.h"
+#include "converter/melbrix/riff_check.h"
 
 #include <libgig/DLS.h>
 #include <libgig/RIFF.h>
@@ -12,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -19,7 +24,6 @@ namespace melbrix {
 
 namespace {
 
-constexpr int32_t kMaxLayers = 4;
 constexpr int32_t kBaseNoteOrigin = 96;
 constexpr int32_t kDrumBank = 128;
 // Regions whose data is larger are skipped.
@@ -66,25 +70,18 @@ bool ReadPcm(const void* data, unsigned long bytes, int32_t channels, int32_t bi
     return true;
 }
 
-// Puts sample number n on keys lo..hi of the first layer where they are all free.
-void PlaceRegion(Instrument& instrument, int32_t lo, int32_t hi, int32_t n) {
-    lo = std::clamp(lo, 0, 127);
-    hi = std::clamp(hi, 0, 127);
-    if (lo > hi) std::swap(lo, hi);
-    for (size_t j = 0; j <= instrument.layers.size() && j < kMaxLayers; ++j) {
-        if (j == instrument.layers.size()) instrument.layers.emplace_back();
-        Instrument::Layer& layer = instrument.layers[j];
-        if (std::any_of(layer.begin() + lo, layer.begin() + hi + 1, [](int32_t s) { return s != 0; })) continue;
-        std::fill(layer.begin() + lo, layer.begin() + hi + 1, n);
-        return;
-    }
-}
+// Releases the frames libgig loaded for a sample when the decoding ends, thrown or not.
+template <class Source>
+class SampleDataHold {
+public:
+    explicit SampleDataHold(Source& s) : source(s) {}
+    ~SampleDataHold() { source.ReleaseSampleData(); }
+    SampleDataHold(const SampleDataHold&) = delete;
+    SampleDataHold& operator=(const SampleDataHold&) = delete;
 
-void AddSample(Module& module, Sample sample, int32_t lo, int32_t hi) {
-    if (sample.Frames() == 0) return;
-    module.samples.push_back(std::move(sample));
-    PlaceRegion(module.instruments.front(), lo, hi, static_cast<int32_t>(module.samples.size()));
-}
+private:
+    Source& source;
+};
 
 // A looped sample shorter than the plug-in plays gets its loop repeated (the sound stays
 // the same): the bank's single-cycle waves are often only a few dozen frames long.
@@ -149,21 +146,6 @@ void SetVolumeEnvelope(Instrument& instrument, const Sf2Zone& zone) {
                                      kMaxNoteFade);
 }
 
-std::unique_ptr<Module> FinishModule(std::unique_ptr<Module> module) {
-    if (module->samples.empty()) return nullptr;
-    module->instruments.front().samples = &module->samples;
-    return module;
-}
-
-std::unique_ptr<Module> StartModule(const std::string& name, int32_t bank, int32_t program) {
-    auto module = std::make_unique<Module>();
-    Instrument& instrument = module->instruments.emplace_back();
-    instrument.name = name;
-    instrument.bank = bank;
-    instrument.program = program;
-    return module;
-}
-
 class Sf2Library final : public BankLibrary {
 public:
     explicit Sf2Library(const std::string& path) : riff(path), file(&riff), fileName(FileName(path)) {}
@@ -192,10 +174,7 @@ public:
     std::unique_ptr<Module> Select(int32_t bank, int32_t program) override {
         sf2::Preset* preset = Find(bank, program);
         if (!preset) return nullptr;
-        auto module = StartModule(preset->Name, bank, program);
-        // Envelope times are seconds at 120 beats per minute: a row of 0.5 s.
-        module->tempo = kEnvelopeTempo;
-        module->speed = kEnvelopeSpeed;
+        ProgramBuilder builder(preset->Name, bank, program);
         std::vector<Sf2Zone> zones = zoneTable.Resolve(bank, program);
         // Velocity layers cannot be told apart by the plug-in: the zones a full-velocity
         // note plays are taken.
@@ -216,14 +195,26 @@ public:
                 break;
             }
             const bool zoneIsLeft = !partner || (source.SampleType & sf2::Sample::LEFT_SAMPLE);
-            AddSample(*module, MakeSample(zoneIsLeft ? zone : *partner, zoneIsLeft ? partner : &zone), zone.keyLow,
-                      zone.keyHigh);
+            const Sf2Zone& left = zoneIsLeft ? zone : *partner;
+            const Sf2Zone* right = zoneIsLeft ? partner : &zone;
+            sf2::Sample& leftSource = *SampleOf(left);
+            sf2::Sample* rightSource = right ? SampleOf(*right) : nullptr;
+            const uint64_t values = FrameCount(leftSource) + (rightSource ? FrameCount(*rightSource) : 0);
+            if (!builder.Add({&leftSource, rightSource}, MakeSample(left, right), values, zone.keyLow, zone.keyHigh,
+                             [&](Sample& sample) { Decode(leftSource, rightSource, sample); }))
+                return nullptr;
         }
-        if (module->samples.empty()) return nullptr;
+        std::unique_ptr<Module> module = builder.Finish();
+        if (!module) return nullptr;
+        for (Sample& sample : module->samples)
+            if (!sample.loops.empty()) RepeatShortLoop(sample);
+        // Envelope times are seconds at 120 beats per minute: a row of 0.5 s.
+        module->tempo = kEnvelopeTempo;
+        module->speed = kEnvelopeSpeed;
         const auto voiced = std::find_if(zones.begin(), zones.end(),
                                          [](const Sf2Zone& z) { return z.keyLow <= kMiddleC && kMiddleC <= z.keyHigh; });
-        if (!zones.empty()) SetVolumeEnvelope(module->instruments.front(), voiced != zones.end() ? *voiced : zones.front());
-        return FinishModule(std::move(module));
+        SetVolumeEnvelope(module->instruments.front(), voiced != zones.end() ? *voiced : zones.front());
+        return module;
     }
 
 private:
@@ -261,20 +252,27 @@ private:
         return frames;
     }
 
-    // The zone's sample (with the right half of a stereo pair as its second channel), its
-    // tuning, level, pan and loop.
-    Sample MakeSample(const Sf2Zone& z, const Sf2Zone* right) {
+    static uint64_t FrameCount(const sf2::Sample& source) {
+        return source.End > source.Start ? source.End - source.Start : 0;
+    }
+
+    // The frames of the zone's sample, with the right half of a stereo pair as its second
+    // channel.
+    void Decode(const sf2::Sample& left, const sf2::Sample* right, Sample& sample) const {
+        sample.channels[0] = Frames(left);
+        if (!right || sample.channels[0].empty()) return;
+        sample.channels[1] = Frames(*right);
+        const size_t frames = std::max(sample.channels[0].size(), sample.channels[1].size());
+        sample.channels[0].resize(frames);
+        sample.channels[1].resize(frames);
+    }
+
+    // The zone's settings without frames: its tuning, level, pan and loop.
+    Sample MakeSample(const Sf2Zone& z, const Sf2Zone* right) const {
         sf2::Sample& source = *SampleOf(z);
         Sample sample;
         sample.name = source.Name;
         sample.rate = source.SampleRate;
-        sample.channels[0] = Frames(source);
-        if (right && !sample.channels[0].empty()) {
-            sample.channels[1] = Frames(*SampleOf(*right));
-            const size_t frames = std::max(sample.channels[0].size(), sample.channels[1].size());
-            sample.channels[0].resize(frames);
-            sample.channels[1].resize(frames);
-        }
 
         using namespace sf2gen;
         const int32_t root = z.value[kOverridingRootKey] >= 0 && z.value[kOverridingRootKey] <= 127
@@ -298,13 +296,12 @@ private:
         const int64_t loopEnd = static_cast<int64_t>(source.EndLoop) - source.Start + z.value[kEndLoopOffset] +
                                 32768ll * z.value[kEndLoopCoarseOffset];
         if ((modes == 1 || modes == 3) && loopStart >= 0 && loopEnd > loopStart &&
-            loopEnd <= static_cast<int64_t>(sample.channels[0].size())) {
+            loopEnd <= static_cast<int64_t>(FrameCount(source))) {
             Loop loop;
             loop.start = static_cast<int32_t>(loopStart);
             loop.end = static_cast<int32_t>(loopEnd);
             loop.sustain = modes == 3;
             sample.loops.push_back(loop);
-            RepeatShortLoop(sample);
         }
         return sample;
     }
@@ -345,12 +342,16 @@ public:
     std::unique_ptr<Module> Select(int32_t bank, int32_t program) override {
         DLS::Instrument* instrument = Find(bank, program);
         if (!instrument) return nullptr;
-        auto module = StartModule(instrument->pInfo ? instrument->pInfo->Name : std::string(), bank, program);
+        ProgramBuilder builder(instrument->pInfo ? instrument->pInfo->Name : std::string(), bank, program);
         for (DLS::Region* region = instrument->GetFirstRegion(); region; region = instrument->GetNextRegion()) {
-            if (!region->GetSample()) continue;
-            AddSample(*module, MakeSample(*region), region->KeyRange.low, region->KeyRange.high);
+            DLS::Sample* source = region->GetSample();
+            if (!source) continue;
+            if (!builder.Add({source, nullptr}, MakeSample(*region), static_cast<uint64_t>(source->SamplesTotal) * source->Channels,
+                             region->KeyRange.low, region->KeyRange.high,
+                             [&](Sample& sample) { Decode(*source, sample); }))
+                return nullptr;
         }
-        return FinishModule(std::move(module));
+        return builder.Finish();
     }
 
 private:
@@ -369,15 +370,10 @@ private:
         sample.name = source.pInfo ? source.pInfo->Name : std::string();
         sample.rate = source.SamplesPerSecond;
         sample.baseValue = kBaseNoteOrigin - region.UnityNote;
-        if (static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize > kMaxSampleBytes) return sample;
-        const void* data = source.LoadSampleData();
-        ReadPcm(data, static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize, source.Channels,
-                source.BitDepth, sample.channels[0]);
-        source.ReleaseSampleData();
         if (region.SampleLoops > 0 && region.pSampleLoops) {
             const DLS::sample_loop_t& l = region.pSampleLoops[0];
             const uint64_t end = static_cast<uint64_t>(l.LoopStart) + l.LoopLength;
-            if (l.LoopLength > 0 && end <= sample.channels[0].size()) {
+            if (l.LoopLength > 0 && end <= source.SamplesTotal) {
                 Loop loop;
                 loop.start = static_cast<int32_t>(l.LoopStart);
                 loop.end = static_cast<int32_t>(end);
@@ -385,6 +381,14 @@ private:
             }
         }
         return sample;
+    }
+
+    static void Decode(DLS::Sample& source, Sample& sample) {
+        if (static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize > kMaxSampleBytes) return;
+        const SampleDataHold<DLS::Sample> hold(source);
+        const void* data = source.LoadSampleData();
+        ReadPcm(data, static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize, source.Channels,
+                source.BitDepth, sample.channels[0]);
     }
 
     RIFF::File riff;
@@ -422,6 +426,10 @@ std::unique_ptr<Module> SelectWholeLibrary(BankLibrary& library) {
 
 std::unique_ptr<BankLibrary> OpenBankLibrary(const std::string& extension, const std::string& path) {
     try {
+        if (const std::string why = CheckSoundBank(extension, path); !why.empty()) {
+            std::fprintf(stderr, "melbrix: refused %s: the file %s\n", path.c_str(), why.c_str());
+            return nullptr;
+        }
         if (extension == "sf2") return std::make_unique<Sf2Library>(path);
         if (extension == "dls") return std::make_unique<DlsLibrary>(path);
     } catch (...) {

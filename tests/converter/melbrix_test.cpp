@@ -4,6 +4,7 @@
 #include "storage/dfile.h"
 #include "storage/writers.h"
 #include "support/foreign_files.h"
+#include "support/riff_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,29 @@ TEST_F(Melbrix, RefusesFilesItCannotRead) {
     }
     converter->SetKind(conv::kLibrary);
     EXPECT_EQ(converter->OpenFile("mod", dir.file("missing.mod").c_str()), conv::kFailure);
+}
+
+TEST_F(Melbrix, RefusesADamagedBankWithItsReason) {
+    auto zeroChannels = testing_support::MakeDlsFile("Organ", 0, 0, false, 100);
+    testing_support::Put16At(zeroChannels, testing_support::ChunkBody(zeroChannels, "fmt ") + 2, 0);
+    auto hugeRiff = testing_support::MakeSf2File({{"Alpha", 0, 0}}, 100);
+    testing_support::Put32At(hugeRiff, 4, 0xFFFFFFF0u);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"mono.dls", zeroChannels, "has a wave of 0 channels"},
+        {"huge.sf2", hugeRiff, "declares 4294967280 bytes of RIFF data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Open(c.name, c.bytes), conv::kFailure);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string("melbrix: refused ") + dir.file(c.name)), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
 }
 
 TEST_F(Melbrix, ListsAndSelectsTheProgramsOfASoundFont) {

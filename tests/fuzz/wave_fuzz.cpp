@@ -1,6 +1,7 @@
-// libFuzzer target over the WAVE readers: the input, stored as a file, is opened as a
-// wave stream and read every way the system reads one (runs of frames, single samples,
-// peaks), loaded into a sample, and put through the whole-file operations.
+// libFuzzer target over the WAVE readers: the input, stored in an anonymous memory file, is
+// opened by its path as a wave stream and read every way the system reads one (runs of
+// frames, single samples, peaks), loaded into a sample, and put through the whole-file
+// operations.
 //
 // What loads as a sample must save and load again with the same frames, byte for byte.
 #include "instruments/instr.h"
@@ -8,10 +9,10 @@
 #include "instruments/wave_file_ops.h"
 #include "instruments/wave_source.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,11 +25,15 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-std::string TempName(const char* what) {
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder && *folder ? folder : "/tmp") + "/brovanta-wave-fuzz-" + std::to_string(getpid()) + "-" +
-           what;
-}
+// An anonymous memory file, opened again by its path: the files the target reads and
+// writes never touch a disk.
+struct MemoryFile {
+    explicit MemoryFile(const char* name) : fd(memfd_create(name, 0)), path("/proc/self/fd/" + std::to_string(fd)) {
+        Require(fd >= 0);
+    }
+    const int fd;
+    const std::string path;
+};
 
 void ReadEveryWay(vWaveSourceBase& stream) {
     const int32_t frames = stream.GetLength();
@@ -56,25 +61,24 @@ void LoadAndSave(const std::string& input) {
     if (!sample) return;
     Require(sample->header.channels == 1 || sample->header.channels == 2);
     if (sample->IsUnloaded()) return;
-    const std::string saved = TempName("saved.wav");
-    Require(sample->SaveWave(saved.c_str()));
-    vSample* again = instr.LoadWave(1, saved.c_str(), nullptr, nullptr, 0);
+    static const MemoryFile saved("saved.wav");
+    Require(sample->SaveWave(saved.path.c_str()));
+    vSample* again = instr.LoadWave(1, saved.path.c_str(), nullptr, nullptr, 0);
     Require(again && again->GetLength() == sample->GetLength());
     const size_t bytes = static_cast<size_t>(sample->leftChannel->count) * sizeof(float);
     Require(std::memcmp(again->leftChannel->data, sample->leftChannel->data, bytes) == 0);
     Require((again->rightChannel == nullptr) == (sample->rightChannel == nullptr));
-    std::remove(saved.c_str());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string input = TempName("input.wav");
-    static const std::string output = TempName("output.wav");
-    if (FILE* file = std::fopen(input.c_str(), "wb")) {
-        if (size > 0) std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    static const MemoryFile inputFile("input.wav");
+    static const MemoryFile outputFile("output.wav");
+    const std::string& input = inputFile.path;
+    const std::string& output = outputFile.path;
+    Require(ftruncate(inputFile.fd, 0) == 0);
+    Require(size == 0 || pwrite(inputFile.fd, data, size, 0) == static_cast<ssize_t>(size));
     for (int32_t flags : {0, vWaveSourceBase::kMustExist}) {
         vWaveSourceBase factory(vWaveFormat::Default());
         const std::unique_ptr<vWaveSourceBase> stream(factory.Open(input.c_str(), flags, true));
