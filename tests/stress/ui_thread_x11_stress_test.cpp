@@ -7,6 +7,7 @@
 
 #include "editor/editor_form.h"
 #include "editor/veditor.h"
+#include "engine/editor_factory.h"
 #include "engine/sampler_fixture.h"
 #include "engine/tolvsampler.h"
 #include "platform/win/input_delivery.h"
@@ -42,7 +43,10 @@ TEST(X11UiThread, AHostThreadAsksForTextsWhileTheUiThreadDragsAcrossTheEditor) {
     XSync(display, False);
 
     ScopedConfigHome home;
+    // The plug-in's own editor, as the module installs it.
+    InstallEditorFactory([](AudioEffect* effect) -> AEffEditor* { return new vEditor(effect); });
     vSampler sampler;
+    InstallEditorFactory(nullptr);
     AEffect* effect = sampler.getAeffect();
     auto dispatch = [effect](VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr) {
         return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
