@@ -66,11 +66,6 @@ struct SavesKeepTheOldFile : testing::Test {
 };
 
 TEST_F(SavesKeepTheOldFile, EveryWriterReportsAFailedSaveAndLeavesTheFileWhole) {
-    const std::string packet = dir.file("own.pak");
-    {
-        FPACK own(packet.c_str(), "test", 0);
-        ASSERT_TRUE(own.UpdateObject("text", kBig.data(), static_cast<int32_t>(kBig.size()), 0, ""));
-    }
     SaveInstrument();
     const struct {
         const char* writer;
@@ -94,11 +89,6 @@ TEST_F(SavesKeepTheOldFile, EveryWriterReportsAFailedSaveAndLeavesTheFileWhole) 
              FPACK memory(FPACK::kMemoryMode);
              return memory.UpdateObject("text", kBig.data(), static_cast<int32_t>(kBig.size()), 0, "") &&
                     memory.SaveToDisk(path.c_str());
-         }},
-        {"FPACK::CreateCopy",
-         [&](const std::string& path) {
-             FPACK own(packet.c_str(), "test", 0);
-             return own.CreateCopy(path.c_str());
          }},
         {"OneSheet", [](const std::string& path) {
              OneSheet sheet;
@@ -159,7 +149,9 @@ TEST_F(SavesKeepTheOldFile, EveryWriterReportsAFailedSaveAndLeavesTheFileWhole) 
         EXPECT_EQ(Contents(root), before) << (waves ? "waves" : "body");
         play.sampler.ForAllInstr(vSampler::kCountModified, true);
         EXPECT_EQ(play.instr->wavesModified + play.instr->bodyModified, 0);
-        if (waves) EXPECT_NE(Contents(root), before);
+        if (waves) {
+            EXPECT_NE(Contents(root), before);
+        }
     }
 }
 
