@@ -67,6 +67,9 @@ struct SavesKeepTheOldFile : testing::Test {
 
 TEST_F(SavesKeepTheOldFile, EveryWriterReportsAFailedSaveAndLeavesTheFileWhole) {
     SaveInstrument();
+    // A packet on its own disk file, written before any limit.
+    FPACK packet((dir.path() / "own.pak").c_str(), nullptr, FPACK::kDiskMode);
+    ASSERT_TRUE(packet.UpdateObject("text", kBig.data(), static_cast<int32_t>(kBig.size()), 0, ""));
     const struct {
         const char* writer;
         std::function<bool(const std::string& path)> save;
@@ -90,6 +93,7 @@ TEST_F(SavesKeepTheOldFile, EveryWriterReportsAFailedSaveAndLeavesTheFileWhole) 
              return memory.UpdateObject("text", kBig.data(), static_cast<int32_t>(kBig.size()), 0, "") &&
                     memory.SaveToDisk(path.c_str());
          }},
+        {"FPACK::CreateCopy", [&packet](const std::string& path) { return packet.CreateCopy(path.c_str()); }},
         {"OneSheet", [](const std::string& path) {
              OneSheet sheet;
              sheet.Set(kBig.c_str());
