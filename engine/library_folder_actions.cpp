@@ -9,8 +9,8 @@
 #include "instruments/instr_library.h"
 #include "instruments/sample_settings_text.h"
 #include "platform/text/paths.h"
-#include "storage/dfile.h"
 #include "storage/file_system.h"
+#include "storage/replace_file.h"
 
 #include <set>
 #include <string>
@@ -38,10 +38,8 @@ void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
     vSampler& home = FolderHome(instr);
     const AnsiString folder = home.GetInstrFolder(instr.header.bank, instr.header.program);
     if (!ForceDirs(qx(folder))) return;
-    if (saveBody) {
-        dFile file;
-        if (file.Create(folder + kBodyFile, 0) == 0 && instr.SaveToFile(file, false) == 1) instr.bodyModified = 0;
-    }
+    if (saveBody && SaveWholeFile(folder + kBodyFile, [&](xFile& to) { return instr.SaveToFile(to, false) == 1; }))
+        instr.bodyModified = 0;
     if (!saveWaves) return;
     // Wave data still on disk only is read first, so that rewriting the folder loses none.
     for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
@@ -63,6 +61,9 @@ void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
             path = folder + "\\" + name.ToAnsiString() + "," + SampleSettingsText(sample.header).ToAnsiString() + ".wav";
         }
         if (!sample.SaveWave(path)) {
+            // Whatever the folder held for it stays until a save succeeds.
+            kept.insert(path.LowerCase().str());
+            if (!sample.filePath.IsEmpty()) kept.insert(ResolveLibraryPath(sample.filePath).LowerCase().str());
             allWritten = false;
             continue;
         }

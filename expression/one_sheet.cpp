@@ -1,6 +1,7 @@
 #include "expression/one_sheet.h"
 
 #include "platform/text/paths.h"
+#include "platform/win/file_replace.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,12 +66,14 @@ int OneSheet::LoadSheet(const AnsiString& fileName) {
 
 int OneSheet::SaveSheet(const AnsiString& fileName) {
     const bool scrambled = !IsPlainSheetFile(fileName);
-    FILE* file = std::fopen(winpath::ForOpening(fileName.str()).c_str(), "wb");
-    if (!file) return 0;
-    int n = src ? static_cast<int>(std::strlen(src.get())) : 0;
-    if (scrambled && n) EnCryptSrc(src.get(), n, 1);
-    const bool written = n > 0 && std::fwrite(src.get(), static_cast<size_t>(n), 1, file) == 1;
-    if (scrambled && n) EnCryptSrc(src.get(), n, 0);
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? 1 : 0;
+    const int n = src ? static_cast<int>(std::strlen(src.get())) : 0;
+    if (n == 0) return 0;
+    // The scrambled form is written from a copy, so that the text stays as it is.
+    std::string bytes(src.get(), static_cast<size_t>(n));
+    int length = n;
+    if (scrambled) EnCryptSrc(bytes.data(), length, 1);
+    return ReplaceDiskFile(winpath::ForOpening(fileName.str()),
+                           [&](std::FILE* to) { return std::fwrite(bytes.data(), bytes.size(), 1, to) == 1; })
+               ? 1
+               : 0;
 }

@@ -14,6 +14,18 @@
 #include <limits>
 #include <vector>
 
+namespace {
+
+// A stored frame value as it may be played. The largest float would overflow the first
+// sum the renderer makes with it, and values far beyond full scale are only noise bursts.
+float Playable(float v) {
+    if (std::isnan(v)) return 0.0f;
+    if (std::isinf(v)) return v > 0 ? 1.0f : -1.0f;
+    return std::clamp(v, -vSample::kLoudestValue, vSample::kLoudestValue);
+}
+
+}  // namespace
+
 vSample::vSample() {
     zoneTable.SetAutoGrow(true);
     vWaveZone* const none = nullptr;
@@ -139,6 +151,7 @@ void vSample::PrepareData(int32_t g) {
     for (vArray<float>* array : {leftChannel, rightChannel}) {
         if (!array) continue;
         float* d = array->data;
+        for (int32_t i = g; i <= last; ++i) d[i] = Playable(d[i]);
         for (int32_t k = 1; k <= g; ++k) {
             d[g - k] = d[g + k];
             d[last + k] = d[last - k];

@@ -69,8 +69,14 @@ public:
     // The description of the newest record; empty when there is none.
     virtual AnsiString GetUndoText();
 
-    // After the data of the channel arrays changed: mirrors the data into the guards of
-    // g samples at each end, sets the channel pointers and the stored length, and makes
+    // The loudest frame value a sample keeps (+24 dB over full scale): data from files,
+    // chunks and imports is held to it so that no voice can play a value of any size.
+    static constexpr float kLoudestValue = 15.848932f;
+
+    // After the data of the channel arrays changed: makes every frame playable (NaN
+    // becomes silence, an infinity full scale of its sign, any other value beyond
+    // kLoudestValue that bound of its sign), mirrors the data into the guards of g
+    // samples at each end, sets the channel pointers and the stored length, and makes
     // zone 0 when there is none. Arrays too short for one frame and two guards hold no
     // data: they are freed and the sample counts as unloaded.
     void PrepareData(int32_t g);

@@ -16,7 +16,6 @@
 #include "storage/replace_file.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -36,25 +35,11 @@ int64_t FramesOf(const vArray<float>* array, int32_t guard) {
     return array ? static_cast<int64_t>(array->count) - 2 * static_cast<int64_t>(guard) : 0;
 }
 
-// Stored frames are made finite before anything plays them: NaN becomes silence and an
-// infinity full scale of its sign (the largest float would overflow the first sum the
-// renderer makes with it).
-void MakeFinite(float* frames, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const float v = frames[i];
-        if (std::isnan(v))
-            frames[i] = 0.0f;
-        else if (std::isinf(v))
-            frames[i] = v > 0 ? 1.0f : -1.0f;
-    }
-}
-
 std::unique_ptr<vArray<float>> ReadChannel(vObjReader& in, int32_t storedLength, int32_t guard) {
     auto array = std::make_unique<vArray<float>>();
     array->Resize(storedLength);
     const auto frames = static_cast<size_t>(storedLength - 2 * guard);
     if (!in.Floats(array->data + guard, frames)) return nullptr;
-    MakeFinite(array->data + guard, frames);
     return array;
 }
 

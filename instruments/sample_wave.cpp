@@ -1,6 +1,7 @@
 // vSample::SaveWave: the sample's frames as a 32-bit float WAVE file.
 #include "instruments/sample.h"
 #include "instruments/wave_source.h"
+#include "storage/replace_file.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,11 +13,14 @@ constexpr int32_t kHighestNote = 127;
 
 uint32_t NonNegative(int32_t v) { return static_cast<uint32_t>(std::max(v, 0)); }
 
-}  // namespace
-
-bool vSample::SaveWave(const AnsiString& path) {
+// The WAVE file of the sample written under that name.
+bool WriteWave(vSample& sample, const AnsiString& path) {
+    const vArray<float>* leftChannel = sample.leftChannel;
+    const vArray<float>* rightChannel = sample.rightChannel;
+    const vSampleHeader& header = sample.header;
+    const uint16_t guardCount = sample.guardCount;
     if (!leftChannel) return false;
-    const int32_t frames = std::min(GetLength(), leftChannel->count - 2 * static_cast<int32_t>(guardCount));
+    const int32_t frames = std::min(sample.GetLength(), leftChannel->count - 2 * static_cast<int32_t>(guardCount));
     if (frames <= 0) return false;
     const uint16_t channels = header.channels > 1 ? 2 : 1;
     vWaveSourceBase factory(
@@ -24,7 +28,7 @@ bool vSample::SaveWave(const AnsiString& path) {
     const std::unique_ptr<vWaveSourceBase> stream(factory.Open(path, vWaveSourceBase::kCreate, true));
     if (!stream) return false;
 
-    const vWaveZone* zone = GetZone(0);
+    const vWaveZone* zone = sample.GetZone(0);
     if (zone && zone->record.loopType > 0) {
         vWaveLoopBlock& block = stream->loopBlock;
         block.SetPresent(1);
@@ -45,4 +49,11 @@ bool vSample::SaveWave(const AnsiString& path) {
     const bool written = !stream->writeFailed;
     stream->Close();
     return written;
+}
+
+}  // namespace
+
+// The file is written whole under a temporary name and only then replaces the old one.
+bool vSample::SaveWave(const AnsiString& path) {
+    return SaveWholeFileByName(path, [this](const AnsiString& temporary) { return WriteWave(*this, temporary); });
 }

@@ -129,7 +129,11 @@ bool FPACK::EntryFits(const ONEOBJECTDESCRIPTOR& entry, int32_t imageSize) const
 bool FPACK::Open(const AnsiString& fileName, const char* id, int maxObjects, bool alreadyOpen) {
     const char* creatorID = id ? id : kDefaultID;
     if (!storer) return false;
-    if (!alreadyOpen) storer->Assign(fileName);
+    if (!alreadyOpen) {
+        // The packet's name is its file's name, whether the file is new or already there.
+        SetName(fileName);
+        storer->Assign(fileName);
+    }
     const int32_t existing = storer->GetSize();
     if ((existing == 0 || existing == -1) && !CreateNew(fileName, creatorID)) return false;
 

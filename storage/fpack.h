@@ -150,9 +150,9 @@ public:
     int32_t GetBody(char* buffer, int32_t bufferSize);
     // Checksum of the first bytes (at most 65535) of the body area; 0 when it is empty.
     int64_t GetBodyCRC();
-    // Writes the image into the named disk file, which is cut to the image's length.
+    // Saves the image as the named disk file (replaced whole: storage/replace_file.h).
     bool SaveToDisk(const AnsiString& fileName);
-    // Copies the packet's own disk file (as last written) to the named file.
+    // Copies the packet's own disk file (as last written) to the named file, replaced whole.
     bool CreateCopy(const AnsiString& fileName);
     // CreateCopy, then the packet takes the new name; the storer stays on the old file.
     bool SaveAs(const AnsiString& fileName);

@@ -4,6 +4,7 @@
 
 #include "platform/text/paths.h"
 #include "storage/fpack_bulk_messages.h"
+#include "storage/replace_file.h"
 #include "storage/sstrings.h"
 #include "storage/wildcards.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,12 +21,33 @@ using namespace fpack_bulk_messages;
 
 namespace {
 
-// Writes the whole image of source into file from its start and cuts file to it.
-bool CopyWhole(xFile& source, xFile& file) {
-    const int32_t length = source.GetSize();
-    if (length < 0 || source.Seek(0, 0) != 0 || file.Seek(0, 0) != 0) return false;
-    if (length > 0 && source.CopyTo(file, static_cast<uint32_t>(length)) != 0) return false;
-    return file.ChSize(length) == 0;
+enum class Saved { NotOpened, NotCopied, Done };
+
+// True when the name stands for the disk file that source is open on.
+bool IsFileOf(xFile& source, const AnsiString& fileName) {
+    auto* disk = dynamic_cast<dFile*>(&source);
+    struct stat open {}, named {};
+    return disk && disk->stream && fstat(fileno(disk->stream), &open) == 0 &&
+           stat(winpath::ForOpening(fileName.str()).c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Saves the whole image of source as the named disk file (storage/replace_file.h). The
+// source's own file already holds it: replacing that would leave the source on a
+// deleted file.
+Saved SaveImage(xFile& source, const AnsiString& fileName) {
+    if (IsFileOf(source, fileName)) {
+        source.Flush();
+        return Saved::Done;
+    }
+    bool opened = false;
+    const bool saved = SaveWholeFile(fileName, [&](xFile& to) {
+        opened = true;
+        const int32_t length = source.GetSize();
+        if (length < 0 || source.Seek(0, 0) != 0) return false;
+        return length == 0 || source.CopyTo(to, static_cast<uint32_t>(length)) == 0;
+    });
+    return saved ? Saved::Done : opened ? Saved::NotCopied : Saved::NotOpened;
 }
 
 bool IsNonEmptyFile(const AnsiString& name) {
@@ -130,8 +153,9 @@ bool FPACK::GetPacket(FPACK* target, const char* objectName) {
     if (trial.storer->Write(value.data, static_cast<uint32_t>(value.size), 1) != 1 ||
         !trial.Open(objectName, nullptr, kDefaultMaxObjects, true))
         return false;
-    if (target->storer->ChSize(0) != 0 || target->storer->Seek(0, 0) != 0 ||
-        target->storer->Write(value.data, static_cast<uint32_t>(value.size), 1) != 1)
+    if (!ReplaceFileContent(*target->storer, [&](xFile& to) {
+            return to.Write(value.data, static_cast<uint32_t>(value.size), 1) == 1;
+        }))
         return false;
     return target->Open(objectName, nullptr, kDefaultMaxObjects, true);
 }
@@ -154,36 +178,24 @@ int64_t FPACK::GetBodyCRC() {
 
 bool FPACK::SaveToDisk(const AnsiString& fileName) {
     if (!storer) return false;
-    dFile copy;
-    if (copy.Assign(fileName) != 0) {
-        Message(kSaveToDiskAssignText);
-        return false;
-    }
-    if (!CopyWhole(*storer, copy)) {
-        Message(kSaveToDiskCopyText);
-        return false;
-    }
-    return true;
+    const Saved saved = SaveImage(*storer, fileName);
+    if (saved == Saved::NotOpened) Message(kSaveToDiskAssignText);
+    if (saved == Saved::NotCopied) Message(kSaveToDiskCopyText);
+    return saved == Saved::Done;
 }
 
 bool FPACK::CreateCopy(const AnsiString& fileName) {
     if (storer) storer->Flush();
-    dFile copy;
-    if (copy.Assign(fileName) != 0) {
-        Message(kCreateCopyAssignText);
-        return false;
-    }
     // The packet's own file must be there: opening it would create it empty.
     dFile own;
     if (!IsNonEmptyFile(name) || own.Assign(name) != 0) {
         Message(kCreateCopySourceText);
         return false;
     }
-    if (!CopyWhole(own, copy)) {
-        Message(kCreateCopyCopyText);
-        return false;
-    }
-    return true;
+    const Saved saved = SaveImage(own, fileName);
+    if (saved == Saved::NotOpened) Message(kCreateCopyAssignText);
+    if (saved == Saved::NotCopied) Message(kCreateCopyCopyText);
+    return saved == Saved::Done;
 }
 
 bool FPACK::SaveAs(const AnsiString& fileName) { return CreateCopy(fileName) && SetName(fileName); }

@@ -1,6 +1,6 @@
 #include "storage/mfile.h"
 
-#include "storage/dfile.h"
+#include "storage/replace_file.h"
 
 #include <limits>
 
@@ -75,12 +75,13 @@ int32_t mFile::WriteS(const AnsiString& text) {
     return mFile::Write(text.c_str(), static_cast<uint32_t>(text.Length()), 1);
 }
 
-void mFile::SaveToDisk() {
-    if (!stream) return;
-    dFile disk(fileName);
+bool mFile::SaveToDisk() {
+    if (!stream) return false;
     const int32_t here = stream->GetPosition();
-    stream->Seek(0, soFromBeginning);
-    CopyTo(disk, kRestOfFile);
+    const bool saved = SaveWholeFile(fileName, [this](xFile& disk) {
+        stream->Seek(0, soFromBeginning);
+        return CopyTo(disk, kRestOfFile) == 0;
+    });
     stream->Seek(here, soFromBeginning);
-    disk.ChSize(stream->GetSize());
+    return saved;
 }

@@ -31,9 +31,10 @@ public:
     void Flush() override {}
 
     void Remove() { Close(); }
-    // Writes the whole stream over the disk file named fileName (created when missing,
-    // cut to the stream's length when longer); the stream's position is kept.
-    void SaveToDisk();
+    // Saves the whole stream as the disk file named fileName (created when missing,
+    // replaced whole: storage/replace_file.h); the stream's position is kept. false when
+    // it could not be saved, the disk file then being as it was.
+    bool SaveToDisk();
 
     TMemoryStream* stream = nullptr;
 };

@@ -4,10 +4,10 @@
 
 #include "platform/text/paths.h"
 #include "storage/dfile.h"
+#include "storage/replace_file.h"
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -62,16 +62,5 @@ bool qx::SaveTo(xFile& file, int32_t pos, int32_t n) {
 }
 
 bool qx::SaveToFile(const AnsiString& name, int32_t pos, int32_t n) {
-    dFile file;
-    if (file.Assign(name) != 0) return false;
-    bool saved = SaveTo(file, pos, n);
-    if (saved) {
-        file.Flush();
-        saved = std::ferror(file.stream) == 0;
-    }
-    // An older, longer file must not keep its tail behind the new contents.
-    const int32_t written = file.Tell();
-    if (saved && file.GetSize() > written) saved = file.ChSize(written) == 0;
-    file.Close();
-    return saved;
+    return SaveWholeFile(name, [&](xFile& to) { return SaveTo(to, pos, n); });
 }

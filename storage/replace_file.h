@@ -1,5 +1,6 @@
 #pragma once
-// Saving a whole file so that a write that fails part-way keeps what the file held.
+// Saving a whole file so that a write that fails part-way keeps what the file held
+// (platform/win/file_replace.h does it on the disk).
 #include "storage/xfile.h"
 
 #include <functional>
@@ -12,3 +13,11 @@
 // file, or a disk file that holds nothing, is emptied and written in place. true when the
 // whole content was written and is in place.
 bool ReplaceFileContent(xFile& file, const std::function<bool(xFile& to)>& write);
+
+// Saves the disk file of that name, missing or not, the same way: `write` writes the
+// whole content into the new, empty file it is handed. true when it is in place.
+bool SaveWholeFile(const AnsiString& name, const std::function<bool(xFile& to)>& write);
+
+// The same for writers that open what they write by name: `write` gets the name of a
+// new, empty temporary file beside the file and writes the whole content there.
+bool SaveWholeFileByName(const AnsiString& name, const std::function<bool(const AnsiString& temporary)>& write);

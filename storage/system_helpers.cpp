@@ -122,6 +122,5 @@ AnsiString LoadStringFrom(const AnsiString& fileName) {
 bool SaveStringTo(const AnsiString& fileName, const AnsiString& text) {
     TMEM buffer;
     buffer.Assign(text);
-    buffer.SaveTo(fileName);
-    return true;
+    return buffer.SaveTo(fileName);
 }

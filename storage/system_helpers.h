@@ -31,5 +31,5 @@ int GetNumFilesInDir(const AnsiString& folder, const AnsiString& pattern);
 
 // The file's text up to its first zero byte; empty when it cannot be read.
 AnsiString LoadStringFrom(const AnsiString& fileName);
-// Writes text and one zero byte as the whole file. Always true.
+// Writes text and one zero byte as the whole file (TMEM::SaveTo); false when that fails.
 bool SaveStringTo(const AnsiString& fileName, const AnsiString& text);

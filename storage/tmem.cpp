@@ -3,10 +3,10 @@
 #include "foundation/optimum.h"
 #include "platform/text/paths.h"
 #include "storage/dfile.h"
+#include "storage/replace_file.h"
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -81,14 +81,5 @@ bool TMEM::SaveTo(xFile* file) {
 }
 
 bool TMEM::SaveTo(const AnsiString& fileName) {
-    dFile file;
-    if (file.Assign(fileName) != 0) return false;
-    bool saved = SaveTo(&file);
-    if (saved) {
-        file.Flush();
-        saved = std::ferror(file.stream) == 0;
-    }
-    if (saved && file.GetSize() > size) saved = file.ChSize(size) == 0;
-    file.Close();
-    return saved;
+    return SaveWholeFile(fileName, [this](xFile& to) { return SaveTo(&to); });
 }

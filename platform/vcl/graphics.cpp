@@ -1,6 +1,7 @@
 #include "platform/vcl/graphics.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "platform/text/paths.h"
 #include "platform/vcl/bmp_codec.h"
 #include "platform/vcl/type_info.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/gdi_png.h"
 #include "platform/win/gdi_resources.h"
 
@@ -412,9 +414,11 @@ void TBitmap::LoadFromFile(const AnsiString& fileName) {
 void TBitmap::SaveToFile(const AnsiString& fileName) {
     TMemoryStream stream;
     SaveToStream(stream);
-    std::ofstream out(winpath::ForOpening(fileName.str()), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(stream.Memory()), stream.GetSize());
-    if (!out.flush()) throw EInvalidGraphic("Cannot write file");
+    const auto size = static_cast<size_t>(stream.GetSize());
+    if (!ReplaceDiskFile(winpath::ForOpening(fileName.str()), [&](std::FILE* to) {
+            return size == 0 || std::fwrite(stream.Memory(), size, 1, to) == 1;
+        }))
+        throw EInvalidGraphic("Cannot write file");
 }
 
 void TBitmap::LoadFromResourceName(HINSTANCE, const AnsiString& name) {

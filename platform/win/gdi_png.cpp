@@ -1,9 +1,21 @@
 #include "platform/win/gdi_png.h"
 
+#include "platform/win/file_replace.h"
+
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+cairo_status_t WriteToStream(void* stream, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(stream)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                     : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
 
 bool ReadPngFile(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels, int64_t maxPixels) {
     cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
@@ -47,7 +59,9 @@ bool WritePngFile(const std::string& path, int width, int height, const uint32_t
         for (int y = 0; y < height; ++y)
             std::memcpy(data + static_cast<size_t>(y) * stride, pixels + static_cast<size_t>(y) * width, width * 4u);
         cairo_surface_mark_dirty(image);
-        ok = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        ok = ReplaceDiskFile(path, [image](std::FILE* to) {
+            return cairo_surface_write_to_png_stream(image, WriteToStream, to) == CAIRO_STATUS_SUCCESS;
+        });
     }
     cairo_surface_destroy(image);
     return ok;

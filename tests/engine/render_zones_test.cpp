@@ -1,6 +1,6 @@
 // The renderer walking a sample's zones: one-shot play, forward, ping-pong and
 // cross-faded loops, sustain loops left on release, chained zones, the tail, reverse play
-// and repeated slices. Frame i of the sample holds i, so the nearest kernel's output
+// and repeated slices. Frame i of the sample holds Frame(i), so the nearest kernel's output
 // shows the frame read.
 #include "render_fixture.h"
 
@@ -18,7 +18,9 @@ using render_testing::kUnitStep;
 using render_testing::RenderFixture;
 using render_testing::StepOf;
 
-float Ramp(int32_t, int32_t i) { return static_cast<float>(i); }
+// Exact in float and, for the longest sample here, within the loudest value a sample keeps.
+float Frame(int32_t i) { return static_cast<float>(i) / 2048; }
+float Ramp(int32_t, int32_t i) { return Frame(i); }
 
 struct RenderZones : RenderFixture {
     // Renders one sample at a time, giving the position before each.
@@ -37,7 +39,7 @@ TEST_F(RenderZones, AOneShotZonePlaysOnceAndTheVoiceEndsPastItsEnd) {
     SetKernel(0);
     WInst& v = StartVoice();
     const std::vector<float> out = Render(1200);
-    for (int32_t k = 0; k < 1000; ++k) ASSERT_EQ(out[k], static_cast<float>(k)) << k;
+    for (int32_t k = 0; k < 1000; ++k) ASSERT_EQ(out[k], Frame(k)) << k;
     for (int32_t k = 1000; k < 1200; ++k) ASSERT_EQ(out[k], 0.0f) << k;
     EXPECT_TRUE(v.free);
     EXPECT_TRUE(v.flags & vWObject::kEnded);
@@ -154,12 +156,12 @@ TEST_F(RenderZones, AReleasedSustainZoneZeroPlaysOnThroughTheTailToTheEndOfTheDa
     v.phasePosition = 200;
     v.flags |= vWObject::kReleased;
     const std::vector<float> out = Render(2000);
-    EXPECT_EQ(out[0], 200.0f);
-    EXPECT_EQ(out[1], 201.0f) << "on from its position, no loop";
-    EXPECT_EQ(out[799], 999.0f);
+    EXPECT_EQ(out[0], Frame(200));
+    EXPECT_EQ(out[1], Frame(201)) << "on from its position, no loop";
+    EXPECT_EQ(out[799], Frame(999));
     // The tail reads up to L - g, through the trailing guard (mirrored data), then ends.
-    EXPECT_EQ(out[800], 998.0f);
-    EXPECT_EQ(out[927], 871.0f);
+    EXPECT_EQ(out[800], Frame(998));
+    EXPECT_EQ(out[927], Frame(871));
     EXPECT_EQ(out[928], 0.0f);
     EXPECT_TRUE(v.free);
 }
@@ -173,13 +175,13 @@ TEST_F(RenderZones, ReversePlayRunsBackToTheZoneStartThenEndsOrTurns) {
         v.phasePosition = 999;
         v.endAtStart = endAtStart;
         const std::vector<float> out = Render(1001);
-        for (int32_t k = 0; k < 999; ++k) ASSERT_EQ(out[k], static_cast<float>(999 - k)) << k;
+        for (int32_t k = 0; k < 999; ++k) ASSERT_EQ(out[k], Frame(999 - k)) << k;
         if (endAtStart) {
             EXPECT_EQ(out[999], 0.0f);
             EXPECT_TRUE(v.free);
         } else {
             EXPECT_EQ(out[999], 0.0f) << "turned at the start, position 0";
-            EXPECT_EQ(out[1000], 1.0f);
+            EXPECT_EQ(out[1000], Frame(1));
             EXPECT_FALSE(v.flags & vWObject::kMovingBackwards);
             v.channel->EndVoice(&v);
         }

@@ -86,7 +86,7 @@ TEST(BankChunk, InstrumentsRoundTripIntoTheirPlaces) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->owner, &owner);
     ASSERT_EQ(read->samples.GetCount(), 1);
-    EXPECT_EQ(read->samples[0]->rightData[vSample::kGuardCount + 15], 10015.0f);
+    EXPECT_EQ(read->samples[0]->rightData[vSample::kGuardCount + 15], RampValue(1, 15));
     EXPECT_EQ(target.library.GetInstr(0, 0)->GetName(), AnsiString("row zero"));
     EXPECT_STREQ(target.header.libraryName, "Lib7");
     EXPECT_EQ(target.header.instanceId, 45123.5);

@@ -6,12 +6,11 @@
 #include "model_helpers.h"
 #include "storage/dfile.h"
 #include "storage/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -21,27 +20,6 @@
 namespace {
 
 constexpr int32_t kFrames = 4000;  // 16 KB of wave data
-
-// Writes beyond `bytes` fail for the whole process while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    sighandler_t oldSignal_;
-};
 
 vSample* MakeLongSample() {
     vSample* sample = MakeRampSample(kFrames);
@@ -93,7 +71,7 @@ TEST(ChunkFiles, ASaveThatFailsPartWayKeepsTheOldFile) {
         dFile file(path.c_str());
         int32_t result = -1;
         {
-            FileSizeLimit limit(4096);
+            testing_support::FileSizeLimit limit(4096);
             result = saver.save(file);
         }
         EXPECT_EQ(result, 0);

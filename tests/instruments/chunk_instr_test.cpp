@@ -55,7 +55,7 @@ void ExpectTargetUntouched(const vInstr& target) {
     EXPECT_EQ(target.profiles.GetCount(), 1);
     ASSERT_NE(target.GetProfile(2), nullptr);
     ASSERT_NE(target.GetSample(1), nullptr);
-    EXPECT_EQ(target.GetSample(1)->leftData[kG + 9], 9.0f);
+    EXPECT_EQ(target.GetSample(1)->leftData[kG + 9], RampValue(0, 9));
 }
 
 ChunkBytes SavedInstrument(vInstr& instr, bool withSamples = true) {
@@ -123,8 +123,8 @@ TEST(InstrChunk, RoundTripReplacesEverythingAndWritesTheSameBytes) {
     EXPECT_EQ(target.GetProfile(5)->GetCurve(vInstr::vProf::kPitch)->PointCount(), 3);
     ASSERT_NE(target.GetSample(4), nullptr);
     EXPECT_EQ(target.GetSample(4)->owner, &target);
-    EXPECT_EQ(target.GetSample(4)->rightData[kG + 19], 10019.0f);
-    EXPECT_EQ(target.GetSample(0)->leftData[kG - 3], 3.0f);  // guards mirrored
+    EXPECT_EQ(target.GetSample(4)->rightData[kG + 19], RampValue(1, 19));
+    EXPECT_EQ(target.GetSample(0)->leftData[kG - 3], RampValue(0, 3));  // guards mirrored
     EXPECT_EQ(target.GetSample(0)->FindZone(1)->record.loopStart, 20);
     EXPECT_EQ(SavedInstrument(target), bytes);
 }

@@ -34,8 +34,8 @@ TEST(SampleChunk, OneZoneMonoLayoutAndRoundTrip) {
     EXPECT_EQ(loaded.GetName(), AnsiString("kick"));
     EXPECT_EQ(loaded.GetLength(), 1000);
     EXPECT_EQ(loaded.leftData, loaded.rightData);
-    EXPECT_EQ(loaded.leftData[kG + 999], 999.0f);
-    EXPECT_EQ(loaded.leftData[kG + 1000], 998.0f);  // trailing guard mirrored
+    EXPECT_EQ(loaded.leftData[kG + 999], RampValue(0, 999));
+    EXPECT_EQ(loaded.leftData[kG + 1000], RampValue(0, 998));  // trailing guard mirrored
     EXPECT_EQ(SavedSample(loaded), bytes);
 }
 
@@ -83,9 +83,9 @@ TEST(SampleChunk, ChannelLayoutFollowsTheWaveData) {
         EXPECT_EQ(loaded.header.channels, c.channels);
         EXPECT_EQ(loaded.rightChannel != nullptr, c.channels == 2);
         if (c.channels == 2) {
-            EXPECT_EQ(loaded.rightData[kG + 5], c.silentRight ? 0.0f : 10005.0f);
+            EXPECT_EQ(loaded.rightData[kG + 5], c.silentRight ? 0.0f : RampValue(1, 5));
         }
-        EXPECT_EQ(loaded.leftData[kG + 5], 5.0f);
+        EXPECT_EQ(loaded.leftData[kG + 5], RampValue(0, 5));
     }
 }
 
@@ -127,14 +127,20 @@ TEST(SampleChunk, ZonesAndNameAsStored) {
     EXPECT_EQ(loaded.FindZone(3), nullptr);
 }
 
-TEST(SampleChunk, FramesThatAreNotFiniteAreReadAsSilenceOrFullScale) {
-    const float stored[] = {0.5f, NAN, INFINITY, -INFINITY, -1e30f, 3.0f};
-    const float read[] = {0.5f, 0.0f, 1.0f, -1.0f, -1e30f, 3.0f};
-    std::unique_ptr<vSample> source(MakeSample(6, 2, [&](int32_t c, int32_t i) { return c ? -stored[i] : stored[i]; }));
+TEST(SampleChunk, FramesAreReadAsPlayableValues) {
+    const float stored[] = {0.5f, NAN, INFINITY, -INFINITY, -1e30f, 3.0f, 15.0f, 16.0f};
+    const float loudest = vSample::kLoudestValue;
+    const float read[] = {0.5f, 0.0f, 1.0f, -1.0f, -loudest, 3.0f, 15.0f, loudest};
+    constexpr int32_t n = 8;
+    std::unique_ptr<vSample> source(MakeSample(n, 2, [](int32_t, int32_t) { return 0.0f; }));
     source->PrepareData(kG);
+    for (int32_t i = 0; i < n; ++i) {  // as another writer may have stored them
+        source->leftChannel->data[kG + i] = stored[i];
+        source->rightChannel->data[kG + i] = -stored[i];
+    }
     vSample loaded;
     ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(SavedSample(*source))), 1);
-    for (int32_t i = 0; i < 6; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         EXPECT_EQ(loaded.leftData[kG + i], read[i]) << i;
         EXPECT_EQ(loaded.rightData[kG + i], -read[i]) << i;
     }

@@ -34,8 +34,13 @@ vSample* MakeSample(int32_t frames, int32_t channels, Value value) {
     return sample;
 }
 
+// Frame i of channel c in a ramp sample: distinct for every frame and channel below
+// 10000, exact in float, and within the loudest value a sample keeps for up to 65536
+// frames of one channel.
+inline float RampValue(int32_t c, int32_t i) { return static_cast<float>(i + 10000 * c) / 8192; }
+
 inline vSample* MakeRampSample(int32_t frames, int32_t channels = 1) {
-    return MakeSample(frames, channels, [](int32_t c, int32_t i) { return static_cast<float>(i + 10000 * c); });
+    return MakeSample(frames, channels, RampValue);
 }
 
 inline vSample* MakeIndexedSample(uint16_t index) {

@@ -112,7 +112,7 @@ TEST_F(UndoTest, TwoEditsComeBackNewestFirst) {
 
     EXPECT_TRUE(sample->Undo(nullptr));
     EXPECT_EQ(sample->GetName(), AnsiString("before"));
-    EXPECT_EQ(sample->leftData[kG + 5], 5.0f);
+    EXPECT_EQ(sample->leftData[kG + 5], RampValue(0, 5));
     EXPECT_EQ(sample->GetZoneCount(), 1);
     EXPECT_EQ(sample->undoList, nullptr);
     EXPECT_TRUE(UndoFiles().empty());
@@ -140,7 +140,7 @@ TEST_F(UndoTest, UndoRestoresTheChannelLayoutAndDetachesVoices) {
     ASSERT_NE(sample->rightChannel, nullptr);
     EXPECT_EQ(sample->header.channels, 2);
     EXPECT_EQ(sample->rightData, sample->rightChannel->data);
-    EXPECT_EQ(sample->rightData[kG + 3], 10003.0f);
+    EXPECT_EQ(sample->rightData[kG + 3], RampValue(1, 3));
 }
 
 TEST_F(UndoTest, FilesGoWithTheSample) {
@@ -177,7 +177,7 @@ TEST_F(UndoTest, DamagedFileIsRefusedAndTheSampleKeepsItsState) {
         EXPECT_FALSE(sample->Undo(nullptr));
         EXPECT_EQ(sample->GetName(), AnsiString("now"));
         EXPECT_EQ(sample->GetLength(), 100);
-        EXPECT_EQ(sample->leftData[kG + 99], 99.0f);
+        EXPECT_EQ(sample->leftData[kG + 99], RampValue(0, 99));
         EXPECT_EQ(sample->GetZoneCount(), 1);
     }
     EXPECT_EQ(sample->GetUndoText(), AnsiString("edit"));
@@ -210,7 +210,7 @@ TEST_F(UndoTest, InflatedSizesAreRefused) {
         }
         EXPECT_FALSE(sample->Undo(nullptr));
         EXPECT_EQ(sample->GetLength(), 100);
-        EXPECT_EQ(sample->leftData[kG + 50], 50.0f);
+        EXPECT_EQ(sample->leftData[kG + 50], RampValue(0, 50));
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(UndoTest, FileHoldsTheSampleChunk) {
     EXPECT_EQ(ImageU16(b, 94), 5);
     EXPECT_EQ(ImageU32(b, 96), 4004u);
     EXPECT_EQ(ImageF32(b, 100), 0.0f);
-    EXPECT_EQ(ImageF32(b, 100 + 4 * 999), 999.0f);
+    EXPECT_EQ(ImageF32(b, 100 + 4 * 999), RampValue(0, 999));
     EXPECT_EQ(ImageU16(b, 4100), 0);
     EXPECT_EQ(ImageU16(b, 4102), 4);
     EXPECT_EQ(ImageU32(b, 4104), 72u);

@@ -187,7 +187,7 @@ TEST(LoadWave, FromASampleChunkInAFileObject) {
     EXPECT_TRUE(sample->filePath.IsEmpty());
     EXPECT_EQ(sample->header.index, 7);
     EXPECT_EQ(sample->GetLength(), 40);
-    EXPECT_EQ(sample->rightData[kG + 3], 10003.0f);
+    EXPECT_EQ(sample->rightData[kG + 3], RampValue(1, 3));
 
     // Only the name with frame limit 1; nothing from an empty or damaged file object.
     vSample* named = instr.LoadWave(8, "ignored,name", &chunk, nullptr, vInstr::kReadNothing);

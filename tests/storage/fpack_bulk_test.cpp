@@ -121,6 +121,12 @@ TEST(FpackBulk, CopiesOnDisk) {
     EXPECT_EQ(ReadBytes(dir.file("copy.pak")), ReadBytes(dir.file("own.pak")));
     EXPECT_EQ(packet.name, AnsiString(dir.file("copy.pak").c_str()));
     EXPECT_FALSE(packet.CreateCopy(dir.file("no/such/folder.pak").c_str()));
+    {
+        // A packet opened on a file already there copies that file.
+        FPACK reopened(dir.file("own.pak").c_str(), nullptr, FPACK::kDiskMode);
+        ASSERT_TRUE(reopened.CreateCopy(dir.file("reopened.pak").c_str()));
+        EXPECT_EQ(ReadBytes(dir.file("reopened.pak")), ReadBytes(dir.file("own.pak")));
+    }
 
     TMEM value;
     EXPECT_TRUE(LoadOnePacketObject((dir.file("own.pak") + "||a").c_str(), &value));

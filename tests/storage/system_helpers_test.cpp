@@ -143,7 +143,7 @@ TEST(StringFiles, SaveEndsTheTextWithAZeroAndLoadStopsThere) {
     EXPECT_TRUE(SaveStringTo(name, "ab"));
     EXPECT_EQ(LoadStringFrom(name), "ab");
     EXPECT_EQ(LoadStringFrom(dir.file("missing.txt").c_str()), "");
-    EXPECT_TRUE(SaveStringTo(dir.file("no/such/folder.txt").c_str(), "ab"));
+    EXPECT_FALSE(SaveStringTo(dir.file("no/such/folder.txt").c_str(), "ab")) << "a failed save is reported";
 }
 
 }  // namespace
