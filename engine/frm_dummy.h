@@ -9,8 +9,8 @@
 // process would have to read.
 //
 // Threads: built and destroyed with its instance, on the hub's worker (vLibJoiner), which
-// owns the window and runs its posted messages; SendMessageA runs the procedure on the
-// sending thread. Never on the audio thread.
+// owns the window and runs its posted and sent messages (platform/THREADS.md). Never on the
+// audio thread.
 #include "platform/win/win_types.h"
 
 #include <atomic>

@@ -8,8 +8,8 @@
 // Threads. The host's audio thread runs processEvents and processReplacing: they allocate
 // nothing, take no lock and do no file I/O, and touch the voices, the channels, the mix
 // buffers and the tables. Construction, destruction and every other host call come on the
-// host's other threads; those calls also pump the hidden window's queue (deferred idle
-// work, registered messages). What both sides share is either fixed-size and never
+// host's other threads; deferred idle work and registered messages run on the hub's worker,
+// which owns the hidden window (platform/THREADS.md). What both sides share is either fixed-size and never
 // resized after construction (the voice pool, the cursor arrays, the channels, the active
 // voice list, the editor queue) or an atomic flag or count.
 //

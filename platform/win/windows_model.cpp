@@ -2,8 +2,13 @@
 #include "platform/win/windows_model.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
+#include "platform/win/input_delivery.h"
 #include "platform/win/window_table.h"
 
 using win_internal::FoldName;
@@ -355,12 +360,71 @@ int GetWindowTextLengthA(HWND handle) {
 
 namespace {
 
-// On the owner thread the procedure runs at once; from another thread the message is posted to
-// the owner and the result is 0.
+// A message sent from another thread than the window's owner: the owner's pump runs it, ahead
+// of the posted messages, while the sender waits for the result. A sender that waits longer than
+// kSendWaitLimit gives up with 0, and the message is then never run: lParam may point into the
+// sender's stack. The message is also not run when the window goes first.
+constexpr auto kSendWaitLimit = std::chrono::seconds(5);
+
+struct CrossThreadSend {
+    std::mutex mutex;
+    std::condition_variable finished;
+    enum class State { Waiting, Running, Done, Abandoned } state = State::Waiting;
+    LRESULT result = 0;
+
+    void Finish(LRESULT value) {
+        {
+            std::lock_guard lock(mutex);
+            if (state == State::Abandoned || state == State::Done) return;
+            result = value;
+            state = State::Done;
+        }
+        finished.notify_all();
+    }
+};
+
+// Finishes the send with 0 when its queued delivery is dropped without running.
+class CrossThreadSendGuard {
+public:
+    explicit CrossThreadSendGuard(std::shared_ptr<CrossThreadSend> s) : send(std::move(s)) {}
+    ~CrossThreadSendGuard() { send->Finish(0); }
+    CrossThreadSendGuard(const CrossThreadSendGuard&) = delete;
+    CrossThreadSendGuard& operator=(const CrossThreadSendGuard&) = delete;
+
+    const std::shared_ptr<CrossThreadSend> send;
+};
+
+LRESULT SendFromAnotherThread(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto send = std::make_shared<CrossThreadSend>();
+    auto guard = std::make_shared<CrossThreadSendGuard>(send);
+    const bool queued = QueueInputDelivery(handle, [guard, handle, message, wParam, lParam] {
+        CrossThreadSend& reply = *guard->send;
+        {
+            std::lock_guard lock(reply.mutex);
+            if (reply.state != CrossThreadSend::State::Waiting) return;
+            reply.state = CrossThreadSend::State::Running;
+        }
+        reply.Finish(Send(handle, message, wParam, lParam));
+    });
+    guard.reset();
+    if (!queued) return 0;
+    std::unique_lock lock(send->mutex);
+    const auto settled = [&] { return send->state == CrossThreadSend::State::Done; };
+    if (!send->finished.wait_for(lock, kSendWaitLimit, settled)) {
+        if (send->state == CrossThreadSend::State::Running) {
+            send->finished.wait(lock, settled);   // under way on the owner: it ends
+        } else {
+            send->state = CrossThreadSend::State::Abandoned;
+            return 0;
+        }
+    }
+    return send->result;
+}
+
+// On the owner thread the procedure runs at once; from another thread the owner runs it.
 LRESULT SendOrPost(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     if (win_internal::OwnedByThisThread(handle)) return Send(handle, message, wParam, lParam);
-    PostMessageA(handle, message, wParam, lParam);
-    return 0;
+    return SendFromAnotherThread(handle, message, wParam, lParam);
 }
 
 }  // namespace

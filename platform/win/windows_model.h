@@ -163,8 +163,10 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 
 // Messages. HWND_BROADCAST reaches every top-level window of this process (not of others).
-// SendMessageA calls the procedure at once on the owner thread; from another thread it posts
-// the message to the owner and returns 0. PostMessageA queues on the owner thread; false when
+// SendMessageA calls the procedure at once on the owner thread; from another thread the owner's
+// next pump runs it ahead of the posted messages while the sender waits for the result (0 when
+// the window goes first, or when the owner does not pump within 5 seconds: the message is then
+// dropped). PostMessageA queues on the owner thread; false when
 // the window is gone or the owner's queue is full.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

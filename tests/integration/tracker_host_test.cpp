@@ -26,14 +26,15 @@ using vsthost::TrackerCommandRecord;
 
 using TrackerHost = BrovantaSession;
 
-// Whether the recorder has finished the file: its RIFF size is then the file's.
-bool IsFinishedWave(const std::string& path) {
+// Whether the recorder has finished the file: its RIFF size is then the file's, and it holds
+// at least the given data bytes (a recording just started has a whole header already).
+bool IsFinishedWave(const std::string& path, size_t dataBytes) {
     if (!std::filesystem::exists(path)) return false;
     const std::vector<uint8_t> bytes = vsthost::readBinaryFile(path);
     uint32_t riffSize = 0;
     if (bytes.size() < 12) return false;
     std::memcpy(&riffSize, bytes.data() + 4, sizeof riffSize);
-    return riffSize + 8u == bytes.size();
+    return riffSize + 8u == bytes.size() && bytes.size() >= 44u + dataBytes;
 }
 
 // Blocks of constant inputs; the peak of an output.
@@ -91,7 +92,8 @@ TEST_F(TrackerHost, CommandSixRecordsTheInputsAndThePlugInFinishesTheFile) {
 
     EXPECT_EQ(Play(host, 8, 0.5f), 0.5f) << "the inputs go on to the outputs";
     // The hub's worker finishes the file.
-    for (int32_t i = 0; i < 400 && !IsFinishedWave(dir.file("take.wav")); ++i)
+    const size_t expectedBytes = 2205u * 2u * sizeof(float);
+    for (int32_t i = 0; i < 400 && !IsFinishedWave(dir.file("take.wav"), expectedBytes); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const WaveData wave = readWave(dir.file("take.wav"));
     ASSERT_EQ(wave.channels.size(), 2u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -238,7 +239,7 @@ TEST_F(WindowModel, PostsFromOtherThreadsAllArriveInEachThreadsOrder) {
     EXPECT_EQ(next, std::vector<LPARAM>(kThreads, kEach));
 }
 
-TEST_F(WindowModel, EachThreadPumpsOnlyItsOwnWindowsAndASendFromElsewhereIsPosted) {
+TEST_F(WindowModel, EachThreadPumpsOnlyItsOwnWindows) {
     OtherThread worker;
     std::thread::id workerId;
     HWND theirs = nullptr;
@@ -257,7 +258,6 @@ TEST_F(WindowModel, EachThreadPumpsOnlyItsOwnWindowsAndASendFromElsewhereIsPoste
 
     PostMessageA(mine, kPing, 1, 0);
     PostMessageA(theirs, kPing, 2, 0);
-    EXPECT_EQ(SendMessageA(theirs, kPing, 3, 0), 0);   // queued on the owner
     ASSERT_EQ(SetTimer(theirs, 9, 10, nullptr), 9u);
     InvalidateRect(theirs, nullptr, TRUE);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -268,12 +268,46 @@ TEST_F(WindowModel, EachThreadPumpsOnlyItsOwnWindowsAndASendFromElsewhereIsPoste
 
     deliveries.clear();
     worker.Run([] { PumpWindowMessages(); });
-    EXPECT_EQ(Only(kPing), (std::vector<Delivery>{{theirs, kPing, 2, 0}, {theirs, kPing, 3, 0}}));
+    EXPECT_EQ(Only(kPing), (std::vector<Delivery>{{theirs, kPing, 2, 0}}));
     EXPECT_EQ(Only(WM_TIMER), (std::vector<Delivery>{{theirs, WM_TIMER, 9, 0}}));
     EXPECT_EQ(Only(WM_PAINT), (std::vector<Delivery>{{theirs, WM_PAINT, 0, 0}}));
-    EXPECT_EQ(pingThreads, (std::vector<std::thread::id>{std::this_thread::get_id(), workerId, workerId}));
+    EXPECT_EQ(pingThreads, (std::vector<std::thread::id>{std::this_thread::get_id(), workerId}));
     hook = nullptr;
     worker.Run([&] { DestroyWindow(theirs); });
+}
+
+// A send from another thread runs at the owner's pump and the sender gets its result; the record
+// lParam points to is read while the sender waits.
+TEST_F(WindowModel, ASendFromAnotherThreadRunsAtTheOwnersPumpAndReturnsItsResult) {
+    HWND mine = Create();
+    std::vector<std::pair<WPARAM, std::thread::id>> pings;
+    hook = [&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != kPing) return DefWindowProcA(window, message, wParam, lParam);
+        pings.emplace_back(wParam, std::this_thread::get_id());
+        return lParam ? *reinterpret_cast<const int*>(lParam) : 0;
+    };
+    std::atomic<bool> sent{false};
+    LRESULT result = 0;
+    std::thread sender([&] {
+        const int record = 42;
+        result = SendMessageA(mine, kPing, 2, reinterpret_cast<LPARAM>(&record));
+        sent = true;
+    });
+    while (!sent) PumpWindowMessages();
+    sender.join();
+    EXPECT_EQ(result, 42);
+    const auto self = std::this_thread::get_id();
+    EXPECT_EQ(pings, (std::vector<std::pair<WPARAM, std::thread::id>>{{2, self}}));
+
+    // A window that goes while the sender waits: the message is dropped and the result is 0.
+    pings.clear();
+    std::thread late([&] { result = SendMessageA(mine, kPing, 3, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    DestroyWindow(mine);
+    late.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(pings.empty());
+    hook = nullptr;
 }
 
 TEST_F(WindowModel, DebugBuildsStopAWindowUsedOffItsOwnerThread) {
