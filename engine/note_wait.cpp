@@ -1,8 +1,12 @@
 // Notes that wait for the wave data of their sample: the data of a library folder's sample
-// is read on first use by the hub's worker. Audio thread; allocates nothing, takes no lock.
+// is read on first use by the hub's worker. Audio thread; allocates nothing, takes no lock,
+// and waits only when the host renders offline.
 #include "engine/tolvsampler.h"
 #include "instruments/sample.h"
 #include "instruments/sample_reads.h"
+
+#include <chrono>
+#include <thread>
 
 void vSampler::AwaitSampleData(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
                                int32_t tag, int32_t velocity) {
@@ -24,6 +28,17 @@ void vSampler::StartWaitingNotes() {
         }
     }
     waitingNoteCount = kept;
+}
+
+void vSampler::AwaitReadsWhenOffline() {
+    if (callHost(audioMasterGetCurrentProcessLevel) != kVstProcessLevelOffline) return;
+    const auto readsEnded = [this] {
+        for (int32_t i = 0; i < waitingNoteCount; ++i)
+            if (waitingNotes[i].sample->loadState.load(std::memory_order_acquire) != vSampleReads::kIdle) return false;
+        return true;
+    };
+    for (int32_t waited = 0; waited < kOfflineReadWaitMs && !readsEnded(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool vSampler::DropWaitingNotes(const void* target) {

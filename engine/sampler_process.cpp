@@ -82,7 +82,10 @@ void vSampler::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
 void vSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     const vAudioPass pass(audioFence);
     TakeRequests();
-    if (waitingNoteCount > 0) StartWaitingNotes();
+    if (waitingNoteCount > 0) {
+        AwaitReadsWhenOffline();
+        StartWaitingNotes();
+    }
     const DenormalsOff denormalsOff;
     const bool accumulate = sampleFrames <= 0;
     const int64_t frames = accumulate ? -static_cast<int64_t>(sampleFrames) : sampleFrames;

@@ -522,6 +522,11 @@ private:
     void AwaitSampleData(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
                          int32_t tag, int32_t velocity);
     void StartWaitingNotes();
+    // A host rendering offline (not in real time) has the audio call wait, at most
+    // kOfflineReadWaitMs, until the reads its waiting notes asked for have ended, so that
+    // each note starts where its event put it; a real-time call never waits.
+    static constexpr int32_t kOfflineReadWaitMs = 10000;
+    void AwaitReadsWhenOffline();
     // The notes that hold the target (null or this instance: all); for a note off, those of
     // the channel with that key (any key for -1), or of that tag for the tracker host's
     // edition. Return whether one went.
