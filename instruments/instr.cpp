@@ -167,7 +167,7 @@ void vInstr::UpdateTables() {
 
 int32_t vInstr::ClearUsage() {
     for (int32_t i = 0; i < samples.GetCount(); ++i)
-        std::atomic_ref<int32_t>(samples[i]->usage).store(0, std::memory_order_relaxed);
+        if (vSample* sample = samples[i]) std::atomic_ref<int32_t>(sample->usage).store(0, std::memory_order_relaxed);
     return samples.GetCount();
 }
 
