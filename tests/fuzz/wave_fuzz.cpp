@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,24 @@ struct MemoryFile {
     const int fd;
     const std::string path;
 };
+
+// A folder of this process's own for the saves, removed at exit.
+char saveFolder[] = "/tmp/brovanta-wave-fuzz-XXXXXX";
+char savedFile[sizeof saveFolder + 16];
+
+const char* SavedFile() {
+    static const bool made = [] {
+        Require(mkdtemp(saveFolder) != nullptr);
+        std::snprintf(savedFile, sizeof savedFile, "%s/saved.wav", saveFolder);
+        std::atexit([] {
+            std::remove(savedFile);
+            rmdir(saveFolder);
+        });
+        return true;
+    }();
+    (void)made;
+    return savedFile;
+}
 
 void ReadEveryWay(vWaveSourceBase& stream) {
     const int32_t frames = stream.GetLength();
@@ -61,9 +80,9 @@ void LoadAndSave(const std::string& input) {
     if (!sample) return;
     Require(sample->header.channels == 1 || sample->header.channels == 2);
     if (sample->IsUnloaded()) return;
-    static const MemoryFile saved("saved.wav");
-    Require(sample->SaveWave(saved.path.c_str()));
-    vSample* again = instr.LoadWave(1, saved.path.c_str(), nullptr, nullptr, 0);
+    // A save replaces its file through a temporary beside it: a real folder, not a memory file.
+    Require(sample->SaveWave(SavedFile()));
+    vSample* again = instr.LoadWave(1, SavedFile(), nullptr, nullptr, 0);
     Require(again && again->GetLength() == sample->GetLength());
     const size_t bytes = static_cast<size_t>(sample->leftChannel->count) * sizeof(float);
     Require(std::memcmp(again->leftChannel->data, sample->leftChannel->data, bytes) == 0);
