@@ -72,10 +72,11 @@ struct Reads {
     }
 };
 
-Reads& State() {
-    static Reads reads;
-    return reads;
-}
+// Made when the module loads: the audio thread's first request must not construct it (the
+// queue of taken requests allocates).
+Reads reads;
+
+Reads& State() { return reads; }
 
 }  // namespace
 

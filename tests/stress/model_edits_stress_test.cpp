@@ -213,15 +213,20 @@ TEST_F(ModelEdits, Parameters) {
     });
 }
 
-TEST_F(ModelEdits, LibraryFolderActions) {
-    testing_support::TempDir dir;
+// A library folder of one instrument holding the fixture's three samples; its root.
+AnsiString WriteLibraryFolder(const testing_support::TempDir& dir, vInstr& instr) {
     const std::filesystem::path folder = dir.path() / "lib" / "a.grp" / "00.i";
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 3; ++i) {
         const std::string name = "tone" + std::to_string(i) + ",'C-0'-'G-10',0-127,'C-4'.wav";
-        ASSERT_TRUE(play.instr->GetSample(i)->SaveWave((folder / name).string().c_str()));
+        EXPECT_TRUE(instr.GetSample(i)->SaveWave((folder / name).string().c_str()));
     }
-    const AnsiString root((dir.path() / "lib").string().c_str());
+    return AnsiString((dir.path() / "lib").string().c_str());
+}
+
+TEST_F(ModelEdits, LibraryFolderActions) {
+    testing_support::TempDir dir;
+    const AnsiString root = WriteLibraryFolder(dir, *play.instr);
     play.sampler.diskLibrary = true;
     play.instr = nullptr;  // the first load replaces it
     Stress([&](int64_t n) {
@@ -250,13 +255,7 @@ TEST_F(ModelEdits, LibraryFolderActions) {
 
 TEST_F(ModelEdits, NotesWaitForLibrarySamplesTheEditorUnloadsAndDeletes) {
     testing_support::TempDir dir;
-    const std::filesystem::path folder = dir.path() / "lib" / "a.grp" / "00.i";
-    std::filesystem::create_directories(folder);
-    for (int i = 0; i < 3; ++i) {
-        const std::string name = "tone" + std::to_string(i) + ",'C-0'-'G-10',0-127,'C-4'.wav";
-        ASSERT_TRUE(play.instr->GetSample(i)->SaveWave((folder / name).string().c_str()));
-    }
-    const AnsiString root((dir.path() / "lib").string().c_str());
+    const AnsiString root = WriteLibraryFolder(dir, *play.instr);
     play.sampler.diskLibrary = true;
     play.instr = nullptr;
     play.sampler.LoadLibraryFolder(root);
