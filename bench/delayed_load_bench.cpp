@@ -1,6 +1,6 @@
 // How long a library sample's first use waits for its wave file: the read of a 32-bit float
 // WAVE file of 1 MB and of 20 MB into a sample without data, as the delayed load does it.
-#include "instruments/instr.h"
+#include "instruments/model/instr.h"
 
 #include <benchmark/benchmark.h>
 

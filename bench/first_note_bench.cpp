@@ -2,11 +2,11 @@
 // with sound, for a sample of 1 MB and of 20 MB (32-bit float WAVE files) that no note has
 // played. The blocks follow one another as fast as they render; the note waits for the
 // hub's worker to read the file and then starts in the next block.
-#include "engine/lib_joiner.h"
-#include "engine/tolvsampler.h"
-#include "instruments/instr.h"
-#include "instruments/instr_library.h"
-#include "instruments/sample.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/samples/sample.h"
 
 #include <benchmark/benchmark.h>
 

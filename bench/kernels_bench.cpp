@@ -1,7 +1,7 @@
 // The interpolation kernels as the renderer calls them: through the selected kernel's
 // function pointer, one call per output sample, the position advancing by a 32.32 step
 // across a sample's data. Reported as time per output sample.
-#include "engine/std_res.h"
+#include "engine/rendering/std_res.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 #include "voice_render_setup.h"
 
-#include "engine/std_res.h"
-#include "instruments/instr.h"
-#include "instruments/instr_library.h"
-#include "instruments/instr_profile.h"
-#include "instruments/sample.h"
+#include "engine/rendering/std_res.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // A plug-in object playing many held notes of one looped sample, for the render
 // benchmarks: the notes go in through processEvents, the audio comes out of
 // processReplacing exactly as a host drives it.
-#include "engine/tolvsampler.h"
+#include "engine/host_interface/tolvsampler.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "cells/canvas_common_set.h"
+#include "canvas_common_set.h"
 
-#include "platform/win/window_surface.h"
+#include "platform/win/windows/window_surface.h"
 
 void CANVASCOMMONSET::BeginPaint(bool begin, HWND window) {
     if (begin) {

@@ -6,8 +6,8 @@
 //
 // Threads: paint cycles run on the UI thread; the lock keeps other threads that paint with
 // the same record out until the cycle ends.
-#include "cells/mrew_synchronizer.h"
-#include "platform/win/gdi.h"
+#include "mrew_synchronizer.h"
+#include "platform/win/gdi/gdi.h"
 
 #include <cstdint>
 

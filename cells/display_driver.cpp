@@ -1,6 +1,6 @@
-#include "cells/display_driver.h"
+#include "display_driver.h"
 
-#include "platform/vcl/graphics.h"
+#include "platform/vcl/graphics/graphics.h"
 
 namespace {
 

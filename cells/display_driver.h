@@ -10,12 +10,12 @@
 // Anything else put into the context makes the matching index -1.
 //
 // Threads: the UI thread, inside a paint cycle (vPainter) that holds the painting lock.
-#include "cells/canvas_common_set.h"
+#include "canvas_common_set.h"
 #include "foundation/dual_list.h"
 #include "foundation/qx.h"
 #include "foundation/value_templates.h"
-#include "platform/win/gdi.h"
-#include "storage/draw_values.h"
+#include "platform/win/gdi/gdi.h"
+#include "storage/drawing/draw_values.h"
 
 #include <cstdint>
 

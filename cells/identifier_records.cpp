@@ -1,7 +1,7 @@
-#include "cells/identifier_records.h"
+#include "identifier_records.h"
 
-#include "platform/vcl/sys_utils.h"
-#include "storage/vformat.h"
+#include "platform/vcl/core/sys_utils.h"
+#include "storage/texts/vformat.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Identities of items: a floating-point identifier and two integers, and their text form.
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
-#include "cells/mrew_synchronizer.h"
+#include "mrew_synchronizer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/win/message_box.h"
-#include "platform/win/synchronization.h"
+#include "platform/win/windows/message_box.h"
+#include "platform/win/system/synchronization.h"
 
 namespace {
 

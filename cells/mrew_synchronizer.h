@@ -12,8 +12,8 @@
 //
 // Every field that threads share without `lock` is atomic; the record array and its count
 // change only under both `lock` and the spin word.
-#include "cells/manual_reset_event.h"
-#include "platform/vcl/ansi_string.h"
+#include "manual_reset_event.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <atomic>
 #include <cstdint>

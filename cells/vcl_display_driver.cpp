@@ -1,4 +1,4 @@
-#include "cells/vcl_display_driver.h"
+#include "vcl_display_driver.h"
 
 #include <string>
 

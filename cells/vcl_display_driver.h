@@ -9,8 +9,8 @@
 // as they are; GDI results are not examined otherwise.
 //
 // Threads: the UI thread, inside a paint cycle.
-#include "cells/display_driver.h"
-#include "platform/vcl/graphics.h"
+#include "display_driver.h"
+#include "platform/vcl/graphics/graphics.h"
 
 class VCLDisplayDriver : public vDisplayDriver<TCanvas> {
 public:

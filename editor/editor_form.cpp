@@ -1,4 +1,4 @@
-#include "editor/editor_form.h"
+#include "editor_form.h"
 
 vEditorForm::vEditorForm(int width, int height) : TCustomControl(nullptr) {
     SetName("EditorForm");

@@ -3,7 +3,7 @@
 // inside the host's window while the editor is open.
 //
 // Threads: the UI thread only (the thread that calls the editor's opcodes).
-#include "platform/vcl/controls.h"
+#include "platform/vcl/controls/controls.h"
 
 class vEditorForm : public TCustomControl {
 public:

@@ -1,10 +1,10 @@
-#include "editor/veditor.h"
+#include "veditor.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "editor/editor_form.h"
+#include "editor_form.h"
 #include "platform/x11/x11_editor_host.h"
 
 vEditor::vEditor(AudioEffect* effect) : AEffEditor(effect) {}

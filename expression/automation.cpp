@@ -1,4 +1,4 @@
-#include "expression/automation.h"
+#include "automation.h"
 
 #include <charconv>
 #include <string>

@@ -6,9 +6,9 @@
 // fails, throws EAutomationError.
 //
 // Nothing here starts or finds an application: a host hands its own objects in.
-#include "platform/vcl/ansi_string.h"
-#include "platform/vcl/exception.h"
-#include "platform/vcl/wide_string.h"
+#include "platform/vcl/core/ansi_string.h"
+#include "platform/vcl/core/exception.h"
+#include "platform/vcl/core/wide_string.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "expression/elementary_functions.h"
+#include "elementary_functions.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Functions that choose between values or compare them: IFEQUAL, IFINRANGE, IFSMALLER,
 // IFGREATER, Max and Min. A function whose argCount differs from its own answers with
 // the text of its count message.
-#include "expression/math_containers.h"
+#include "math_containers.h"
 
 class FIFEQUAL : public SMathFunction {
 public:

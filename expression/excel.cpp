@@ -1,4 +1,4 @@
-#include "expression/excel.h"
+#include "excel.h"
 
 #include "platform/text/paths.h"
 

@@ -3,9 +3,9 @@
 // the application object into `excel` (and a sheet into `sheet` before searching);
 // vExcel opens or creates a workbook file, finds named items of the application's
 // collections and walks the matches of a text in a sheet range.
-#include "expression/automation.h"
+#include "automation.h"
 #include "foundation/qx.h"
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <cstdint>
 

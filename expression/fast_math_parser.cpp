@@ -1,9 +1,9 @@
-#include "expression/fast_math_parser.h"
+#include "fast_math_parser.h"
 
-#include "platform/vcl/sys_utils.h"
-#include "expression/script_text.h"
-#include "platform/vcl/exception.h"
-#include "storage/vformat.h"
+#include "platform/vcl/core/sys_utils.h"
+#include "script_text.h"
+#include "platform/vcl/core/exception.h"
+#include "storage/texts/vformat.h"
 
 #include <cmath>
 #include <cstring>

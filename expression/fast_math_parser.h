@@ -8,7 +8,7 @@
 // Positions count from 1; Exec appends the end character (code 1). Exec keeps the
 // position and text of a run in progress, so a function may evaluate through the parser
 // that called it.
-#include "expression/math_containers.h"
+#include "math_containers.h"
 #include "foundation/obj_list.h"
 
 enum TParserFunc {

@@ -3,7 +3,7 @@
 // the area as a whole spreads further than the tolerance. An area that starts near the
 // level of the last one stored replaces it (as does one that ends near that level and is
 // wider).
-#include "expression/horizontal_areas.h"
+#include "horizontal_areas.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // Flat stretches (plateaus) of a curve, found by sliding a window over its points.
-#include "expression/graph_array.h"
+#include "graph_array.h"
 
 // Appends the flat areas of curve to areas (kept as it was before the call, except that
 // the last area stored may be replaced), four values per area: x and y of its first

@@ -1,4 +1,4 @@
-#include "expression/math_containers.h"
+#include "math_containers.h"
 
 #include "foundation/optimum.h"
 

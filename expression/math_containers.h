@@ -2,7 +2,7 @@
 // Fixed-slot owning tables of named objects, and the process-wide libraries every parser
 // shares. Lookups take the lowest slot whose hash and name both match. The globals serve
 // one thread at a time.
-#include "expression/math_objects.h"
+#include "math_objects.h"
 
 #include <vector>
 

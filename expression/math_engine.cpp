@@ -1,12 +1,12 @@
-#include "expression/math_engine.h"
+#include "math_engine.h"
 
-#include "platform/vcl/sys_utils.h"
-#include "expression/script_text.h"
+#include "platform/vcl/core/sys_utils.h"
+#include "script_text.h"
 #include "foundation/qx.h"
-#include "platform/vcl/exception.h"
-#include "storage/text_preparation.h"
-#include "storage/text_search.h"
-#include "storage/tmem.h"
+#include "platform/vcl/core/exception.h"
+#include "storage/texts/text_preparation.h"
+#include "storage/texts/text_search.h"
+#include "storage/memory/tmem.h"
 
 #include <cstring>
 #include <memory>

@@ -8,7 +8,7 @@
 // During a call the body sees its parameters as variables of that engine and, by lookup,
 // the variables of the calling parser; nothing of the caller is copied, so repeated
 // calls never fill the variable slots.
-#include "expression/fast_math_parser.h"
+#include "fast_math_parser.h"
 
 class TMEM;
 

@@ -1,4 +1,4 @@
-#include "expression/math_functions.h"
+#include "math_functions.h"
 
 #include <cfenv>
 #include <cmath>

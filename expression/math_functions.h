@@ -3,7 +3,7 @@
 // variable "pi", added to one engine by FillFuncsFor. A computation that meets a
 // floating-point fault (invalid operation, division by zero, overflow) leaves the number
 // 0 in the result and still answers true.
-#include "expression/fast_math_parser.h"
+#include "fast_math_parser.h"
 
 class VCustomFunc : public SMathFunction {
 public:

@@ -1,9 +1,9 @@
-#include "expression/math_objects.h"
+#include "math_objects.h"
 
-#include "expression/script_text.h"
+#include "script_text.h"
 #include "foundation/optimum.h"
 #include "platform/text/printf_format.h"
-#include "storage/vformat.h"
+#include "storage/texts/vformat.h"
 
 #include <string>
 

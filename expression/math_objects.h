@@ -2,7 +2,7 @@
 // The values and named objects of the expression engine: variables hold an 80-bit
 // extended real or a text; functions hold 20 argument slots that a call fills before
 // Calc runs. Names match case-sensitively; containers compare a 16-bit hash first.
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "expression/one_sheet.h"
+#include "one_sheet.h"
 
 #include "platform/text/paths.h"
-#include "platform/win/file_replace.h"
+#include "platform/win/files/file_replace.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // A sheet: a named script text read from a file. A file whose name holds ".MATH_SRC" (any
 // letter case) holds the text as it is; any other holds it scrambled by EnCryptSrc.
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "expression/resource_manager.h"
+#include "resource_manager.h"
 
-#include "platform/vcl/sys_utils.h"
-#include "expression/script_text.h"
+#include "platform/vcl/core/sys_utils.h"
+#include "script_text.h"
 #include "platform/text/codepage.h"
 #include "platform/text/paths.h"
-#include "storage/message_boxes.h"
+#include "storage/system/message_boxes.h"
 
 #include <dlfcn.h>
 

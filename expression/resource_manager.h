@@ -9,8 +9,8 @@
 // A module supplies objects of its own classes derived from SMathFunction; it links the
 // few base classes it needs into itself (they are not exported, since a host opens the
 // plug-in with RTLD_LOCAL), and both sides share the C++ run time's allocator.
-#include "expression/math_engine.h"
-#include "expression/one_sheet.h"
+#include "math_engine.h"
+#include "one_sheet.h"
 
 #include <memory>
 #include <vector>

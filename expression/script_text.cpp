@@ -1,5 +1,5 @@
 // Expression tests, statement and bracket scans, words, numbers and dates.
-#include "expression/script_text.h"
+#include "script_text.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,13 +1,13 @@
 #pragma once
 // Text functions of the script engine: the comment removal and quoted texts of
-// storage/comments_and_quotes.h, expression tests, statement and bracket scanning, word
+// storage/texts/comments_and_quotes.h, expression tests, statement and bracket scanning, word
 // extraction, a number scanner and readers of dates and times by a pattern.
 //
 // Functions over char* work in place on a writable zero-terminated buffer; AnsiString
 // positions count from 1. Quotes: one in-quote state that every ' and " flips, either
 // kind opening and either closing.
-#include "platform/vcl/ansi_string.h"
-#include "storage/comments_and_quotes.h"
+#include "platform/vcl/core/ansi_string.h"
+#include "storage/texts/comments_and_quotes.h"
 
 // 0 for a quoted text; otherwise 1 when t holds one of + - / * ) ^ (.
 int IsExpression(const AnsiString& t);

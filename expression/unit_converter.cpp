@@ -1,9 +1,9 @@
 // Unit definitions, expression rewriting and the factor computed by a private engine.
-#include "expression/unit_converter.h"
+#include "unit_converter.h"
 
-#include "expression/resource_manager.h"
-#include "storage/struct_txt_reader.h"
-#include "storage/vformat.h"
+#include "resource_manager.h"
+#include "storage/texts/struct_txt_reader.h"
+#include "storage/texts/vformat.h"
 
 #include <cstring>
 #include <string>

@@ -7,8 +7,8 @@
 // When SetSize, DeleteRows or DeleteColumns shrink the table, every sort index of the
 // column array and of each column loses the entries that point past the new end, keeping
 // the order of the rest, so no index refers to a column or cell that is gone.
-#include "foundation/obj_array.h"
-#include "foundation/vobject.h"
+#include "obj_array.h"
+#include "vobject.h"
 
 #include <cstdint>
 #include <type_traits>

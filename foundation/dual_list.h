@@ -7,8 +7,8 @@
 // OnDelete sees each item about to be deleted, before any item of the same operation
 // goes; OnAdd sees each item after it was linked and indexed. The lock counter brackets
 // the changing operations (they nest); the list itself never tests it.
-#include "foundation/obj_list.h"
-#include "foundation/varray.h"
+#include "obj_list.h"
+#include "varray.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "foundation/fobject.h"
+#include "fobject.h"
 
 void FOBJECT::Clear() {
     id = 0;

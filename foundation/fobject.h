@@ -1,7 +1,7 @@
 #pragma once
 // The root of the list and storage classes: an id that owners search by and a name that
 // list searches compare exactly.
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "foundation/hr_check.h"
+#include "hr_check.h"
 
 #include <cstdio>
 #include <mutex>
@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win/debug_break.h"
-#include "platform/win/format_message.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/debug_break.h"
+#include "platform/win/system/format_message.h"
+#include "platform/win/windows/message_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // the debugger (then go on).
 //
 // Threads: the caller's; a failure blocks on the modal box.
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 // The longest message, file text and box text, each with its terminating zero; longer
 // texts are cut.

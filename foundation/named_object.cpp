@@ -1,4 +1,4 @@
-#include "foundation/named_object.h"
+#include "named_object.h"
 
 void vNamedObject::Clear() {
     id = 0;

@@ -2,7 +2,7 @@
 // Roots of the named records (vNamedObject) and of the sound work objects
 // (vNamedSoundObject). Each has the layout and the four operations of FOBJECT but is a
 // class of its own: none derives from another.
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <cstdint>
 

@@ -19,9 +19,9 @@
 // neither are left in identity order. Up to 10 entries sort by (stable) insertion, more
 // by a quicksort that is not stable: a median-of-three pivot and a three-way partition
 // keep presorted runs and runs of equal elements at n log n.
-#include "foundation/ownership.h"
-#include "foundation/value_templates.h"
-#include "foundation/varray.h"
+#include "ownership.h"
+#include "value_templates.h"
+#include "varray.h"
 
 #include <algorithm>
 #include <concepts>

@@ -14,10 +14,10 @@
 // ListItemName and ListItemId (searches; by default the item's `name` and `id`) and
 // ListItemAfter (Sort's order test, true when the first item belongs after the second; by
 // default operator>).
-#include "foundation/fobject.h"
-#include "foundation/ownership.h"
-#include "platform/vcl/ansi_string.h"
-#include "platform/win/interlocked.h"
+#include "fobject.h"
+#include "ownership.h"
+#include "platform/vcl/core/ansi_string.h"
+#include "platform/win/system/interlocked.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "foundation/optimum.h"
+#include "optimum.h"
 
 #include <algorithm>
 #include <chrono>

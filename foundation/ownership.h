@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for owners of heap objects. A null pointer is always accepted.
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 // Deletes the object (through its virtual destructor where it has one) and leaves null.
 template <class T>

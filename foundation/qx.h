@@ -14,8 +14,8 @@
 // Texts are Windows-1251 bytes; Compare orders them by the fixed rule of
 // platform/text/collation.h, never by the process locale.
 #include "platform/text/printf_format.h"
-#include "foundation/simple_array.h"
-#include "platform/vcl/ansi_string.h"
+#include "simple_array.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <array>
 #include <cstdint>
@@ -162,7 +162,7 @@ public:
     void SplitToArray(ObjArray<qx>& array, const char* sep, bool keepEmpty, bool skipQuoted);
     void SplitAtChar(FOBJLIST<qx>& list, char sep);
 
-    // File contents (storage/qx_file.cpp).
+    // File contents (storage/files/qx_file.cpp).
     // Reads up to n bytes (-1: all) as raw bytes without terminator; false for an unopened
     // or empty file or a short read, which leave the string as it was (an empty file
     // leaves it without buffer).

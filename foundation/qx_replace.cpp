@@ -4,9 +4,9 @@
 // first (offset, length of what they replace, the replacement), then the pieces between
 // them are copied around the replacements. Occurrences that would overlap an earlier one
 // are dropped, so the copy never runs backwards.
-#include "foundation/qx.h"
+#include "qx.h"
 
-#include "foundation/obj_list.h"
+#include "obj_list.h"
 
 #include <algorithm>
 #include <cstdint>

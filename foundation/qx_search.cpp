@@ -1,7 +1,7 @@
 // qx: searching, word scans and quoted text.
-#include "foundation/qx.h"
+#include "qx.h"
 
-#include "foundation/obj_list.h"
+#include "obj_list.h"
 
 #include <cstring>
 

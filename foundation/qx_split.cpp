@@ -1,8 +1,8 @@
 // qx: splitting into lists and arrays, and the text operations on lists of strings.
-#include "foundation/qx.h"
+#include "qx.h"
 
-#include "foundation/obj_array.h"
-#include "foundation/obj_list.h"
+#include "obj_array.h"
+#include "obj_list.h"
 
 #include <cstring>
 

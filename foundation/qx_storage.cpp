@@ -1,7 +1,7 @@
 // qx: storage, assignment, concatenation and comparison.
-#include "foundation/qx.h"
+#include "qx.h"
 
-#include "platform/win/compare_string.h"
+#include "platform/win/system/compare_string.h"
 
 #include <algorithm>
 #include <cstdint>

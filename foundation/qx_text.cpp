@@ -1,5 +1,5 @@
 // qx: pieces, trimming, unquoting and character translation.
-#include "foundation/qx.h"
+#include "qx.h"
 
 #include <cstring>
 

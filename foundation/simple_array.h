@@ -15,8 +15,8 @@
 // New buffers start zeroed (or default-constructed), so elements that an operation opens
 // without clearing never hold stale memory. Positions and counts are 32-bit; 2147483647
 // is the end position of the inserting members. Errors are thrown as const char* texts.
-#include "foundation/optimum.h"
-#include "foundation/vobject.h"
+#include "optimum.h"
+#include "vobject.h"
 
 #include <algorithm>
 #include <cstdint>

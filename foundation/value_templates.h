@@ -2,7 +2,7 @@
 // Small value types and generic helpers: the rectangle vRect, the point vPoint, the bit
 // set vSet for small enumerations, and the range tests. All inline; none holds a resource
 // or reports an error.
-#include "foundation/optimum.h"
+#include "optimum.h"
 
 #include <cstdint>
 

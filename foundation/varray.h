@@ -6,7 +6,7 @@
 // borrowed (the caller's object; bit 4 set): the array destroys only an owned one.
 // Setting a new value releases an owned previous one. Either form of SetClearingValue sets
 // bit 2, and nothing clears it again.
-#include "foundation/simple_array.h"
+#include "simple_array.h"
 
 #include <cstdint>
 

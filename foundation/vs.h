@@ -1,7 +1,7 @@
 #pragma once
 // VS: two texts that belong together and a number, kept in lists (FOBJLIST<VS>). Lists
 // find a pair by its first text and sort pairs by the number, ascending.
-#include "foundation/qx.h"
+#include "qx.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // host asks, or answer null to a host that reports version 0. Each instance gets its editor
 // through the factory installed here.
 #include "editor/veditor.h"
-#include "engine/editor_factory.h"
-#include "engine/tolvsampler.h"
+#include "engine/host_interface/editor_factory.h"
+#include "engine/host_interface/tolvsampler.h"
 #include "platform/vst/plugin_entry.h"
 
 namespace {

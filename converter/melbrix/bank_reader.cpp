@@ -4,11 +4,11 @@
 // zone also gives its sample's tuning, level and hard pan, a stereo pair one two-channel
 // sample, and the zone that plays middle C the instrument's volume envelope. A file is
 // checked before libgig opens it.
-#include "converter/melbrix/bank_reader.h"
-#include "converter/melbrix/sf2_zones.h"
+#include "bank_reader.h"
+#include "sf2_zones.h"
 
-#include "converter/melbrix/program_builder.h"
-#include "converter/melbrix/riff_check.h"
+#include "program_builder.h"
+#include "riff_check.h"
 
 #include <libgig/DLS.h>
 #include <libgig/RIFF.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Instrument libraries of banks and programs (sf2, dls): listed, and one program at a time
 // handed out as a module of one instrument with its samples.
-#include "converter/melbrix/conv_objects.h"
+#include "conv_objects.h"
 
 #include <cstdint>
 #include <memory>

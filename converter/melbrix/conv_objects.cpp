@@ -1,4 +1,4 @@
-#include "converter/melbrix/conv_objects.h"
+#include "conv_objects.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The converter object and the library's two entries. Module extensions are read with
 // libxmp, sound banks with libgig; a file of another extension answers failure.
-#include "converter/melbrix/bank_reader.h"
-#include "converter/melbrix/conv_objects.h"
-#include "converter/melbrix/xmp_reader.h"
-#include "storage/writers.h"
+#include "bank_reader.h"
+#include "conv_objects.h"
+#include "xmp_reader.h"
+#include "storage/files/writers.h"
 
 #include <algorithm>
 #include <cstdio>

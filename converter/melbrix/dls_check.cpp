@@ -1,4 +1,4 @@
-#include "converter/melbrix/dls_check.h"
+#include "dls_check.h"
 
 #include <map>
 #include <set>

@@ -2,7 +2,7 @@
 // DLS collections checked before libgig reads them: the chunks libgig takes for granted,
 // counts that fit their chunks, wave links that name existing waves, and sane wave formats
 // and loops.
-#include "converter/melbrix/riff_check.h"
+#include "riff_check.h"
 
 #include <string>
 

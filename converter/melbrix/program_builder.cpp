@@ -1,6 +1,6 @@
-#include "converter/melbrix/program_builder.h"
+#include "program_builder.h"
 
-#include "converter/melbrix/riff_check.h"
+#include "riff_check.h"
 
 #include <algorithm>
 

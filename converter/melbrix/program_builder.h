@@ -3,7 +3,7 @@
 // first of four layers where its keys are all free (a region that fits none is dropped);
 // regions that play one source sample with the same settings share one sample, and each
 // source is decoded once per program. A program holds at most kMaxDecodedValues values.
-#include "converter/melbrix/conv_objects.h"
+#include "conv_objects.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "converter/melbrix/riff_check.h"
+#include "riff_check.h"
 
-#include "converter/melbrix/dls_check.h"
-#include "converter/melbrix/sf2_check.h"
+#include "dls_check.h"
+#include "sf2_check.h"
 
 #include <algorithm>
 

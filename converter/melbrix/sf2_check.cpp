@@ -1,4 +1,4 @@
-#include "converter/melbrix/sf2_check.h"
+#include "sf2_check.h"
 
 #include <vector>
 

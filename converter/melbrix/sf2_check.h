@@ -1,7 +1,7 @@
 #pragma once
 // SoundFont 2 banks checked before libgig reads them: the lists and chunks libgig takes for
 // granted, record tables whose indexes name existing records, and sane sample headers.
-#include "converter/melbrix/riff_check.h"
+#include "riff_check.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "converter/melbrix/sf2_zones.h"
+#include "sf2_zones.h"
 
 #include <libgig/RIFF.h>
 #include <libgig/SF.h>

@@ -3,7 +3,7 @@
 // its fade-out; every sample becomes a mono sample at 8363 Hz (the rate at which tracker
 // samples play their middle C), its base note moved by the transpose of the first
 // sub-instrument that plays it.
-#include "converter/melbrix/xmp_reader.h"
+#include "xmp_reader.h"
 
 #include <xmp.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tracker modules (it, xm, s3m, mod and the other formats libxmp knows) as converter
 // modules.
-#include "converter/melbrix/conv_objects.h"
+#include "conv_objects.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "platform/chart/chart.h"
+#include "chart.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/win/window_surface.h"
+#include "platform/win/windows/window_surface.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/chart/chart_axis.h"
-#include "platform/chart/chart_gradient.h"
-#include "platform/chart/chart_series.h"
-#include "platform/chart/chart_tool.h"
-#include "platform/vcl/controls.h"
+#include "chart_axis.h"
+#include "chart_gradient.h"
+#include "chart_series.h"
+#include "chart_tool.h"
+#include "platform/vcl/controls/controls.h"
 
 class TChartTitle : public TPersistent {
 public:

@@ -1,4 +1,4 @@
-#include "platform/chart/chart_axis.h"
+#include "chart_axis.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <string>
 #include <cmath>
 
-#include "platform/chart/chart.h"
+#include "chart.h"
 
 void TChartPen::Assign(const TPersistent* source) {
     TPen::Assign(source);

@@ -7,7 +7,7 @@
 // zero range maps every value to the axis centre. pixel -> value is the inverse, unrounded.
 //
 // Threads: the UI thread only.
-#include "platform/vcl/graphics.h"
+#include "platform/vcl/graphics/graphics.h"
 
 class TCustomChart;
 

@@ -1,7 +1,7 @@
-#include "platform/chart/chart_editors.h"
+#include "chart_editors.h"
 
-#include "platform/vcl/menus.h"
-#include "platform/vcl/stdctrls.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/controls/stdctrls.h"
 
 TTeeShowEditorHook TeeOnShowEditor = nullptr;
 

@@ -6,10 +6,10 @@
 // backend, or when the user or a test's loop step closes it.
 //
 // Threads: the UI thread only.
-#include "platform/chart/chart.h"
-#include "platform/vcl/buttons.h"
-#include "platform/vcl/extctrls.h"
-#include "platform/vcl/forms.h"
+#include "chart.h"
+#include "platform/vcl/controls/buttons.h"
+#include "platform/vcl/controls/extctrls.h"
+#include "platform/vcl/forms/forms.h"
 
 // Called by the chart editor with its dialog just before the dialog shows.
 using TTeeShowEditorHook = void (*)(TCustomForm* form);

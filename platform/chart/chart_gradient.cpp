@@ -1,9 +1,9 @@
-#include "platform/chart/chart_gradient.h"
+#include "chart_gradient.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/win/gdi_pixels.h"
+#include "platform/win/gdi/gdi_pixels.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Gradients of chart panels, shapes, bands and annotations: two or three colours (the middle
 // one at Balance %), in one of the directions the chart offers, and translucent fills.
-#include "platform/vcl/graphics.h"
+#include "platform/vcl/graphics/graphics.h"
 
 enum TGradientDirection { gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft, gdFromCenter, gdRadial };
 

@@ -1,7 +1,7 @@
 // The published properties and parts of the chart: what makes its look, as the component image
 // of a chart holds it.
-#include "platform/chart/chart.h"
-#include "platform/vcl/type_info.h"
+#include "chart.h"
+#include "platform/vcl/core/type_info.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/chart/chart_series.h"
+#include "chart_series.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/chart/chart.h"
+#include "chart.h"
 
 TChartSeries::TChartSeries(TComponent* owner)
     : TComponent(owner),

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/chart/chart_gradient.h"
-#include "platform/chart/chart_value_list.h"
+#include "chart_gradient.h"
+#include "chart_value_list.h"
 
 class TCustomChart;
 class TChartAxis;

@@ -3,7 +3,7 @@
 // hears the chart's mouse events before the chart handles them itself.
 //
 // Threads: the UI thread only.
-#include "platform/vcl/controls.h"
+#include "platform/vcl/controls/controls.h"
 
 class TCustomChart;
 

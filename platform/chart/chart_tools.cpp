@@ -1,9 +1,9 @@
-#include "platform/chart/chart_tools.h"
+#include "chart_tools.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/win/window_surface.h"
+#include "platform/win/windows/window_surface.h"
 
 namespace {
 

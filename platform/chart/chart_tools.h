@@ -5,7 +5,7 @@
 // Threads: the UI thread only.
 #include <functional>
 
-#include "platform/chart/chart.h"
+#include "chart.h"
 
 // Tools bound to one axis.
 class TTeeCustomAxisTool : public TTeeCustomTool {

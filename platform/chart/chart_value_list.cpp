@@ -1,4 +1,4 @@
-#include "platform/chart/chart_value_list.h"
+#include "chart_value_list.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // Threads: the UI thread only.
 #include <vector>
 
-#include "platform/vcl/classes.h"
+#include "platform/vcl/core/classes.h"
 
 enum TChartListOrder { loNone, loAscending, loDescending };
 

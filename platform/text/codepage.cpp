@@ -1,4 +1,4 @@
-#include "platform/text/codepage.h"
+#include "codepage.h"
 
 #include <array>
 #include <cstdint>

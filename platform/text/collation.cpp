@@ -1,6 +1,6 @@
-#include "platform/text/collation.h"
+#include "collation.h"
 
-#include "platform/text/codepage.h"
+#include "codepage.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "platform/text/number_text.h"
+#include "number_text.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/text/printf_format.h"
+#include "printf_format.h"
 
 namespace numtext {
 

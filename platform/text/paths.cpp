@@ -1,6 +1,6 @@
-#include "platform/text/paths.h"
+#include "paths.h"
 
-#include "platform/text/codepage.h"
+#include "codepage.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

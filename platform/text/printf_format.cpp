@@ -1,4 +1,4 @@
-#include "platform/text/printf_format.h"
+#include "printf_format.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "platform/text/wildcard_match.h"
+#include "wildcard_match.h"
 
-#include "platform/text/codepage.h"
+#include "codepage.h"
 
 bool MatchWildcard(const char* mask, const char* text, char many, char one, bool ignoreCase) {
     if (!mask || !*mask) return true;

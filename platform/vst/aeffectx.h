@@ -1,7 +1,7 @@
 #pragma once
 // The records that travel with the 2.x opcodes: events, time information, pin and parameter
 // properties, plug-in categories and the editor rectangle. Layouts are x86_64, checked below.
-#include "platform/vst/aeffect.h"
+#include "aeffect.h"
 
 // Every event starts with these four fields and is at least 32 bytes long.
 struct VstEvent {

@@ -1,4 +1,4 @@
-#include "platform/vst/aeffeditor.h"
+#include "aeffeditor.h"
 
 bool AEffEditor::getRect(ERect** rect) {
     if (rect) *rect = nullptr;

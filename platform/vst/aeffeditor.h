@@ -2,7 +2,7 @@
 // Base class of a plug-in's editor. The plug-in registers one with AudioEffect::setEditor;
 // the dispatcher then forwards the host's editor calls to it. All calls come from the
 // host's user-interface thread.
-#include "platform/vst/aeffectx.h"
+#include "aeffectx.h"
 
 class AudioEffect;
 

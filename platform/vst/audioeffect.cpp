@@ -1,7 +1,7 @@
-#include "platform/vst/audioeffect.h"
+#include "audioeffect.h"
 
-#include "platform/vst/aeffeditor.h"
-#include "platform/vst/vst_text.h"
+#include "aeffeditor.h"
+#include "vst_text.h"
 
 #include <algorithm>
 #include <cmath>

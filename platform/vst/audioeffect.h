@@ -7,7 +7,7 @@
 // thread; everything else from its other threads. The trampolines that the effect record
 // points at catch every exception: a failing call answers 0 or silence, never unwinds
 // into the host.
-#include "platform/vst/aeffect.h"
+#include "aeffect.h"
 
 class AEffEditor;
 

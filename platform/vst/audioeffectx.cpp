@@ -1,7 +1,7 @@
-#include "platform/vst/audioeffectx.h"
+#include "audioeffectx.h"
 
-#include "platform/vst/aeffeditor.h"
-#include "platform/vst/vst_text.h"
+#include "aeffeditor.h"
+#include "vst_text.h"
 
 #include <cstdint>
 

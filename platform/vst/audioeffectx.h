@@ -1,8 +1,8 @@
 #pragma once
 // The 2.x extension of the plug-in base: events, names, can-do answers, pin and parameter
 // properties, and the host calls that came with them (time information, idle, window size).
-#include "platform/vst/aeffectx.h"
-#include "platform/vst/audioeffect.h"
+#include "aeffectx.h"
+#include "audioeffect.h"
 
 class AudioEffectX : public AudioEffect {
 public:

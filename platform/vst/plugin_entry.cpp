@@ -1,4 +1,4 @@
-#include "platform/vst/plugin_entry.h"
+#include "plugin_entry.h"
 
 namespace vst {
 

@@ -7,7 +7,7 @@
 //
 // g++ refuses a function called main that does not return int, so the legacy entry has
 // another C++ name and takes the symbol name "main" through an asm label.
-#include "platform/vst/audioeffect.h"
+#include "audioeffect.h"
 
 namespace vst {
 

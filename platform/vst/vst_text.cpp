@@ -1,4 +1,4 @@
-#include "platform/vst/vst_text.h"
+#include "vst_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/x11/file_dialog_folder.h"
+#include "file_dialog_folder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

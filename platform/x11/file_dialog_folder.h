@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/dialogs.h"
+#include "platform/vcl/forms/dialogs.h"
 
 struct FileDialogEntry {
     AnsiString name;

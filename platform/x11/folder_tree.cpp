@@ -1,4 +1,4 @@
-#include "platform/x11/folder_tree.h"
+#include "folder_tree.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
-#include "platform/x11/x11_clipboard_bridge.h"
+#include "x11_clipboard_bridge.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "platform/text/codepage.h"
-#include "platform/win/clipboard.h"
-#include "platform/x11/x11_error_trap.h"
+#include "platform/win/input/clipboard.h"
+#include "x11_error_trap.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win/win_types.h"
+#include "platform/win/system/win_types.h"
 
 class X11ClipboardBridge {
 public:

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_display_backend.h"
+#include "x11_display_backend.h"
 
 #include <X11/cursorfont.h>
 

@@ -18,9 +18,9 @@
 #include <map>
 #include <mutex>
 
-#include "platform/win/cursor_resources.h"
-#include "platform/win/cursors.h"
-#include "platform/win/display_backend.h"
+#include "platform/win/input/cursor_resources.h"
+#include "platform/win/input/cursors.h"
+#include "platform/win/windows/display_backend.h"
 
 class X11DisplayBackend : public DisplayBackend {
 public:

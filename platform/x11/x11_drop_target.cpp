@@ -1,10 +1,10 @@
-#include "platform/x11/x11_drop_target.h"
+#include "x11_drop_target.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "platform/text/codepage.h"
-#include "platform/win/input_delivery.h"
+#include "platform/win/input/input_delivery.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/windows_model.h"
+#include "platform/win/windows/windows_model.h"
 
 class X11DropTarget : public std::enable_shared_from_this<X11DropTarget> {
 public:

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_editor_host.h"
+#include "x11_editor_host.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "platform/text/codepage.h"
-#include "platform/vcl/menus.h"
+#include "platform/vcl/forms/menus.h"
 
-#include "platform/win/input_delivery.h"
-#include "platform/win/user_input.h"
-#include "platform/win/window_surface.h"
-#include "platform/x11/x11_clipboard_bridge.h"
-#include "platform/x11/x11_display_backend.h"
-#include "platform/x11/x11_drop_target.h"
-#include "platform/x11/x11_editor_window.h"
-#include "platform/x11/x11_error_trap.h"
-#include "platform/x11/x11_file_dialog.h"
-#include "platform/x11/x11_folder_browser.h"
-#include "platform/x11/x11_keys.h"
-#include "platform/x11/x11_message_box.h"
+#include "platform/win/input/input_delivery.h"
+#include "platform/win/input/user_input.h"
+#include "platform/win/windows/window_surface.h"
+#include "x11_clipboard_bridge.h"
+#include "x11_display_backend.h"
+#include "x11_drop_target.h"
+#include "x11_editor_window.h"
+#include "x11_error_trap.h"
+#include "x11_file_dialog.h"
+#include "x11_folder_browser.h"
+#include "x11_keys.h"
+#include "x11_message_box.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win/windows_model.h"
+#include "platform/win/windows/windows_model.h"
 
 class X11EditorWindow;
 class X11DisplayBackend;

@@ -1,8 +1,8 @@
-#include "platform/x11/x11_editor_window.h"
+#include "x11_editor_window.h"
 
 #include <X11/Xutil.h>
 
-#include "platform/x11/x11_error_trap.h"
+#include "x11_error_trap.h"
 
 #include <algorithm>
 

@@ -1,21 +1,21 @@
-#include "platform/x11/x11_file_dialog.h"
+#include "x11_file_dialog.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "platform/text/codepage.h"
-#include "platform/vcl/combo_box.h"
-#include "platform/vcl/edit.h"
-#include "platform/vcl/forms.h"
-#include "platform/vcl/graphics.h"
-#include "platform/vcl/list_box.h"
-#include "platform/vcl/menus.h"
-#include "platform/vcl/panel.h"
-#include "platform/vcl/stdctrls.h"
-#include "platform/win/message_box.h"
-#include "platform/win/user_input.h"
-#include "platform/x11/file_dialog_folder.h"
+#include "platform/vcl/controls/combo_box.h"
+#include "platform/vcl/controls/edit.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/graphics/graphics.h"
+#include "platform/vcl/controls/list_box.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/vcl/controls/stdctrls.h"
+#include "platform/win/windows/message_box.h"
+#include "platform/win/input/user_input.h"
+#include "file_dialog_folder.h"
 
 namespace {
 

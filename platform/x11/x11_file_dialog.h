@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/vcl/dialogs.h"
-#include "platform/win/win_types.h"
+#include "platform/vcl/forms/dialogs.h"
+#include "platform/win/system/win_types.h"
 
 class X11FileDialogPresenter : public FileDialogPresenter {
 public:

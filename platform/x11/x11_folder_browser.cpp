@@ -1,20 +1,20 @@
-#include "platform/x11/x11_folder_browser.h"
+#include "x11_folder_browser.h"
 
 #include <cstdio>
 #include <functional>
 #include <memory>
 
 #include "platform/text/codepage.h"
-#include "platform/vcl/edit.h"
-#include "platform/vcl/menus.h"
-#include "platform/vcl/panel.h"
-#include "platform/vcl/stdctrls.h"
-#include "platform/vcl/tree_view.h"
-#include "platform/win/gdi.h"
-#include "platform/win/input_delivery.h"
-#include "platform/win/user_input.h"
-#include "platform/win/window_surface.h"
-#include "platform/x11/folder_tree.h"
+#include "platform/vcl/controls/edit.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/vcl/controls/stdctrls.h"
+#include "platform/vcl/controls/tree_view.h"
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/input/input_delivery.h"
+#include "platform/win/input/user_input.h"
+#include "platform/win/windows/window_surface.h"
+#include "folder_tree.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/vcl/dialogs_folder.h"
+#include "platform/vcl/forms/dialogs_folder.h"
 
 class X11FolderBrowserPresenter : public FolderBrowserPresenter {
 public:

@@ -1,11 +1,11 @@
-#include "platform/x11/x11_keys.h"
+#include "x11_keys.h"
 
 #include <X11/keysym.h>
 
 #include <array>
 
 #include "platform/text/codepage.h"
-#include "platform/win/user_input.h"
+#include "platform/win/input/user_input.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "platform/x11/x11_message_box.h"
+#include "x11_message_box.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/vcl/forms.h"
-#include "platform/vcl/graphics.h"
-#include "platform/vcl/menus.h"
-#include "platform/vcl/panel.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/graphics/graphics.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/controls/panel.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/win/message_box.h"
+#include "platform/win/windows/message_box.h"
 
 class X11MessageBoxPresenter : public MessageBoxPresenter {
 public:

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/win/gdi_counters.h"
-#include "platform/win/gdi_fonts.h"
-#include "platform/win/window_surface.h"
+#include "platform/win/gdi/gdi_counters.h"
+#include "platform/win/gdi/gdi_fonts.h"
+#include "platform/win/windows/window_surface.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "cells/identifier_records.h"
 
-#include "platform/vcl/sys_utils.h"
+#include "platform/vcl/core/sys_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "controls_module/test_chart.h"
+#include "test_chart.h"
 #include "platform/vst/aeffeditor.h"
 #include "platform/vst/audioeffectx.h"
 #include "platform/vst/plugin_entry.h"

@@ -2,7 +2,7 @@
 // The extended chart that the test plug-in's editor shows, built the same way by the test that
 // drags it: 400 x 300, no title and no axis labels (so that its layout does not depend on the
 // fonts), the bottom axis from 0 to 10 with a solid red band from 4 to 6.
-#include "controls/chart_ext.h"
+#include "controls/charts/chart_ext.h"
 #include "platform/chart/chart_tools.h"
 
 namespace chart_test {

@@ -1,8 +1,8 @@
 // The converter library as the plug-in loads it: its entries, the modules libxmp reads and
 // the sound banks libgig reads, and files it must refuse.
 #include "converter/converter_api.h"
-#include "storage/dfile.h"
-#include "storage/writers.h"
+#include "storage/files/dfile.h"
+#include "storage/files/writers.h"
 #include "support/foreign_files.h"
 #include "support/riff_bytes.h"
 #include "support/temp_dir.h"

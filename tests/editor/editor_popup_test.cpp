@@ -13,9 +13,9 @@
 
 #include "editor/editor_form.h"
 #include "editor/veditor.h"
-#include "platform/win/display_backend.h"
-#include "platform/win/gdi.h"
-#include "platform/win/window_surface.h"
+#include "platform/win/windows/display_backend.h"
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/windows/window_surface.h"
 
 namespace {
 

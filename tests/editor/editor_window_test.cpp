@@ -15,8 +15,8 @@
 
 #include "editor/editor_form.h"
 #include "editor/veditor.h"
-#include "platform/vcl/panel.h"
-#include "platform/win/window_surface.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/win/windows/window_surface.h"
 
 namespace {
 
@@ -212,9 +212,9 @@ TEST_F(X11Editor, KeysAndTheWheelTypedInTheEditorReachItsForm) {
 
 }  // namespace
 
-#include "platform/win/cursors.h"
-#include "platform/win/display_backend.h"
-#include "platform/win/user_input.h"
+#include "platform/win/input/cursors.h"
+#include "platform/win/windows/display_backend.h"
+#include "platform/win/input/user_input.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "editor/editor_form.h"
 #include "editor/veditor.h"
-#include "platform/win/window_surface.h"
+#include "platform/win/windows/window_surface.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "expression/elementary_functions.h"
 #include "expression/fast_math_parser.h"
-#include "platform/vcl/exception.h"
+#include "platform/vcl/core/exception.h"
 
 #include <gtest/gtest.h>
 

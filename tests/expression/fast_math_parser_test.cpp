@@ -1,6 +1,6 @@
-#include "platform/vcl/sys_utils.h"
+#include "platform/vcl/core/sys_utils.h"
 #include "expression/fast_math_parser.h"
-#include "platform/vcl/exception.h"
+#include "platform/vcl/core/exception.h"
 
 #include <gtest/gtest.h>
 

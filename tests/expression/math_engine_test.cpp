@@ -1,5 +1,5 @@
 #include "expression/math_engine.h"
-#include "storage/tmem.h"
+#include "storage/memory/tmem.h"
 
 #include <gtest/gtest.h>
 

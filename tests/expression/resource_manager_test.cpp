@@ -1,5 +1,5 @@
 #include "expression/resource_manager.h"
-#include "platform/win/message_box.h"
+#include "platform/win/windows/message_box.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

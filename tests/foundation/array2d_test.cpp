@@ -1,7 +1,7 @@
 #include "foundation/array2d.h"
 
 #include "foundation/qx.h"
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <gtest/gtest.h>
 

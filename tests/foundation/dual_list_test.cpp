@@ -1,7 +1,7 @@
 #include "foundation/dual_list.h"
 
 #include "list_items.h"
-#include "storage/draw_values.h"
+#include "storage/drawing/draw_values.h"
 
 #include <gtest/gtest.h>
 

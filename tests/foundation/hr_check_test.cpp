@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/hr_check.h"
-#include "platform/win/message_box.h"
+#include "platform/win/windows/message_box.h"
 
 namespace {
 

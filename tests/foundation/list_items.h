@@ -1,6 +1,6 @@
 #pragma once
 // List items that count their lives and carry an id, a name and a sort key.
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 #include <gtest/gtest.h>
 

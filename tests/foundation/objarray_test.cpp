@@ -2,7 +2,7 @@
 
 #include "cells/one_file_clipboard_record.h"
 #include "foundation/qx.h"
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 #include "tracked.h"
 
 #include <gtest/gtest.h>

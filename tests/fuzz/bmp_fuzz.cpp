@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/vcl/bmp_codec.h"
+#include "platform/vcl/graphics/bmp_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BmpImage image;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/bmp_codec.h"
+#include "platform/vcl/graphics/bmp_codec.h"
 
 namespace {
 

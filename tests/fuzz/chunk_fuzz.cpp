@@ -4,13 +4,13 @@
 //
 // What a reader accepts must be written again and read back: the second writing equals
 // the first byte for byte, so every repair a reader makes holds after one round.
-#include "instruments/bank_chunks.h"
-#include "instruments/chunk_stream.h"
-#include "instruments/instr.h"
-#include "instruments/instr_library.h"
-#include "instruments/instr_profile.h"
-#include "instruments/sample.h"
-#include "storage/mfile.h"
+#include "instruments/chunks/bank_chunks.h"
+#include "instruments/chunks/chunk_stream.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample.h"
+#include "storage/files/mfile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // Writes the seed streams of the chunk fuzz target with the model's own writers: a
 // program chunk, a sample chunk, a profile chunk, a bank with its instruments and a bank
 // stored by its path. Usage: chunk_seeds <folder>
-#include "instruments/bank_chunks.h"
-#include "instruments/chunk_stream.h"
-#include "instruments/instr.h"
-#include "instruments/instr_library.h"
-#include "instruments/instr_profile.h"
-#include "instruments/sample.h"
-#include "storage/dfile.h"
+#include "instruments/chunks/bank_chunks.h"
+#include "instruments/chunks/chunk_stream.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample.h"
+#include "storage/files/dfile.h"
 
 #include <cstdio>
 #include <cstring>

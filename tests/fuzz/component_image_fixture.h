@@ -3,8 +3,8 @@
 // carries and a chain of published parts deeper than the reader allows.
 #include <vector>
 
-#include "platform/vcl/classes.h"
-#include "platform/vcl/type_info.h"
+#include "platform/vcl/core/classes.h"
+#include "platform/vcl/core/type_info.h"
 
 class TFuzzLook : public TPersistent {
 public:

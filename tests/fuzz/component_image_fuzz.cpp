@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "component_image_fixture.h"
-#include "platform/vcl/component_image.h"
+#include "platform/vcl/core/component_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFuzzLook look(10);

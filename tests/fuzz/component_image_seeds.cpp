@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "component_image_fixture.h"
-#include "platform/vcl/component_image.h"
+#include "platform/vcl/core/component_image.h"
 
 namespace {
 

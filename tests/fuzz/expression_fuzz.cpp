@@ -3,8 +3,8 @@
 // same of a byte buffer (not zero-terminated); the rest is the text. Errors are expected;
 // only crashes, overflows and other exceptions count.
 #include "expression/math_engine.h"
-#include "platform/vcl/exception.h"
-#include "storage/tmem.h"
+#include "platform/vcl/core/exception.h"
+#include "storage/memory/tmem.h"
 
 #include <cstdint>
 #include <cstring>

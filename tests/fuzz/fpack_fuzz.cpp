@@ -2,7 +2,7 @@
 // opens is read object by object (raw, checked, as text and as a number); then one object
 // is rewritten and the image compacted, and the result must open again with every
 // object still there.
-#include "storage/fpack.h"
+#include "storage/packed/fpack.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Writes the seed images of the packed object file fuzz target with FPACK itself: an
 // empty image, one of typed values, one of packed bodies, pockets and a deleted object.
 // Usage: fpack_seeds <folder>
-#include "storage/fpack.h"
+#include "storage/packed/fpack.h"
 
 #include <cstdio>
 #include <string>

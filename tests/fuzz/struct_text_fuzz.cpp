@@ -4,8 +4,8 @@
 //
 // Whatever the text, the tree must hang together: every child's parent is the reader
 // that holds it, its name is its first name, and lookups by each name find a child.
-#include "storage/struct_txt_reader.h"
-#include "storage/text_preparation.h"
+#include "storage/texts/struct_txt_reader.h"
+#include "storage/texts/text_preparation.h"
 
 #include <cstdint>
 #include <cstdlib>

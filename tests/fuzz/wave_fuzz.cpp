@@ -4,10 +4,10 @@
 // operations.
 //
 // What loads as a sample must save and load again with the same frames, byte for byte.
-#include "instruments/instr.h"
-#include "instruments/sample.h"
-#include "instruments/wave_file_ops.h"
-#include "instruments/wave_source.h"
+#include "instruments/model/instr.h"
+#include "instruments/samples/sample.h"
+#include "instruments/waves/wave_file_ops.h"
+#include "instruments/waves/wave_source.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

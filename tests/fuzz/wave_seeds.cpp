@@ -1,7 +1,7 @@
 // Writes the seed files of the WAVE fuzz target: one file of each stored format, with and
 // without a sampler loop, a longer format chunk and chunks the reader skips.
 // Usage: wave_seeds <folder>
-#include "instruments/wave_source.h"
+#include "instruments/waves/wave_source.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The plug-in module loaded by the host library and by the command-line host.
 #include "test_modules.h"
 
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 #include "support/temp_dir.h"
 #include "tools/host/plugin_host.h"
 #include "tools/host/plugin_module.h"

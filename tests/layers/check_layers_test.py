@@ -38,9 +38,9 @@ class CheckLayers(unittest.TestCase):
     def test_a_planted_fault_fails_the_check(self):
         # (file, line appended, text the report must hold)
         faults = [
-            ("foundation/qx.h", '#include "storage/tmem.h"\n', "foundation/qx.h:"),
-            ("foundation/qx.h", '#include "platform/vcl/controls.h"\n', "foundation may not use platform/vcl"),
-            ("engine/winst.h", '#include "editor/veditor.h"\n', "engine may not use editor"),
+            ("foundation/qx.h", '#include "storage/memory/tmem.h"\n', "foundation/qx.h:"),
+            ("foundation/qx.h", '#include "platform/vcl/controls/controls.h"\n', "foundation may not use platform/vcl"),
+            ("engine/voices/winst.h", '#include "editor/veditor.h"\n', "engine may not use editor"),
             ("foundation/CMakeLists.txt", "target_link_libraries(foundation PUBLIC storage)\n", "link cycle"),
         ]
         with tempfile.TemporaryDirectory() as copy:

@@ -2,18 +2,18 @@
 // note-ons and note-offs as a host's audio thread does, another runs one kind of edit in a
 // loop. Run under AddressSanitizer by the test build and under ThreadSanitizer by its own
 // build (run_tsan.sh); BROVANTA_STRESS_SECONDS sets the time per edit (soak: minutes).
-#include "engine/lib_joiner.h"
-#include "engine/note_fixture.h"
-#include "engine/sampler_fixture.h"
-#include "engine/test_converter.h"
-#include "instruments/instr.h"
-#include "instruments/instr_library.h"
-#include "instruments/chunk_stream.h"
-#include "instruments/instr_profile.h"
-#include "instruments/param_curve.h"
-#include "engine/frm_dummy.h"
-#include "platform/win/windows_model.h"
-#include "storage/mfile.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/voices/note_fixture.h"
+#include "engine/host_interface/sampler_fixture.h"
+#include "engine/import/test_converter.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/chunks/chunk_stream.h"
+#include "instruments/model/instr_profile.h"
+#include "instruments/curves/param_curve.h"
+#include "engine/host_interface/frm_dummy.h"
+#include "platform/win/windows/windows_model.h"
+#include "storage/files/mfile.h"
 
 #include <gtest/gtest.h>
 

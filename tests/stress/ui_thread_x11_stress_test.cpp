@@ -7,10 +7,10 @@
 
 #include "editor/editor_form.h"
 #include "editor/veditor.h"
-#include "engine/editor_factory.h"
-#include "engine/sampler_fixture.h"
-#include "engine/tolvsampler.h"
-#include "platform/win/input_delivery.h"
+#include "engine/host_interface/editor_factory.h"
+#include "engine/host_interface/sampler_fixture.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "platform/win/input/input_delivery.h"
 #include "support/x11_test_display.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "support/foreign_files.h"
+#include "foreign_files.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,10 +1,10 @@
-#include "support/golden_picture.h"
+#include "golden_picture.h"
 
 #include <cstdlib>
 
-#include "platform/win/gdi_fonts.h"
-#include "platform/win/gdi_png.h"
-#include "platform/win/window_surface.h"
+#include "platform/win/gdi/gdi_fonts.h"
+#include "platform/win/gdi/gdi_png.h"
+#include "platform/win/windows/window_surface.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "support/riff_bytes.h"
+#include "riff_bytes.h"
 
 #include <algorithm>
 #include <stdexcept>

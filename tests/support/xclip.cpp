@@ -1,4 +1,4 @@
-#include "support/xclip.h"
+#include "xclip.h"
 
 #include <poll.h>
 #include <signal.h>

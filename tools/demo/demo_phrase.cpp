@@ -1,6 +1,6 @@
-#include "tools/demo/demo_phrase.h"
+#include "demo_phrase.h"
 
-#include "tools/demo/demo_bank.h"
+#include "demo_bank.h"
 
 #include <algorithm>
 #include <cmath>

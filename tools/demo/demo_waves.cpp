@@ -1,4 +1,4 @@
-#include "tools/demo/demo_waves.h"
+#include "demo_waves.h"
 
 #include <algorithm>
 #include <cmath>

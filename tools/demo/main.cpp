@@ -5,8 +5,8 @@
 //     ->  <folder>/library/ (the library folder), <folder>/demo_bank.chunk, <folder>/demo.mid
 //
 // Given a WAVE file, the instrument of the phrase's first part (program 0) plays it.
-#include "tools/demo/demo_bank.h"
-#include "tools/demo/demo_phrase.h"
+#include "demo_bank.h"
+#include "demo_phrase.h"
 
 #include <cstdio>
 #include <filesystem>

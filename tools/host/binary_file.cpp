@@ -1,6 +1,6 @@
-#include "tools/host/binary_file.h"
+#include "binary_file.h"
 
-#include "tools/host/host_error.h"
+#include "host_error.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "tools/host/converter_import.h"
+#include "converter_import.h"
 
 #include "converter/converter_api.h"
-#include "tools/host/host_error.h"
-#include "tools/host/tracker_host.h"
+#include "host_error.h"
+#include "tracker_host.h"
 
 #include <algorithm>
 #include <cctype>

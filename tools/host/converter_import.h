@@ -3,7 +3,7 @@
 // the plug-in itself finds it, the file is opened by the converter and the converter,
 // holding the opened module (or the whole bank of a sound bank), is handed to the plug-in
 // with host command 0, which replaces the plug-in's own library by it.
-#include "tools/host/plugin_host.h"
+#include "plugin_host.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "tools/host/event_list.h"
+#include "event_list.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
-#include "tools/host/midi_file.h"
+#include "midi_file.h"
 
-#include "tools/host/binary_file.h"
-#include "tools/host/host_error.h"
+#include "binary_file.h"
+#include "host_error.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Standard MIDI Files, formats 0 and 1, with their tempo map. Channel messages and system
 // exclusive messages are kept; meta events other than tempo are skipped.
-#include "tools/host/midi_sequence.h"
+#include "midi_sequence.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // MIDI to play, timed in seconds, with the tempo the host reports while it plays.
-#include "tools/host/tempo_map.h"
+#include "tempo_map.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "tools/host/note_list.h"
+#include "note_list.h"
 
-#include "tools/host/host_error.h"
+#include "host_error.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 // KEY is a MIDI key 0..127 or a name such as C4 (= 60), F#3 or Bb2; START and LENGTH are
 // seconds; VELOCITY is 1..127 (default 100); CHANNEL is 1..16 (default 1).
 // Example: "60:0:1, E4:0.5:1:90, 67:1:0.5:110:2".
-#include "tools/host/midi_sequence.h"
+#include "midi_sequence.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "tools/host/plugin_host.h"
+#include "plugin_host.h"
 
-#include "tools/host/host_error.h"
+#include "host_error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // Everything runs on the caller's thread; the calls to processEvents/processBlock play the
 // part of the audio thread. Errors are HostError with a message for the user.
 #include "platform/vst/aeffectx.h"
-#include "tools/host/plugin_module.h"
+#include "plugin_module.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "tools/host/plugin_module.h"
+#include "plugin_module.h"
 
-#include "tools/host/host_error.h"
+#include "host_error.h"
 
 #include <dlfcn.h>
 

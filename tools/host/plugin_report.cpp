@@ -1,4 +1,4 @@
-#include "tools/host/plugin_report.h"
+#include "plugin_report.h"
 
 #include <cstdio>
 #include <iomanip>

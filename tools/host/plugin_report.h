@@ -1,7 +1,7 @@
 #pragma once
 // A readable account of a loaded plug-in: names, shape, unique ID, flags and, on request,
 // every parameter with its current value text.
-#include "tools/host/plugin_host.h"
+#include "plugin_host.h"
 
 #include <ostream>
 #include <string>

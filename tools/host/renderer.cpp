@@ -1,6 +1,6 @@
-#include "tools/host/renderer.h"
+#include "renderer.h"
 
-#include "tools/host/event_list.h"
+#include "event_list.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // the host's time information along. Events reach the plug-in sample-accurately: each one
 // goes with the block it falls into, with its offset inside that block. A plug-in that
 // asked for idle calls gets one after each block.
-#include "tools/host/midi_sequence.h"
-#include "tools/host/plugin_host.h"
+#include "midi_sequence.h"
+#include "plugin_host.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "tools/host/tempo_map.h"
+#include "tempo_map.h"
 
-#include "tools/host/host_error.h"
+#include "host_error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "tools/host/tracker_host.h"
+#include "tracker_host.h"
 
-#include "tools/host/plugin_host.h"
+#include "plugin_host.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "tools/host/wave_writer.h"
+#include "wave_writer.h"
 
-#include "tools/host/host_error.h"
+#include "host_error.h"
 
 #include <algorithm>
 #include <cerrno>

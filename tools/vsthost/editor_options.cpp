@@ -1,8 +1,8 @@
-#include "tools/vsthost/editor_options.h"
+#include "editor_options.h"
 
 #include <charconv>
 
-#include "tools/vsthost/options.h"
+#include "options.h"
 
 namespace vsthost {
 

@@ -1,4 +1,4 @@
-#include "tools/vsthost/editor_view.h"
+#include "editor_view.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -3,7 +3,7 @@
 // is the parent passed with effEditOpen, and effEditIdle is sent about 30 times a second
 // until the window is closed, or until the screenshot is written.
 #include "tools/host/plugin_host.h"
-#include "tools/vsthost/editor_options.h"
+#include "editor_options.h"
 
 namespace vsthost {
 

@@ -9,9 +9,9 @@
 #include "tools/host/plugin_report.h"
 #include "tools/host/renderer.h"
 #include "tools/host/wave_writer.h"
-#include "tools/vsthost/editor_view.h"
-#include "tools/vsthost/options.h"
-#include "tools/vsthost/progress_display.h"
+#include "editor_view.h"
+#include "options.h"
+#include "progress_display.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/vsthost/options.h"
+#include "options.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Command line of vsthost.
 #include "tools/host/wave_writer.h"
-#include "tools/vsthost/editor_options.h"
+#include "editor_options.h"
 
 #include <optional>
 #include <stdexcept>

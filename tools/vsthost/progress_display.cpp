@@ -1,4 +1,4 @@
-#include "tools/vsthost/progress_display.h"
+#include "progress_display.h"
 
 #include <cstdio>
 #include <unistd.h>

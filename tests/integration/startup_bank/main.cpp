@@ -1,7 +1,7 @@
 // Writes a bank chunk of an empty library whose start-up path names a file or folder:
 //   startup_bank_maker OUT.chunk PATH
-#include "engine/tolvsampler.h"
-#include "storage/mfile.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "storage/files/mfile.h"
 
 #include <cstdio>
 #include <cstring>

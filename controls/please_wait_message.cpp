@@ -1,7 +1,0 @@
-#include "controls/please_wait_message.h"
-
-#include "platform/vcl/forms.h"
-
-TPleaseWaitMessage::~TPleaseWaitMessage() {
-    if (Screen) Screen->SetCursor(crDefault);
-}

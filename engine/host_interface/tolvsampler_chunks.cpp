@@ -1,0 +1,78 @@
+// Program and bank chunks: the state a host keeps in its project. A program chunk is the
+// instrument of the current program with its samples, a bank chunk the bank header, the
+// own library's instruments (unless the library lives in a folder) and the path block.
+// Both go through chunkFile, which keeps the bytes until the next chunk call.
+#include "engine/library/lib_joiner.h"
+#include "tolvsampler.h"
+#include "instruments/chunks/bank_chunks.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+
+namespace {
+
+// Empties the chunk buffer and rewinds it.
+void EmptyChunkFile(mFile& file) {
+    file.ChSize(0);
+    file.Seek(0, 0);
+}
+
+}  // namespace
+
+VstInt32 vSampler::getChunk(void** data, bool isPreset) {
+    EmptyChunkFile(chunkFile);
+    int32_t saved = 0;
+    if (isPreset) {
+        if (vInstr* instr = GetProgramInstr(curProgram)) saved = instr->SaveToFile(chunkFile, true);
+    } else {
+        saved = SaveBankToFile(chunkFile);
+    }
+    // A stream the writer could not complete (one that would pass the 2 GiB the chunk
+    // stream and the interface can carry) is refused whole, never handed out cut.
+    if (!saved) {
+        EmptyChunkFile(chunkFile);
+        *data = nullptr;
+        return 0;
+    }
+    *data = const_cast<uint8_t*>(chunkFile.stream->Memory());
+    return chunkFile.GetSize();
+}
+
+VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    if (byteSize == -1) return RunHostCommand(data);
+    if (!data || byteSize < 0) return 0;
+    if (isPreset) {
+        vInstrLibrary* library = activeLibrary.load();
+        vInstr* instr = GetProgramInstr(curProgram);
+        if (!instr || !library) return 0;
+        EmptyChunkFile(chunkFile);
+        chunkFile.Write(data, static_cast<uint32_t>(byteSize), 1);
+        // Out of the bank table while it is read: no note finds it half-replaced. The
+        // instrument ends its voices in every instance before it replaces its content.
+        const int32_t place = curProgram;
+        library->ClearEntry(place / vInstrLibrary::kProgramCount, place % vInstrLibrary::kProgramCount);
+        // The instrument keeps its place: the header read from the chunk names the place
+        // the instrument was saved from, which would move it when the bank is read back.
+        const int32_t bank = instr->header.bank;
+        const int32_t program = instr->header.program;
+        if (instr->LoadFromFile(chunkFile)) {
+            instr->header.bank = bank;
+            instr->header.program = program;
+        }
+        library->PlaceInstr(instr, place / vInstrLibrary::kProgramCount, place % vInstrLibrary::kProgramCount);
+    } else {
+        EmptyChunkFile(chunkFile);
+        chunkFile.Write(data, static_cast<uint32_t>(byteSize), 1);
+        // The bank places its instruments over those the voices may be playing.
+        StopAllVoices();
+        LoadBankFromFile(chunkFile);
+    }
+    return 0;
+}
+
+int32_t vSampler::SaveBankToFile(xFile& file) { return ::SaveBankToFile(file, *ownLibrary, bankHeader, pathBlock); }
+
+int32_t vSampler::LoadBankFromFile(xFile& file) {
+    if (!::LoadBankFromFile(file, this, *ownLibrary, bankHeader, pathBlock)) return 0;
+    ReloadStartupPath();
+    return 1;
+}

@@ -1,0 +1,60 @@
+// The tracker host's commands, passed through setChunk as a "cmnd" record (host_command.h).
+// Commands 1, 4 and 5 only store a value whose effect comes later: the link at the next
+// idle call, the converter path at the next converter load, the host window at the next
+// sync command. Command 0 hands over a converter object of the host holding an opened
+// module, which replaces the own library. Command 6 starts or stops the input recorder; it
+// answers 1 whatever the recorder made of it.
+#include "host_command.h"
+#include "tolvsampler.h"
+
+#include <cstring>
+
+VstInt32 vSampler::RunHostCommand(void* record) {
+    if (!record) return 0;
+    vHostCommand command(record);
+    if (!command.IsCommand()) return 0;
+    switch (command.Code()) {
+        case vHostCommand::kImportModule: {
+            auto* converter = reinterpret_cast<vConverter*>(static_cast<uintptr_t>(command.Converter()));
+            if (!converter) return 0;
+            try {
+                ImportModule(converter, -1, -1, nullptr);
+            } catch (...) {
+            }
+            return 1;
+        }
+        case vHostCommand::kLinkLibrary:
+            bankHeader.linkId = command.Stamp();
+            editorRefresh = true;
+            return 1;
+        case vHostCommand::kTellStamp:
+            command.SetStamp(bankHeader.instanceId);
+            return 1;
+        case vHostCommand::kSetConverterPath: {
+            AnsiString path;
+            if (!command.ConverterPath(path)) return 0;
+            converterPath = path;
+            return 1;
+        }
+        case vHostCommand::kAcceptHostWindow:
+            hostWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(command.HostWindow()));
+            hostEdition = true;
+            return 1;
+        case vHostCommand::kControlRecorder: {
+            const auto* block = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(command.CaptureBlock()));
+            if (!block) return 1;
+            uint8_t bytes[vCaptureSettings::kWireSize];
+            std::memcpy(bytes, block, sizeof bytes);
+            vCaptureSettings settings;
+            settings.ReadFrom(bytes);
+            return ControlRecorder(settings);
+        }
+        case vHostCommand::kReloadStartupPath:
+            StopAllVoices();
+            editorRefresh = true;
+            LoadStartupPath();
+            return 1;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,210 @@
+#include "lib_joiner.h"
+
+#include "engine/import/conv_holder.h"
+#include "engine/host_interface/plugin_path.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/live_edit/audio_readers.h"
+#include "instruments/model/instr.h"
+#include "storage/system/message_boxes.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+std::atomic<vLibJoiner*> hub{nullptr};
+
+// Stamps closer than this (in days, 86.4 ms) name the same instance.
+constexpr double kStampTolerance = 1e-6;
+// Days from 1899-12-30 to 1970-01-01.
+constexpr double kUnixEpochDays = 25569.0;
+constexpr double kSecondsPerDay = 86400.0;
+constexpr int32_t kLastLibraryNumber = 2147483646;
+constexpr char kConverterFile[] = "\\melbrix.dll";
+constexpr char kNoConverterText[] =
+    "Can`t find 'melbrix.dll' - samples importing not possible ! Try to find this file and place it to the plugin "
+    "folder.";
+
+// The local date and time as days since 1899-12-30.
+double Now() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    const double seconds = static_cast<double>(now.tv_sec) + static_cast<double>(local.tm_gmtoff) +
+                           static_cast<double>(now.tv_nsec) * 1e-9;
+    return seconds / kSecondsPerDay + kUnixEpochDays;
+}
+
+bool HasLibraryName(const vSampler& instance, const char* name) {
+    const vBankHeader& header = instance.bankHeader;
+    int32_t length = 0;
+    while (length < vBankHeader::kNameBytes && header.libraryName[length]) ++length;
+    return std::strlen(name) == static_cast<size_t>(length) && std::memcmp(header.libraryName, name, length) == 0;
+}
+
+}  // namespace
+
+vLibJoiner* GetLibJoiner() { return hub.load(std::memory_order_acquire); }
+
+void vLibJoiner::Create(bool create) {
+    vLibJoiner* current = GetLibJoiner();
+    if (create) {
+        if (!current) hub.store(new vLibJoiner, std::memory_order_release);
+        return;
+    }
+    if (!current) return;
+    hub.store(nullptr, std::memory_order_release);
+    delete current;
+}
+
+vLibJoiner::vLibJoiner() : convHolder(std::make_unique<vConvHolder>()) { ResetWatched(); }
+
+void vLibJoiner::RegisterInstance(vSampler* instance) {
+    RunOnWorker([this, instance] {
+        for (int32_t i = 0; i < instances.count; ++i) {
+            if (!instances.data[i]) {
+                instances.data[i] = instance;
+                return;
+            }
+        }
+        instances.Add(instance);
+    });
+}
+
+void vLibJoiner::UnregisterInstance(vSampler* instance) {
+    RunOnWorker([this, instance] { RemoveInstance(instance); });
+}
+
+void vLibJoiner::RemoveInstance(vSampler* instance) {
+    for (std::atomic<WInst*>& slot : watchedVoices) {
+        WInst* voice = slot.load();
+        if (voice && voice->owner == instance) slot.compare_exchange_strong(voice, nullptr);
+    }
+    for (int32_t i = 0; i < instances.count; ++i) {
+        if (instances.data[i] == instance) {
+            instances.data[i] = nullptr;
+            break;
+        }
+    }
+    for (int32_t i = 0; i < instances.count; ++i)
+        if (vSampler* other = instances.data[i]; other && other != instance) other->UnlinkFrom(instance);
+}
+
+int32_t vLibJoiner::SumVoices() {
+    int32_t registered = 0;
+    int32_t voices = 0;
+    for (int32_t i = 0; i < instances.count; ++i) {
+        if (const vSampler* instance = instances.data[i]) {
+            ++registered;
+            voices += instance->activeVoiceCount.load(std::memory_order_relaxed);
+        }
+    }
+    totalVoices = voices;
+    return registered;
+}
+
+vSampler* vLibJoiner::FirstInstance() const {
+    for (int32_t i = 0; i < instances.count; ++i)
+        if (instances.data[i]) return instances.data[i];
+    return nullptr;
+}
+
+vSampler* vLibJoiner::FindById(double stamp) const {
+    for (int32_t i = 0; i < instances.count; ++i) {
+        vSampler* instance = instances.data[i];
+        if (instance && std::fabs(instance->bankHeader.instanceId - stamp) < kStampTolerance) return instance;
+    }
+    return nullptr;
+}
+
+double vLibJoiner::NewInstanceId() const {
+    double stamp = Now();
+    while (FindById(stamp)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stamp = Now();
+    }
+    return stamp;
+}
+
+void vLibJoiner::NewLibraryName(const char* format, qx& name) const {
+    char candidate[vBankHeader::kNameBytes] = {};
+    char previous[vBankHeader::kNameBytes] = {};
+    for (int32_t n = 1; n <= kLastLibraryNumber; ++n) {
+        std::snprintf(candidate, sizeof candidate, format, n);
+        // A format that ignores the number gives one name only.
+        if (n > 1 && std::strcmp(candidate, previous) == 0) break;
+        std::memcpy(previous, candidate, sizeof previous);
+        bool taken = false;
+        for (int32_t i = 0; i < instances.count && !taken; ++i)
+            taken = instances.data[i] && HasLibraryName(*instances.data[i], candidate);
+        if (!taken) {
+            name = candidate;
+            return;
+        }
+    }
+    name = "";
+}
+
+void vLibJoiner::Broadcast(vSampler* skip, UINT message, LPARAM lParam) {
+    for (int32_t i = 0; i < instances.count; ++i)
+        if (vSampler* instance = instances.data[i]; instance && instance != skip)
+            instance->OnRegisteredMessage(message, lParam);
+}
+
+void vLibJoiner::ReleaseInstr(vInstr* instr, vSampler* /*caller*/, bool clear) {
+    if (!instr) return;
+    vAudioReaders::EndVoicesReaching(instr);
+    if (!clear) return;
+    while (instr->samples.GetCount() > 0) instr->DeleteSample(instr->samples[0]->header.index);
+    for (int32_t i = 1; i < vInstr::kProfileSlots; ++i)
+        if (instr->GetProfile(i)) instr->DeleteProfile(i, false);
+    instr->GetOrCreateProfile(0, "main");
+}
+
+uint32_t vLibJoiner::ReleaseAllVoices() { return releaseAllRequests.fetch_add(1, std::memory_order_acq_rel) + 1; }
+
+uint32_t vLibJoiner::ResetAllChannels() { return resetAllRequests.fetch_add(1, std::memory_order_acq_rel) + 1; }
+
+void vLibJoiner::ResetWatched() {
+    watchedInstr = nullptr;
+    ClearWatchedVoices();
+}
+
+void vLibJoiner::ClearWatchedVoices() {
+    for (std::atomic<WInst*>& slot : watchedVoices) slot.store(nullptr);
+}
+
+void vLibJoiner::AddWatchedVoice(WInst* voice) {
+    for (std::atomic<WInst*>& slot : watchedVoices) {
+        WInst* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, voice)) return;
+    }
+}
+
+void vLibJoiner::RemoveWatchedVoice(WInst* voice) {
+    for (std::atomic<WInst*>& slot : watchedVoices) {
+        WInst* held = voice;
+        if (slot.compare_exchange_strong(held, nullptr)) return;
+    }
+}
+
+vConverter* vLibJoiner::GetConverter() {
+    if (!convHolder) return nullptr;
+    if (convHolder->converter) return convHolder->converter;
+    vSampler* first = FirstInstance();
+    if (!first) return nullptr;
+    AnsiString path = first->converterPath.ToAnsiString();
+    if (path.IsEmpty()) path = PluginFolder() + kConverterFile;
+    if (convHolder->module) convHolder->Load(false, path);
+    convHolder->Load(true, path);
+    return convHolder->converter;
+}
+
+void vLibJoiner::WarnIfNoConverter() {
+    if (!GetConverter()) StopMessage(kNoConverterText, "Stop");
+}

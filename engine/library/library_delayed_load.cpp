@@ -1,0 +1,103 @@
+// Wave data of a library folder read on first use. A note that finds a sample without data
+// asks the reader for it (vSampleReads) and waits; the hub's worker reads it here. The
+// file is read with the gate let go, so an editor that frees or deletes the sample
+// meanwhile waits for no disk; the sample takes the data under the gate.
+#include "lib_joiner.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr.h"
+#include "instruments/samples/sample_reads.h"
+#include "instruments/waves/wave_image.h"
+
+#include <mutex>
+
+namespace {
+
+using Gate = std::unique_lock<std::recursive_mutex>;
+
+AnsiString FileNamePart(const AnsiString& path) {
+    const std::string& bytes = path.str();
+    const size_t slash = bytes.find_last_of("\\/");
+    return slash == std::string::npos ? path : AnsiString(bytes.substr(slash + 1));
+}
+
+// The settings a file name carries but its name, taken into the header field by field
+// where they differ: audio threads read the ranges of a sample without data while this
+// runs, and a listed sample mostly has these settings already. The sample keeps the name
+// it was listed with (the stored path is in lower case).
+void TakeFileNameSettings(vSample& sample, const AnsiString& path) {
+    vSample probe;
+    probe.header = sample.header;
+    vSample::ApplyFileNameSettings(&probe, FileNamePart(path));
+    const vSampleHeader& from = probe.header;
+    vSampleHeader& to = sample.header;
+    const auto take = [](auto& field, const auto& value) {
+        if (field != value) field = value;
+    };
+    take(to.keyLow, from.keyLow);
+    take(to.keyHigh, from.keyHigh);
+    take(to.velocityLow, from.velocityLow);
+    take(to.velocityHigh, from.velocityHigh);
+    take(to.baseValue, from.baseValue);
+    take(to.defaultVolume, from.defaultVolume);
+    take(to.volume, from.volume);
+    take(to.panMode, from.panMode);
+    take(to.freqShift, from.freqShift);
+    take(to.fineTune, from.fineTune);
+}
+
+// The steps of one delayed load of a sample of an instance's library. `unlocked` runs a
+// file read with the gate let go and tells whether the sample is still there after it.
+template <class Unlocked>
+bool LoadDelayed(const vSampler& owner, vSample& sample, Unlocked&& unlocked) {
+    if (!sample.IsUnloaded() || sample.filePath.IsEmpty()) return false;
+    AnsiString path = owner.ResolveLibraryPath(sample.filePath);
+    vWaveImage image;
+    bool read = false;
+    if (!unlocked([&] { read = ReadWaveImage(path, 0, image); })) return false;
+    if (!read) {
+        // The file name's settings are taken, then its path resolved again once more.
+        TakeFileNameSettings(sample, sample.filePath);
+        path = owner.ResolveLibraryPath(sample.filePath);
+        if (!unlocked([&] { read = ReadWaveImage(path, 0, image); })) return false;
+        if (!read) return false;
+    }
+    // Loaded meanwhile by another path (the editor): that data stays.
+    if (!sample.IsUnloaded()) return false;
+    // The settings first: what a note reads before the data is final once it is published.
+    TakeFileNameSettings(sample, path);
+    InstallWaveImage(sample, image);
+    return true;
+}
+
+// The instance whose library holds the sample: its stored path is relative to that
+// instance's root.
+vSampler* OwnerOf(const vSample& sample) {
+    return sample.owner ? dynamic_cast<vSampler*>(sample.owner->owner) : nullptr;
+}
+
+}  // namespace
+
+bool vSampler::LoadDelayedSample(vInstr& /*instr*/, vSample& sample) {
+    const Gate gate(vSampleReads::Gate());
+    return LoadDelayed(*this, sample, [](auto&& read) {
+        read();
+        return true;
+    });
+}
+
+int32_t vLibJoiner::ReadRequestedSamples() {
+    int32_t loaded = 0;
+    Gate gate(vSampleReads::Gate());
+    while (vSample* sample = vSampleReads::Next()) {
+        const vSampler* owner = OwnerOf(*sample);
+        if (owner && LoadDelayed(*owner, *sample, [&](auto&& read) {
+                gate.unlock();
+                read();
+                gate.lock();
+                return !vSampleReads::Cancelled();
+            }))
+            ++loaded;
+        vSampleReads::Finish();
+    }
+    return loaded;
+}

@@ -1,0 +1,160 @@
+// What the editor does to a disk-based library instrument by instrument: writing modified
+// instruments back to their folders, unloading wave data that the files hold, removing
+// instruments left without samples, loading every delayed sample; and deleting an
+// instrument with its files. An instrument's folder and stored paths are those of the
+// instance that owns it, also when a linked instance acts on it.
+#include "library_folder_names.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/samples/sample_settings_text.h"
+#include "platform/text/paths.h"
+#include "storage/files/file_system.h"
+#include "storage/files/replace_file.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char kBodyFile[] = "\\body.qdi";
+
+bool IsRegularFile(const AnsiString& path) {
+    struct stat info {};
+    return stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+vSampler& vSampler::FolderHome(const vInstr& instr) {
+    auto* owner = dynamic_cast<vSampler*>(instr.owner);
+    return owner ? *owner : *this;
+}
+
+void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
+    vSampler& home = FolderHome(instr);
+    const AnsiString folder = home.GetInstrFolder(instr.header.bank, instr.header.program);
+    if (!ForceDirs(qx(folder))) return;
+    if (saveBody && SaveWholeFile(folder + kBodyFile, [&](xFile& to) { return instr.SaveToFile(to, false) == 1; }))
+        instr.bodyModified = 0;
+    if (!saveWaves) return;
+    // Wave data still on disk only is read first, so that rewriting the folder loses none.
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
+    const qx base = SafePathComponent(qx(instr.GetName().Length() > 0 ? instr.GetName() : AnsiString("sample")));
+    std::set<std::string> kept;
+    bool allWritten = true;
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
+        vSample& sample = *instr.samples[i];
+        if (sample.IsUnloaded()) {  // its file could not be read: it stays as it is
+            kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
+            continue;
+        }
+        // Samples of equal settings would share a file name: later ones get a number.
+        AnsiString path;
+        for (int32_t n = 1; path.Length() == 0 || kept.count(path.LowerCase().str()); ++n) {
+            std::string suffix(1, '~');  // appended, not prefixed: GCC 12 warns on "~" + text (-Wrestrict)
+            suffix += std::to_string(n);
+            const qx name = n == 1 ? base : base + qx(suffix.c_str());
+            path = folder + "\\" + name.ToAnsiString() + "," + SampleSettingsText(sample.header).ToAnsiString() + ".wav";
+        }
+        if (!sample.SaveWave(path)) {
+            // Whatever the folder held for it stays until a save succeeds.
+            kept.insert(path.LowerCase().str());
+            if (!sample.filePath.IsEmpty()) kept.insert(ResolveLibraryPath(sample.filePath).LowerCase().str());
+            allWritten = false;
+            continue;
+        }
+        kept.insert(path.LowerCase().str());
+        sample.filePath = home.MakeLibraryRelative(path);
+    }
+    // Files of the folder that no sample names any more.
+    FOBJLIST<qx> everyFile;
+    everyFile.AddCopy(qx("*"));
+    std::vector<AnsiString> stale;
+    ListDirContentNoDirs(
+        folder, everyFile,
+        [&](const AnsiString& path, TSearchRec* found) {
+            if (found && found->Name.LowerCase().str().ends_with(".wav") && !kept.count(path.LowerCase().str()))
+                stale.push_back(found->Name);
+        },
+        false);
+    for (const AnsiString& name : stale) DirectoryClean(folder, name, false);
+    if (allWritten) instr.wavesModified = 0;
+}
+
+void vSampler::CleanInstrFolder(const vInstr& instr) {
+    const AnsiString folder = FolderHome(instr).GetInstrFolder(instr.header.bank, instr.header.program);
+    DirectoryClean(folder, "*.wav", false);
+    DirectoryClean(folder, "*.qdi", false);
+}
+
+bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles) {
+    vInstrLibrary* library = own ? ownLibrary.get() : activeLibrary.load();
+    if (!library) return false;
+    vInstr* instr = library->ClearEntry(bank, program);
+    if (!instr) return false;
+    // Out of the table: no new note finds it; every instance ends the voices on it.
+    if (vLibJoiner* hub = GetLibJoiner()) hub->ReleaseInstr(instr, this, false);
+    else StopInstrumentVoices(instr);
+    bool listed = false;
+    for (vInstr* item = library->instruments.First(); item && !listed; item = library->instruments.Next())
+        listed = item == instr;
+    if (!listed) return true;
+    const vSampler& home = FolderHome(*instr);
+    if (!keepFiles && home.diskLibrary && home.pathBlock.path[0] != '\0') CleanInstrFolder(*instr);
+    library->DeleteInstr(instr);
+    return true;
+}
+
+void vSampler::ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
+                            int32_t& index) {
+    if (!instr) return;
+    if (instr->bodyModified || instr->wavesModified) {
+        if (save) SaveInstrToFolder(*instr, instr->wavesModified != 0, instr->bodyModified != 0);
+        ++modified;
+    }
+    switch (action) {
+        case kUnloadDiskSamples:
+            // Only data that its file holds goes: edits not yet saved stay in memory.
+            if (instr->wavesModified) break;
+            for (int32_t i = 0; i < instr->samples.GetCount(); ++i) {
+                vSample* sample = instr->samples[i];
+                if (!sample->filePath.IsEmpty() && IsRegularFile(FolderHome(*instr).ResolveLibraryPath(sample->filePath)))
+                    instr->UnloadSample(sample);
+            }
+            break;
+        case kRemoveUnusedInstr: {
+            StopInstrumentVoices(instr);
+            if (instr->RemoveUnloadedSamples() != 0) break;
+            const int32_t bank = instr->header.bank;
+            const int32_t program = instr->header.program;
+            if (library.GetInstr(bank, program) != instr) break;
+            if (library.ClearEntry(bank, program)) {
+                StopInstrumentVoices(instr);
+                library.DeleteInstr(instr);
+                --index;
+            }
+            break;
+        }
+        case kLoadDelayedSamples:
+            for (int32_t i = 0; i < instr->samples.GetCount(); ++i)
+                FolderHome(*instr).LoadDelayedSample(*instr, *instr->samples[i]);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t vSampler::ForAllInstr(int32_t action, bool save) {
+    int32_t modified = 0;
+    vInstrLibrary* active = activeLibrary.load();
+    for (vInstrLibrary* library : {ownLibrary.get(), active != ownLibrary.get() ? active : nullptr}) {
+        if (!library) continue;
+        for (int32_t i = 0; i < library->instruments.GetCount(); ++i)
+            ProcessInstr(*library, library->instruments[i], modified, action, save, i);
+    }
+    return modified;
+}

@@ -1,0 +1,127 @@
+// The disk-based library: a root folder of bank folders "x.grp" holding instrument folders
+// "nn.i", each with the instrument file "body.qdi" and one ".wav" file per sample whose
+// name carries the sample's settings. Loading reads the listings and the instrument files
+// only; no wave file is opened.
+#include "library_folder_names.h"
+#include "loaded_instruments.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "platform/text/paths.h"
+#include "storage/files/dfile.h"
+#include "storage/files/file_system.h"
+#include "storage/files/wildcards.h"
+
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int32_t kFolderAttribute = 0x10;
+constexpr char kBodyFile[] = "\\body.qdi";
+
+bool IsRegularFile(const AnsiString& path) {
+    struct stat info {};
+    return stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Lower case, so that folders and files copied from Windows ("A.GRP", "Piano.WAV") match.
+bool MatchesNoCase(const char* mask, const AnsiString& name) {
+    return MatchWildcard(mask, name.LowerCase().c_str(), '*', '?');
+}
+
+// The lower-cased names, without the extension, of the subfolders matching "*" + ext.
+void ListSubfolders(const AnsiString& folder, const char* ext, FOBJLIST<qx>& names) {
+    names.DeleteAll();
+    const AnsiString mask = AnsiString("*") + ext;
+    const int extLength = static_cast<int>(std::char_traits<char>::length(ext));
+    FOBJLIST<qx> noFiles;
+    ListDirContentNoDirs(
+        folder, noFiles,
+        [&](const AnsiString&, TSearchRec* found) {
+            if (!found || !(found->Attr & kFolderAttribute) || !MatchesNoCase(mask.c_str(), found->Name)) return;
+            const AnsiString lower = found->Name.LowerCase();
+            names.AddCopy(qx(lower.SubString(1, lower.Length() - extLength)));
+        },
+        true);
+}
+
+}  // namespace
+
+std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program) {
+    auto instr = std::make_unique<vInstr>();
+    instr->GetOrCreateProfile(0, "main");
+    const AnsiString body = folder + kBodyFile;
+    if (IsRegularFile(body)) {
+        dFile file;
+        if (file.Assign(body) == 0) instr->LoadFromFile(file);
+    }
+    FOBJLIST<qx> everyFile;
+    everyFile.AddCopy(qx("*"));
+    ListDirContentNoDirs(
+        folder, everyFile,
+        [&](const AnsiString& path, TSearchRec* found) {
+            if (!found || (found->Attr & kFolderAttribute) || !MatchesNoCase("*.wav", found->Name)) return;
+            vSample* sample = instr->LoadWave(instr->samples.GetCount(), path, nullptr, nullptr, vInstr::kReadNothing);
+            if (!sample) return;
+            sample->filePath = MakeLibraryRelative(path);
+            vSample::ApplyFileNameSettings(sample, found->Name);
+        },
+        false);
+    if (instr->GetName().IsEmpty()) instr->SetName("Untitled");
+    instr->header.bank = bank;
+    instr->header.program = program;
+    instr->owner = this;
+    return instr;
+}
+
+bool vSampler::LoadLibraryFolder(const AnsiString& root) {
+    vLoadedInstruments loaded;
+    ListSubfolders(root, ".grp", bankFolderNames);
+    for (qx* bankName = bankFolderNames.First(); bankName; bankName = bankFolderNames.Next()) {
+        if (!IsBankFolderName(*bankName)) continue;
+        const AnsiString bankFolder = root + "\\" + bankName->ToAnsiString() + ".grp";
+        ListSubfolders(bankFolder, ".i", instrFolderNames);
+        for (qx* instrName = instrFolderNames.First(); instrName; instrName = instrFolderNames.Next()) {
+            if (!IsInstrFolderName(*instrName)) continue;
+            int32_t bank = -1, program = 0;
+            ParseInstrFolderName((*bankName + *instrName).c_str(), bank, program);
+            loaded.Put(LoadInstrFolder(bankFolder + "\\" + instrName->ToAnsiString() + ".i", bank, program));
+        }
+        ApplyBankMap(*bankName, bankFolder, loaded);
+    }
+    std::vector<std::unique_ptr<vInstr>> replacements = loaded.Take();
+    ReplaceOwnInstruments(replacements);
+    return true;
+}
+
+void vSampler::EmptyLibrary(vInstrLibrary& library) {
+    // Out of the table first, so that no note of any instance finds them; then every
+    // instance that played from this library ends the voices on them before they go.
+    std::vector<vInstr*> former;
+    for (vInstr* instr = library.instruments.First(); instr; instr = library.instruments.Next())
+        former.push_back(instr);
+    for (int32_t bank = 0; bank < vInstrLibrary::kBankCount; ++bank)
+        for (int32_t program = 0; program < vInstrLibrary::kProgramCount; ++program)
+            library.ClearEntry(bank, program);
+    for (vInstr* instr : former)
+        if (instr->reach.Ever()) StopInstrumentVoices(instr);
+    // A note under way may still read one that no voice took.
+    vAudioReaders::WaitForAudioCalls();
+    for (vInstr* instr : former) library.DeleteInstr(instr);
+}
+
+void vSampler::ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements) {
+    vInstrLibrary& library = *ownLibrary;
+    EmptyLibrary(library);
+    for (auto& instr : replacements) {
+        vInstr* added = instr.release();
+        const int32_t bank = added->header.bank;
+        const int32_t program = added->header.program;
+        library.AddInstr(added);
+        library.PlaceInstr(added, bank, program);
+    }
+    replacements.clear();
+}

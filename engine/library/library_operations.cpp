@@ -1,0 +1,34 @@
+// The editor's operations on the libraries: the walks over all instruments and emptying
+// or closing a library.
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr_library.h"
+
+bool vSampler::SaveChanges() {
+    ForAllInstr(kCountModified, true);
+    return true;
+}
+
+bool vSampler::UnloadDiskSamples() {
+    ForAllInstr(kUnloadDiskSamples, false);
+    return true;
+}
+
+bool vSampler::RemoveUnusedInstr() {
+    ForAllInstr(kRemoveUnusedInstr, false);
+    return true;
+}
+
+bool vSampler::LoadAllDelayedSamples() {
+    ForAllInstr(kLoadDelayedSamples, false);
+    return true;
+}
+
+void vSampler::ClearLibrary(bool own, bool forgetPath) {
+    vInstrLibrary* library = own ? ownLibrary.get() : activeLibrary.load();
+    StopAllVoices();
+    if (library) EmptyLibrary(*library);
+    if (forgetPath) pathBlock.path[0] = '\0';
+    editorRefresh = true;
+}
+
+void vSampler::CloseLibrary(bool own) { ClearLibrary(own, true); }

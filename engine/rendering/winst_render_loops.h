@@ -1,0 +1,456 @@
+#pragma once
+// The fast runs of the renderer: one loop per kernel, channel count, filter, way of reading
+// and gain state, each keeping the position, the gains and the filter state in registers.
+// They compute exactly what the general step computes, sample for sample; they only
+// leave out the checks that cannot fire inside a run (vVoiceRenderer::FastCount).
+//
+// Everything here has internal linkage and calls no library template: the header is
+// compiled twice, for the processor's baseline (winst_render_loops.cpp) and for AVX2 with
+// BMI2 (winst_render_loops_avx2.cpp), and nothing of the second build may stand in for
+// the first. The arithmetic is the same in both; the wider instruction set only needs
+// fewer instructions for it.
+#include "filters.h"
+#include "winst_render.h"
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// Four lanes of floats; steady runs render four output samples per pass.
+using Vector = float __attribute__((vector_size(16)));
+using Lanes = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kWidth = 4;
+
+Vector Load(const float* from) {
+    Vector v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+void Store(float* to, Vector v) { std::memcpy(to, &v, sizeof v); }
+
+Vector Splat(float value) { return Vector{value, value, value, value}; }
+
+int64_t Lesser(int64_t a, int64_t b) { return a < b ? a : b; }
+
+// Kernels, called as kernel(window, fraction) on a window of consecutive samples.
+struct NearestRead {
+    static constexpr int32_t kFirst = 1;
+    static constexpr int32_t kLast = 1;
+    explicit NearestRead(const vKernel&) {}
+    float operator()(const float* w, uint32_t) const { return w[1]; }
+};
+
+struct LinearRead {
+    static constexpr int32_t kFirst = 1;
+    static constexpr int32_t kLast = 2;
+    explicit LinearRead(const vKernel&) {}
+    float operator()(const float* w, uint32_t phase) const {
+        return w[1] + (w[2] - w[1]) * linearTable[KernelStep(phase)];
+    }
+};
+
+// The four products in one vector operation, summed in the kernel's order.
+struct CubicRead {
+    static constexpr int32_t kFirst = 0;
+    static constexpr int32_t kLast = 3;
+    explicit CubicRead(const vKernel&) {}
+    // The weights of the fraction's top 11 bits. Their entry lies (phase >> 21) * 16 bytes
+    // into the table, taken as a rotation and a mask (one instruction with BMI2).
+    static Vector Weights(uint32_t phase) {
+        static_assert(sizeof(vCubicWeights) == 16u);
+        constexpr int kShift = kKernelStepShift - 4;
+        constexpr uint32_t kOffsetMask = (kKernelSteps - 1) * sizeof(vCubicWeights);
+        const uint32_t offset = ((phase >> kShift) | (phase << (32 - kShift))) & kOffsetMask;
+        return Load(reinterpret_cast<const float*>(reinterpret_cast<const char*>(&cubicTable) + offset));
+    }
+    float operator()(const float* w, uint32_t phase) const {
+        const Vector t = Weights(phase) * Load(w);
+        return t[0] + t[1] + t[2] + t[3];
+    }
+};
+
+// Lane j of the result sums row j of the products: ((t[0] + t[1]) + t[2]) + t[3] of
+// output sample j, as the kernel adds them.
+Vector SumRows(const Vector (&t)[kWidth]) {
+    const Vector a = __builtin_shuffle(t[0], t[1], Lanes{0, 4, 1, 5});
+    const Vector b = __builtin_shuffle(t[2], t[3], Lanes{0, 4, 1, 5});
+    const Vector c = __builtin_shuffle(t[0], t[1], Lanes{2, 6, 3, 7});
+    const Vector d = __builtin_shuffle(t[2], t[3], Lanes{2, 6, 3, 7});
+    const Vector first = __builtin_shuffle(a, b, Lanes{0, 1, 4, 5});
+    const Vector second = __builtin_shuffle(a, b, Lanes{2, 3, 6, 7});
+    const Vector third = __builtin_shuffle(c, d, Lanes{0, 1, 4, 5});
+    const Vector fourth = __builtin_shuffle(c, d, Lanes{2, 3, 6, 7});
+    return ((first + second) + third) + fourth;
+}
+
+// Four consecutive output samples of each channel. The phase counts elements: its integer
+// part is the first element of the window; it advances by four steps.
+template <class Kernel, bool kStereo>
+void ReadFour(const Kernel& kernel, const float* left, const float* right, uint64_t& phase,
+              const uint64_t (&steps)[kWidth + 1], Vector& l, Vector& r) {
+    if constexpr (std::is_same_v<Kernel, CubicRead>) {
+        // The count of the shift to the integer part is held in a register, where BMI2 shifts
+        // the phase without copying it first.
+        uint32_t wholeShift = 32;
+        asm("" : "+r"(wholeShift));
+        Vector tl[kWidth];
+        Vector tr[kWidth];
+        for (int32_t j = 0; j < kWidth; ++j) {
+            const uint64_t at = phase + steps[j];
+            const auto e = static_cast<int64_t>(at >> wholeShift);
+            const Vector weights = CubicRead::Weights(static_cast<uint32_t>(at));
+            tl[j] = weights * Load(left + e);
+            if constexpr (kStereo) tr[j] = weights * Load(right + e);
+        }
+        l = SumRows(tl);
+        if constexpr (kStereo) r = SumRows(tr);
+    } else {
+        for (int32_t j = 0; j < kWidth; ++j) {
+            const uint64_t at = phase + steps[j];
+            const auto e = static_cast<int64_t>(at >> 32);
+            l[j] = kernel(left + e, static_cast<uint32_t>(at));
+            if constexpr (kStereo) r[j] = kernel(right + e, static_cast<uint32_t>(at));
+        }
+    }
+    phase += steps[kWidth];
+}
+
+// Any other kernel (the sinc), through its function.
+struct FunctionRead {
+    explicit FunctionRead(const vKernel& kernel)
+        : function(kernel.function), first(kernel.firstRead), last(kernel.lastRead) {}
+    float operator()(const float* w, uint32_t phase) const { return function(w, phase); }
+    vKernelFunction function;
+    int32_t first;
+    int32_t last;
+};
+
+template <class Kernel>
+int32_t FirstRead(const Kernel& kernel) {
+    if constexpr (requires { Kernel::kFirst; }) return Kernel::kFirst;
+    else return kernel.first;
+}
+
+template <class Kernel>
+int32_t LastRead(const Kernel& kernel) {
+    if constexpr (requires { Kernel::kLast; }) return Kernel::kLast;
+    else return kernel.last;
+}
+
+// The window of p - 3 in reverse order, read at the inverted fraction.
+template <class Kernel>
+float ReadReversed(const Kernel& kernel, const float* base, uint32_t fraction) {
+    constexpr int32_t kLargestWindow = 256;
+    float window[kLargestWindow];
+    const int32_t first = FirstRead(kernel);
+    const int32_t last = LastRead(kernel);
+    for (int32_t k = first; k <= last; ++k) window[k] = base[first + last - k];
+    return kernel(window, ~fraction);
+}
+
+// Filters, one per channel, with the voice's coefficients and that channel's state.
+struct NoFilter {
+    NoFilter(const WInst&, int32_t) {}
+    float operator()(float x) { return x; }
+    Vector Four(Vector x) { return x; }
+    void Store(WInst&, int32_t) const {}
+};
+
+struct TwoPoleFilter {
+    TwoPoleFilter(const WInst& voice, int32_t channel)
+        : c0(voice.filterCoefficient[0]), c1(voice.filterCoefficient[1]), c2(voice.filterCoefficient[2]),
+          s0(voice.filterState[channel][0]), s1(voice.filterState[channel][1]) {}
+    float operator()(float x) { return TwoPoleStep(c0, c1, c2, s0, s1, x); }
+    Vector Four(Vector x) {
+        // The products with c0 do not depend on the earlier outputs: one vector product.
+        const Vector in = x * Splat(c0);
+        const float y0 = in[0] + s0 * c1 + s1 * c2;
+        const float y1 = in[1] + y0 * c1 + s0 * c2;
+        const float y2 = in[2] + y1 * c1 + y0 * c2;
+        const float y3 = in[3] + y2 * c1 + y1 * c2;
+        s1 = y2;
+        s0 = y3;
+        return Vector{y0, y1, y2, y3};
+    }
+    void Store(WInst& voice, int32_t channel) const {
+        voice.filterState[channel][0] = s0;
+        voice.filterState[channel][1] = s1;
+    }
+    float c0, c1, c2, s0, s1;
+};
+
+struct LadderFilter {
+    static constexpr int32_t kStates = 8;
+    LadderFilter(const WInst& voice, int32_t channel)
+        : k(voice.filterCoefficient[0]), p(voice.filterCoefficient[1]), g(voice.filterCoefficient[2]) {
+        for (int32_t i = 0; i < kStates; ++i) s[i] = voice.filterState[channel][i];
+    }
+    float operator()(float x) { return MoogVar2Step(k, p, g, s, x); }
+    Vector Four(Vector x) {
+        for (int32_t j = 0; j < kWidth; ++j) x[j] = (*this)(x[j]);
+        return x;
+    }
+    void Store(WInst& voice, int32_t channel) const {
+        for (int32_t i = 0; i < kStates; ++i) voice.filterState[channel][i] = s[i];
+    }
+    float k, p, g;
+    float s[kStates];
+};
+
+// True when one more slew step leaves a gain that has landed on its target exactly as it
+// is: the same bits (not +0 against -0) and a step that is not negative.
+bool StepKeeps(float gain, float target, float step, uint8_t slewing) {
+    uint32_t gainBits, targetBits;
+    std::memcpy(&gainBits, &gain, sizeof gainBits);
+    std::memcpy(&targetBits, &target, sizeof targetBits);
+    return gainBits == targetBits && (!slewing || !(step < 0.0f));
+}
+
+// A pass of four slew steps in which no gain lands: each gain adds its signed step four
+// times. A gain on its target adds -0, which keeps every value as it is.
+struct SlewRamp {
+    Vector steps;
+    Vector signs;
+    Vector thresholds;  // a step keeps its way while signs * (target - gain) > threshold
+    bool on = true;
+};
+
+// The ramp of the two gains (lanes 0 and 1), when each either sits on its target or is
+// further than its positive step from it; otherwise on is false.
+SlewRamp RampOf(Vector gains, Vector targets, Vector slewSteps, uint8_t leftSlewing, uint8_t rightSlewing) {
+    constexpr float kNever = -__builtin_inff();
+    SlewRamp ramp{{-0.0f, -0.0f, -0.0f, -0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {kNever, kNever, kNever, kNever}};
+    const uint8_t slewing[2] = {leftSlewing, rightSlewing};
+    for (int32_t k = 0; k < 2; ++k) {
+        const float step = slewSteps[k];
+        const float d = targets[k] - gains[k];
+        if (StepKeeps(gains[k], targets[k], step, slewing[k]) && gains[k] == targets[k]) continue;
+        if (!slewing[k] || !(step > 0.0f) || !(d > step || d < -step)) {
+            ramp.on = false;
+            return ramp;
+        }
+        ramp.steps[k] = d > step ? step : -step;
+        ramp.signs[k] = d > step ? 1.0f : -1.0f;
+        ramp.thresholds[k] = step;
+    }
+    return ramp;
+}
+
+// Renders count samples of a run. Gains that still slew are stepped sample by sample: in
+// passes of four up to the pass at whose end both have landed, then one sample at a time
+// until both have landed after a step (a step that would keep them is left out); the rest
+// of the run mixes at the landed gains.
+template <class Kernel, bool kStereo, class Filter, vRunRead kRead>
+void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
+    WInst& voice = r.voice;
+    // Element indexes: position + origin; the runs keep them inside the arrays.
+    const float* left = r.left.data;
+    const float* right = kStereo ? r.right.data : nullptr;
+    const int64_t origin = r.left.origin;
+    float* __restrict outLeft = r.outLeft;
+    float* __restrict outRight = r.outRight;
+    uint64_t phase = r.phase;
+    const uint64_t step = r.backwards ? 0 - r.increment : r.increment;
+    Filter leftFilter(voice, 0);
+    Filter rightFilter(voice, 1);
+    float leftGain = r.leftGain;
+    float rightGain = r.rightGain;
+    const float leftTarget = r.leftTarget;
+    const float rightTarget = r.rightTarget;
+    const float leftSlewStep = voice.leftSlewStep;
+    const float rightSlewStep = voice.rightSlewStep;
+    const uint8_t leftSlewing = voice.leftSlewing;
+    const uint8_t rightSlewing = voice.rightSlewing;
+    // The steps of a run are inlined by force, so that its state stays in registers.
+    const auto slew = [&]() __attribute__((always_inline)) {
+        SlewGain(leftGain, leftTarget, leftSlewStep, leftSlewing);
+        SlewGain(rightGain, rightTarget, rightSlewStep, rightSlewing);
+    };
+    const auto landed = [&] { return leftGain == leftTarget && rightGain == rightTarget; };
+    const int64_t loopEnd = r.loop.end;
+    const int64_t back = Lesser(r.loop.end - r.loop.start + 1, r.loop.start);
+    float l = 0.0f;
+    float rr = 0.0f;
+    bool slewing = !landed();
+    int32_t i = 0;
+
+    // One sample at a time.
+    const auto single = [&]() __attribute__((always_inline)) {
+        const auto p = static_cast<int64_t>(phase >> 32);
+        const auto fraction = static_cast<uint32_t>(phase);
+        const int64_t e = p + origin;
+        if constexpr (kRead == vRunRead::Plain) {
+            l = kernel(left + e, fraction);
+            if constexpr (kStereo) rr = kernel(right + e, fraction);
+        } else if constexpr (kRead == vRunRead::Reversed) {
+            l = ReadReversed(kernel, left + e - kReversedShift, fraction);
+            if constexpr (kStereo) rr = ReadReversed(kernel, right + e - kReversedShift, fraction);
+        } else {
+            const int64_t earlier = e - Lesser(back, p);
+            const float w = static_cast<float>(loopEnd - p) * kCrossFadeScale;
+            l = (1.0f - w) * kernel(left + earlier, fraction) + w * kernel(left + e, fraction);
+            if constexpr (kStereo) rr = (1.0f - w) * kernel(right + earlier, fraction) + w * kernel(right + e, fraction);
+        }
+        phase += step;
+        l = leftFilter(l);
+        if constexpr (kStereo) rr = rightFilter(rr);
+        if (slewing) slew();
+        outLeft[i] += l * leftGain;
+        outRight[i] += (kStereo ? rr : l) * rightGain;
+        ++i;
+    };
+
+    if constexpr (kRead == vRunRead::Plain) {
+        // Steady runs: four samples per pass, mixed as vectors.
+        const uint64_t steps[kWidth + 1] = {0, step, 2 * step, 3 * step, 4 * step};
+        // The phase of the window's first element rather than of the position.
+        const uint64_t originPhase = static_cast<uint64_t>(origin) << 32;
+        Vector xl{};
+        Vector xr{};
+        const int32_t lastPass = count - kWidth;  // the last i a pass of four starts at
+        const auto pass = [&](Vector leftGains, Vector rightGains) __attribute__((always_inline)) {
+            uint64_t elementPhase = phase + originPhase;
+            ReadFour<Kernel, kStereo>(kernel, left, right, elementPhase, steps, xl, xr);
+            phase = elementPhase - originPhase;
+            xl = leftFilter.Four(xl);
+            if constexpr (kStereo) xr = rightFilter.Four(xr);
+            Store(outLeft + i, Load(outLeft + i) + xl * leftGains);
+            Store(outRight + i, Load(outRight + i) + (kStereo ? xr : xl) * rightGains);
+            i += kWidth;
+            l = xl[kWidth - 1];
+            rr = xr[kWidth - 1];
+        };
+        if (slewing) {
+            // Both gains step as lanes 0 and 1 of a vector, operation for operation as SlewGain.
+            const Vector slewSteps = {leftSlewStep, rightSlewStep, 0.0f, 0.0f};
+            const Vector targets = {leftTarget, rightTarget, 0.0f, 0.0f};
+            const Lanes slewOn = {leftSlewing ? -1 : 0, rightSlewing ? -1 : 0, 0, 0};
+            Vector gains = {leftGain, rightGain, 0.0f, 0.0f};
+            while (!landed() && i <= lastPass) {
+                // Ramps of whole passes while no gain can land; then one pass step by step.
+                const SlewRamp ramp = RampOf(gains, targets, slewSteps, leftSlewing, rightSlewing);
+                while (ramp.on && i <= lastPass) {
+                    const Vector g1 = gains + ramp.steps;
+                    const Vector g2 = g1 + ramp.steps;
+                    const Vector g3 = g2 + ramp.steps;
+                    // The gains move monotonically: if the fourth step keeps its way, so did the others.
+                    const Lanes ahead = (targets - g3) * ramp.signs > ramp.thresholds;
+                    if (!(ahead[0] & ahead[1])) break;
+                    const Vector g4 = g3 + ramp.steps;
+                    gains = g4;
+                    const Vector firstTwo = __builtin_shuffle(g1, g2, Lanes{0, 4, 1, 5});
+                    const Vector lastTwo = __builtin_shuffle(g3, g4, Lanes{0, 4, 1, 5});
+                    pass(__builtin_shuffle(firstTwo, lastTwo, Lanes{0, 1, 4, 5}),
+                         __builtin_shuffle(firstTwo, lastTwo, Lanes{2, 3, 6, 7}));
+                }
+                if (i > lastPass) break;
+                Vector leftGains, rightGains;
+                for (int32_t j = 0; j < kWidth; ++j) {
+                    const Vector d = targets - gains;
+                    const Lanes up = (d > slewSteps) & slewOn;
+                    const Lanes down = (d < -slewSteps) & slewOn;
+                    gains = up ? gains + slewSteps : (down ? gains - slewSteps : targets);
+                    leftGains[j] = gains[0];
+                    rightGains[j] = gains[1];
+                }
+                leftGain = gains[0];
+                rightGain = gains[1];
+                pass(leftGains, rightGains);
+            }
+            leftGain = gains[0];
+            rightGain = gains[1];
+            if (landed() && StepKeeps(leftGain, leftTarget, leftSlewStep, leftSlewing) &&
+                StepKeeps(rightGain, rightTarget, rightSlewStep, rightSlewing))
+                slewing = false;
+            while (slewing && i < count) {
+                single();
+                slewing = !landed();
+            }
+        }
+        const Vector leftGains = Splat(leftGain);
+        const Vector rightGains = Splat(rightGain);
+        while (i <= lastPass) pass(leftGains, rightGains);
+    } else {
+        while (slewing && i < count) {
+            single();
+            slewing = !landed();
+        }
+    }
+    while (i < count) single();
+
+    r.phase = phase;
+    r.outLeft += i;
+    r.outRight += i;
+    r.remaining -= i;
+    r.leftGain = leftGain;
+    r.rightGain = rightGain;
+    voice.lastLeft = l;
+    leftFilter.Store(voice, 0);
+    if constexpr (kStereo) {
+        voice.lastRight = rr;
+        rightFilter.Store(voice, 1);
+    }
+}
+
+template <class Kernel, bool kStereo, class Filter>
+void RenderLoop(vVoiceRenderer& r) {
+    const Kernel kernel(r.left.kernel);
+    while (r.remaining > 0) {
+        vRunRead read = vRunRead::Plain;
+        const int32_t count = r.FastCount(read);
+        if (count <= 0) {
+            if (!r.Step()) return;
+            continue;
+        }
+        switch (read) {
+        case vRunRead::Plain: MixRun<Kernel, kStereo, Filter, vRunRead::Plain>(r, kernel, count); break;
+        case vRunRead::Reversed: MixRun<Kernel, kStereo, Filter, vRunRead::Reversed>(r, kernel, count); break;
+        case vRunRead::CrossFade: MixRun<Kernel, kStereo, Filter, vRunRead::CrossFade>(r, kernel, count); break;
+        }
+    }
+}
+
+// A filter routine of some other kind (or another voice's) runs through the general step.
+void RenderSteps(vVoiceRenderer& r) {
+    while (r.remaining > 0 && r.Step()) {
+    }
+}
+
+using RenderFunction = void (*)(vVoiceRenderer&);
+
+template <class Kernel, bool kStereo>
+RenderFunction ChooseFilter(int32_t filter) {
+    switch (filter) {
+    case 0: return RenderLoop<Kernel, kStereo, NoFilter>;
+    case 1: return RenderLoop<Kernel, kStereo, TwoPoleFilter>;
+    case 2: return RenderLoop<Kernel, kStereo, LadderFilter>;
+    default: return RenderSteps;
+    }
+}
+
+template <class Kernel>
+RenderFunction ChooseChannels(bool stereo, int32_t filter) {
+    return stereo ? ChooseFilter<Kernel, true>(filter) : ChooseFilter<Kernel, false>(filter);
+}
+
+// The loop for the voice's kernel, channels and filter.
+RenderFunction ChooseLoop(const vVoiceRenderer& r) {
+    const WInst& voice = r.voice;
+    int32_t filter = 0;
+    if (voice.filterProcess) {
+        const bool own = voice.filterProcessArgument == &voice;
+        if (own && voice.filterProcess == TwoPoleProcess) filter = 1;
+        else if (own && voice.filterProcess == MoogVar2Process) filter = 2;
+        else filter = voice.filterProcessArgument ? 3 : 0;
+    }
+    const vKernelFunction function = r.left.kernel.function;
+    if (function == NearestKernel) return ChooseChannels<NearestRead>(r.Stereo(), filter);
+    if (function == LinearKernel) return ChooseChannels<LinearRead>(r.Stereo(), filter);
+    if (function == CubicKernel) return ChooseChannels<CubicRead>(r.Stereo(), filter);
+    return ChooseChannels<FunctionRead>(r.Stereo(), filter);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "instr_profile.h"
+
+namespace {
+
+// The two points of a curve without points: x 0 and 2, y 1 and 1 for the volume, 0 and 1
+// for the others.
+constexpr float kDefaultX[2] = {0.0f, 2.0f};
+constexpr float kVolumeY[2] = {1.0f, 1.0f};
+constexpr float kRisingY[2] = {0.0f, 1.0f};
+// The pitch curve's range in units of two semitones.
+constexpr float kPitchRange = 8.0f;
+constexpr int32_t kCurveMode = 1;
+
+}  // namespace
+
+vInstr::vProf::vProf(vInstr* instrOwner) : owner(instrOwner) {
+    for (int32_t slot = 0; slot < kCurveCount; ++slot) {
+        auto curve = std::make_unique<vParamCurve>();
+        vParamCurve* c = curve.get();
+        c->SetMode(kCurveMode);
+        c->instanceLookup = [c](int32_t id) { return c->GetInstanceById(id); };
+        c->record.tag = static_cast<uint16_t>(kFirstCurveTag + slot);
+        if (c->PointCount() == 0) {
+            const int32_t kind = kKinds[slot];
+            c->SetPoints(kDefaultX, kind == kVolume ? kVolumeY : kRisingY, 2);
+            c->record.minimum = kind == kPitch ? -kPitchRange : 0.0f;
+            c->record.maximum = kind == kPitch ? kPitchRange : 1.0f;
+            c->SetDefaultZones();
+        }
+        curves[slot] = std::move(curve);
+    }
+}
+
+int32_t vInstr::vProf::CurveSlot(int32_t kind) {
+    for (int32_t slot = 0; slot < kCurveCount; ++slot)
+        if (kKinds[slot] == kind) return slot;
+    return -1;
+}
+
+vParamCurve* vInstr::vProf::GetCurve(int32_t kind) const {
+    const int32_t slot = CurveSlot(kind);
+    return slot < 0 ? nullptr : curves[slot].get();
+}

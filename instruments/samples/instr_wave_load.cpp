@@ -1,0 +1,149 @@
+// vInstr::LoadWave: a WAVE file, or a sample chunk held in a file object, as a sample of
+// the instrument. The file is read whole into new channel arrays before the sample is
+// touched, so a sample that voices may be playing changes only once its voices are off it.
+#include "instruments/chunks/chunk_stream.h"
+#include "instruments/model/instr.h"
+#include "instruments/chunks/text_field.h"
+#include "instruments/waves/wave_image.h"
+#include "instruments/waves/wave_source.h"
+#include "platform/text/paths.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace {
+
+const char kUntitled[] = "Untitled";
+// The key range of a sample added to an instrument that already has samples.
+constexpr uint8_t kAddedKeyLow = 48;
+constexpr uint8_t kAddedKeyHigh = 52;
+constexpr int32_t kStoredChannels = 2;
+
+AnsiString FileNamePart(const AnsiString& path) {
+    const std::string& bytes = path.str();
+    const size_t slash = bytes.find_last_of("\\/");
+    return slash == std::string::npos ? path : AnsiString(bytes.substr(slash + 1));
+}
+
+bool FileExists(const AnsiString& name) {
+    struct stat info;
+    return stat(winpath::ForOpening(name.c_str()).c_str(), &info) == 0;
+}
+
+AnsiString NameOr(const AnsiString& name, const char* fallback) { return name.IsEmpty() ? AnsiString(fallback) : name; }
+
+// A WAVE loop type (forward, alternating, backward) as a zone loop type.
+int32_t ZoneLoopType(uint32_t waveType) {
+    switch (waveType) {
+        case vWaveLoop::kForward: return vWaveZoneRecord::kForward;
+        case vWaveLoop::kAlternating: return vWaveZoneRecord::kPingPong;
+        case vWaveLoop::kBackward: return vWaveZoneRecord::kCrossFade;
+        default: return vWaveZoneRecord::kNoLoop;
+    }
+}
+
+int32_t ToInt32(uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); }
+
+}  // namespace
+
+bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image) {
+    if (!FileExists(name)) return false;
+    vWaveSourceBase factory(vWaveFormat::Default());
+    const std::unique_ptr<vWaveSourceBase> stream(factory.Open(name, 0, false));
+    if (!stream) return false;
+    image.channels = std::min(stream->GetChannels(), kStoredChannels);
+    image.rate = ToInt32(stream->format.sampleRate);
+    image.looped = stream->loopBlock.IsPresent() && stream->loopBlock.loopCount >= 1;
+    image.loop = stream->loopBlock.loops[0];
+
+    constexpr int32_t g = vSample::kGuardCount;
+    int32_t n = stream->frameCount;
+    if (frameLimit != 0) n = std::clamp(frameLimit, 0, n);
+    n = std::min(n, INT32_MAX - 2 * g);
+    image.left = std::make_unique<vArray<float>>();
+    image.left->Resize(n + 2 * g);
+    if (image.channels > 1) {
+        image.right = std::make_unique<vArray<float>>();
+        image.right->Resize(n + 2 * g);
+    }
+    float* const buffers[] = {image.left->data + g, image.right ? image.right->data + g : nullptr, nullptr};
+    stream->SetBlockSize(n, true);
+    stream->LoadBlock(0, stream->streamBlockFrames, true);
+    stream->streamBlockStart = 0;
+    stream->readFrames(buffers, 0, -n);
+    stream->Close();
+    return true;
+}
+
+void InstallWaveImage(vSample& sample, vWaveImage& image) {
+    if (!sample.IsUnloaded()) sample.FreeData();
+    sample.header.rate = image.rate;
+    if (image.looped) {
+        vWaveZone* zone = sample.GetOrCreateZone(0, 0, ZoneLoopType(image.loop.type), 0, ToInt32(image.loop.start),
+                                                 ToInt32(image.loop.end), 1);
+        zone->record.sustain = 0;
+        zone->record.word20 = 1;
+    }
+    sample.BindDisplayGetter();
+    sample.header.channels = image.channels;
+    sample.leftChannel = image.left.release();
+    sample.rightChannel = image.right.release();
+    sample.PrepareData(vSample::kGuardCount);
+}
+
+vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file, vSample* sample,
+                          int32_t frameLimit) {
+    if (index < 0 || index >= kSampleSlots) return nullptr;
+    if (file ? file->GetSize() <= 0 : !FileExists(fileName)) return nullptr;
+
+    std::unique_ptr<vSample> made;
+    if (!sample) {
+        made = std::make_unique<vSample>();
+        sample = made.get();
+        if (samples.GetCount() > 0) {
+            sample->header.keyLow = kAddedKeyLow;
+            sample->header.keyHigh = kAddedKeyHigh;
+        }
+    }
+    // A sample of this instrument leaves its table while it changes, and is back in it
+    // whatever happens.
+    struct Republish {
+        vInstr* instr = nullptr;
+        ~Republish() {
+            if (instr) instr->IndexSamples();
+        }
+    } republish;
+    if (!made && sample->owner == this) {
+        UnpublishSample(sample);
+        republish.instr = this;
+    }
+    if (file) {
+        sample->header.SetName(NameOr(fileName, kUntitled));
+        sample->filePath = AnsiString();
+    } else {
+        const qx first = GetTextField(qx(FileNamePart(fileName)), 0, ',');
+        sample->header.SetName(NameOr(first.ToAnsiString(), kUntitled));
+        sample->filePath = fileName;
+    }
+
+    if (frameLimit != kReadNothing) {
+        if (file) {
+            if (!OpenStream(*file, chunk_tag::kSample)) return nullptr;
+            vObjReader in(*file);
+            if (!sample->LoadFrom(in)) return nullptr;
+        } else {
+            vWaveImage image;
+            if (!ReadWaveImage(fileName, frameLimit, image)) return nullptr;
+            InstallWaveImage(*sample, image);
+        }
+    }
+
+    sample->header.index = static_cast<uint16_t>(index);
+    if (made) AddSample(made.release());
+    if (GetName().IsEmpty()) SetName(NameOr(sample->GetName(), kUntitled));
+    IndexSamples();
+    return sample;
+}

@@ -1,0 +1,217 @@
+#include "sample.h"
+
+#include "foundation/ownership.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_owner.h"
+#include "instruments/model/list_take.h"
+#include "instruments/live_edit/published_table.h"
+#include "sample_reads.h"
+#include "undo_record.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// A stored frame value as it may be played. The largest float would overflow the first
+// sum the renderer makes with it, and values far beyond full scale are only noise bursts.
+float Playable(float v) {
+    if (std::isnan(v)) return 0.0f;
+    if (std::isinf(v)) return v > 0 ? 1.0f : -1.0f;
+    return std::clamp(v, -vSample::kLoudestValue, vSample::kLoudestValue);
+}
+
+}  // namespace
+
+vSample::vSample() {
+    zoneTable.SetAutoGrow(true);
+    vWaveZone* const none = nullptr;
+    zoneTable.SetClearingValue(none);
+}
+
+vSample::~vSample() {
+    DetachFromVoices();
+    vSampleReads::Cancel(this);
+    RemoveUndoFiles();
+    VDeleteAndNull(undoList);
+    PublishTable<vWaveZone>(zoneTable, {});
+    zones.DeleteAll();
+    zoneTable.Resize(0);
+    SetChannelPointers(nullptr, nullptr);
+    VDeleteAndNull(leftChannel);
+    VDeleteAndNull(rightChannel);
+}
+
+int32_t vSample::GetLength() {
+    const int64_t frames = static_cast<int64_t>(header.storedLength) - 2 * static_cast<int64_t>(guardCount);
+    return frames > 0 ? static_cast<int32_t>(frames) : 0;
+}
+
+vWaveZone* vSample::GetOrCreateZone(int32_t, int32_t id, int32_t loopType, int32_t start, int32_t loopStart,
+                                    int32_t end, int32_t loopEnabled) {
+    if (id == -1) id = GetFreeZoneId();
+    if (!vWaveZoneRecord::IsValidId(id)) return nullptr;
+    vWaveZone* zone = FindZone(id);
+    const bool fresh = !zone;
+    if (fresh) zone = new vWaveZone(this, id);
+    zone->record.loopType = loopType;
+    zone->SetRange(start, loopStart, end);
+    zone->record.loopEnabled = loopEnabled;
+    if (fresh) {
+        // A new zone is complete before the table shows it.
+        zones.Add(zone);
+        IndexZones();
+    }
+    return zone;
+}
+
+int32_t vSample::GetZoneCount() { return zones.GetCount(); }
+
+vWaveZone* vSample::GetZone(int32_t position) { return zones[position]; }
+
+vWaveZone* vSample::FindZone(int32_t id) { return PublishedEntry(zoneTable, id); }
+
+bool vSample::DeleteZone(int32_t id) {
+    for (int32_t i = 0; i < zones.GetCount(); ++i) {
+        if (zones[i]->record.id != id) continue;
+        vWaveZone* doomed = TakeFromList(zones, i);
+        IndexZones();
+        DetachFromVoices();
+        delete doomed;
+        return true;
+    }
+    return false;
+}
+
+void vSample::SetDisplayRatio(int32_t a, int32_t b) {
+    if (b == 0) return;
+    const int64_t step = static_cast<int64_t>(a) / b;
+    displayStep = static_cast<int32_t>(std::min<int64_t>(step, std::numeric_limits<int32_t>::max()));
+}
+
+void vSample::GetDisplayMinMax(int32_t channel, int32_t position, float& max, float& min) {
+    const vArray<float>* array = channel ? rightChannel : leftChannel;
+    if (!array) {
+        max = min = 0.0f;
+        return;
+    }
+    ScanMinMax(*array, position, max, min);
+}
+
+void vSample::ScanMinMax(const vArray<float>& array, int32_t p, float& max, float& min) const {
+    const int64_t n = array.count;
+    const int64_t g = guardCount;
+    const int64_t i = g + p;
+    const auto at = [&](int64_t k) { return array.data[std::clamp<int64_t>(k, 0, n - 1)]; };
+    if (n <= 0) {
+        max = min = 0.0f;
+        return;
+    }
+    if (displayStep == 0) {
+        max = min = at(i);
+        return;
+    }
+    const int64_t half = (static_cast<int64_t>(displayStep) + 2) >> 1;
+    int64_t begin = std::max<int64_t>(i - half, 0);
+    int64_t end = std::min(i + half, n - 1);
+    if (begin < g) begin = i;
+    if (end >= n - 1 - g) end = n - 1 - g;
+    // Positions outside the data keep the window inside the array.
+    begin = std::clamp<int64_t>(begin, 0, n - 1);
+    end = std::clamp<int64_t>(end, 0, n - 1);
+    max = min = at(begin);
+    for (int64_t k = begin; k < end; k += 4) {
+        max = std::max(max, at(k));
+        min = std::min(min, at(k));
+    }
+    max = std::max(max, at(end));
+    min = std::min(min, at(end));
+}
+
+void vSample::PrepareData(int32_t g) {
+    g = std::max(g, 0);
+    const int64_t n = leftChannel ? leftChannel->count : 0;
+    if (n < 2 * static_cast<int64_t>(g) + 1) {
+        if (!IsUnloaded()) {
+            FreeData();
+            header.storedLength = 0;
+        }
+        return;
+    }
+    const auto count = static_cast<int32_t>(n);
+    // Both channels are read over the left one's length.
+    if (rightChannel && rightChannel->count != count) {
+        rightChannel->SetClearNewElements(true);
+        rightChannel->Resize(count);
+    }
+    const int32_t last = count - g - 1;
+    for (vArray<float>* array : {leftChannel, rightChannel}) {
+        if (!array) continue;
+        float* d = array->data;
+        for (int32_t i = g; i <= last; ++i) d[i] = Playable(d[i]);
+        for (int32_t k = 1; k <= g; ++k) {
+            d[g - k] = d[g + k];
+            d[last + k] = d[last - k];
+        }
+    }
+    header.storedLength = count;
+    // Zone 0 exists before the data is published: a note that finds the data finds it.
+    if (!FindZone(0)) {
+        // The requested loop start lies beyond the end for the usual guard, so SetRange
+        // puts it in the middle of the zone.
+        const auto loopStart = static_cast<int32_t>(std::trunc((n - g - 1) - g * 2.0 / 3.0));
+        GetOrCreateZone(0, 0, vWaveZoneRecord::kNoLoop, 0, loopStart, count - 2 * g - 1, 1);
+    }
+    SetChannelPointers(leftChannel->data, rightChannel ? rightChannel->data : leftChannel->data);
+}
+
+void vSample::IndexZones() {
+    std::vector<vWaveZone*> table;
+    for (int32_t i = 0; i < zones.GetCount(); ++i) {
+        vWaveZone* zone = zones[i];
+        if (!zone || !vWaveZoneRecord::IsValidId(zone->record.id)) continue;
+        const auto id = static_cast<size_t>(zone->record.id);
+        if (id >= table.size()) table.resize(id + 1, nullptr);
+        table[id] = zone;
+    }
+    PublishTable(zoneTable, table);
+}
+
+int32_t vSample::GetFreeZoneId() {
+    const int32_t n = zoneTable.count;
+    for (int32_t id = 0; id < n; ++id)
+        if (!zoneTable.data[id]) return id;
+    return n < kNoFreeZoneId ? n : kNoFreeZoneId;
+}
+
+void vSample::DetachFromVoices() {
+    if (owner && owner->owner && owner->reach.Ever()) owner->owner->DetachSampleVoices(this);
+}
+
+void vSample::FreeData() {
+    // The one reader of its data is stopped first; then the data is unpublished: a note
+    // that starts meanwhile passes over a sample without data.
+    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    vSampleReads::Cancel(this);
+    SetChannelPointers(nullptr, nullptr);
+    DetachFromVoices();
+    VDeleteAndNull(leftChannel);
+    VDeleteAndNull(rightChannel);
+}
+
+void vSample::BindDisplayGetter() {
+    displayGetter = [this](int32_t channel, int32_t frame, float& max, float& min) {
+        GetDisplayMinMax(channel, frame, max, min);
+    };
+}
+
+void vSample::SetChannelPointers(float* left, float* right) {
+    // The left pointer is what the audio thread checks (HasPublishedData): it is set last
+    // and cleared first, so the right one is set whenever the left one is.
+    if (left) std::atomic_ref<float*>(rightData).store(right, std::memory_order_release);
+    std::atomic_ref<float*>(leftData).store(left, std::memory_order_release);
+    if (!left) std::atomic_ref<float*>(rightData).store(right, std::memory_order_release);
+}

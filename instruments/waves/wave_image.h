@@ -1,0 +1,30 @@
+#pragma once
+// A WAVE file read whole into new channel arrays, apart from the sample that will take it:
+// the read (file I/O) touches no model object, the installing is quick.
+#include "foundation/varray.h"
+#include "wave_format.h"
+#include "platform/vcl/core/ansi_string.h"
+
+#include <cstdint>
+#include <memory>
+
+class vSample;
+
+// What a WAVE file gives a sample: channel 0 and (for two or more channels) channel 1
+// with the guards around them, the rate and the file's first loop.
+struct vWaveImage {
+    std::unique_ptr<vArray<float>> left;
+    std::unique_ptr<vArray<float>> right;
+    int32_t channels = 1;
+    int32_t rate = 44100;
+    bool looped = false;
+    vWaveLoop loop;
+};
+
+// Reads at most frameLimit frames (0: all); false when the file does not exist or does not
+// open as a wave stream.
+bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image);
+
+// The sample takes the image's data, rate, channels and loop; its voices are taken off it
+// first when it held data. The data is published last.
+void InstallWaveImage(vSample& sample, vWaveImage& image);

@@ -1,3 +1,0 @@
-#include "storage/black_box_file.h"
-
-BlackBoxFile BLACKBOXFILE;

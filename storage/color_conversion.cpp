@@ -1,8 +1,0 @@
-#include "storage/color_conversion.h"
-
-#include "platform/win/gdi.h"
-
-TColor VColorToRGB(TColor color) {
-    if (color < 0) return static_cast<TColor>(GetSysColor(color & 0xFF));
-    return color;
-}

@@ -1,0 +1,156 @@
+#include "dfile.h"
+
+#include "platform/text/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string DiskPath(const char* name) { return winpath::ForOpening(name); }
+
+// Something other than a regular file (a folder, a pipe, a device) sits at the path:
+// opening it could block or read without end, so the file classes refuse it.
+bool SomethingElseAt(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+dFile::dFile(const char* name) {
+    isMemory = 0;
+    size = 0;
+    if (name) Assign(name);
+}
+
+dFile::~dFile() { Close(); }
+
+int32_t dFile::Create(const AnsiString& name, int32_t initialSize) {
+    size = initialSize == -1 ? 0 : initialSize;
+    Close();
+    if (!StoreName(name)) return 1;
+    const std::string path = DiskPath(fileName);
+    if (SomethingElseAt(path)) return 1;
+    stream = std::fopen(path.c_str(), "wb+");
+    if (!stream) return 1;
+    return ChSize(size) == 0 ? 0 : 1;
+}
+
+int32_t dFile::Assign(const AnsiString& name) {
+    Close();
+    if (!StoreName(name)) return 1;
+    const std::string path = DiskPath(fileName);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return Create(name, -1);
+    if (!S_ISREG(info.st_mode)) return 1;
+    stream = std::fopen(path.c_str(), "rb+");
+    if (!stream) stream = std::fopen(path.c_str(), "rb");
+    if (!stream) return 1;
+    size = GetSize();
+    return 0;
+}
+
+int32_t dFile::ChSize(int32_t newSize) {
+    if (!stream) return 1;
+    Close();
+    const AnsiString name(fileName);
+    const int fd = open(DiskPath(fileName).c_str(), O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) return 1;
+    const bool sized = ftruncate(fd, newSize) == 0;
+    close(fd);
+    const int32_t reopened = Assign(name);
+    return sized ? reopened : 1;
+}
+
+int32_t dFile::Seek(int32_t offset, int origin) {
+    if (!stream) return 1;
+    direction_ = Direction::None;
+    return std::fseek(stream, offset, origin) == 0 ? 0 : 1;
+}
+
+int32_t dFile::Tell() { return stream ? static_cast<int32_t>(std::ftell(stream)) : 0; }
+
+int32_t dFile::GetSize() {
+    if (!stream) return -1;
+    const long here = std::ftell(stream);
+    std::fseek(stream, 0, SEEK_END);
+    const long end = std::ftell(stream);
+    std::fseek(stream, here, SEEK_SET);
+    direction_ = Direction::None;
+    return static_cast<int32_t>(end);
+}
+
+void dFile::Rewind() {
+    if (!stream) return;
+    std::rewind(stream);
+    direction_ = Direction::None;
+}
+
+void dFile::Close() {
+    if (!stream) return;
+    std::fclose(stream);
+    stream = nullptr;
+    direction_ = Direction::None;
+}
+
+void dFile::Turn(Direction next) {
+    if (direction_ != Direction::None && direction_ != next) std::fseek(stream, 0, SEEK_CUR);
+    direction_ = next;
+}
+
+int32_t dFile::Read(void* buffer, uint32_t itemSize, uint32_t itemCount) {
+    if (!stream || itemSize == 0 || itemCount == 0) return 0;
+    Turn(Direction::Reading);
+    return static_cast<int32_t>(std::fread(buffer, itemSize, itemCount, stream));
+}
+
+int32_t dFile::Write(const void* buffer, uint32_t itemSize, uint32_t itemCount) {
+    if (!stream || itemSize == 0 || itemCount == 0) return 0;
+    Turn(Direction::Writing);
+    return static_cast<int32_t>(std::fwrite(buffer, itemSize, itemCount, stream));
+}
+
+int32_t dFile::WriteS(const AnsiString& text) {
+    return dFile::Write(text.c_str(), static_cast<uint32_t>(text.Length()), 1);
+}
+
+void dFile::Flush() {
+    // The buffer goes to the kernel, where every other reader sees the file's new size
+    // and time, and then to the disk, so that a save survives a crash that follows it.
+    // A failed write out shows in the stream's error flag.
+    if (stream && std::fflush(stream) == 0) fsync(fileno(stream));
+}
+
+int32_t dFile::Read2(void* buffer, int32_t n) {
+    if (!stream || n <= 0) return 0;
+    Turn(Direction::Reading);
+    return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(n), stream));
+}
+
+int32_t dFile::LongRead(void* buffer, uint32_t n) {
+    if (!stream || n == 0) return 0;
+    Turn(Direction::Reading);
+    return std::fread(buffer, n, 1, stream) == 1 ? 1 : 0;
+}
+
+int32_t dFile::WrLog(const char* text) {
+    Write(text, static_cast<uint32_t>(std::char_traits<char>::length(text)), 1);
+    WriteS("\r\n");
+    return 0;
+}
+
+int32_t dFile::WrLog(const AnsiString& text) {
+    WriteS(text);
+    return 0;
+}
+
+int32_t dFile::Remove() {
+    Close();
+    if (fileName[0] == '\0') return -1;
+    const std::string path = DiskPath(fileName);
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
+    return unlink(path.c_str()) == 0 ? 0 : -1;
+}

@@ -1,0 +1,69 @@
+// DirectoryClean: deletes the matching content of a folder tree. The tree is walked
+// through folder handles (openat and unlinkat relative to the folder being cleaned), and
+// subfolders are opened without following links, so a symbolic link, or a folder swapped
+// for one while the walk runs, can never lead the deletion out of the tree.
+#include "file_system.h"
+
+#include "platform/text/codepage.h"
+#include "disk_entries.h"
+#include "wildcards.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A name matches as a Windows search does: case ignored, "*.*" matching every name.
+bool NameMatches(const std::string& utf8Name, const std::string& lowerMask) {
+    if (lowerMask == "*.*") return true;
+    std::string name = cp1251::FromUtf8(utf8Name);
+    for (char& c : name) c = cp1251::ToLower(c);
+    return WildcardMatch(name.c_str(), lowerMask.c_str(), '*', '?');
+}
+
+// Cleans the open folder; whether anything matched. Takes over the handle.
+bool CleanOpenFolder(int folderFd, const std::string& lowerMask) {
+    DIR* dir = fdopendir(folderFd);
+    if (!dir) {
+        close(folderFd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0 && NameMatches(d->d_name, lowerMask))
+            names.emplace_back(d->d_name);
+    }
+    const int fd = dirfd(dir);
+    for (const std::string& name : names) {
+        struct stat info;
+        if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0 && CleanOpenFolder(child, lowerMask)) unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+        } else {
+            unlinkat(fd, name.c_str(), 0);
+        }
+    }
+    closedir(dir);
+    return !names.empty();
+}
+
+}  // namespace
+
+void DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder) {
+    std::string base = folder.str();
+    while (base.size() > 1 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+    const std::string linuxPath = disk_entries::ForOpening(base);
+    const int fd = open(linuxPath.empty() ? "." : linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string lowerMask = mask.str();
+    for (char& c : lowerMask) c = cp1251::ToLower(c);
+    if (!CleanOpenFolder(fd, lowerMask)) return;
+    if (removeFolder) rmdir(disk_entries::ForOpening(folder.str()).c_str());
+}

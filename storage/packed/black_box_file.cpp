@@ -1,0 +1,3 @@
+#include "black_box_file.h"
+
+BlackBoxFile BLACKBOXFILE;

@@ -1,0 +1,287 @@
+// FPACK's object operations: lookup, writing, reading, deleting and compaction.
+#include "fpack.h"
+
+#include "fpack_messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+using namespace fpack_messages;
+
+bool FPACK::Visible(const ONEOBJECTDESCRIPTOR& entry) const {
+    return pocket == kAllPockets || entry.pocket == pocket;
+}
+
+int FPACK::GetNumObjectByName(const AnsiString& objectName) const {
+    if (pocket == kNoPocket) return -1;
+    const int n = std::min(header.count, static_cast<int32_t>(catalog.size()));
+    for (int i = 0; i < n; ++i) {
+        const ONEOBJECTDESCRIPTOR& entry = catalog[static_cast<size_t>(i)];
+        if (Visible(entry) && std::strcmp(entry.name, objectName.c_str()) == 0 &&
+            objectName.Length() == static_cast<int>(std::strlen(entry.name)))
+            return i;
+    }
+    return -1;
+}
+
+ONEOBJECTDESCRIPTOR* FPACK::GetObjectRecByName(const AnsiString& objectName) {
+    const int i = GetNumObjectByName(objectName);
+    return i < 0 ? nullptr : &catalog[static_cast<size_t>(i)];
+}
+
+ONEOBJECTDESCRIPTOR* FPACK::GetObjectRecByNum(int index) {
+    if (index == -2) index = lastIndex;
+    if (index < 0 || index >= header.count || index >= static_cast<int>(catalog.size())) return nullptr;
+    return &catalog[static_cast<size_t>(index)];
+}
+
+bool FPACK::AddObject(const AnsiString& objectName, const void* data, int32_t size, int type, const char* packerName) {
+    if (!storer) return false;
+    lastError = kNoError;
+    if (objectName.Length() > kMaxNameLength) {
+        lastError = kNameTooLong;
+        Message(kNameTooLongText);
+        return false;
+    }
+    if (size < 0 || (size > 0 && !data) ||
+        static_cast<int64_t>(header.catalogOffset) + size > std::numeric_limits<int32_t>::max()) {
+        lastError = kWriteFailed;
+        return false;
+    }
+    ONEOBJECTDESCRIPTOR entry;
+    entry.SetName(objectName.c_str());
+    entry.pocket = static_cast<int16_t>(pocket);
+    entry.bodyOffset = header.catalogOffset;
+    entry.size = entry.storedSize = size;
+    if (packerName && std::strlen(packerName) < ONEOBJECTDESCRIPTOR::kPackerSize) entry.SetPacker(packerName);
+    entry.checkSum = static_cast<int32_t>(GenerateCheckSum(data, size));
+    entry.type = static_cast<int16_t>(type);
+
+    const char* body = static_cast<const char*>(data);
+    std::vector<char> packed;
+    if (!entry.IsPlain() && packer) {
+        packed.assign(static_cast<size_t>(TCompressor::PackCapacity(size)), 0);
+        unsigned length = static_cast<unsigned>(packed.size());
+        if (packer->Process(true, data, packed.data(), static_cast<unsigned>(size), &length, entry.packer)) {
+            entry.storedSize = static_cast<int32_t>(length);
+            body = packed.data();
+        } else {
+            entry.SetPacker("");
+        }
+    }
+    if (static_cast<int64_t>(entry.bodyOffset) + entry.storedSize > std::numeric_limits<int32_t>::max()) {
+        lastError = kWriteFailed;
+        return false;
+    }
+
+    // The body goes where the catalog was. When it cannot be written, the catalog is
+    // written back in its old place and nothing else changes.
+    const bool bodyWritten = storer->Seek(entry.bodyOffset, 0) == 0 &&
+                             (entry.storedSize == 0 || storer->Write(body, static_cast<uint32_t>(entry.storedSize), 1) == 1);
+    if (!bodyWritten) {
+        Message(kBodyNotSavedText);
+        lastError = kWriteFailed;
+        WriteCatalog(storer, header.catalogOffset, header.count);
+        return false;
+    }
+    catalog.resize(static_cast<size_t>(header.count));
+    catalog.push_back(entry);
+    lastIndex = header.count;
+    header.catalogOffset += entry.storedSize;
+    header.count += 1;
+    bool ok = true;
+    if (!UpdateHeader(storer)) ok = false;
+    if (!WriteCatalog(storer, header.catalogOffset, header.count)) ok = false;
+    if (!ok) lastError = kWriteFailed;
+    MarkChanged();
+    return ok;
+}
+
+bool FPACK::UpdateInPlace(ONEOBJECTDESCRIPTOR& entry, const void* data, int32_t size) {
+    std::vector<char> body(static_cast<size_t>(entry.storedSize), 0);
+    if (size > 0) std::memcpy(body.data(), data, static_cast<size_t>(size));
+    if (storer->Seek(entry.bodyOffset, 0) != 0 ||
+        (!body.empty() && storer->Write(body.data(), static_cast<uint32_t>(body.size()), 1) != 1)) {
+        lastError = kWriteFailed;
+        return false;
+    }
+    entry.size = size;
+    const int32_t checkSum = static_cast<int32_t>(GenerateCheckSum(body.data(), static_cast<int64_t>(body.size())));
+    if (checkSum != entry.checkSum) MarkChanged();
+    entry.checkSum = checkSum;
+    if (!WriteCatalog(storer, header.catalogOffset, header.count)) {
+        lastError = kWriteFailed;
+        return false;
+    }
+    return true;
+}
+
+bool FPACK::UpdateObject(const AnsiString& objectName, const void* data, int32_t size, int type, const char* packerName) {
+    if (!storer) return false;
+    lastError = kNoError;
+    const int index = GetNumObjectByName(objectName);
+    if (index < 0) return AddObject(objectName, data, size, type, packerName);
+    ONEOBJECTDESCRIPTOR& entry = catalog[static_cast<size_t>(index)];
+    if (entry.readOnly) {
+        lastError = kReadOnly;
+        Message(kUpdateReadOnlyText);
+        return false;
+    }
+    if (type == -1) type = entry.type;
+    else if (type != entry.type) {
+        lastError = kTypeMismatch;
+        Message(kTypeMismatchText);
+        return false;
+    }
+    if (size < 0 || (size > 0 && !data)) {
+        lastError = kWriteFailed;
+        return false;
+    }
+    lastIndex = index;
+    if (entry.IsPlain() && entry.storedSize >= size) return UpdateInPlace(entry, data, size);
+
+    // Moved: the new body is added first, so that a failure leaves the old value whole;
+    // then the old entry goes and the image is compacted.
+    const ONEOBJECTDESCRIPTOR kept = entry;
+    if (!AddObject(objectName, data, size, type, packerName)) return false;
+    catalog[static_cast<size_t>(index)].SetPacker(ONEOBJECTDESCRIPTOR::kDeleted);
+    if (!RemoveDeleted()) {
+        WriteCatalog(storer, header.catalogOffset, header.count);
+        return false;
+    }
+    lastIndex = header.count - 1;
+    ONEOBJECTDESCRIPTOR& moved = catalog[static_cast<size_t>(lastIndex)];
+    moved.attribute = kept.attribute;
+    moved.address = kept.address;
+    moved.declaredSize = kept.declaredSize;
+    MarkChanged();
+    return WriteCatalog(storer, header.catalogOffset, header.count);
+}
+
+bool FPACK::ChecksumMatches(const ONEOBJECTDESCRIPTOR& entry, const char* value, int32_t length) const {
+    if (GenerateCheckSum(value, length) == entry.checkSum) return true;
+    // A plain value rewritten in place was summed with its zero padding.
+    if (!entry.IsPlain() || entry.storedSize <= length) return false;
+    std::vector<char> padded(static_cast<size_t>(std::min(entry.storedSize, 65535)), 0);
+    std::memcpy(padded.data(), value, std::min(padded.size(), static_cast<size_t>(length)));
+    return GenerateCheckSum(padded.data(), static_cast<int64_t>(padded.size())) == entry.checkSum;
+}
+
+bool FPACK::GetObject(const AnsiString& objectName, void* buffer, int32_t size, bool* checkOk) {
+    if (!storer || !buffer) return false;
+    lastError = kNoError;
+    const int index = GetNumObjectByName(objectName);
+    if (index < 0) {
+        lastError = kNotFound;
+        return false;
+    }
+    lastIndex = index;
+    const ONEOBJECTDESCRIPTOR entry = catalog[static_cast<size_t>(index)];
+    if (size != -1 && (size <= 0 || size < entry.size)) {
+        lastError = kWriteFailed;
+        return false;
+    }
+    if (storer->Seek(entry.bodyOffset, 0) != 0 || entry.IsDeleted()) {
+        lastError = kReadFailed;
+        return false;
+    }
+    int32_t held = 0;  // bytes of the value now in the buffer
+    if (!entry.IsPlain()) {
+        if (entry.storedSize > 0) {
+            std::vector<char> body(static_cast<size_t>(entry.storedSize));
+            if (storer->Read(body.data(), static_cast<uint32_t>(body.size()), 1) != 1) {
+                lastError = kReadFailed;
+                return false;
+            }
+            if (!packer) {
+                Message(kNoPackerText);
+                lastError = kReadFailed;
+                return false;
+            }
+            unsigned length = static_cast<unsigned>(entry.size);
+            if (!packer->Process(false, body.data(), buffer, static_cast<unsigned>(body.size()), &length, entry.packer)) {
+                lastError = kReadFailed;
+                return false;
+            }
+            held = static_cast<int32_t>(length);
+        }
+    } else if (entry.storedSize != 0) {
+        if (entry.size > 0 && storer->Read(buffer, static_cast<uint32_t>(entry.size), 1) != 1) {
+            lastError = kReadFailed;
+            return false;
+        }
+        held = entry.size;
+    }
+    if (checkOk) *checkOk = ChecksumMatches(entry, static_cast<const char*>(buffer), held);
+    return true;
+}
+
+bool FPACK::GetObjBody(const AnsiString& objectName, TMEM* target) {
+    const ONEOBJECTDESCRIPTOR* entry = GetObjectRecByName(objectName);
+    if (!entry || !target) return false;
+    if (entry->size == 0) {
+        target->Clear();
+        char none = 0;
+        return GetObject(objectName, &none, -1, nullptr);
+    }
+    target->Set(entry->size, 0);
+    return GetObject(objectName, target->data, -1, nullptr);
+}
+
+int FPACK::GetObjBody(const AnsiString& objectName, xFile* target) {
+    const ONEOBJECTDESCRIPTOR* entry = GetObjectRecByName(objectName);
+    if (!entry || !target) return 0;
+    std::vector<char> value(static_cast<size_t>(entry->size) + 1, 0);
+    if (GetObject(objectName, value.data(), -1, nullptr) && entry->size > 0)
+        target->Write(value.data(), static_cast<uint32_t>(entry->size), 1);
+    return 0;
+}
+
+bool FPACK::DeleteObject(const AnsiString& objectName) {
+    if (!storer) return false;
+    const int index = GetNumObjectByName(objectName);
+    if (index < 0) return false;
+    ONEOBJECTDESCRIPTOR& entry = catalog[static_cast<size_t>(index)];
+    if (entry.readOnly) {
+        Message(kDeleteReadOnlyText);
+        return false;
+    }
+    entry.SetPacker(ONEOBJECTDESCRIPTOR::kDeleted);
+    lastIndex = index;
+    MarkChanged();
+    return true;
+}
+
+bool FPACK::RemoveDeleted() {
+    if (!storer) return false;
+    const int count = std::min(header.count, static_cast<int32_t>(catalog.size()));
+    std::vector<ONEOBJECTDESCRIPTOR> live;
+    for (int i = 0; i < count; ++i)
+        if (!catalog[static_cast<size_t>(i)].IsDeleted()) live.push_back(catalog[static_cast<size_t>(i)]);
+    if (static_cast<int>(live.size()) == count) return true;
+
+    // Every live body is read before anything is written: a body that cannot be read
+    // leaves the image and the catalog as they were.
+    std::vector<char> bodies;
+    for (ONEOBJECTDESCRIPTOR& entry : live) {
+        const size_t at = bodies.size();
+        bodies.resize(at + static_cast<size_t>(entry.storedSize));
+        if (storer->Seek(entry.bodyOffset, 0) != 0 ||
+            (entry.storedSize > 0 && storer->Read(&bodies[at], static_cast<uint32_t>(entry.storedSize), 1) != 1)) {
+            lastError = kReadFailed;
+            return false;
+        }
+        entry.bodyOffset = kFpackHeaderSize + static_cast<int32_t>(at);
+    }
+    header.catalogOffset = kFpackHeaderSize + static_cast<int32_t>(bodies.size());
+    header.count = static_cast<int32_t>(live.size());
+    catalog = std::move(live);
+
+    bool ok = storer->Seek(kFpackHeaderSize, 0) == 0 &&
+              (bodies.empty() || storer->Write(bodies.data(), static_cast<uint32_t>(bodies.size()), 1) == 1);
+    if (!UpdateHeader(storer)) ok = false;
+    if (!WriteCatalog(storer, header.catalogOffset, header.count)) ok = false;
+    MarkChanged();
+    return ok;
+}

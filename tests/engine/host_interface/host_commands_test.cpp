@@ -1,0 +1,148 @@
+// The tracker host's command records: "cmnd" records passed through setChunk with a byte
+// size of -1, in the 64-bit layout, read where each command needs them.
+#include "chunks_helpers.h"
+#include "engine/host_interface/host_command.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/voices/note_fixture.h"
+#include "platform/win/windows/windows_model.h"
+#include "sampler_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using note_testing::NoteOn;
+using note_testing::PlayingSampler;
+using sampler_testing::ScopedConfigHome;
+
+// A command record as the host lays it out.
+struct Record {
+    explicit Record(uint8_t code, const char* magic = "cmnd") {
+        std::memcpy(bytes, magic, 4);
+        bytes[4] = code;
+    }
+    void Put(size_t at, uint64_t value) { std::memcpy(bytes + at, &value, sizeof value); }
+    void PutStamp(double stamp) { std::memcpy(bytes + 16, &stamp, sizeof stamp); }
+    double Stamp() const {
+        double stamp = 0.0;
+        std::memcpy(&stamp, bytes + 16, sizeof stamp);
+        return stamp;
+    }
+    uint8_t bytes[vHostCommand::kSize] = {};
+};
+
+VstIntPtr Send(vSampler& sampler, Record& record) {
+    AEffect* effect = sampler.getAeffect();
+    return effect->dispatcher(effect, effSetChunk, 0, -1, record.bytes, 0.0f);
+}
+
+VstIntPtr Idle(vSampler& sampler) {
+    AEffect* effect = sampler.getAeffect();
+    return effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0.0f);
+}
+
+struct HostCommands : testing::Test {
+    HostCommands() { PumpWindowMessages(); }
+    ScopedConfigHome home;
+};
+
+TEST_F(HostCommands, RecordsOtherThanKnownCommandsAreRefused) {
+    vSampler sampler;
+    const std::vector<uint8_t> before = chunk_testing::GetChunk(sampler, false);
+    for (uint8_t code : {uint8_t{3}, uint8_t{8}, uint8_t{255}}) {
+        Record record(code);
+        EXPECT_EQ(Send(sampler, record), 0) << int{code};
+    }
+    Record notCommand(vHostCommand::kAcceptHostWindow, "cmnD");
+    notCommand.Put(8, 0x1234);
+    EXPECT_EQ(Send(sampler, notCommand), 0);
+    EXPECT_EQ(sampler.hostWindow, nullptr);
+    EXPECT_FALSE(sampler.hostEdition);
+    EXPECT_EQ(chunk_testing::GetChunk(sampler, false), before);
+}
+
+TEST_F(HostCommands, TheHostWindowMakesTheHostEdition) {
+    vSampler sampler;
+    ASSERT_FALSE(sampler.hostEdition) << "the test program is no tracker edition";
+    Record record(vHostCommand::kAcceptHostWindow);
+    record.Put(8, 0x7F00'0000'1234ull);
+    EXPECT_EQ(Send(sampler, record), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(sampler.hostWindow), 0x7F00'0000'1234ull);
+    EXPECT_TRUE(sampler.hostEdition);
+}
+
+TEST_F(HostCommands, TheConverterPathIsCopiedWithinItsBound) {
+    vSampler sampler;
+    std::string path = "/opt/tracker/melbrix.dll";
+    Record record(vHostCommand::kSetConverterPath);
+    record.Put(32, reinterpret_cast<uintptr_t>(path.c_str()));
+    EXPECT_EQ(Send(sampler, record), 1);
+    path = "changed";
+    EXPECT_EQ(sampler.converterPath, "/opt/tracker/melbrix.dll") << "a copy, not the host's text";
+
+    std::string longest(vHostCommand::kMaxPathBytes - 1, 'a');
+    record.Put(32, reinterpret_cast<uintptr_t>(longest.c_str()));
+    EXPECT_EQ(Send(sampler, record), 1);
+    EXPECT_EQ(sampler.converterPath.GetLength(), vHostCommand::kMaxPathBytes - 1);
+
+    sampler.converterPath = "kept";
+    std::vector<char> unterminated(vHostCommand::kMaxPathBytes, 'b');
+    record.Put(32, reinterpret_cast<uintptr_t>(unterminated.data()));
+    EXPECT_EQ(Send(sampler, record), 0) << "not read past its bound";
+    record.Put(32, 0);
+    EXPECT_EQ(Send(sampler, record), 0);
+    EXPECT_EQ(sampler.converterPath, "kept");
+}
+
+TEST_F(HostCommands, StampAndLinkJoinTwoInstancesAtTheNextIdle) {
+    vSampler first;
+    vSampler second;
+    Record tell(vHostCommand::kTellStamp);
+    EXPECT_EQ(Send(first, tell), 1);
+    EXPECT_EQ(tell.Stamp(), first.bankHeader.instanceId);
+    EXPECT_NE(tell.Stamp(), 0.0);
+
+    Record link(vHostCommand::kLinkLibrary);
+    link.PutStamp(tell.Stamp());
+    second.editorRefresh = false;
+    EXPECT_EQ(Send(second, link), 1);
+    EXPECT_EQ(second.bankHeader.linkId, first.bankHeader.instanceId);
+    EXPECT_TRUE(second.editorRefresh);
+    EXPECT_EQ(second.activeLibrary, second.ownLibrary.get()) << "not before the idle call";
+    Idle(second);  // posts the refresh, which the hub's worker runs
+    GetLibJoiner()->WaitForWorker();
+    EXPECT_EQ(second.activeLibrary, first.ownLibrary.get());
+    EXPECT_EQ(first.activeLibrary, first.ownLibrary.get());
+
+    link.PutStamp(0.0);
+    EXPECT_EQ(Send(second, link), 1);
+    Idle(second);
+    GetLibJoiner()->WaitForWorker();
+    EXPECT_EQ(second.activeLibrary, second.ownLibrary.get());
+    EXPECT_EQ(second.bankHeader.linkId, 0.0);
+}
+
+TEST_F(HostCommands, ReloadingTheStartupPathStopsTheVoicesFirst) {
+    PlayingSampler play;
+    play.AddSine();
+    play.Send(std::vector<note_testing::Midi>{NoteOn(60)});
+    play.Render(128);
+    ASSERT_GT(play.SoundingVoices(), 0);
+    testing_support::TempDir dir;
+    const std::string missing = dir.file("missing.sf2");
+    std::strcpy(play.sampler.pathBlock.path, missing.c_str());
+    play.sampler.editorRefresh = false;
+    play.sampler.diskLibrary = true;
+
+    Record reload(vHostCommand::kReloadStartupPath);
+    EXPECT_EQ(Send(play.sampler, reload), 1);
+    EXPECT_EQ(play.SoundingVoices(), 0);
+    EXPECT_TRUE(play.sampler.editorRefresh);
+    EXPECT_FALSE(play.sampler.diskLibrary);
+    EXPECT_EQ(play.sampler.statusText, ("Problem loading file:" + missing).c_str());
+}
+
+}  // namespace

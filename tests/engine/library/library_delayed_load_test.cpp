@@ -1,0 +1,176 @@
+// Wave data of a library folder read on first use: the note that finds a sample without
+// data asks the hub's worker for it, waits, and starts at the sample's first frame in the
+// first block after the data is there. A host that only sends events and audio blocks
+// hears every note.
+#include "engine/library/lib_joiner.h"
+#include "engine/voices/note_fixture.h"
+#include "instruments/samples/sample_reads.h"
+#include "engine/host_interface/sampler_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using note_testing::NoteOff;
+using note_testing::NoteOn;
+
+constexpr int32_t kBlock = 64;
+constexpr double kToneHz = 441.0;
+
+// A resumed instance whose start-up path names a library folder with one instrument of
+// one sine sample, listed without its data.
+struct LibraryPlay {
+    LibraryPlay() {
+        folder = dir.path() / "Lib" / "A.grp" / "00.i";
+        fs::create_directories(folder);
+        vSample* tone = play.AddSine({.frequency = kToneHz, .frames = 8000});
+        wave = folder / "Tone,'C-0'-'G-10',0-127,'C-5'.wav";
+        EXPECT_TRUE(tone->SaveWave(wave.string().c_str()));
+        std::strcpy(play.sampler.pathBlock.path, (dir.path() / "Lib").string().c_str());
+        play.sampler.LoadStartupPath();
+        vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0);
+        sample = instr ? instr->GetSample(0) : nullptr;
+    }
+    static void WaitForWorker() { GetLibJoiner()->WaitForWorker(); }
+    // The peak of output 0 over the frames rendered since `from`.
+    float PeakSince(size_t from) const {
+        float peak = 0.0f;
+        for (size_t i = from; i < play.left.size(); ++i) peak = std::max(peak, std::fabs(play.left[i]));
+        return peak;
+    }
+
+    sampler_testing::ScopedConfigHome home;
+    testing_support::TempDir dir;
+    note_testing::PlayingSampler play;
+    fs::path folder;
+    fs::path wave;
+    vSample* sample = nullptr;
+};
+
+struct DelayedLoad : testing::Test, LibraryPlay {};
+
+TEST_F(DelayedLoad, TheFirstNoteWaitsForTheWorkerAndStartsAtItsFirstFrame) {
+    ASSERT_NE(sample, nullptr);
+    ASSERT_TRUE(sample->IsUnloaded());
+    play.Send({NoteOn(60)});
+    WaitForWorker();
+    ASSERT_FALSE(sample->IsUnloaded());
+    EXPECT_EQ(sample->GetLength(), 8000);
+    EXPECT_EQ(sample->GetName(), AnsiString("Tone"));
+    EXPECT_EQ(sample->header.GetBaseNote(), 60);  // the file name's settings
+    EXPECT_EQ(sample->filePath, AnsiString("a.grp\\00.i\\tone,'c-0'-'g-10',0-127,'c-5'.wav"));
+
+    // The first block after the read sounds, from the sample's first frame on.
+    play.Render(kBlock);
+    EXPECT_GT(PeakSince(0), 0.01f);
+    EXPECT_EQ(play.SoundingVoices(), 1);
+    const size_t start = play.left.size();
+    play.RenderFor(2048, kBlock);
+    int32_t crossings = 0;
+    for (size_t i = start + 1; i < play.left.size(); ++i)
+        crossings += (play.left[i - 1] < 0.0f) != (play.left[i] < 0.0f) ? 1 : 0;
+    const double hz = crossings / 2.0 * 44100.0 / 2048.0;
+    EXPECT_NEAR(hz, kToneHz, kToneHz * 0.05) << "the sample's pitch at its root key";
+}
+
+TEST_F(DelayedLoad, AHostThatOnlyRendersHearsTheFirstNote) {
+    ASSERT_NE(sample, nullptr);
+    play.Send({NoteOn(60)});
+    // No other host call: the worker reads on its own within a few blocks' time.
+    for (int32_t i = 0; i < 2000 && PeakSince(0) == 0.0f; ++i) {
+        play.Render(kBlock);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(PeakSince(0), 0.01f);
+}
+
+TEST(DelayedLoadEnd, AWaitingNoteEndsSilentlyWhenItsReadCannotSucceed) {
+    struct Case {
+        const char* what;
+        std::function<void(LibraryPlay&)> before;  // after the note on, before the read
+    } cases[] = {
+        {"note off while waiting", [](LibraryPlay& t) { t.play.Send({NoteOff(60)}); }},
+        {"file removed", [](LibraryPlay& t) { fs::remove(t.wave); }},
+        {"file damaged",
+         [](LibraryPlay& t) { std::ofstream(t.wave, std::ios::binary | std::ios::trunc) << "RIFF but no wave"; }},
+        {"sample deleted", [](LibraryPlay& t) { t.play.sampler.ownLibrary->GetInstr(0, 0)->DeleteSample(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LibraryPlay t;
+        ASSERT_NE(t.sample, nullptr);
+        t.play.Send({NoteOn(60)});
+        c.before(t);
+        LibraryPlay::WaitForWorker();
+        t.play.RenderFor(4 * kBlock, kBlock);
+        EXPECT_EQ(t.PeakSince(0), 0.0f);
+        EXPECT_EQ(t.play.SoundingVoices(), 0);
+        EXPECT_EQ(t.play.sampler.waitingNoteCount, 0);
+    }
+}
+
+TEST_F(DelayedLoad, AFailedReadKeepsTheSampleAsItWasAndTheNextNoteAsksAgain) {
+    ASSERT_NE(sample, nullptr);
+    const fs::path aside = dir.path() / "aside.wav";
+    fs::rename(wave, aside);
+    play.Send({NoteOn(60)});
+    WaitForWorker();
+    play.Render(kBlock);
+    EXPECT_TRUE(sample->IsUnloaded());
+    EXPECT_EQ(sample->GetName(), AnsiString("Tone"));
+    EXPECT_EQ(sample->header.keyHigh, 128);
+    EXPECT_EQ(play.sampler.waitingNoteCount, 0);
+    play.Send({NoteOff(60)});
+
+    fs::rename(aside, wave);
+    play.Send({NoteOn(60)});
+    WaitForWorker();
+    play.Render(kBlock);
+    EXPECT_FALSE(sample->IsUnloaded());
+    EXPECT_GT(PeakSince(0), 0.01f);
+}
+
+TEST_F(DelayedLoad, AnEditorUnloadWhileANoteWaitsEndsIt) {
+    ASSERT_NE(sample, nullptr);
+    play.Send({NoteOn(60)});
+    sample->owner->UnloadSample(sample);
+    WaitForWorker();
+    play.RenderFor(2 * kBlock, kBlock);
+    // Either the read came first and the unload took the voice off, or the read was cancelled.
+    EXPECT_EQ(play.SoundingVoices(), 0);
+    EXPECT_EQ(play.sampler.waitingNoteCount, 0);
+}
+
+TEST_F(DelayedLoad, AnInstancePlayingTheLibraryReadsItFromItsOwnersFolder) {
+    ASSERT_NE(sample, nullptr);
+    note_testing::PlayingSampler player;
+    player.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
+    player.sampler.UpdateLinkedLibrary();
+    ASSERT_EQ(player.sampler.activeLibrary, play.sampler.ownLibrary.get());
+    WaitForWorker();  // the switch's announcement ends every voice
+    player.Send({NoteOn(60)});
+    WaitForWorker();
+    EXPECT_FALSE(sample->IsUnloaded()) << "the stored path is relative to the owner's folder";
+    player.Render(kBlock);
+    EXPECT_EQ(player.SoundingVoices(), 1);
+}
+
+TEST_F(DelayedLoad, TheEditorsLoadReadsAtOnce) {
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(play.sampler.LoadDelayedSample(*sample->owner, *sample));
+    EXPECT_EQ(sample->GetLength(), 8000);
+    EXPECT_EQ(sample->header.GetBaseNote(), 60);
+    EXPECT_FALSE(play.sampler.LoadDelayedSample(*sample->owner, *sample)) << "it has data already";
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "platform/win/windows/window_surface.h"
+
+namespace {
+
+HWND MakeWindow(HWND parent, int x, int y, int w, int h) {
+    static bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "SurfaceTestWindow";
+        return RegisterClassA(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return CreateWindowExA(0, "SurfaceTestWindow", "", (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE, x, y, w, h, parent,
+                           nullptr, nullptr, nullptr);
+}
+
+TEST(WindowSurface, AChildDrawsAtItsOffsetAndInsideItsAncestors) {
+    HWND top = MakeWindow(nullptr, 100, 100, 20, 12);
+    HWND child = MakeWindow(top, 10, 4, 8, 6);
+    HWND grandchild = MakeWindow(child, 5, 3, 10, 10);  // reaches past the child
+
+    int callsBefore = GetDCCallCount();
+    HDC topDc = GetDC(top);
+    HDC childDc = GetDC(child);
+    HDC innerDc = GetDC(grandchild);
+    EXPECT_EQ(GetDCCallCount(), callsBefore + 3);
+    RECT everything{-50, -50, 100, 100};
+    FillRect(topDc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(childDc, &everything, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetPixel(innerDc, 0, 0, RGB(255, 0, 0));
+    SetPixel(innerDc, 3, 3, RGB(255, 0, 0));  // outside the child: not drawn
+
+    std::string mask;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            COLORREF c = GetPixel(topDc, x, y);
+            mask += c == RGB(255, 0, 0) ? 'r' : c == 0 ? '#' : '.';
+        }
+        mask += '\n';
+    }
+    EXPECT_EQ(mask,
+              "....................\n....................\n....................\n....................\n"
+              "..........########..\n..........########..\n..........########..\n"
+              "..........#####r##..\n..........########..\n..........########..\n"
+              "....................\n....................\n");
+    EXPECT_EQ(GetPixel(childDc, 5, 3), RGB(255, 0, 0)) << "reading goes through the same origin";
+
+    WindowPixels pixels{};
+    ASSERT_TRUE(GetWindowSurfacePixels(top, &pixels));
+    EXPECT_EQ(pixels.width, 20);
+    EXPECT_EQ(pixels.data[7 * pixels.strideBytes / 4 + 15], 0xFF0000u);
+
+    EXPECT_FALSE(DeleteDC(childDc)) << "a window's DC goes back through ReleaseDC";
+    EXPECT_EQ(ReleaseDC(top, childDc), 0);
+    EXPECT_EQ(ReleaseDC(child, childDc), 1);
+    EXPECT_EQ(ReleaseDC(grandchild, innerDc), 1);
+    EXPECT_EQ(ReleaseDC(top, topDc), 1);
+    DestroyWindow(top);
+    EXPECT_EQ(GetDC(top), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/vcl/controls/controls.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/win/windows/message_box.h"
+#include "platform/x11/x11_editor_host.h"
+#include "platform/x11/x11_message_box.h"
+#include "support/x11_test_display.h"
+
+namespace {
+
+// A message box asked for while an editor is open on a real X server, answered by an XTest click
+// on the test's own connection.
+class X11MessageBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OPEN_XTEST_DISPLAY(display_);
+        form_.SetBounds(0, 0, 200, 150);
+        std::string error;
+        host_ = X11EditorHost::Open(0, form_.Handle(), error);
+        ASSERT_TRUE(host_) << error;
+        host_->Idle();
+    }
+    void TearDown() override {
+        host_.reset();
+        if (display_) XCloseDisplay(display_);
+    }
+    // Asks for a Yes/No/Cancel box; once its answer button is on the screen, clicks it (or, with
+    // answer 0, runs no more rounds).
+    int AskAndClick(int answer) {
+        TModalLoopStep hostStep = SetModalLoopStep(nullptr);
+        int rounds = 0;
+        bool clicked = false;
+        SetModalLoopStep([&] {
+            if (!hostStep || !hostStep() || ++rounds > 500 || !answer) return false;
+            RECT button;
+            if (!clicked && rounds > 20 && MessageBoxButtonScreenRect(answer, &button)) {
+                XTestFakeMotionEvent(display_, -1, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
+                                     CurrentTime);
+                XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+                XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+                XFlush(display_);
+                clicked = true;
+                framedWhileShown_ = FramedTopLevels();
+            }
+            return true;
+        });
+        const int result = MessageBoxA(form_.Handle(), "Save the changes?\nThey are lost otherwise.", "Closing",
+                                       MB_YESNOCANCEL | MB_ICONQUESTION);
+        SetModalLoopStep(hostStep);
+        return result;
+    }
+    // The mapped top-level X windows that the window manager would frame.
+    int FramedTopLevels() {
+        Window root, up, *list = nullptr;
+        unsigned count = 0;
+        int framed = 0;
+        XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &list, &count);
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display_, list[i], &a) && !a.override_redirect && a.map_state == IsViewable) ++framed;
+        }
+        if (list) XFree(list);
+        return framed;
+    }
+
+    Display* display_ = nullptr;
+    int framedWhileShown_ = 0;
+    TWinControl form_{nullptr};
+    std::unique_ptr<X11EditorHost> host_;
+};
+
+TEST_F(X11MessageBox, AClickOnAButtonIsTheAnswerAndTheBoxGoes) {
+    const int before = FramedTopLevels();
+    for (int answer : {IDNO, IDYES, IDCANCEL}) {
+        EXPECT_EQ(AskAndClick(answer), answer);
+        EXPECT_EQ(framedWhileShown_, before + 1) << "the box has a window of its own";
+        host_->Idle();
+        EXPECT_EQ(FramedTopLevels(), before) << answer;
+    }
+}
+
+TEST_F(X11MessageBox, AModalLoopThatEndsGivesTheAnswerThatLosesNothing) {
+    EXPECT_EQ(AskAndClick(0), IDCANCEL);
+}
+
+TEST_F(X11MessageBox, ABoxOfAnotherThreadIsAnsweredWithoutTheDisplay) {
+    int answer = -1;
+    testing::internal::CaptureStderr();
+    std::thread([&] { answer = MessageBoxA(nullptr, "Busy", "Loading", MB_YESNO); }).join();
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_NE(written.find("Busy"), std::string::npos);
+}
+
+TEST_F(X11MessageBox, AScriptInstalledBeforeTheEditorKeepsAnswering) {
+    host_.reset();
+    MessageBoxScript script;
+    script.PushAnswer(IDYES);
+    std::string error;
+    host_ = X11EditorHost::Open(0, form_.Handle(), error);
+    ASSERT_TRUE(host_) << error;
+    EXPECT_EQ(MessageBoxA(nullptr, "?", "Closing", MB_YESNO), IDYES);
+    host_.reset();
+}
+
+}  // namespace
