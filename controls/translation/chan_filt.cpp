@@ -7,8 +7,6 @@
 #include "controls/translation/text_properties.h"
 #include "foundation/optimum.h"
 #include "platform/text/codepage.h"
-#include "platform/vcl/file_utils.h"
-#include "platform/vcl/forms.h"
 #include "platform/win/message_box.h"
 #include "storage/replace_file.h"
 
@@ -39,13 +37,6 @@ std::string LanguagePart(const std::string& text, const std::string& open, const
     return text.substr(start, c - start);
 }
 
-bool WriteText(const AnsiString& file, const std::string& text) {
-    return SaveWholeFile(file, [&](xFile& to) {
-        const auto n = static_cast<uint32_t>(text.size());
-        return n == 0 || to.Write(text.data(), 1, n) == static_cast<int32_t>(n);
-    });
-}
-
 int FindLine(FOBJLIST<qx>& lines, const std::string& what, int from, int to) {
     for (int k = std::max(from, 0); k <= to && k < lines.count; ++k)
         if (Contains(lines[k], what)) return k;
@@ -64,6 +55,13 @@ bool IsBareFileName(const AnsiString& name) {
 }
 
 vChanFilt::vChanFilt() { SetActiveLang("English"); }
+
+bool vChanFilt::WriteText(const AnsiString& file, const std::string& text) {
+    return SaveWholeFile(file, [&](xFile& to) {
+        const auto n = static_cast<uint32_t>(text.size());
+        return n == 0 || to.Write(text.data(), 1, n) == static_cast<int32_t>(n);
+    });
+}
 
 void vChanFilt::ScanAvailRends() {
     AvailRends.DeleteAll();
@@ -201,55 +199,6 @@ int vChanFilt::LoadItemsValues(TComponent* component, FOBJLIST<qx>& lines, int f
     for (int c = 0; c < component->ComponentCount(); ++c)
         LoadItemsValues(component->Components(c), lines, childFrom, j - 1);
     return j;
-}
-
-void vChanFilt::StoreRender(TComponent* form, const AnsiString& fileName, bool append) {
-    if (!IsBareFileName(fileName)) return;
-    const AnsiString file = FileIn(fileName + ".txt");
-    qx text("");
-    if (append) {
-        text.LoadTextFile(file, -1);
-        if (text.count == 0) text = "";
-    } else {
-        DeleteFile(file);
-    }
-    Indent = "";
-    StoreItemsValues(form, text, true);
-    text += "\n//------------------------------------------\n";
-    WriteText(file, Text(&text));
-}
-
-bool vChanFilt::StoreItemsValues(TComponent* component, qx& text, bool recurse) {
-    if (!component) return false;
-    if (component->InheritsFrom<TCustomForm>() && !Indent.IsEmpty()) return false;
-    if (component->Name().IsEmpty()) return false;
-    FOBJLIST<qx> names, values;
-    GetObjTxtProps(component, names, values);
-    const std::string indent = Text(&Indent), name = component->Name().str();
-    std::string block = indent + "<" + name + ">\n";
-    int written = 0;
-    for (int32_t p = 0; p < names.count; ++p) {
-        const std::string property = Text(names[p]), value = Text(values[p]);
-        if (property == "Name" || value.empty()) continue;
-        block += indent + " " + property + "=" + value + "\n";
-        ++written;
-    }
-    if (recurse) {
-        for (int c = 0; c < component->ComponentCount(); ++c) {
-            Indent += " ";
-            qx child("");
-            if (StoreItemsValues(component->Components(c), child, true)) {
-                block += Text(&child);
-                ++written;
-            }
-            Indent.SetLength(Indent.GetLength() - 1, ' ');
-        }
-    }
-    block += indent + "</" + name + ">\n";
-    if (written == 0) return false;
-    if (text.count == 0) text = "";
-    text += block.c_str();
-    return true;
 }
 
 void vChanFilt::AddUnrendered(const AnsiString& text) {

@@ -16,6 +16,7 @@
 //
 // Threads: the UI thread only.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/obj_list.h"
@@ -78,6 +79,8 @@ public:
     FOBJLIST<qx> RendLines;
 
 private:
+    // Replaces the file's content (through a temporary file); true when it is in place.
+    static bool WriteText(const AnsiString& file, const std::string& text);
     AnsiString FileIn(const AnsiString& name) const { return RendsFolder + "\\" + name; }
     // The translation of a non-empty text, or null when the table has no entry for it.
     const qx* Lookup(const AnsiString& text) const;
