@@ -17,8 +17,6 @@ TFlexPanel::TFlexPanel(TComponent* AOwner) : TCustomPanel(AOwner) {
     if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) SetParent(parent);
 }
 
-TFlexPanel::~TFlexPanel() { SetWallPaper(nullptr); }
-
 TScrollBox* TFlexPanel::ScrollingParent() const { return dynamic_cast<TScrollBox*>(Parent()); }
 
 void TFlexPanel::SetWallPaper(TImage* image) {

@@ -23,7 +23,6 @@ public:
 
     // Becomes a child of its owner when the owner is a windowed control.
     explicit TFlexPanel(TComponent* AOwner);
-    ~TFlexPanel() override;
     AnsiString ClassName() const override { return "TFlexPanel"; }
 
     TPen* SelectionPen() { return &selectionPen_; }
