@@ -67,7 +67,6 @@ void vChanFilt::ScanAvailRends() {
     AvailRends.DeleteAll();
     FOBJLIST<vFileRec> entries;
     FillArrayByDirContent(RendsFolder, "*.*", entries, false, false);
-    ActiveLang = "";
     for (auto* node = entries.head; node; node = node->next) {
         const qx name = qx(node->item->name).Replace(".txt", "", true);
         const std::string s = Text(&name);

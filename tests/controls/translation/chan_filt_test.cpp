@@ -70,9 +70,15 @@ TEST_F(ChanFiltTest, ScanListsLanguagesAndReadsTheActiveOne) {
     EXPECT_STREQ(filt.ActiveLang.c_str(), "russian");
 
     fs::remove(temp.file("active.txt"));
-    filt.ScanAvailRends();
-    EXPECT_STREQ(filt.ActiveLang.c_str(), "English");
-    EXPECT_STREQ(filt.LangOpenTag.c_str(), "<en>");
+    vChanFilt fresh;
+    fresh.RendsFolder = filt.RendsFolder;
+    fresh.ScanAvailRends();
+    EXPECT_STREQ(fresh.ActiveLang.c_str(), "English");
+    EXPECT_STREQ(fresh.LangOpenTag.c_str(), "<en>");
+
+    Write("active.txt", "..\\x");
+    fresh.ScanAvailRends();
+    EXPECT_STREQ(fresh.ActiveLang.c_str(), "English");
 }
 
 TEST_F(ChanFiltTest, TagsAreLowerCasedAndAMissingFileFallsBackToRussian) {
