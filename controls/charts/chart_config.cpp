@@ -124,7 +124,9 @@ AnsiString GetChartCfg(TChart* chart) {
     if (!chart) return AnsiString();
     TChart look(nullptr);
     AssignLook(look, *chart);
-    return EncodeChartCfg(WriteComponentImage(look));
+    const std::vector<std::uint8_t> image = WriteComponentImage(look);
+    if (image.size() > kMaxLength) return AnsiString();  // the 16-bit lengths cannot hold it
+    return EncodeChartCfg(image);
 }
 
 void SetChartCfg(TChart* chart, const AnsiString& text) {

@@ -7,7 +7,7 @@
 //   0 kind: 1 packed, 2 stored, 0 empty
 //   kind 1: 1 packed length (u16), 3 unpacked length (u16), 5 the image packed by "zlib_best"
 //   kind 2: 1 length (u16), 3 the image as it is
-// An image that needs more than 65535 bytes in either form is refused.
+// An image of more than 65535 bytes does not fit the lengths: its chart gives the empty text.
 //
 // Threads: the UI thread only.
 #include <cstdint>
@@ -16,8 +16,8 @@
 #include "platform/chart/chart.h"
 #include "platform/vcl/core/ansi_string.h"
 
-// The configuration text of a chart; empty for a null chart. An image too long for the 16-bit
-// length fields throws Exception.
+// The configuration text of a chart; empty for a null chart and for one whose image is too
+// long for the 16-bit length fields.
 AnsiString GetChartCfg(TChart* chart);
 // Gives chart the titles, frame, gradient, legend, zoom settings and axis titles held in text;
 // its series, axis ranges and every other setting stay. An empty text or a null chart does

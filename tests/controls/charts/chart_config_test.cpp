@@ -142,7 +142,7 @@ TEST(ChartCfg, ImagesBeyondTheSixteenBitLengthsAreRefused) {
     EXPECT_NO_THROW(EncodeChartCfg(RandomBytes(65535)));
     TChart chart(nullptr);
     chart.Title.Text = std::string(70000, 'x').c_str();
-    EXPECT_THROW(GetChartCfg(&chart), Exception);
+    EXPECT_EQ(GetChartCfg(&chart).str(), "");
 }
 
 TEST(ChartCfg, EmptyTextOrNullChartDoesNothing) {

@@ -1,0 +1,64 @@
+#include "controls/translation/chan_filt.h"
+
+#include <string>
+#include "controls/translation/text_properties.h"
+#include "platform/vcl/file_utils.h"
+#include "platform/vcl/forms.h"
+
+// The template writer: a form's current texts as a component block.
+
+namespace {
+
+std::string Text(const qx* s) { return s && s->c_str() ? std::string(s->c_str()) : std::string(); }
+
+}  // namespace
+
+void vChanFilt::StoreRender(TComponent* form, const AnsiString& fileName, bool append) {
+    if (!IsBareFileName(fileName)) return;
+    const AnsiString file = FileIn(fileName + ".txt");
+    qx text("");
+    if (append) {
+        text.LoadTextFile(file, -1);
+        if (text.count == 0) text = "";
+    } else {
+        DeleteFile(file);
+    }
+    Indent = "";
+    StoreItemsValues(form, text, true);
+    text += "\n//------------------------------------------\n";
+    WriteText(file, Text(&text));
+}
+
+bool vChanFilt::StoreItemsValues(TComponent* component, qx& text, bool recurse) {
+    if (!component) return false;
+    if (component->InheritsFrom<TCustomForm>() && !Indent.IsEmpty()) return false;
+    if (component->Name().IsEmpty()) return false;
+    FOBJLIST<qx> names, values;
+    GetObjTxtProps(component, names, values);
+    const std::string indent = Text(&Indent), name = component->Name().str();
+    std::string block = indent + "<" + name + ">\n";
+    int written = 0;
+    for (int32_t p = 0; p < names.count; ++p) {
+        const std::string property = Text(names[p]), value = Text(values[p]);
+        if (property == "Name" || value.empty()) continue;
+        block += indent + " " + property + "=" + value + "\n";
+        ++written;
+    }
+    if (recurse) {
+        for (int c = 0; c < component->ComponentCount(); ++c) {
+            Indent += " ";
+            qx child("");
+            if (StoreItemsValues(component->Components(c), child, true)) {
+                block += Text(&child);
+                ++written;
+            }
+            Indent.SetLength(Indent.GetLength() - 1, ' ');
+        }
+    }
+    block += indent + "</" + name + ">\n";
+    if (written == 0) return false;
+    if (text.count == 0) text = "";
+    text += block.c_str();
+    return true;
+}
+
