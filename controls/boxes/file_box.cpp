@@ -1,10 +1,10 @@
-#include "controls/boxes/file_box.h"
+#include "file_box.h"
 
 #include <cmath>
 #include <string>
 
-#include "platform/vcl/date_format.h"
-#include "platform/vcl/sys_utils.h"
+#include "platform/vcl/files_and_dates/date_format.h"
+#include "platform/vcl/core/sys_utils.h"
 
 vFileBox::vFileBox() : Images(std::make_unique<TImageList>(nullptr)) {}
 

@@ -6,10 +6,10 @@
 // Threads: the UI thread only.
 #include <memory>
 
-#include "controls/boxes/item_manager.h"
+#include "item_manager.h"
 #include "foundation/named_object.h"
 #include "foundation/obj_list.h"
-#include "platform/vcl/image_list.h"
+#include "platform/vcl/graphics/image_list.h"
 
 class vFileBox : public vBoxItemManager {
 public:

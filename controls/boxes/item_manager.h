@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "foundation/fobject.h"
-#include "platform/vcl/controls.h"
-#include "platform/vcl/list_box.h"
+#include "platform/vcl/controls/controls.h"
+#include "platform/vcl/controls/list_box.h"
 
 class TVItemBox;
 

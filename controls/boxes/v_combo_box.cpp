@@ -1,14 +1,14 @@
-#include "controls/boxes/v_combo_box.h"
+#include "v_combo_box.h"
 
 #include "controls/translation/chan_filt.h"
-#include "platform/vcl/file_utils.h"
-#include "platform/vcl/forms.h"
-#include "platform/vcl/type_info.h"
-#include "platform/win/window_messages.h"
-#include "storage/file_system.h"
-#include "storage/message_boxes.h"
-#include "storage/replace_file.h"
-#include "storage/vformat.h"
+#include "platform/vcl/files_and_dates/file_utils.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/core/type_info.h"
+#include "platform/win/windows/window_messages.h"
+#include "storage/files/file_system.h"
+#include "storage/system/message_boxes.h"
+#include "storage/files/replace_file.h"
+#include "storage/texts/vformat.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "controls/folders/dir_resorter.h"
-#include "platform/vcl/buttons.h"
-#include "platform/vcl/combo_box.h"
-#include "platform/vcl/image.h"
+#include "platform/vcl/controls/buttons.h"
+#include "platform/vcl/controls/combo_box.h"
+#include "platform/vcl/graphics/image.h"
 
 using CHARARRAY = std::vector<char>;
 using TPresetFileEvent = std::function<void(TObject* Sender, AnsiString& fileName, bool& allow)>;

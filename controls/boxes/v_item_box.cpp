@@ -1,7 +1,7 @@
-#include "controls/boxes/v_item_box.h"
+#include "v_item_box.h"
 
-#include "platform/win/user_input.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/input/user_input.h"
+#include "platform/win/windows/window_messages.h"
 
 TVItemBox::TVItemBox(TComponent* AOwner) : TCustomListBox(AOwner), fileBox_(std::make_unique<vFileBox>()) {
     SetItemManager(fileBox_.get());

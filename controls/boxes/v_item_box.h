@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "controls/boxes/file_box.h"
-#include "platform/vcl/image.h"
-#include "platform/vcl/list_box.h"
+#include "file_box.h"
+#include "platform/vcl/graphics/image.h"
+#include "platform/vcl/controls/list_box.h"
 
 class TVItemBox : public TCustomListBox {
 public:

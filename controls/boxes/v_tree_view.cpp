@@ -1,6 +1,6 @@
-#include "controls/boxes/v_tree_view.h"
+#include "v_tree_view.h"
 
-#include "platform/win/window_messages.h"
+#include "platform/win/windows/window_messages.h"
 
 TVTreeView::TVTreeView(TComponent* AOwner) : TTreeView(AOwner) {
     if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) SetParent(parent);

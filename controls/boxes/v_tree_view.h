@@ -5,7 +5,7 @@
 // Threads: the UI thread only.
 #include <functional>
 
-#include "platform/vcl/tree_view.h"
+#include "platform/vcl/controls/tree_view.h"
 
 class TVTreeView : public TTreeView {
 public:

@@ -1,12 +1,12 @@
-#include "controls/folders/dir_listing.h"
+#include "dir_listing.h"
 
 #include <ctime>
 
-#include "platform/vcl/date_time.h"
-#include "platform/vcl/find_files.h"
-#include "platform/vcl/sys_utils.h"
-#include "storage/vformat.h"
-#include "storage/wildcards.h"
+#include "platform/vcl/files_and_dates/date_time.h"
+#include "platform/vcl/files_and_dates/find_files.h"
+#include "platform/vcl/core/sys_utils.h"
+#include "storage/texts/vformat.h"
+#include "storage/files/wildcards.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/named_object.h"
 #include "foundation/obj_list.h"
 #include "foundation/qx.h"
-#include "platform/vcl/ansi_string.h"
+#include "platform/vcl/core/ansi_string.h"
 
 struct TSearchRec;
 

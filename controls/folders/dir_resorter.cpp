@@ -1,9 +1,9 @@
-#include "controls/folders/dir_resorter.h"
+#include "dir_resorter.h"
 
-#include "platform/vcl/file_utils.h"
-#include "platform/vcl/sys_utils.h"
-#include "storage/replace_file.h"
-#include "storage/vformat.h"
+#include "platform/vcl/files_and_dates/file_utils.h"
+#include "platform/vcl/core/sys_utils.h"
+#include "storage/files/replace_file.h"
+#include "storage/texts/vformat.h"
 
 namespace {
 

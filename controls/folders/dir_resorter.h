@@ -3,7 +3,7 @@
 // CR LF between them, compared without case) in step with the folder.
 //
 // Threads: the caller's.
-#include "controls/folders/dir_listing.h"
+#include "dir_listing.h"
 
 class vDirResorter : public vNamedObject {
 public:

@@ -1,8 +1,8 @@
-#include "controls/forms/action_control.h"
+#include "action_control.h"
 
-#include "platform/vcl/string_list.h"
-#include "storage/message_boxes.h"
-#include "storage/sstrings.h"
+#include "platform/vcl/core/string_list.h"
+#include "storage/system/message_boxes.h"
+#include "storage/texts/sstrings.h"
 
 TActionControl::OneGroup* TActionControl::FindGroup(const AnsiString& name) {
     for (auto& group : ActionGroups)

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vcl/controls.h"
-#include "storage/objequ_holder.h"
+#include "platform/vcl/controls/controls.h"
+#include "storage/packed/objequ_holder.h"
 
 class TActionControl {
 public:

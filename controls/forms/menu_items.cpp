@@ -1,4 +1,4 @@
-#include "controls/forms/menu_items.h"
+#include "menu_items.h"
 
 #include <algorithm>
 #include <functional>

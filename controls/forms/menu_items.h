@@ -2,7 +2,7 @@
 // Menu helpers: deleting items by tag, and checking the view entry of a menu.
 //
 // Threads: the UI thread only.
-#include "platform/vcl/menus.h"
+#include "platform/vcl/forms/menus.h"
 
 // Frees every direct sub-item of parent whose Tag is tag; the number of sub-items left.
 int RemoveMenuItemsByTag(TMenuItem* parent, int tag);

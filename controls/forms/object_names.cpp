@@ -1,6 +1,6 @@
-#include "controls/forms/object_names.h"
+#include "object_names.h"
 
-#include "controls/v_chart_tool.h"
+#include "controls/charts/v_chart_tool.h"
 
 namespace {
 

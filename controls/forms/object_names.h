@@ -3,7 +3,7 @@
 //
 // Threads: the UI thread only.
 #include "foundation/qx.h"
-#include "platform/vcl/classes.h"
+#include "platform/vcl/core/classes.h"
 
 // The text without spaces at its ends, every other character that is no Latin or Windows-1251
 // Cyrillic letter, digit or "_" turned into "_"; nothing is removed or added after the trim.

@@ -1,8 +1,8 @@
-#include "controls/panels/aligned_panel_hider.h"
+#include "aligned_panel_hider.h"
 
 #include <algorithm>
 
-#include "platform/vcl/extctrls.h"
+#include "platform/vcl/controls/extctrls.h"
 
 namespace {
 

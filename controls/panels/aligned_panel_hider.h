@@ -6,7 +6,7 @@
 // Threads: the UI thread only.
 #include <vector>
 
-#include "platform/vcl/controls.h"
+#include "platform/vcl/controls/controls.h"
 
 class vAlignedPanelHider {
 public:

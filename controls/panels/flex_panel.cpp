@@ -1,11 +1,11 @@
-#include "controls/panels/flex_panel.h"
+#include "flex_panel.h"
 
 #include <string>
 
-#include "platform/vcl/scroll_box.h"
-#include "platform/win/synchronization.h"
-#include "platform/win/user_input.h"
-#include "platform/win/window_messages.h"
+#include "platform/vcl/controls/scroll_box.h"
+#include "platform/win/system/synchronization.h"
+#include "platform/win/input/user_input.h"
+#include "platform/win/windows/window_messages.h"
 
 namespace {
 

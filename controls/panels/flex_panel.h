@@ -10,8 +10,8 @@
 
 #include "foundation/obj_array.h"
 #include "foundation/value_templates.h"
-#include "platform/vcl/image.h"
-#include "platform/vcl/panel.h"
+#include "platform/vcl/graphics/image.h"
+#include "platform/vcl/controls/panel.h"
 
 class TScrollBox;
 

@@ -1,7 +1,7 @@
-#include "controls/panels/window_regions.h"
+#include "window_regions.h"
 
-#include "controls/imager.h"
-#include "platform/win/window_region.h"
+#include "controls/images/imager.h"
+#include "platform/win/windows/window_region.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 //
 // Threads: the UI thread only.
 #include "foundation/varray.h"
-#include "platform/vcl/comctrls.h"
-#include "platform/vcl/controls.h"
+#include "platform/vcl/controls/comctrls.h"
+#include "platform/vcl/controls/controls.h"
 
 // The window becomes the union of its visible direct children's bounds; a TImager child with a
 // BorderWidth w has rounded corners of ellipse size w. Without a visible child the window gets

@@ -1,14 +1,14 @@
-#include "controls/translation/chan_filt.h"
+#include "chan_filt.h"
 
 #include <algorithm>
 #include <string>
 
 #include "controls/folders/dir_listing.h"
-#include "controls/translation/text_properties.h"
+#include "text_properties.h"
 #include "foundation/optimum.h"
 #include "platform/text/codepage.h"
-#include "platform/win/message_box.h"
-#include "storage/replace_file.h"
+#include "platform/win/windows/message_box.h"
+#include "storage/files/replace_file.h"
 
 namespace {
 

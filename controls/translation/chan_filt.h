@@ -21,7 +21,7 @@
 
 #include "foundation/obj_list.h"
 #include "foundation/qx.h"
-#include "platform/vcl/classes.h"
+#include "platform/vcl/core/classes.h"
 
 class vChanFilt {
 public:

@@ -1,9 +1,9 @@
-#include "controls/translation/chan_filt.h"
+#include "chan_filt.h"
 
 #include <string>
-#include "controls/translation/text_properties.h"
-#include "platform/vcl/file_utils.h"
-#include "platform/vcl/forms.h"
+#include "text_properties.h"
+#include "platform/vcl/files_and_dates/file_utils.h"
+#include "platform/vcl/forms/forms.h"
 
 // The template writer: a form's current texts as a component block.
 

@@ -1,4 +1,4 @@
-#include "controls/translation/text_properties.h"
+#include "text_properties.h"
 
 #include <cstring>
 #include <vector>

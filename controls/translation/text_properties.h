@@ -7,8 +7,8 @@
 
 #include "foundation/obj_list.h"
 #include "foundation/qx.h"
-#include "platform/vcl/classes.h"
-#include "platform/vcl/type_info.h"
+#include "platform/vcl/core/classes.h"
+#include "platform/vcl/core/type_info.h"
 
 // Fills props with a new array of the object's published properties (the caller frees it with
 // delete[]) and count with their number; true when there is at least one.

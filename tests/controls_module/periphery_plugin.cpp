@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "controls_module/test_periphery_form.h"
+#include "test_periphery_form.h"
 #include "platform/vst/aeffeditor.h"
 #include "platform/vst/audioeffectx.h"
 #include "platform/vst/plugin_entry.h"

@@ -5,8 +5,8 @@
 // paints the indicator panel.
 #include "controls/boxes/v_combo_box.h"
 #include "controls/panels/flex_panel.h"
-#include "platform/vcl/panel.h"
-#include "platform/vcl/scroll_box.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/vcl/controls/scroll_box.h"
 
 namespace periphery_test {
 

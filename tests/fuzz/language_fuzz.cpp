@@ -2,8 +2,8 @@
 // its string section built, a component tree rendered from it and texts looked up; nothing may
 // crash, and only display texts may change.
 #include "controls/translation/chan_filt.h"
-#include "platform/vcl/type_info.h"
-#include "platform/win/message_box.h"
+#include "platform/vcl/core/type_info.h"
+#include "platform/win/windows/message_box.h"
 
 #include <cstdint>
 #include <cstdlib>

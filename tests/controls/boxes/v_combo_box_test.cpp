@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "controls/boxes/v_combo_box.h"
-#include "platform/vcl/panel.h"
-#include "platform/win/display_backend.h"
-#include "platform/win/message_box.h"
-#include "platform/win/user_input.h"
-#include "platform/win/window_messages.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/win/windows/display_backend.h"
+#include "platform/win/windows/message_box.h"
+#include "platform/win/input/user_input.h"
+#include "platform/win/windows/window_messages.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "controls/boxes/v_item_box.h"
-#include "platform/vcl/date_time.h"
-#include "platform/vcl/panel.h"
-#include "platform/vcl/sys_utils.h"
-#include "platform/win/display_backend.h"
-#include "platform/win/headless_input.h"
+#include "platform/vcl/files_and_dates/date_time.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/vcl/core/sys_utils.h"
+#include "platform/win/windows/display_backend.h"
+#include "platform/win/input/headless_input.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "controls/forms/action_control.h"
 #include "controls/forms/menu_items.h"
 #include "controls/forms/object_names.h"
-#include "controls/v_chart_tool.h"
-#include "platform/vcl/panel.h"
-#include "platform/win/message_box.h"
+#include "controls/charts/v_chart_tool.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/win/windows/message_box.h"
 
 namespace {
 

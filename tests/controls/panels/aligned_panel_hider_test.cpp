@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "controls/imager.h"
+#include "controls/images/imager.h"
 #include "controls/panels/aligned_panel_hider.h"
 #include "controls/panels/window_regions.h"
-#include "platform/vcl/extctrls.h"
-#include "platform/vcl/image.h"
-#include "platform/vcl/panel.h"
-#include "platform/win/display_backend.h"
-#include "platform/win/window_region.h"
+#include "platform/vcl/controls/extctrls.h"
+#include "platform/vcl/graphics/image.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/win/windows/display_backend.h"
+#include "platform/win/windows/window_region.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "controls/boxes/v_tree_view.h"
 #include "controls/panels/flex_panel.h"
-#include "platform/vcl/image.h"
-#include "platform/vcl/scroll_box.h"
-#include "platform/win/display_backend.h"
-#include "platform/win/headless_input.h"
-#include "platform/win/window_messages.h"
+#include "platform/vcl/graphics/image.h"
+#include "platform/vcl/controls/scroll_box.h"
+#include "platform/win/windows/display_backend.h"
+#include "platform/win/input/headless_input.h"
+#include "platform/win/windows/window_messages.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "controls/translation/chan_filt.h"
 #include "controls/translation/text_properties.h"
-#include "platform/vcl/forms.h"
-#include "platform/vcl/panel.h"
-#include "platform/vcl/stdctrls.h"
-#include "platform/win/message_box.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/vcl/controls/stdctrls.h"
+#include "platform/win/windows/message_box.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 // The form's headers before Xlib's, whose macros clash with the platform's names.
 #include "controls_module/test_periphery_form.h"
-#include "platform/win/display_backend.h"
+#include "platform/win/windows/display_backend.h"
 #include "support/temp_dir.h"
 
 #include <X11/Xlib.h>
