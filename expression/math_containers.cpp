@@ -81,4 +81,4 @@ SMathFunction* UserFuncContainer::FindByName(const char* name) const {
 UserFuncContainer GlobalFunctionLibrary;
 UserFuncContainer GlobalTextFunctionLibrary;
 MathObjectContainer globalVarsLibrary(500);
-AnsiString GlobalParseCurrentError;
+thread_local AnsiString GlobalParseCurrentError;

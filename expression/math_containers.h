@@ -56,4 +56,5 @@ public:
 extern UserFuncContainer GlobalFunctionLibrary;
 extern UserFuncContainer GlobalTextFunctionLibrary;
 extern MathObjectContainer globalVarsLibrary;
-extern AnsiString GlobalParseCurrentError;
+// The last parse error of this thread: engines on different threads keep their own.
+extern thread_local AnsiString GlobalParseCurrentError;

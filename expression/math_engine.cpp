@@ -50,7 +50,7 @@ AnsiString Window(const char* text, int count) {
 void MATHENGINE::ParseSource(const AnsiString& source, bool noTrace) {
     if (source.IsEmpty()) return;
     if (runDepth == 0) errorList.DeleteAll();
-    DecimalSeparator = '.';
+    if (DecimalSeparator != '.') DecimalSeparator = '.';  // no write, so no race, when it is already '.'
     AnsiString prepared;
     PrepareTextForParsing(source, nullptr, &prepared, true);
     prepared = qx(prepared).ReplaceByList(qx("'||'='+';'&&'='*'"), false, true).ToAnsiString();
@@ -64,7 +64,7 @@ void MATHENGINE::ParseSource(const TMEM& source) {
     const AnsiString text(data, static_cast<int>(strnlen(data, static_cast<size_t>(source.size))));
     if (text.IsEmpty()) return;
     if (runDepth == 0) errorList.DeleteAll();
-    DecimalSeparator = '.';
+    if (DecimalSeparator != '.') DecimalSeparator = '.';  // no write, so no race, when it is already '.'
     AnsiString prepared;
     PrepareTextForParsing(text, nullptr, &prepared, true);
     Run(prepared.c_str(), traceListener != nullptr);
