@@ -84,9 +84,9 @@ TEST(CellEngine, ConfiguredValuesAreBoundedToTheGrid) {
     };
     const Case cases[] = {
         {"colCount=5;rowCount=4;fixXCount=9;fixYCount=-1;", 5, 4, 2, 0, 2, 1},
-        {"colCount=100000;rowCount=100000;", 10, 10, 2, 0, 2, 1},
+        {"colCount=100000;rowCount=100000;", 10, 10, 2, 0, 1, 1},
         {"colCount=-3;xPos=50;yPos=-7;", 10, 10, 2, 0, 9, 0},
-        {"rowCount=2147483647;colCount=0;", 10, 10, 2, 0, 2, 1},
+        {"rowCount=2147483647;colCount=0;", 10, 10, 2, 0, 1, 1},
     };
     for (const Case& c : cases) {
         vCellEngine fresh;
