@@ -177,11 +177,11 @@ bool vCellEngine::SaveTo(const AnsiString& fileName, bool withData) {
 
 bool vCellEngine::LoadFrom(const AnsiString& fileName) {
     // Read into memory first: the file is neither created nor written.
-    qx image;
-    if (!image.LoadFromFile(fileName, -1) || image.GetLength() <= 0) return false;
+    qx image;  // the raw bytes, without a terminator
+    if (!image.LoadFromFile(fileName, -1) || image.count <= 0) return false;
     FPACK pack(FPACK::kMemoryMode);
     pack.memoryFile.Assign("sheet");
-    pack.memoryFile.Write(image.c_str(), static_cast<uint32_t>(image.GetLength()), 1);
+    pack.memoryFile.Write(image.data, static_cast<uint32_t>(image.count), 1);
     if (!pack.Open("sheet", nullptr, FPACK::kDefaultMaxObjects, true)) return false;
     return LoadFrom(pack, true);
 }
