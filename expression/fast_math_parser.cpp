@@ -22,15 +22,17 @@ constexpr const char* kBuiltInNames[] = {"atan", "cos",  "sin",   "tan",   "abs"
                                          "ln",   "log10", "sqrt", "sqr", "int", "frac",
                                          "trunc", "round", "asin", "acos", "sign", "not"};
 
-int nesting = 0;
+// Per thread, as the stack it guards: engines on different threads evaluate apart.
+thread_local int nesting = 0;
 
-// The budget of the outermost evaluation in progress.
+// The budget of the outermost evaluation in progress on this thread.
 struct Budget {
     int evaluations = 0;
     int callsLeft = 0;
     int errorsLeft = 0;
     bool stopped = false;
-} budget;
+};
+thread_local Budget budget;
 
 struct NestingGuard {
     explicit NestingGuard(SFastMathParser& parser) {

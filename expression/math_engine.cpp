@@ -19,9 +19,10 @@ constexpr int kTraceWindow = 199;
 // Characters after an if's condition quoted in its syntax message.
 constexpr int kIfContext = 20;
 
-int scriptCalls = 0;
-// If blocks running inside one another, in every engine.
-int ifNesting = 0;
+// Per thread: engines on different threads run apart.
+thread_local int scriptCalls = 0;
+// If blocks running inside one another, in every engine of this thread.
+thread_local int ifNesting = 0;
 
 unsigned char U(char c) { return static_cast<unsigned char>(c); }
 bool IsIdentChar(char c) {
