@@ -1,10 +1,14 @@
-// libFuzzer target over the sheet's readers. The first byte chooses: even, the rest is a
-// packed object file and the sheet "S" is loaded from it with its data and objects; odd,
-// the rest is a text table pasted into a sheet (bit 1 skips empty cells, bit 2 takes
-// hidden cells too) whose informed object rewrites some cells and vetoes others. Either
-// way the sheet must stay consistent: its arrays match its grid and its values read.
+// libFuzzer target over the cell engine's readers. The first byte chooses by its value
+// modulo 3: 0, the rest is a packed object file and the sheet "S" is loaded from it with
+// its data and objects; 1, the rest is a text table pasted into a sheet (bit 3 skips empty
+// cells, bit 4 takes hidden cells too, bits 5 to 7 give the first column) whose informed
+// object rewrites some cells and vetoes others; 2, the rest is a packed file of
+// calibration tables "P" and "T" that a calibrator loads. The sheet must stay consistent:
+// its arrays match its grid and its values read.
+#include "cells/calibration/calibrator.h"
 #include "cells/sheet/cell_engine.h"
 #include "storage/fpack.h"
+#include "storage/struct_txt_reader.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +27,34 @@ public:
         if (argX % 3 == 1) text = "rewritten";
         return argY % 5 != 4;
     }
+};
+
+// Reads the loaded blocks as 16-bit values, bounded by the block each value lies in.
+class FuzzCalibrator : public HQCALIBRATOR {
+public:
+    double GetRowArg(double t) override { return Short(storage->tA2d, kBlockSize, t); }
+    double GetColArg(double p) override { return Short(storage->pA2d, kBlockSize, p); }
+    double GetTableValue(int kind, double p, double t) override {
+        const TMEM& table = kind == 0 ? storage->mA2d : kind == 1 ? storage->cC2d : storage->mA2dTid;
+        if (!table.data) return -1;
+        return Short(reinterpret_cast<const uint8_t*>(table.data), table.size, p * storage->countT + t);
+    }
+    double GetColumnValue(double i) override { return Short(storage->tR1d, kBlockSize, i); }
+    double GetColumnArg(double i) override { return Short(storage->tA1d, kBlockSize, i); }
+
+private:
+    static double Short(const uint8_t* block, int32_t size, double index) {
+        const auto i = static_cast<int64_t>(index);
+        if (i < 0 || 2 * i + 1 >= size) return -1;
+        return static_cast<int16_t>(block[2 * i] | (block[2 * i + 1] << 8));
+    }
+};
+
+class PackSource : public vVariableValueSourcer {
+public:
+    explicit PackSource(FPACK* p) : pack(p) {}
+    FPACK* GetPacket(const AnsiString& location) override { return location == "tables" ? pack : nullptr; }
+    FPACK* pack;
 };
 
 void CheckConsistent(vCellEngine& sheet) {
@@ -48,21 +80,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
     vCellEngine sheet;
     sheet.name = "S";
-    if ((mode & 1) == 0) {
-        FPACK pack(FPACK::kMemoryMode);
-        pack.memoryFile.Assign("fuzz");
-        pack.memoryFile.Write(rest.data(), static_cast<uint32_t>(rest.size()), 1);
-        if (!pack.Open("fuzz", nullptr, FPACK::kDefaultMaxObjects, true)) return 0;
-        sheet.LoadFrom(pack, true);
-        sheet.Loaded();
-    } else {
+    if (mode % 3 == 1) {
         Receiver receiver;
         sheet.SetInformedObject(&receiver);
         sheet.colHidden.Get(2) = true;
         sheet.rowHidden.Get(3) = true;
-        sheet.PutTextTableToData(mode >> 4, 1, nullptr, rest.c_str(), mode & 2, mode & 4);
+        sheet.PutTextTableToData(mode >> 5, 1, nullptr, rest.c_str(), mode & 8, mode & 16);
         sheet.SetInformedObject(nullptr);
+        CheckConsistent(sheet);
+        return 0;
     }
+    FPACK pack(FPACK::kMemoryMode);
+    pack.memoryFile.Assign("fuzz");
+    pack.memoryFile.Write(rest.data(), static_cast<uint32_t>(rest.size()), 1);
+    if (!pack.Open("fuzz", nullptr, FPACK::kDefaultMaxObjects, true)) return 0;
+    if (mode % 3 == 2) {
+        PackSource source(&pack);
+        StructTXTReader node;
+        node.ParseText("tablePID=P;tableTID=T;tableLocation=tables;", true, false, true);
+        FuzzCalibrator calibrator;
+        calibrator.Define(node, &source);
+        Require(calibrator.storage == nullptr);
+        Require(calibrator.mainMatrix.rowCount <= 127 && calibrator.mainMatrix.colCount <= 127);
+        return 0;
+    }
+    sheet.LoadFrom(pack, true);
+    sheet.Loaded();
     CheckConsistent(sheet);
     return 0;
 }
