@@ -108,6 +108,14 @@ TEST(CellObject, ArrayViewLaysCellsOutRowByRow) {
     EXPECT_EQ(untouched.size, 10 * 10 * 2);
     view->param.size = 100000;
     EXPECT_FALSE(view->CreateArrayTo(untouched));
+
+    // Extended values take their ten bytes each.
+    view->Set("", "LDOUBLE", "");
+    view->rect.Set(1, 1, 2, 1);
+    sheet.SetValue(1, 1, "2.5");
+    ASSERT_TRUE(view->CreateArrayTo(untouched));
+    EXPECT_EQ(untouched.size, 20);
+    EXPECT_EQ(static_cast<double>(view->param.GetAsFloat(untouched.data)), 2.5);
 }
 
 TEST(CellObject, RectanglesOrderingAndClipping) {
