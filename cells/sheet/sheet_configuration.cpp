@@ -65,7 +65,10 @@ public:
     int Read(const ConfigKey& k) {
         const int current = k.current(sheet);
         AnsiString key(k.key);
-        if (useDefaults) key += AnsiString(("," + DefaultText(k)).c_str());
+        if (useDefaults) {
+            key += ",";
+            key += DefaultText(k).c_str();
+        }
         return k.isSwitch ? (holder.LoadAsBool(key, current != 0) ? 1 : 0) : holder.LoadAsInt(key, current);
     }
 

@@ -76,7 +76,10 @@ qx vCellEngine::GetValueThruParser(int x, int y) {
     if (x < 0 || y < 0) return qx("");
     const qx stored = StoredText(x, y);
     if (!parser || stored.GetLength() < 2 || stored.c_str()[0] != '=') return stored;
-    const AnsiString variable = AnsiString(("x" + std::to_string(x) + "y" + std::to_string(y)).c_str());
+    AnsiString variable("x");
+    variable += std::to_string(x).c_str();
+    variable += "y";
+    variable += std::to_string(y).c_str();
     try {
         parser->ParseSource(variable + "=" + AnsiString(stored.c_str() + 1), false);
     } catch (const Exception& error) {
