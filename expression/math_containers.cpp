@@ -81,4 +81,4 @@ SMathFunction* UserFuncContainer::FindByName(const char* name) const {
 UserFuncContainer GlobalFunctionLibrary;
 UserFuncContainer GlobalTextFunctionLibrary;
 MathObjectContainer globalVarsLibrary(500);
-thread_local AnsiString GlobalParseCurrentError;
+AnsiString GlobalParseCurrentError;

@@ -56,5 +56,5 @@ public:
 extern UserFuncContainer GlobalFunctionLibrary;
 extern UserFuncContainer GlobalTextFunctionLibrary;
 extern MathObjectContainer globalVarsLibrary;
-// The last parse error of this thread: engines on different threads keep their own.
-extern thread_local AnsiString GlobalParseCurrentError;
+// The last parse error of any parser; written under a lock (see RaiseParseError).
+extern AnsiString GlobalParseCurrentError;
