@@ -1,6 +1,9 @@
 #pragma once
-// ONEFILECLIPBOARDRECORD: one file entry of the cell editors' clipboard. Records sort by
-// their position key, row times 20000 plus column, in 32-bit arithmetic that wraps.
+// ONEFILECLIPBOARDRECORD: one file entry of the cell editors' clipboard: where a copied
+// rectangle began and its text table. Records sort by their position key, row times 20000
+// plus column, in 32-bit arithmetic that wraps.
+#include "foundation/qx.h"
+
 #include <cstdint>
 
 struct ONEFILECLIPBOARDRECORD {
@@ -12,4 +15,5 @@ struct ONEFILECLIPBOARDRECORD {
 
     int32_t x = 0;  // column
     int32_t y = 0;  // row
+    qx text;
 };

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -22,15 +23,17 @@ constexpr const char* kBuiltInNames[] = {"atan", "cos",  "sin",   "tan",   "abs"
                                          "ln",   "log10", "sqrt", "sqr", "int", "frac",
                                          "trunc", "round", "asin", "acos", "sign", "not"};
 
-int nesting = 0;
+// Per thread, as the stack it guards: engines on different threads evaluate apart.
+thread_local int nesting = 0;
 
-// The budget of the outermost evaluation in progress.
+// The budget of the outermost evaluation in progress on this thread.
 struct Budget {
     int evaluations = 0;
     int callsLeft = 0;
     int errorsLeft = 0;
     bool stopped = false;
-} budget;
+};
+thread_local Budget budget;
 
 struct NestingGuard {
     explicit NestingGuard(SFastMathParser& parser) {
@@ -160,11 +163,19 @@ char SFastMathParser::GetChar() const { return CharAt(pos); }
 char SFastMathParser::CharAt(int32_t i) const { return i >= 1 && i <= expression.Length() ? expression[i] : '\0'; }
 
 void SFastMathParser::RaiseParseError(int code, const AnsiString& fragment) {
-    if (code == kErrUnknownIdentifier)
-        GlobalParseCurrentError = "#Unknown identifier: " + fragment + "...";
-    else if (const char* text = ErrorText(code))
-        GlobalParseCurrentError = text;
-    throw Exception(GlobalParseCurrentError);
+    AnsiString message;
+    {
+        // Parsers on several threads (a sheet's formulas each) may fail at once: the
+        // exported text is written under a lock, and each throws its own message.
+        static std::mutex written;
+        const std::lock_guard<std::mutex> lock(written);
+        if (code == kErrUnknownIdentifier)
+            GlobalParseCurrentError = "#Unknown identifier: " + fragment + "...";
+        else if (const char* text = ErrorText(code))
+            GlobalParseCurrentError = text;
+        message = GlobalParseCurrentError;
+    }
+    throw Exception(message);
 }
 
 VARCONTAINER SFastMathParser::Exec(const AnsiString& text) {

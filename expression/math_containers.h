@@ -56,4 +56,5 @@ public:
 extern UserFuncContainer GlobalFunctionLibrary;
 extern UserFuncContainer GlobalTextFunctionLibrary;
 extern MathObjectContainer globalVarsLibrary;
+// The last parse error of any parser; written under a lock (see RaiseParseError).
 extern AnsiString GlobalParseCurrentError;

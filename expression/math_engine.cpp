@@ -19,9 +19,10 @@ constexpr int kTraceWindow = 199;
 // Characters after an if's condition quoted in its syntax message.
 constexpr int kIfContext = 20;
 
-int scriptCalls = 0;
-// If blocks running inside one another, in every engine.
-int ifNesting = 0;
+// Per thread: engines on different threads run apart.
+thread_local int scriptCalls = 0;
+// If blocks running inside one another, in every engine of this thread.
+thread_local int ifNesting = 0;
 
 unsigned char U(char c) { return static_cast<unsigned char>(c); }
 bool IsIdentChar(char c) {
@@ -50,7 +51,7 @@ AnsiString Window(const char* text, int count) {
 void MATHENGINE::ParseSource(const AnsiString& source, bool noTrace) {
     if (source.IsEmpty()) return;
     if (runDepth == 0) errorList.DeleteAll();
-    DecimalSeparator = '.';
+    if (DecimalSeparator != '.') DecimalSeparator = '.';  // no write, so no race, when it is already '.'
     AnsiString prepared;
     PrepareTextForParsing(source, nullptr, &prepared, true);
     prepared = qx(prepared).ReplaceByList(qx("'||'='+';'&&'='*'"), false, true).ToAnsiString();
@@ -64,7 +65,7 @@ void MATHENGINE::ParseSource(const TMEM& source) {
     const AnsiString text(data, static_cast<int>(strnlen(data, static_cast<size_t>(source.size))));
     if (text.IsEmpty()) return;
     if (runDepth == 0) errorList.DeleteAll();
-    DecimalSeparator = '.';
+    if (DecimalSeparator != '.') DecimalSeparator = '.';  // no write, so no race, when it is already '.'
     AnsiString prepared;
     PrepareTextForParsing(text, nullptr, &prepared, true);
     Run(prepared.c_str(), traceListener != nullptr);

@@ -26,7 +26,9 @@ bool IsAbsolute(const AnsiString& path) {
 
 }  // namespace
 
-ResourceManager::ResourceManager() { DecimalSeparator = '.'; }
+ResourceManager::ResourceManager() {
+    if (DecimalSeparator != '.') DecimalSeparator = '.';  // no write, so no race, when it is already '.'
+}
 
 ResourceManager::~ResourceManager() { UnloadProject(); }
 

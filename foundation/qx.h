@@ -119,6 +119,12 @@ public:
         return fits;
     }
 
+    // The same formatting under the name the cell engine uses.
+    template <class... Args>
+    bool sprintf(const char* format, const Args&... args) {
+        return Printf(format, args...);
+    }
+
     // Searching. Results point into the buffer, or are null.
     char* Find(const char* text, int32_t pos);
     char* Find(const qx& text, int32_t pos) { return Find(text.data, pos); }

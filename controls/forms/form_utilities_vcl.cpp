@@ -122,14 +122,14 @@ int VLoadCursor(const AnsiString& name) {
         message += name;
         throw Exception(message);
     }
+    // A slot that holds the cursor already wins over a free slot before it.
+    for (int i = kFirstCursorSlot; i <= kLastCursorSlot; ++i)
+        if (Screen->Cursors(i) == cursor) return i;
     const HCURSOR standard = Screen->Cursors(crArrow);
-    for (int i = kFirstCursorSlot; i <= kLastCursorSlot; ++i) {
-        const HCURSOR held = Screen->Cursors(i);
-        if (held == cursor) return i;
-        if (held == standard) {
+    for (int i = kFirstCursorSlot; i <= kLastCursorSlot; ++i)
+        if (Screen->Cursors(i) == standard) {
             Screen->SetCursors(i, cursor);
             return i;
         }
-    }
     return -2;
 }

@@ -131,6 +131,10 @@ TEST(FormUtilitiesVcl, VLoadCursorTakesOneFreeSlotPerCursor) {
     const int leftRight = VLoadCursor("LEFTRIGHTTUNE");
     EXPECT_NE(leftRight, upDown);
     EXPECT_NE(Screen->Cursors(upDown), Screen->Cursors(crArrow));
+    // A slot freed before the one holding a cursor does not take it a second time.
+    Screen->SetCursors(upDown, nullptr);
+    EXPECT_EQ(VLoadCursor("LEFTRIGHTTUNE"), leftRight);
+    EXPECT_EQ(VLoadCursor("UPDOWNTUNE"), upDown);
 
     try {
         VLoadCursor("NOSUCHCURSOR");

@@ -1,0 +1,314 @@
+#pragma once
+// vCellEngine: one sheet of the cell engine. A grid of text cells with fixed header rows
+// and columns, per-row heights, hidden flags and names, per-column widths and hidden
+// flags, cell objects laid over cell rectangles, selections and markings, an optional
+// formula parser and a configuration of name=value pairs.
+//
+// Rows and columns are addressed by visual position. All per-row arrays (rowHeights,
+// rowHidden, vNames and every column of cells) share one row order, all per-column arrays
+// (colWidths, colHidden and the column array of cells) one column order, held as the
+// active sort index of each array.
+//
+// The sheet has no lock and no hidden shared state: whoever reaches it from more than one
+// thread holds its book's lock. The formula parser belongs to the sheet alone.
+#include "cells/cell_objects/cell_object.h"
+#include "cells/engine/interactive_engine.h"
+#include "cells/one_file_clipboard_record.h"
+#include "engine_flags.h"
+#include "inplace_configurator.h"
+#include "foundation/array2d.h"
+#include "foundation/dual_list.h"
+#include "foundation/named_object.h"
+#include "foundation/obj_array.h"
+#include "foundation/qx.h"
+#include "storage/memory/tmem.h"
+
+#include <cstdint>
+#include <memory>
+
+class ResourceManager;
+class vBookEngine;
+class FPACK;
+class OBJEQU_HOLDER;
+class xFile;
+
+class vCellEngine : public vInteractiveEngine {
+public:
+    using RectList = ObjArray<vRect<int>>;
+
+    // A named group of rectangles that the sheet keeps, frees and walks.
+    class vMarkingType : public vNamedObject {
+    public:
+        RectList rects;
+        uint32_t word = 0;
+        qx text;
+    };
+
+    // The largest grid a sheet takes from a file or a configuration: rows × columns.
+    static constexpr int64_t kMaxCells = 4 * 1024 * 1024;
+    static constexpr int kNoEnd = 2147483647;
+    static constexpr int kSelectedRanges = -2147483647;
+    static constexpr int kScrollRange = 1000000;
+
+    vCellEngine();
+    ~vCellEngine() override;
+
+    bool ProcessCommandKey(unsigned short) override { return false; }
+    bool IsInvalidRegions() override { return invalidRegions.count > 0; }
+
+    // Construction and teardown.
+    void DestroyGrid();
+    void RenewGrid();
+    void Loaded();
+
+    // Cells (visual positions).
+    void SetValue(int x, int y, const qx& text);
+    // The stored text, or the empty text outside the grid.
+    qx StoredText(int x, int y);
+    qx GetValue(int x, int y, int* objectIndex);
+    qx GetValueThruParser(int x, int y);
+    int RowCount() const { return rowCount; }
+    int ColCount() const { return colCount; }
+    int GetFixedCols() const { return fixXCount; }
+    int GetFixedRows() const { return fixYCount; }
+    int SetFixedCols(int n);
+    int SetFixedRows(int n);
+    int GetLeftCol() const { return firstCellX; }
+    int GetTopRow() const { return firstCellY; }
+    qx GetVName(int row);
+    qx GetActiveItemName() { return GetVName(yPos); }
+    void HideByVNames(ObjArray<qx>& names, bool hide);
+    void UnlinkEditConfigurator();
+    void DeleteInplaceEdit();
+
+    // Configuration.
+    void ConfigureFrom(OBJEQU_HOLDER& holder, bool useDefaults);
+    // The configuration text with the current values, in table order; changes nothing.
+    AnsiString GetConfigText() const;
+    bool GetLeftNumerate() const { return leftNumerate; }
+    bool GetTopNumerate() const { return topNumerate; }
+    bool GetAllowVertMoving() const { return allowVertMoving; }
+    void SetAllowVertMoving(bool on);
+    bool GetAllowHorzMoving() const { return allowHorzMoving; }
+    void SetAllowHorzMoving(bool on);
+    bool GetAllowFixedSelect() const { return allowFixedSelect; }
+    void SetAllowFixedSelect(bool on) { allowFixedSelect = on; }
+    bool GetAllowFixedLProect() const { return allowFixedLProect; }
+    void SetAllowFixedLProect(bool on) { allowFixedLProect = on; }
+    bool GetAllowFixedTProect() const { return allowFixedTProect; }
+    void SetAllowFixedTProect(bool on) { allowFixedTProect = on; }
+    bool GetAllowFixedCLProect() const { return allowFixedCLProect; }
+    void SetAllowFixedCLProect(bool on) { allowFixedCLProect = on; }
+    bool GetAllowFixedCTProect() const { return allowFixedCTProect; }
+    void SetAllowFixedCTProect(bool on) { allowFixedCTProect = on; }
+    bool GetAllowVSort() const { return allowVSort; }
+    void SetAllowVSort(bool on) { allowVSort = on; }
+    bool GetAutoResizeLastColumn() const { return autoResizeLastColumn; }
+    void SetAutoResizeLastColumn(bool on);
+    bool GetAllowParser() const { return parser != nullptr; }
+    void SetAllowParser(bool on);
+    int GetDefaultCellW() const;
+    int GetDefaultCellH() const;
+
+    // Cell objects.
+    // Takes ownership; an object of the same name is deleted.
+    void AddObject(vCellObject* object);
+    void CreateButtonCell(int x, int y, const AnsiString& objectName, const qx& text, uint8_t kind,
+                          const AnsiString& imgName);
+    void CreateSheetSelectCell(int x, int y, const AnsiString& objectName, const qx& text, uint8_t kind);
+    void SetLeftNumerate(bool on, int shift);
+    void SetTopNumerate(bool on, int shift);
+    void CreateCrArrayObject(const AnsiString& objectName, const AnsiString& definition, TColor color,
+                             const AnsiString& path, const vRect<int>* area);
+    bool IsObjectsIntersect(const AnsiString& typeMask, ObjArray<qx>* pairs);
+    int GetDataOwnerInd(int column, int row);
+
+    // Geometry.
+    void SetGridSize(int columns, int rows);
+    void SetDefaultCellSize(int width, int height);
+    void SetDefaultCellH(short height, int from, int to);
+    void SetDefaultCellW(short width, int from, int to);
+    void ChangeColsWidth(int width, int from, int to);
+    void ChangeRowsHeight(int height, int from, int to);
+    int CalcColWidths(int start, int end, bool withHidden);
+    int CalcRowHeights(int start, int end, bool withHidden);
+    void ChangeColsHidden(bool hide, int from, int to);
+    void ChangeRowsHidden(bool hide, int from, int to);
+    void UnhideAllColsRows(bool cols, bool rows);
+    int FindNextVisibleCol(int col, bool backwards);
+    int FindNextVisibleRow(int row, bool backwards);
+    void RecreateIndexTables();
+    void ApplyITableOrder();
+    // Rows (columns) of the visible range that painting last measured.
+    int GetVisibleRowCount(bool recompute);
+    int GetVisibleColCount(bool recompute);
+    int CalcSBPageSize(bool vertical, int max, int min);
+    int CalcSBPosition(bool vertical);
+    int CalcFirstCellBySBPosition(int position, bool vertical);
+    void SetFirstCellBySBPosition(int position, bool vertical);
+    void CheckFirstCell(bool full);
+    void ResizeLastColumn();
+
+    // Row and column order.
+    void InitVertMovingSystem(bool on);
+    void InitHorzMovingSystem(bool on);
+    int GetDataX(int col, bool* hidden);
+    int GetDataY(int row, bool* hidden);
+
+    // Editing.
+    void AddRows(int at, int count, const qx& text);
+    void DeleteRows(int at, int count);
+
+    // Selections and markings.
+    void ShrinkSelectionSizes(RectList& list, int columns, int rows);
+    void CheckSelectionsSize();
+    void Normalize(RectList& list);
+    void GetUpLeftOfSelectionTo(int& column, int& row, RectList& list);
+    void MoveUpLeftOfSelectionTo(int column, int row, RectList& list);
+    bool IsInSelection(const vPoint<int>& cell);
+    void SelectCurrentPos();
+    bool SetPosToItemC(const qx& text, int column, bool select);
+    bool SetPosToVNamed(const qx& vName, bool select);
+    void SelectItemsByColumn(ObjArray<qx>& texts, int column, int from, int to);
+    void SelectItemsByVNames(ObjArray<qx>& names, int from, int to);
+    void GetListOfSelectedInColumn(ObjArray<qx>& texts, int column, int from, int to);
+    void GetListOfVNamesSelected(ObjArray<qx>& names, int from, int to);
+    qx GetItemByHead(const qx& heading, int row);
+    void SetItemByHead(const qx& heading, const qx& text, int row);
+    void ClearAt(int column, int row, int width, int height, const qx& text);
+    void ClearAtSelection(const qx& text);
+    void DeleteByVName(const qx& vName, int from, int to);
+    void GetNextInMarking(vMarkingType* marking, int& column, int& row, vBorderSetOf directions, bool wrap);
+    void SelectAll(bool toggle, bool fromOrigin);
+    void BreakSelection(RectList& list, vRect<int>& rows, bool removeHit, bool normalise);
+    void PointizeSelection(vBorderSet corner, vPoint<int>* cell);
+    bool DetectNotHiddenX(int& col, bool backwards);
+    bool DetectNotHiddenY(int& row, bool backwards);
+
+    // Text tables: cells joined by tabs, rows ended by CR LF.
+    void GetDataAsTextTable(xFile& file, const vRect<int>& area, bool cut, const qx& replacement, int numbersOnly,
+                            bool withHidden);
+    void GetAllAsText(xFile& file, bool cut, const qx& replacement, int numbersOnly, bool withHidden);
+    qx RememberMultiSelectionText(bool cut, const qx& replacement, int numbersOnly, bool withHidden);
+    void PutTextTableToData(int col, int row, const qx* text, const char* data, bool skipEmpty, bool withHidden);
+
+    // Persistence.
+    bool SaveTo(FPACK& pack, bool withData);
+    bool LoadFrom(FPACK& pack, bool withData);
+    bool SaveObjectsTo(FPACK& pack, bool flag);
+    bool LoadObjectsFrom(FPACK& pack);
+    bool SaveTo(const AnsiString& fileName, bool withData);
+    // Opens the file read-only and creates none; false when it cannot be read as a pack.
+    bool LoadFrom(const AnsiString& fileName);
+
+    // Formulas.
+    void CreateParser();
+    void DeleteParser();
+
+    int32_t markedLine = -1;
+    bool paintSwitches[3] = {true, true, false};
+    bool noTopHeaderText = false;
+    ENGINEFLAGS* inplaceFlags = nullptr;
+    int32_t autoScrollDelay = 60;
+    int32_t autoScrollDelayA = 60;
+    int32_t autoScrollDelayB = 60;
+    std::unique_ptr<ResourceManager> parser;
+    vInplaceConfigurator* editConfigurator = nullptr;
+    std::unique_ptr<vInplaceConfigurator> defaultConfigurator;
+    bool editLatch = false;
+    bool reopenAtLastPos = false;
+    vBookEngine* book = nullptr;
+    Array2d<qx> cells;
+    vDualList<vCellObject> objects;
+    ObjArray<AnsiString> vNames;
+    ObjArray<short> rowHeights;
+    ObjArray<short> colWidths;
+    ObjArray<bool> rowHidden;
+    ObjArray<bool> colHidden;
+    RectList selections;
+    RectList copiedRects;
+    RectList repaintRects;
+    RectList invalidRegions;
+    RectList lastSelections;
+    RectList spareSelections;
+    bool showCopied = false;
+    bool keyLatch = false;
+    vDualList<vMarkingType> markings;
+    ObjArray<ONEFILECLIPBOARDRECORD> clipRecords;
+    int32_t updTop = 0;
+    int32_t updLeft = 0;
+    int32_t updWidth = 0;
+    int32_t updHeight = 0;
+    TMEM updMatrix;
+    vInteractiveEngine* inplaceEdit = nullptr;
+    bool allowTabGoing = true;
+    bool resizing = false;
+    bool movingCol = false;
+    bool movingRow = false;
+    int32_t sizingIndex = 0;
+    int32_t sizingStart = 0;
+    int32_t pageStep = -1;
+    bool needHGrid = true;
+    bool needVGrid = true;
+    bool lineSelect = false;
+    bool allowMultiSelect = true;
+    bool allowMoveSelectionWithMouseDown = true;
+    bool allowSelect = true;
+    bool autoResizeLastColumn = false;
+    bool allowVertMoving = false;
+    bool allowHorzMoving = false;
+    bool allowEdit = true;
+    bool allowF2Edit = true;
+    bool allowKeybClipboard = true;
+    bool allowFixedLProect = true;
+    bool allowFixedTProect = true;
+    bool allowFixedCLProect = true;
+    bool allowFixedCTProect = true;
+    bool allowFixedSelect = true;
+    bool allowColSizing = true;
+    bool allowRowSizing = true;
+    bool allowVSort = false;
+    bool notifyClpPasteCell = true;
+    bool leftNumerate = false;
+    bool topNumerate = false;
+    int32_t ownerIndex = -1;
+    bool savingMode = false;
+    TPoint ownMousePoint{};
+    TPoint dragStart{};
+    vRect<int> dragRect;
+    bool ownerActive = false;
+    bool sortState = false;
+    vArray<vPoint<int>> hotPoints;
+    bool ownerSkipPopup = false;
+    bool inObjectEvent = false;
+    ObjArray<short>* resizeArray = nullptr;
+    qx defaultFormat;
+    TPoint editCell{};
+    int32_t firstCellX = 0;
+    int32_t firstCellY = 0;
+    int32_t lastFirstCellX = 0;
+    int32_t lastFirstCellY = 0;
+    int32_t fixXCount = 0;
+    int32_t fixYCount = 0;
+    int32_t rowCount = 0;
+    int32_t colCount = 0;
+    bool pressInFixedCol = false;
+    bool pressInFixedRow = false;
+    // The visible cell range painting last measured (columns, rows, inclusive).
+    vRect<int> visibleRange;
+
+private:
+    qx* CellAt(int x, int y);
+    // Visits the rows (columns) arrays that share the row (column) order.
+    template <class F>
+    void ForEachRowArray(F f);
+    template <class F>
+    void ForEachColArray(F f);
+    void SetBoundedGridSize(int columns, int rows);
+    bool AnyVisibleFrom(ObjArray<bool>& hidden, int first);
+    void ChangeHidden(ObjArray<bool>& hidden, bool hide, int from, int to, bool columns);
+};
+
+// The first position of text at which pattern follows, compared with ASCII letters folded
+// to lower case; an empty pattern matches at the start of a non-empty text.
+const char* strstrIC(const char* text, const qx& pattern);

@@ -1,0 +1,78 @@
+// Adding and deleting rows; cell objects over the grid.
+#include "cells/cell_objects/cell_object_kinds.h"
+#include "cell_engine.h"
+#include "storage/texts/struct_txt_reader.h"
+#include "storage/files/wildcards.h"
+
+void vCellEngine::AddRows(int at, int count, const qx& text) {
+    if (at < 0 || count <= 0) return;
+    if (at == kNoEnd) at = rowCount;
+    if (at > rowCount) at = rowCount;
+    if (int64_t{rowCount} + count > kMaxCells || (int64_t{rowCount} + count) * MaxRef(colCount, 1) > kMaxCells) return;
+    ApplyITableOrder();
+    rowHeights.Insert(at, count);
+    vNames.Insert(at, count);
+    rowHidden.Insert(at, count);
+    cells.InsertRows(at, count);
+    rowCount = rowHeights.count;
+    ClearAt(fixXCount, at, colCount - fixXCount, count, text);
+}
+
+void vCellEngine::DeleteRows(int at, int count) {
+    if (count < 0) {
+        at += count;
+        count = -count;
+    }
+    if (at < 0 || count == 0) return;
+    rowHeights.Delete(at, count);
+    vNames.Delete(at, count);
+    rowHidden.Delete(at, count);
+    cells.DeleteRows(at, count);
+    rowCount = rowHeights.count;
+    CheckSelectionsSize();
+}
+
+int vCellEngine::GetDataOwnerInd(int column, int row) {
+    for (int32_t i = 0; i < objects.GetCount(); ++i) {
+        const vCellObject* object = objects[i];
+        if (object && object->rect.ContainsXY(column, row)) return i;
+    }
+    return -1;
+}
+
+void vCellEngine::CreateCrArrayObject(const AnsiString& objectName, const AnsiString& definition, TColor color,
+                                      const AnsiString& path, const vRect<int>* area) {
+    auto* view = new vCellCrArrayObject();
+    view->name = objectName;
+    StructTXTReader reader;
+    reader.name = objectName;
+    reader.ParseText(definition, true, false, true);
+    view->param.Define(reader);
+    view->color = color;
+    view->path = path;
+    if (area)
+        view->rect = *area;
+    else if (selections.count > 0)
+        view->rect = selections[0];
+    else
+        view->rect.Set(0, 0, 0, 0);
+    AddObject(view);
+}
+
+bool vCellEngine::IsObjectsIntersect(const AnsiString& typeMask, ObjArray<qx>* pairs) {
+    bool found = false;
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        for (int32_t j = 0; j < objects.GetCount(); ++j) {
+            const vCellObject* a = objects[i];
+            const vCellObject* b = objects[j];
+            if (i == j || !a || !b) continue;
+            if (!WildcardMatchText(b->typeName.ToAnsiString(), typeMask, '*', '?')) continue;
+            const bool meet = a->rect.left <= b->rect.right && b->rect.left <= a->rect.right &&
+                              a->rect.top <= b->rect.bottom && b->rect.top <= a->rect.bottom;
+            if (!meet) continue;
+            if (!pairs) return true;
+            found = true;
+            pairs->Add(qx((a->name + "," + b->name).c_str()));
+        }
+    return found;
+}

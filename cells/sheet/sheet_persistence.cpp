@@ -1,0 +1,187 @@
+// Saving a sheet into a packed object file and loading it back. Every key begins with
+// the sheet's name, so several sheets share one pack.
+//
+// A pack is outside input. An array is taken only when its element size, count, block
+// and clearing value all fit; otherwise it stays as it was. The grid size and the fixed
+// counts are bounded by the configuration; object rectangles are clipped wherever used.
+#include "cells/cell_objects/cell_object_registry.h"
+#include "cell_engine.h"
+#include "storage/packed/fpack.h"
+#include "storage/packed/objequ_holder.h"
+#include "storage/values/vtypes.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPacker = "zlib_best";
+constexpr int kInt32Type = 2;
+constexpr int kStringType = 7;
+
+// Elements as bytes: signed 16-bit little-endian sizes, one byte 0 or 1 per flag.
+void PutElement(uint8_t* to, short value) {
+    const auto bits = static_cast<uint16_t>(value);
+    to[0] = static_cast<uint8_t>(bits & 0xFF);
+    to[1] = static_cast<uint8_t>(bits >> 8);
+}
+void PutElement(uint8_t* to, bool value) { to[0] = value ? 1 : 0; }
+void GetElement(const uint8_t* from, short& value) {
+    value = static_cast<short>(static_cast<uint16_t>(from[0] | (from[1] << 8)));
+}
+void GetElement(const uint8_t* from, bool& value) { value = from[0] != 0; }
+
+bool PutInt32(FPACK& pack, const AnsiString& key, int32_t value) {
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    return pack.UpdateObject(key, bytes, 4, kInt32Type, "");
+}
+
+// The object's bytes when it holds exactly `size` of them.
+bool GetExactly(FPACK& pack, const AnsiString& key, std::vector<uint8_t>& bytes, int64_t size) {
+    const ONEOBJECTDESCRIPTOR* entry = pack.GetObjectRecByName(key);
+    if (!entry || entry->size != size || size < 0) return false;
+    bytes.assign(static_cast<size_t>(size) + 1, 0);
+    return size == 0 || pack.GetObject(key, bytes.data(), static_cast<int32_t>(size), nullptr);
+}
+
+bool GetInt32(FPACK& pack, const AnsiString& key, int32_t& value) {
+    std::vector<uint8_t> bytes;
+    if (!GetExactly(pack, key, bytes, 4)) return false;
+    value = static_cast<int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t{bytes[3]} << 24));
+    return true;
+}
+
+template <class T>
+void SaveArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize) {
+    if (array.IsCopyByElement()) return;
+    if (!PutInt32(pack, key + ".szf", elementSize)) return;
+    if (!PutInt32(pack, key + ".cnt", array.count)) return;
+    // Visual order, so that sizes and flags stay with their rows and columns.
+    std::vector<uint8_t> block(static_cast<size_t>(array.count) * elementSize + 1, 0);
+    for (int32_t i = 0; i < array.count; ++i) PutElement(&block[static_cast<size_t>(i) * elementSize], array.Get(i));
+    if (!pack.UpdateObject(key, block.data(), array.count * elementSize, kStringType, "")) return;
+    if (array.IsClearingValueNotOwned() || !array.GetClearingValue()) {
+        pack.DeleteObject(key + ".cv");
+        return;
+    }
+    uint8_t clearing[2] = {0, 0};
+    PutElement(clearing, *array.GetClearingValue());
+    pack.UpdateObject(key + ".cv", clearing, elementSize, kStringType, "");
+}
+
+template <class T>
+void LoadArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize, int64_t maxCount) {
+    int32_t size = 0, count = 0;
+    if (!GetInt32(pack, key + ".szf", size) || size != elementSize) return;
+    if (!GetInt32(pack, key + ".cnt", count) || count < 0 || count > maxCount) return;
+    std::vector<uint8_t> block, clearing;
+    if (!GetExactly(pack, key, block, int64_t{count} * elementSize)) return;
+    const bool hasClearing = pack.GetObjectRecByName(key + ".cv") != nullptr;
+    if (hasClearing && !GetExactly(pack, key + ".cv", clearing, elementSize)) return;
+    const int32_t old = array.count;
+    array.Resize(count);
+    if (count < old) array.TrimIndexes();
+    if (array.activeIndex != -1 && count != 0) array.ExtendIndex(count - 1);
+    for (int32_t i = 0; i < count; ++i) GetElement(&block[static_cast<size_t>(i) * elementSize], array.Get(i));
+    if (hasClearing) {
+        T value{};
+        GetElement(clearing.data(), value);
+        array.SetClearingValue(value);
+    }
+}
+
+}  // namespace
+
+bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
+    SaveArray(pack, name + ".rowH", rowHeights, 2);
+    SaveArray(pack, name + ".colW", colWidths, 2);
+    SaveArray(pack, name + ".rIsHd", rowHidden, 1);
+    SaveArray(pack, name + ".cIsHd", colHidden, 1);
+    // The text is read from the current values: saving re-applies no setting, so formula
+    // variables and numerator shifts survive it.
+    pack[name + ".setData"].UpdateCompressed(qx(GetConfigText()), kPacker);
+    if (withData) {
+        RectList kept;
+        kept.CopyFrom(selections);
+        selections.Resize(0);
+        SelectAll(false, true);
+        savingMode = true;
+        const qx table = RememberMultiSelectionText(false, qx(""), 0, true);
+        savingMode = false;
+        pack[name + ".clipData"].UpdateCompressed(table, kPacker);
+        selections.CopyFrom(kept);
+    }
+    SaveObjectsTo(pack, !withData);
+    return true;
+}
+
+bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {
+    AnsiString list;
+    for (int32_t i = 0; i < objects.GetCount(); ++i) {
+        vCellObject* object = objects[i];
+        if (!object) continue;
+        object->SaveTo(pack, name, flag);
+        if (i > 0) list += ";";
+        list += object->name;
+    }
+    pack[name + ".ObjLst"] << list;
+    return true;
+}
+
+bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
+    LoadArray(pack, name + ".rowH", rowHeights, 2, kMaxCells);
+    LoadArray(pack, name + ".colW", colWidths, 2, kMaxCells);
+    LoadArray(pack, name + ".rIsHd", rowHidden, 1, kMaxCells);
+    LoadArray(pack, name + ".cIsHd", colHidden, 1, kMaxCells);
+    AnsiString config;
+    pack[name + ".setData"] >> config;
+    OBJEQU_HOLDER holder;
+    holder.AddBreaked(config);
+    ConfigureFrom(holder, false);
+    // The arrays and the grid agree again whatever the pack held.
+    SetGridSize(colCount, rowCount);
+    if (withData) {
+        qx table;
+        pack[name + ".clipData"] >> table;
+        PutTextTableToData(0, 0, &table, nullptr, false, true);
+    }
+    LoadObjectsFrom(pack);
+    return true;
+}
+
+bool vCellEngine::LoadObjectsFrom(FPACK& pack) {
+    qx list;
+    pack[name + ".ObjLst"] >> list;
+    FOBJLIST<qx> names;
+    if (!list.IsEmpty()) list.Split(names, ';', false);
+    for (auto* node = names.head; node; node = node->next) {
+        if (!node->item || node->item->IsEmpty()) continue;
+        const AnsiString objectName = node->item->ToAnsiString();
+        AnsiString typeText;
+        pack[name + "." + objectName + ".type"] >> typeText;
+        vCellObject* object = CreateVCellObjectByType(typeText);
+        if (!object) continue;
+        object->name = objectName;
+        object->owner = this;
+        object->LoadFrom(pack, name, true);
+        AddObject(object);
+    }
+    return true;
+}
+
+bool vCellEngine::SaveTo(const AnsiString& fileName, bool withData) {
+    FPACK pack(fileName, nullptr, 0);
+    return SaveTo(pack, withData);
+}
+
+bool vCellEngine::LoadFrom(const AnsiString& fileName) {
+    // Read into memory first: the file is neither created nor written.
+    qx image;  // the raw bytes, without a terminator
+    if (!image.LoadFromFile(fileName, -1) || image.count <= 0) return false;
+    FPACK pack(FPACK::kMemoryMode);
+    pack.memoryFile.Assign("sheet");
+    pack.memoryFile.Write(image.data, static_cast<uint32_t>(image.count), 1);
+    if (!pack.Open("sheet", nullptr, FPACK::kDefaultMaxObjects, true)) return false;
+    return LoadFrom(pack, true);
+}
