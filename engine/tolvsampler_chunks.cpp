@@ -3,6 +3,7 @@
 // own library's instruments (unless the library lives in a folder) and the path block.
 // Both go through chunkFile, which keeps the bytes until the next chunk call.
 #include "engine/lib_joiner.h"
+#include "engine/editor_link.h"
 #include "engine/tolvsampler.h"
 #include "instruments/bank_chunks.h"
 #include "instruments/instr.h"
@@ -66,6 +67,7 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
         StopAllVoices();
         LoadBankFromFile(chunkFile);
     }
+    if (editorLink) editorLink->ChunkRestored();
     return 0;
 }
 

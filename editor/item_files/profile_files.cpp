@@ -1,0 +1,20 @@
+#include "editor/item_files/profile_files.h"
+
+#include <cstdio>
+
+#include "instruments/chunk_stream.h"
+#include "instruments/instr_profile.h"
+#include "storage/xfile.h"
+
+int32_t WriteProfileFile(vInstr::vProf& profile, xFile& file) {
+    file.ChSize(0);
+    file.Seek(0, SEEK_SET);
+    vChunkWriter<xFile> writer(file);
+    return profile.SaveTo(writer);
+}
+
+bool ReadProfileFile(vInstr::vProf& profile, xFile& file) {
+    if (!OpenStream(file, chunk_tag::kProfile)) return false;
+    vObjReader reader(file);
+    return profile.LoadFrom(reader) != 0;
+}
