@@ -7,7 +7,8 @@
 #include "storage/xfile.h"
 
 int32_t WriteProfileFile(vInstr::vProf& profile, xFile& file) {
-    file.ChSize(0);
+    // A file that holds nothing (as a safe save hands it) is written as it is.
+    if (file.GetSize() > 0) file.ChSize(0);
     file.Seek(0, SEEK_SET);
     vChunkWriter<xFile> writer(file);
     return profile.SaveTo(writer);
