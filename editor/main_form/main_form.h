@@ -28,6 +28,7 @@
 class TChartExt;
 class TColorBandTool;
 class TImager;
+class TImageList;
 class TKnob;
 class TKnobParamValueHolder;
 class TVStringGrid;
@@ -189,6 +190,7 @@ public:
     TPageControl* pcItems;
     TTabSheet *tsWavs, *tsProfs;
     TVStringGrid *sgIList, *sgWList, *sgPList;
+    TImageList* imgListCheckers;
     TComboBox* cbBankSel;
     TLabel *lbBank, *lbDebugInfo, *lbQuality, *lbIdealInstr;
     TChartExt* chA;

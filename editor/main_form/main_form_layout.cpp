@@ -5,7 +5,9 @@
 #include "controls/imager.h"
 #include "controls/knob.h"
 #include "controls/v_string_grid.h"
+#include "editor/main_form/list_pictures.h"
 #include "editor/main_form/main_form.h"
+#include "platform/vcl/image_list.h"
 
 namespace {
 
@@ -138,6 +140,8 @@ void TfrmMain::BuildLayout() {
 }
 
 void TfrmMain::BuildLists() {
+    imgListCheckers = MakeListCheckers(this);
+    imgListCheckers->SetName("imgListCheckers");
     sgIList = MakeList(this, pnlIList, "sgIList", 129);
     sgIList->SetColor(static_cast<TColor>(14344935));
     sgIList->FixedColor = static_cast<TColor>(11845577);
@@ -147,6 +151,7 @@ void TfrmMain::BuildLists() {
     sgPList = MakeList(this, tsProfs, "sgPList", 37);
     sgPList->SetColor(static_cast<TColor>(14020051));
     sgPList->FixedColor = static_cast<TColor>(10665120);
+    for (TVStringGrid* grid : {sgIList, sgWList, sgPList}) grid->SetStateImages(imgListCheckers);
 
     sgIList->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { sgIListKeyDown(s, key, shift); };
     sgWList->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { sgWListKeyDown(s, key, shift); };
