@@ -61,7 +61,11 @@ protected:
     TfrmMain* form = nullptr;
 };
 
+// A second instance plays from the same library, so the voices of both end.
 TEST_F(EditorEdits, InstrumentsReplacedFromFilesAndDeleted) {
+    PlayingSampler linked;
+    linked.sampler.SetActiveLibrary(play.sampler.ownLibrary.get());
+    AudioThread second(linked.sampler);
     Stress([&](int64_t n) {
         form->sgIList->SetRow(1);
         if (n % 3 == 2) {
@@ -71,6 +75,9 @@ TEST_F(EditorEdits, InstrumentsReplacedFromFilesAndDeleted) {
         }
         form->LoadFileAsInstr((n % 2 ? qdi : wav).c_str());
     });
+    second.Stop();
+    EXPECT_GT(second.Blocks(), 0);
+    linked.sampler.SetActiveLibrary(linked.sampler.ownLibrary.get());
     EXPECT_NE(Played(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/form_fixture.h"
 #include "editor/lists/list_texts.h"
+#include "engine/frm_dummy.h"
 #include "engine/lib_joiner.h"
 #include "platform/vcl/menus.h"
 #include "platform/win/user_input.h"
@@ -103,6 +104,18 @@ TEST_F(InstrumentList, BankKeysWithoutAutoLoadKeepTheShownInstrumentForWaveComma
     Key(form->sgIList, VK_LEFT);
     Key(form->sgIList, VK_LEFT);
     EXPECT_EQ(form->CurBank, 0) << "no bank below 0";
+}
+
+// A row chosen in the list shows its instrument (auto load is on) and becomes the engine's
+// selected one.
+TEST_F(InstrumentList, ARowChosenIsShownAndTold) {
+    ASSERT_NE(sampler.dummyForm, nullptr);
+    RowChanged(form->sgIList, 3);
+    EXPECT_EQ(form->CurInstr, 2);
+    EXPECT_EQ(form->GetShownInstr(), At(0, 2));
+    EXPECT_EQ(sampler.bankHeader.selectedInstrument, 2);
+    EXPECT_EQ(sampler.bankHeader.selectedBank, 0);
+    EXPECT_EQ(sampler.dummyForm->syncRecord.command, 1);
 }
 
 TEST_F(InstrumentList, SelectingWithNegativeArgumentsTakesTheRememberedPlace) {
