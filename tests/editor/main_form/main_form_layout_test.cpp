@@ -73,3 +73,27 @@ TEST(CurveAndFilterNames, EachKindHasItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editors' link marks the shown instrument changed only outside the loading lock.
+TEST_F(FormTest, TheLinkMarksChangesOnlyOutsideTheLoadingLock) {
+    vInstr* instr = Place(0, 0, "Piano");
+    ASSERT_EQ(form->Core->Updating, 1) << "locked from construction";
+    form->Core->SetModified(1);
+    EXPECT_EQ(instr->bodyModified, 0);
+    Open();
+    EXPECT_EQ(form->Core->Updating, 0) << "free once the first instrument is shown";
+    form->NeedRefreshSave = false;
+    form->Core->SetModified(1);
+    EXPECT_EQ(instr->bodyModified, 1);
+    EXPECT_EQ(instr->wavesModified, 0);
+    EXPECT_TRUE(form->NeedRefreshSave);
+    form->Core->SetModified(0);
+    EXPECT_FALSE(form->NeedRefreshSave);
+    form->NeedRefreshSave = false;
+    form->Core->NotifyChanged(0);
+    EXPECT_TRUE(form->NeedRefreshSave);
+}
+
+}  // namespace
