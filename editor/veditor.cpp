@@ -4,40 +4,137 @@
 #include <cstdio>
 #include <string>
 
-#include "editor_form.h"
+#include "controls/images/imager.h"
+#include "controls/grids/v_string_grid.h"
+#include "editor/main_form/main_form.h"
+#include "editor/stubs/object_library_form.h"
+#include "engine/host_interface/frm_dummy.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr.h"
+#include "instruments/samples/sample.h"
+#include "platform/vst/audioeffectx.h"
+#include "platform/win/windows/windows_model.h"
 #include "platform/x11/x11_editor_host.h"
 
-vEditor::vEditor(AudioEffect* effect) : AEffEditor(effect) {}
+namespace {
+
+ERect sharedRect{0, 0, vEditor::kHeight, vEditor::kWidth};
+
+vSampler* SamplerOf(AudioEffect* effect) { return dynamic_cast<vSampler*>(effect); }
+
+}  // namespace
+
+vEditor::vEditor(AudioEffect* effect) : AEffEditor(effect), ownerEffect_(dynamic_cast<AudioEffectX*>(effect)) {}
 
 vEditor::~vEditor() { close(); }
 
+TWinControl* vEditor::FormControl() const { return mainForm_.get(); }
+
 bool vEditor::getRect(ERect** rect) {
     if (!rect) return false;
-    *rect = &this->rect;
+    *rect = &sharedRect;
     return true;
 }
 
+void vEditor::FillNewForm() {
+    TfrmMain& form = *mainForm_;
+    vSampler* sampler = form.Sampler;
+    form.InitForHost();
+    if (!sampler) return;
+    if (sampler->dummyForm) sampler->OnRegisteredMessage(sampler->dummyForm->msgCfgChanged, 0);
+    // The bank list another instance opened first; the list this editor showed last, when
+    // the record names one, takes its place.
+    vLibJoiner* hub = GetLibJoiner();
+    if (hub && !hub->sharedListText.ToAnsiString().IsEmpty())
+        form.ObjLib->OpenList(hub->sharedListText.ToAnsiString(), false);
+    form.ApplyConfig(sampler->formCfg, true);
+    sampler->editorRefresh = true;
+    if (sampler->dummyForm)
+        PostMessageA(sampler->dummyForm->Handle(), sampler->dummyForm->msgIdleProcessWnd, 0, TfrmDummy::kIdleRefresh);
+}
+
 bool vEditor::open(void* ptr) {
-    window_.reset();
-    if (!form_) form_ = std::make_unique<vEditorForm>(kWidth, kHeight);
-    std::string error;
-    window_ = X11EditorHost::Open(reinterpret_cast<uintptr_t>(ptr), form_->Handle(), error);
-    if (!window_) {
-        std::fprintf(stderr, "brovanta: the editor cannot open: %s\n", error.c_str());
-        form_.reset();
-        AEffEditor::close();
-        return false;
-    }
     AEffEditor::open(ptr);
+    if (!mainForm_) {
+        mainForm_ = std::make_unique<TfrmMain>(nullptr);
+        mainForm_->Sampler = SamplerOf(effect);
+        FillNewForm();
+        mainForm_->Imager8->SignalizeCanFileDragAccept(true);
+        for (TVStringGrid* grid : {mainForm_->sgIList, mainForm_->sgPList, mainForm_->sgWList})
+            grid->SignalizeCanFileDragAccept(true);
+        mainForm_->Show();
+    }
+    if (!window_ || ptr != parent_) {
+        window_.reset();
+        std::string error;
+        window_ = X11EditorHost::Open(reinterpret_cast<uintptr_t>(ptr), mainForm_->Handle(), error);
+        if (!window_) {
+            std::fprintf(stderr, "brovanta: the editor cannot open: %s\n", error.c_str());
+            mainForm_.reset();
+            formHandle_ = nullptr;
+            AEffEditor::close();
+            return false;
+        }
+        parent_ = ptr;
+        if (ownerEffect_) ownerEffect_->sizeWindow(mainForm_->Width(), mainForm_->Height());
+    }
+    formHandle_ = mainForm_->Handle();
+    requests_ = 0;
+    accepting_ = true;
     return true;
 }
 
 void vEditor::close() {
-    window_.reset();
-    form_.reset();
+    accepting_ = false;
+    if (mainForm_) {
+        mainForm_->AskSaveUnsaved();
+        window_.reset();
+        if (vSampler* sampler = mainForm_->Sampler) mainForm_->StoreGuiState(sampler->formCfg);
+        mainForm_.reset();
+        formHandle_ = nullptr;
+        parent_ = nullptr;
+    }
     AEffEditor::close();
 }
 
 void vEditor::idle() {
+    if (!mainForm_) return;
+    ServeEngineRequests();
+    mainForm_->EditorIdle();
     if (window_) window_->Idle();
+}
+
+void vEditor::SetGain(int, int value) {
+    if (effect) effect->setParameter(0, static_cast<float>(value));
+}
+
+void vEditor::Request(uint32_t request) {
+    if (accepting_.load()) requests_.fetch_or(request);
+}
+
+void vEditor::ChunkRestored() { Request(kChunkRestored); }
+void vEditor::LibraryChanged() { Request(kLibraryChanged); }
+void vEditor::ConfigChanged() { Request(kConfigChanged); }
+
+void vEditor::InstrumentChosen(int32_t row, int32_t bank) {
+    chosenRow_ = row;
+    chosenBank_ = bank;
+    Request(kInstrumentChosen);
+}
+
+void vEditor::ServeEngineRequests() {
+    const uint32_t requests = requests_.exchange(0);
+    if (!requests) return;
+    TfrmMain& form = *mainForm_;
+    if (requests & kChunkRestored) {
+        form.cbBankSelChange(&form);
+        vInstr* instr = form.GetCurrentInstr();
+        if (instr && form.Sampler && instr->HasDelayedSamples())
+            for (int i = 0; i < instr->sampleTable.count; ++i)
+                if (vSample* sample = instr->GetSample(i)) form.Sampler->LoadDelayedSample(*instr, *sample);
+    }
+    if (requests & kLibraryChanged) form.RefreshInstrList();
+    if (requests & kInstrumentChosen) form.SelectInstrument(chosenRow_.load(), chosenBank_.load());
+    if ((requests & kConfigChanged) && form.Sampler) form.ApplyConfig(form.Sampler->formCfg);
 }

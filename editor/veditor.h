@@ -1,41 +1,78 @@
 #pragma once
 // vEditor: the plug-in's VST editor object. The plug-in object creates it without a window
-// and registers it with the VST base; the host asks for its size and opens the window
-// through the editor calls later.
+// and registers it with the VST base; open makes the main form (TfrmMain) and shows it in
+// the host's window, close stores the browser state and frees the form.
 //
-// Threads: created and deleted with the plug-in object. open, idle and close come from the
-// host's user-interface thread, which is the UI thread of the whole window layer: the form,
-// its controls and the X connection belong to it (platform/x11/x11_editor_host.h).
+// Threads: created and deleted with the plug-in object. getRect, open, idle and close come
+// from the host's user-interface thread, which owns the form, its controls and the X
+// connection (platform/THREADS.md). The engine's calls into the window (vEditorLink) may
+// come from any other thread: each only records the request, and the next idle call serves
+// it on the user-interface thread; while no form exists they are dropped.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
+#include "engine/host_interface/editor_link.h"
 #include "platform/vst/aeffeditor.h"
+#include "platform/win/system/win_types.h"
 
-class vEditorForm;
+class AudioEffectX;
+class TfrmMain;
+class TWinControl;
 class X11EditorHost;
 
-class vEditor : public AEffEditor {
+class vEditor : public AEffEditor, public vEditorLink {
 public:
     static constexpr VstInt16 kWidth = 800;
     static constexpr VstInt16 kHeight = 600;
 
     explicit vEditor(AudioEffect* effect);
+    // Closes the editor first.
     ~vEditor() override;
 
-    // The editor's rectangle, valid before the window opens.
+    // The fixed 800 x 600 rectangle shared by every editor, whatever the form's size.
     bool getRect(ERect** rect) override;
-    // ptr is the host's parent window (an X window id). Makes the form once and shows it there;
-    // a second open without a close moves the same form into the new parent.
+    // ptr is the host's parent window (an X window id). Makes the form when there is none,
+    // fills it and shows it there; a second open only takes the new parent (moving the
+    // form there when it differs) and refreshes the form's handle. False when the window
+    // cannot be shown (no X display): no form is kept.
     bool open(void* ptr) override;
-    // Closes the window and frees the form.
+    // Offers to save unsaved instruments, takes the form out of the host's window, stores
+    // the browser state into the plug-in's editor settings record and frees the form.
+    // Nothing but the base's state without a form.
     void close() override;
-    // Serves the window's input, the window messages and timers, and shows what changed.
+    // The engine's requests, the form's idle pass, then the window's input and painting.
     void idle() override;
+    // The plug-in's master gain (parameter 0) set to value; the first argument is unused.
+    virtual void SetGain(int unused, int value);
 
-    // The root form while the editor is open, else null.
-    vEditorForm* Form() const { return form_.get(); }
+    // vEditorLink: recorded here, served by the next idle call.
+    void ChunkRestored() override;
+    void LibraryChanged() override;
+    void InstrumentChosen(int32_t row, int32_t bank) override;
+    void ConfigChanged() override;
+
+    // The main form while the editor is open, else null.
+    TfrmMain* Form() const { return mainForm_.get(); }
+    // The same form as a plain control, for code that keeps the form's class out.
+    TWinControl* FormControl() const;
+    HWND FormHandle() const { return formHandle_; }
 
 private:
-    ERect rect{0, 0, kHeight, kWidth};
-    std::unique_ptr<vEditorForm> form_;
+    enum : uint32_t { kChunkRestored = 1, kLibraryChanged = 2, kInstrumentChosen = 4, kConfigChanged = 8 };
+    void Request(uint32_t request);
+    void ServeEngineRequests();
+    // The new form's filling for the host: the lists, the configuration and the browser.
+    void FillNewForm();
+
+    AudioEffectX* ownerEffect_;
+    ERect editorRect_{0, 0, kHeight, kWidth};
+    HWND formHandle_ = nullptr;
+    std::unique_ptr<TfrmMain> mainForm_;
     std::unique_ptr<X11EditorHost> window_;
+    void* parent_ = nullptr;
+    std::atomic<bool> accepting_{false};
+    std::atomic<uint32_t> requests_{0};
+    std::atomic<int32_t> chosenRow_{0};
+    std::atomic<int32_t> chosenBank_{0};
 };

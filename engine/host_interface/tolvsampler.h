@@ -42,6 +42,7 @@
 
 class TfrmDummy;
 class vConverter;
+class vEditorLink;
 class vConvInstrument;
 class vConvSample;
 struct vSyncCommand;
@@ -339,6 +340,10 @@ public:
     // The tracker host's sync command: 1 remembers its instrument and bank as the selected
     // ones, 6 unloads the disk-based sample data; others do nothing.
     void OnSyncCommand(const vSyncCommand& record);
+    // The editor chose an instrument: command 1 makes its row and bank the selected ones
+    // and posts the record to the tracker host's window when one is known; any other
+    // command is only stored. User-interface thread.
+    void PostSyncCommand(uint8_t command, int32_t row, int32_t bank);
     // Plays from the library. A change ends this instance's voices (waiting for the audio
     // call under way) and is announced to every instance of the process. Non-audio threads.
     void SetActiveLibrary(vInstrLibrary* library);
@@ -418,6 +423,8 @@ public:
     // The editor the module's factory made (engine/host_interface/editor_factory.h), which the VST base holds
     // too; owned. Null when no factory is installed.
     AEffEditor* editor = nullptr;
+    // The same object as the window's side of the engine, when the editor has one.
+    vEditorLink* editorLink = nullptr;
     std::unique_ptr<vInstrLibrary> ownLibrary;
     std::atomic<vInstrLibrary*> activeLibrary{nullptr};  // own, or a linked instance's; not owned
     float masterGain = 1.0f;                 // audio thread; the host's value below

@@ -3,6 +3,7 @@
 // instance registers last and unregisters first, and the editor settings are written
 // once the libraries are gone.
 #include "editor_factory.h"
+#include "engine/host_interface/editor_link.h"
 #include "engine/rendering/floating_point.h"
 #include "frm_dummy.h"
 #include "engine/library/lib_joiner.h"
@@ -114,6 +115,7 @@ vSampler::vSampler(audioMasterCallback audioMaster)
     BuildTables();  // 19
 
     editor = NewEditor(this);  // 20
+    editorLink = dynamic_cast<vEditorLink*>(editor);
     setEditor(editor);         // 21
 
     eventsInBlock = false;  // 22
@@ -146,6 +148,9 @@ vSampler::vSampler(audioMasterCallback audioMaster)
 }
 
 vSampler::~vSampler() {
+    // The editor closes first: it may still ask to save the library's changes, and what
+    // its browser showed reaches the settings record written below.
+    if (editor) editor->close();
     if (appIdleOwner == this) {
         Application->OnIdle = nullptr;
         appIdleOwner = nullptr;

@@ -1,5 +1,6 @@
 // The instance's side of the hub and the hidden window: idle work, registered messages
 // and the switching of the active library.
+#include "engine/host_interface/editor_link.h"
 #include "frm_dummy.h"
 #include "engine/library/lib_joiner.h"
 #include "tolvsampler.h"
@@ -17,6 +18,7 @@ void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
     if (message == form.msgCfgChanged) {
         LoadHardSet();
         RequestTiming(hardSet.tickLength);
+        if (editorLink) editorLink->ConfigChanged();
     } else if (message == form.msgSharesChanged) {
         StopAllVoices();
         editorRefresh = true;
@@ -36,6 +38,7 @@ void vSampler::OnSyncCommand(const vSyncCommand& record) {
             bankHeader.selectedInstrument = record.instrument;
             bankHeader.selectedBank = record.bank;
             editorRefresh = true;
+            if (editorLink) editorLink->InstrumentChosen(record.instrument, record.bank);
             break;
         case vSyncCommand::kUnloadDiskSamples:
             UnloadDiskSamples();
@@ -63,4 +66,16 @@ void vSampler::UpdateLinkedLibrary() {
 
 void vSampler::UnlinkFrom(vSampler* other) {
     if (other && activeLibrary == other->ownLibrary.get()) SetActiveLibrary(ownLibrary.get());
+}
+
+void vSampler::PostSyncCommand(uint8_t command, int32_t row, int32_t bank) {
+    if (!dummyForm) return;
+    vSyncCommand& record = dummyForm->syncRecord;
+    record.command = command;
+    if (command != vSyncCommand::kSelectInstrument) return;
+    record.instrument = row;
+    record.bank = bank;
+    bankHeader.selectedInstrument = row;
+    bankHeader.selectedBank = bank;
+    if (hostWindow) PostMessageA(hostWindow, dummyForm->msgProcessSyncCommand, 0, reinterpret_cast<LPARAM>(&record));
 }

@@ -109,6 +109,7 @@ public:
 
     int32_t totalVoices = 0;
     qx lastLibraryFile;                 // last library file chosen in any editor
+    qx sharedListText;                  // list text of the bank last opened in any editor
     vArray<vSampler*> instances;        // a null slot is free
     FOBJLIST<mFile> copiedInstruments;  // the editors' shared clipboards
     FOBJLIST<mFile> copiedSamples;

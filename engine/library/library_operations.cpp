@@ -1,5 +1,6 @@
 // The editor's operations on the libraries: the walks over all instruments and emptying
 // or closing a library.
+#include "engine/host_interface/editor_link.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
 
@@ -29,6 +30,7 @@ void vSampler::ClearLibrary(bool own, bool forgetPath) {
     if (library) EmptyLibrary(*library);
     if (forgetPath) pathBlock.path[0] = '\0';
     editorRefresh = true;
+    if (editorLink) editorLink->LibraryChanged();
 }
 
 void vSampler::CloseLibrary(bool own) { ClearLibrary(own, true); }

@@ -102,6 +102,8 @@ vInstr::vProf* vInstr::LoadProfile(int32_t index, const AnsiString& path, vProf*
 
     if (!profile) profile = GetOrCreateProfile(index, AnsiString());
     profile->owner = this;
+    // Out of the table while it changes: no new note takes it half-read.
+    if (ListPosition(profiles, profile) >= 0) PublishProfiles(profile);
     ApplyProfileImage(*profile, image);
     profile->record.SetName(ProfileNameOf(path.IsEmpty() ? AnsiString(file->fileName) : path));
     profile->record.index = static_cast<uint8_t>(index);

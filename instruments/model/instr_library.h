@@ -12,6 +12,7 @@
 #include "foundation/obj_list.h"
 #include "foundation/varray.h"
 
+#include <atomic>
 #include <cstdint>
 
 class vInstr;
@@ -51,7 +52,10 @@ public:
     // Empties the bank table and destroys every instrument.
     void Clear();
 
-    int32_t GetBankCount() const { return bankTable.count; }
+    // Safe on the audio thread: the count grows in one store while notes look banks up.
+    int32_t GetBankCount() const {
+        return std::atomic_ref<int32_t>(const_cast<int32_t&>(bankTable.count)).load(std::memory_order_acquire);
+    }
     int32_t GetInstrCount() const { return instruments.GetCount(); }
 
     ObjArray<vArray<vInstr*> > bankTable;

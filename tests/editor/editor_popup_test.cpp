@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "editor/editor_form.h"
 #include "editor/veditor.h"
+#include "platform/vcl/controls/controls.h"
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/windows/window_surface.h"
@@ -103,7 +103,7 @@ TEST_F(X11EditorWindows, TheFormTakesTheScreenPlaceOfItsWindow) {
     ASSERT_TRUE(editor.open(ParentAt(50, 70)));
     editor.idle();
     RECT bounds;
-    GetWindowRect(editor.Form()->Handle(), &bounds);
+    GetWindowRect(editor.FormControl()->Handle(), &bounds);
     EXPECT_EQ(bounds.left, 50);
     EXPECT_EQ(bounds.top, 70);
     EXPECT_EQ(bounds.right - bounds.left, vEditor::kWidth);
@@ -119,7 +119,7 @@ TEST_F(X11EditorWindows, APopupOfTheFormShowsAsAnOverrideRedirectWindowAndTakesC
     wc.lpszClassName = "EditorPopupTest";
     RegisterClassA(&wc);
     HWND popup = CreateWindowExA(0, "EditorPopupTest", "", WS_POPUP | WS_VISIBLE, 300, 200, 60, 40,
-                                 editor.Form()->Handle(), nullptr, nullptr, nullptr);
+                                 editor.FormControl()->Handle(), nullptr, nullptr, nullptr);
     InvalidateRect(popup, nullptr, TRUE);
     ASSERT_TRUE(IdleUntil(editor, [&] { return OverrideRedirectAt(300, 200) != 0; }));
     Window shown = OverrideRedirectAt(300, 200);

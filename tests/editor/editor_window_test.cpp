@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "editor/editor_form.h"
 #include "editor/veditor.h"
 #include "platform/vcl/controls/panel.h"
 #include "platform/win/windows/window_surface.h"
@@ -28,7 +27,7 @@ TEST(EditorWithoutDisplay, OpeningFailsCleanly) {
     }
     vEditor editor(nullptr);
     EXPECT_FALSE(editor.open(nullptr));
-    EXPECT_EQ(editor.Form(), nullptr);
+    EXPECT_EQ(editor.FormControl(), nullptr);
     EXPECT_FALSE(editor.isOpen());
 }
 
@@ -82,9 +81,10 @@ Window EditorWindowIn(Display* d, Window parent) {
 TEST_F(X11Editor, TheWindowShowsTheFormsSurfaceAtItsSize) {
     vEditor editor(nullptr);
     ASSERT_TRUE(editor.open(Parent()));
-    ASSERT_NE(editor.Form(), nullptr);
-    auto* patch = new TPanel(editor.Form());
-    patch->SetParent(editor.Form());
+    ASSERT_NE(editor.FormControl(), nullptr);
+    auto* patch = new TPanel(editor.FormControl());
+    patch->SetParent(editor.FormControl());
+    patch->BringToFront();
     patch->SetBounds(10, 20, 30, 40);
     patch->SetColor(static_cast<TColor>(0x123456));
     patch->Handle();
@@ -101,7 +101,7 @@ TEST_F(X11Editor, TheWindowShowsTheFormsSurfaceAtItsSize) {
     XImage* image = XGetImage(host_, shown, 0, 0, vEditor::kWidth, vEditor::kHeight, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     WindowPixels surface{};
-    ASSERT_TRUE(GetWindowSurfacePixels(editor.Form()->Handle(), &surface));
+    ASSERT_TRUE(GetWindowSurfacePixels(editor.FormControl()->Handle(), &surface));
     ASSERT_EQ(surface.width, vEditor::kWidth);
     int mismatches = 0;
     for (int y = 0; y < surface.height; ++y)
@@ -118,8 +118,9 @@ TEST_F(X11Editor, AClickOnAControlReachesItsOnClick) {
     if (!XTestQueryExtension(host_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
     vEditor editor(nullptr);
     ASSERT_TRUE(editor.open(Parent()));
-    auto* button = new TCustomControl(editor.Form());
-    button->SetParent(editor.Form());
+    auto* button = new TCustomControl(editor.FormControl());
+    button->SetParent(editor.FormControl());
+    button->BringToFront();
     button->SetBounds(200, 150, 80, 30);
     button->Handle();
     int clicks = 0;
@@ -147,22 +148,22 @@ TEST_F(X11Editor, OpeningAndClosingFiftyTimesLeavesNoWindowBehind) {
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(editor.open(Parent()));
         editor.idle();
-        lastForm = editor.Form()->Handle();
+        lastForm = editor.FormControl()->Handle();
         editor.close();
         ASSERT_EQ(Children(parent_), 0) << "round " << i;
     }
     XSync(host_, False);
     EXPECT_FALSE(IsWindow(lastForm));
-    EXPECT_EQ(editor.Form(), nullptr);
+    EXPECT_EQ(editor.FormControl(), nullptr);
     EXPECT_EQ(Children(DefaultRootWindow(host_)), topLevelsBefore);
 }
 
 TEST_F(X11Editor, OpeningTwiceKeepsOneForm) {
     vEditor editor(nullptr);
     ASSERT_TRUE(editor.open(Parent()));
-    vEditorForm* first = editor.Form();
+    auto* first = editor.FormControl();
     ASSERT_TRUE(editor.open(Parent()));
-    EXPECT_EQ(editor.Form(), first);
+    EXPECT_EQ(editor.FormControl(), first);
     editor.idle();
     XSync(host_, False);
     EXPECT_EQ(Children(parent_), 1);
@@ -180,9 +181,15 @@ TEST_F(X11Editor, KeysAndTheWheelTypedInTheEditorReachItsForm) {
     if (!XTestQueryExtension(host_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
     vEditor editor(nullptr);
     ASSERT_TRUE(editor.open(Parent()));
+    // A control of the form's own, over its panels, with the focus.
+    auto* target = new TCustomControl(editor.FormControl());
+    target->SetParent(editor.FormControl());
+    target->BringToFront();
+    target->SetBounds(380, 280, 60, 40);
+    target->TabStop = true;
     std::vector<std::string> seen;
-    TWndMethod original = editor.Form()->WindowProc;
-    editor.Form()->WindowProc = [&](TMessage& m) {
+    TWndMethod original = target->WindowProc;
+    target->WindowProc = [&](TMessage& m) {
         if (m.Msg == WM_KEYDOWN || m.Msg == WM_KEYUP) seen.push_back((m.Msg == WM_KEYDOWN ? "down " : "up ") + std::to_string(m.WParam));
         if (m.Msg == WM_CHAR) seen.push_back("char " + std::string(1, static_cast<char>(m.WParam)));
         if (m.Msg == WM_MOUSEWHEEL) seen.push_back("wheel " + std::to_string(static_cast<SHORT>(HIWORD(m.WParam))));
@@ -196,6 +203,7 @@ TEST_F(X11Editor, KeysAndTheWheelTypedInTheEditorReachItsForm) {
     XTestFakeButtonEvent(host_, 1, False, CurrentTime);
     XSync(host_, False);
     IdleUntil(editor, [] { return false; });
+    target->SetFocus();
     seen.clear();
     const KeyCode f2 = XKeysymToKeycode(host_, XK_F2), k = XKeysymToKeycode(host_, XK_k);
     XTestFakeKeyEvent(host_, f2, True, CurrentTime);
@@ -261,7 +269,7 @@ TEST_F(X11Editor, AHostWindowDestroyedBeforeTheCloseIsSurvived) {
     SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(IDC_CROSS)));
     editor.idle();
     editor.close();
-    EXPECT_EQ(editor.Form(), nullptr);
+    EXPECT_EQ(editor.FormControl(), nullptr);
     parent_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 10, 10, 0, 0, 0);   // for TearDown
 }
 
@@ -274,8 +282,9 @@ TEST_F(X11Editor, ThePointerLeavingTheEditorLeavesTheControlItWasOver) {
     if (!XTestQueryExtension(host_, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest extension";
     vEditor editor(nullptr);
     ASSERT_TRUE(editor.open(Parent()));
-    auto* control = new TCustomControl(editor.Form());
-    control->SetParent(editor.Form());
+    auto* control = new TCustomControl(editor.FormControl());
+    control->SetParent(editor.FormControl());
+    control->BringToFront();
     control->SetBounds(100, 100, 50, 50);
     control->Handle();
     std::vector<UINT> seen;

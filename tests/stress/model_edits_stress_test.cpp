@@ -3,6 +3,7 @@
 // loop. Run under AddressSanitizer by the test build and under ThreadSanitizer by its own
 // build (run_tsan.sh); BROVANTA_STRESS_SECONDS sets the time per edit (soak: minutes).
 #include "engine/library/lib_joiner.h"
+#include "audio_thread.h"
 #include "engine/voices/note_fixture.h"
 #include "engine/host_interface/sampler_fixture.h"
 #include "engine/import/test_converter.h"
@@ -34,64 +35,10 @@ using note_testing::Midi;
 using note_testing::NoteOff;
 using note_testing::NoteOn;
 using note_testing::PlayingSampler;
+using stress_testing::AudioThread;
+using stress_testing::SecondsPerEdit;
 using sampler_testing::ScopedConfigHome;
 
-double SecondsPerEdit() {
-    const char* text = std::getenv("BROVANTA_STRESS_SECONDS");
-    const double seconds = text ? std::atof(text) : 0.0;
-    return seconds > 0.0 ? seconds : 1.0;
-}
-
-// Plays one instance as a host's audio thread does until stopped: a note-on or note-off
-// every block of 32 frames over a few keys, all outputs read for non-finite values. With
-// outputPairs, every block also carries the tracker host's command that moves the
-// instrument to another output pair.
-class AudioThread {
-public:
-    explicit AudioThread(vSampler& sampler, bool outputPairs = false)
-        : sampler(sampler), outputPairs(outputPairs), thread([this] { Run(); }) {}
-    ~AudioThread() { Stop(); }
-
-    void Stop() {
-        stop = true;
-        if (thread.joinable()) thread.join();
-    }
-    int64_t Blocks() const { return blocks; }
-    bool SawNonFinite() const { return nonFinite; }
-
-private:
-    void Run() {
-        constexpr int32_t kFrames = 32;
-        std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(kFrames));
-        std::vector<float*> pointers;
-        for (auto& output : outputs) pointers.push_back(output.data());
-        VstMidiEvent event{};
-        VstEvent command{};
-        VstEvents list{};
-        list.numEvents = outputPairs ? 2 : 1;
-        list.events[0] = reinterpret_cast<VstEvent*>(&event);
-        list.events[1] = &command;
-        for (uint32_t n = 0; !stop; ++n) {
-            const int32_t key = 48 + static_cast<int32_t>(n * 7 % 25);
-            event = note_testing::MidiEvent(n % 3 == 2 ? NoteOff(key) : NoteOn(key, 60 + static_cast<int32_t>(n % 60)));
-            command = note_testing::HostCommandEvent(0, {note_testing::Command(kOutputPairCode, 0, static_cast<int32_t>(n % 4))});
-            sampler.processEvents(&list);
-            sampler.processReplacing(nullptr, pointers.data(), kFrames);
-            for (const auto& output : outputs)
-                for (const float v : output)
-                    if (!std::isfinite(v)) nonFinite = true;
-            ++blocks;
-        }
-    }
-
-    static constexpr int32_t kOutputPairCode = 29;
-    vSampler& sampler;
-    const bool outputPairs;
-    std::atomic<bool> stop{false};
-    std::atomic<int64_t> blocks{0};
-    std::atomic<bool> nonFinite{false};
-    std::thread thread;
-};
 
 std::vector<uint8_t> Chunk(vSampler& sampler, bool preset) {
     void* data = nullptr;

@@ -5,8 +5,8 @@
 // under xvfb-run). Without an X server it skips.
 #include <gtest/gtest.h>
 
-#include "editor/editor_form.h"
 #include "editor/veditor.h"
+#include "platform/vcl/controls/controls.h"
 #include "engine/host_interface/editor_factory.h"
 #include "engine/host_interface/sampler_fixture.h"
 #include "engine/host_interface/tolvsampler.h"
@@ -53,7 +53,7 @@ TEST(X11UiThread, AHostThreadAsksForTextsWhileTheUiThreadDragsAcrossTheEditor) {
     };
     ASSERT_NE(dispatch(effEditOpen, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))), 0);
     auto* editor = static_cast<vEditor*>(sampler.getEditor());
-    const HWND form = editor->Form()->Handle();
+    const HWND form = editor->FormControl()->Handle();
 
     // The window under the middle of the form takes the drag, inside its own bounds.
     const POINT middle{vEditor::kWidth / 2, vEditor::kHeight / 2};

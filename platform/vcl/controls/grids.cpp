@@ -337,7 +337,9 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     if (button == mbLeft) {
         if (CanFocus() && !Focused()) SetFocus();
         const int sizing = SizingColumnAt(x, y);
-        if (sizing >= 0) {
+        if (shift & ssDouble) {
+            DblClick();  // the press before it chose the cell
+        } else if (sizing >= 0) {
             track_ = Track::Sizing;
             sizingCol_ = sizing;
             sizingStart_ = x - ColWidths(sizing);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -168,6 +169,18 @@ TEST_F(VclGrid, MouseSelectsDragsARangeAndSizesAColumn) {
     Mouse(WM_MOUSEMOVE, -50, 10);
     Mouse(WM_LBUTTONUP, -50, 10, 0);
     EXPECT_EQ(grid->ColWidths(1), 1) << "a column keeps a pixel";
+}
+
+// A double click fires OnDblClick on the cell its first press chose.
+TEST_F(VclGrid, ADoubleClickFiresOnDblClick) {
+    grid->OnDblClick = [this](TObject*) { log.push_back("double " + Current()); };
+    Mouse(WM_LBUTTONDOWN, 70, 55);
+    Mouse(WM_LBUTTONUP, 70, 55, 0);
+    Mouse(WM_LBUTTONDBLCLK, 70, 55);
+    Mouse(WM_LBUTTONUP, 70, 55, 0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "double 1,2");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "double 1,2"), 1);
 }
 
 TEST_F(VclGrid, TheWheelMovesTheRowUnlessHandled) {

@@ -1,0 +1,184 @@
+// Single items as files: instruments (".qdi"), profiles (".qdip"), waves (".qdis", ".wav"),
+// loading any readable file as the instrument of a row, the rendered file, wave files
+// dropped on the wave list, and renaming waves and profiles in place.
+#include <algorithm>
+#include <memory>
+
+#include "controls/grids/v_string_grid.h"
+#include "library_reference.h"
+#include "profile_files.h"
+#include "editor/lists/list_texts.h"
+#include "editor/main_form/main_core.h"
+#include "editor/main_form/main_form.h"
+#include "engine/host_interface/plugin_path.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample.h"
+#include "storage/files/dfile.h"
+#include "storage/files/file_system.h"
+#include "storage/system/message_boxes.h"
+#include "storage/files/replace_file.h"
+
+namespace {
+
+constexpr char kNoRenderedText[] = "Use Pattern Popup Menu Selection->Render sample to Brovanta";
+
+bool Exists(const AnsiString& path) { return FileExistsW(WideString(path)); }
+
+}  // namespace
+
+void TfrmMain::SetInstrModified(bool instrument, bool waves) {
+    if (!Core || Core->Updating) return;
+    vInstr* instr = GetShownInstr();
+    if (!instr) return;
+    if (instrument) instr->bodyModified = 1;
+    if (waves) instr->wavesModified = 1;
+    NeedRefreshSave = true;
+}
+
+AnsiString TfrmMain::GetRenderedFileName() const { return PluginFolder() + "\\iRend\\rend.wav"; }
+
+bool TfrmMain::SaveWaveDialog(vSample* sample) {
+    if (!dlgSaveW->Execute()) return false;
+    const AnsiString name = dlgSaveW->FileName;
+    if (LowerExtension(name) == ".wav") {
+        sample->SaveWave(name);
+    } else {
+        SaveWholeFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
+    }
+    return true;
+}
+
+int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
+    vInstrLibrary* library = Library();
+    if (!library || !Sampler) return 0;
+    ShowInstrument(sgIList->Row() - 1, false);
+    if (!vInstrLibrary::IsValidPlace(CurBank, CurInstr)) return 0;
+
+    // The file goes into an instrument of its own; the row's instrument is replaced only
+    // once that has worked.
+    auto fresh = std::make_unique<vInstr>(Sampler);
+    fresh->GetOrCreateProfile(0, "main");
+    fresh->SetName(NameOrUntitled(BareFileName(path)));
+    const AnsiString extension = LowerExtension(path);
+    vLibraryReference reference;
+    bool loaded = false;
+    if (ParseLibraryReference(path, fromListText, reference)) {
+        loaded = LoadLibraryItem(reference.file, reference.bank, fresh.get(), reference.index);
+    } else if (extension == ".wav") {
+        if (!CheckWaveFile(path)) return 0;
+        loaded = fresh->ImportFile(path, 0);
+    } else if (extension == ".qdi") {
+        dFile file;
+        loaded = file.Assign(path) == 0 && fresh->LoadFromFile(file) == 1;
+    } else {
+        loaded = fresh->ImportFile(path, 0);
+    }
+    if (!loaded) return 0;
+
+    vInstr* old = library->GetInstr(CurBank, CurInstr);
+    vInstr* placed = fresh.release();
+    library->AddInstr(placed);
+    library->PlaceInstr(placed, CurBank, CurInstr);
+    FillInstrNames();
+    ShowInstrument(CurInstr, true);
+    // Out of the table now; its voices end in every instance before it goes.
+    if (old && !library->IsPlaced(old)) {
+        Sampler->StopInstrumentVoices(old);
+        library->DeleteInstr(old);
+    }
+    if (cbAutoShiftDown->Checked()) {
+        int row = sgIList->Row();
+        while (row < 128 && library->GetInstr(CurBank, row - 1)) ++row;
+        sgIList->SetRow(row);
+    }
+    return 1;
+}
+
+void TfrmMain::miSaveInstrClick(TObject*) {
+    vInstr* instr = GetCurrentInstr();
+    if (!instr) return;
+    if (IsFolderLibrary()) {
+        if (!instr->HasDelayedSamples()) Sampler->SaveInstrToFolder(*instr, true, true);
+        NeedRefreshSave = true;
+        return;
+    }
+    dlgSaveI->DefaultExt = "qdi";
+    dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
+    if (!dlgSaveI->Execute()) return;
+    SaveWholeFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; });
+}
+
+void TfrmMain::miSavePClick(TObject*) {
+    vProf* profile = GetCurrentProfile();
+    if (!profile) return;
+    dlgSaveP->DefaultExt = "qdip";
+    dlgSaveP->Filter = "Instrument profile file (*.qdip)|*.qdip";
+    if (!dlgSaveP->Execute()) return;
+    SaveWholeFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; });
+}
+
+void TfrmMain::miSaveWClick(TObject*) {
+    if (vSample* sample = GetCurrentSample()) SaveWaveDialog(sample);
+}
+
+void TfrmMain::miOpenProfClick(TObject*) {
+    if (!GetShownInstr() || !dlgOpenProf->Execute()) return;
+    LoadProfileToSlot(CurProf, dlgOpenProf->FileName, true, nullptr);
+    SetInstrModified(true, true);
+}
+
+void TfrmMain::sgPListDblClick(TObject* Sender) { miOpenProfClick(Sender); }
+
+void TfrmMain::miCreatefromrendered1Click(TObject*) {
+    const AnsiString rendered = GetRenderedFileName();
+    if (Exists(rendered)) {
+        LoadFileAsInstr(rendered);
+    } else {
+        WarnMessage(kNoRenderedText, "Warning");
+    }
+}
+
+void TfrmMain::miCreatefromrenderedWClick(TObject*) {
+    const AnsiString rendered = GetRenderedFileName();
+    if (!Exists(rendered)) {
+        WarnMessage(kNoRenderedText, "Warning");
+        return;
+    }
+    miCreateNewInstrClick(nullptr);
+    if (!GetShownInstr()) return;
+    LoadWaveToSlot(CurWave, rendered, true, nullptr);
+    SetInstrModified(true, true);
+}
+
+void TfrmMain::sgWListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST<WideString>& names) {
+    if (Sender->InsertionLinePos() == -4) return;
+    RowFromDropPoint(Sender, pt);
+    for (int i = 0; i < names.GetCount(); ++i) {
+        if (!names[i] || !FileExistsW(*names[i])) continue;
+        LoadWaveToSlot(-1, names[i]->ToAnsiString(), true, nullptr);
+        SetInstrModified(true, true);
+        unsigned char changed = 0;
+        sgIListMiscChanged(sgIList, changed);
+        Sender->SetRow(std::min(Sender->Row() + 1, Sender->RowCount() - 1));
+    }
+}
+
+void TfrmMain::sgPListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
+    Value = sgPList->GetCell(ACol, ARow);
+    EditText = Value;
+}
+
+void TfrmMain::sgPListSetEditText(TObject*, int, int, const AnsiString& Value) {
+    if (vProf* profile = GetCurrentProfile()) profile->record.SetName(NameOrUntitled(Value));
+}
+
+void TfrmMain::sgWListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
+    Value = sgWList->GetCell(ACol, ARow);
+    EditText = Value;
+}
+
+void TfrmMain::sgWListSetEditText(TObject*, int, int, const AnsiString& Value) {
+    if (vSample* sample = GetCurrentSample()) sample->header.SetName(NameOrUntitled(Value));
+}

@@ -1,0 +1,188 @@
+// The wave and profile lists of the shown instrument: names, selection, keys, and the
+// commands that create, open and delete waves and profiles or load them into a slot.
+#include "controls/grids/v_string_grid.h"
+#include "list_texts.h"
+#include "editor/main_form/main_form.h"
+#include "editor/stubs/object_library_form.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample.h"
+#include "instruments/waves/wave_file_ops.h"
+#include "platform/win/input/user_input.h"
+
+void TfrmMain::FillWaveAndProfileNames(bool profiles, bool waves) {
+    const vInstr* instr = GetShownInstr();
+    if (waves) {
+        const int count = instr ? instr->sampleTable.count : 0;
+        for (int r = 1; r < sgWList->RowCount(); ++r) {
+            const vSample* sample = r - 1 < count ? instr->GetSample(r - 1) : nullptr;
+            sgWList->SetCell(1, r, sample ? sample->GetName() : AnsiString());
+        }
+        sgWList->Invalidate();
+        RebuildZoneRects();
+    }
+    if (profiles) {
+        const int count = instr ? instr->profileTable.count : 0;
+        for (int r = 1; r < sgPList->RowCount(); ++r) {
+            const vProf* profile = r - 1 < count ? instr->GetProfile(r - 1) : nullptr;
+            sgPList->SetCell(1, r, profile ? GetProfileName(profile) : AnsiString());
+        }
+        sgPList->FillRowsState(0, true);
+        if (instr) sgPList->SetRowState(instr->header.defaultProfile + 1, 2);
+        sgPList->Invalidate();
+    }
+}
+
+AnsiString TfrmMain::GetProfileName(const vProf* profile) { return profile ? profile->record.GetName() : AnsiString(); }
+
+vSample* TfrmMain::GetCurrentSample() const {
+    const vInstr* instr = GetShownInstr();
+    return instr && CurWave >= 0 && CurWave < instr->sampleTable.count ? instr->GetSample(CurWave) : nullptr;
+}
+
+TfrmMain::vProf* TfrmMain::GetCurrentProfile() const {
+    const vInstr* instr = GetShownInstr();
+    return instr && CurProf >= 0 && CurProf < instr->profileTable.count ? instr->GetProfile(CurProf) : nullptr;
+}
+
+void TfrmMain::sgWListMiscChanged(TVStringGrid*, unsigned char& item) {
+    const vInstr* instr = GetShownInstr();
+    if (item != 0 || !instr) return;
+    const int index = sgWList->Row() - 1;
+    CurWave = index >= 0 && index < instr->sampleTable.count ? index : -1;
+    RefreshWaveProps();
+}
+
+void TfrmMain::sgPListMiscChanged(TVStringGrid*, unsigned char& item) {
+    const vInstr* instr = GetShownInstr();
+    if (item != 0 || !instr) return;
+    const int index = sgPList->Row() - 1;
+    CurProf = index >= 0 && index < instr->profileTable.count ? index : -1;
+    RefreshProfileAndFilter();
+}
+
+void TfrmMain::sgWListEnter(TObject*) { LastFocused = sgWList; }
+void TfrmMain::sgPListEnter(TObject*) { LastFocused = sgPList; }
+void TfrmMain::sgWListDblClick(TObject*) { miOpenWaveClick(nullptr); }
+
+void TfrmMain::sgWListKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+    const TShiftState mods = Shift & (ssShift | ssCtrl | ssAlt);
+    if (Key == VK_F2) {
+        miEditWNameClick(nullptr);
+        Key = 0;
+    } else if (Key == VK_DELETE && mods == ssCtrl) {
+        miDelWaveClick(nullptr);
+        Key = 0;
+    } else if (Key == VK_RETURN) {
+        if (sgWList->EditorMode() && (sgWList->Options() & goEditing)) {
+            CommitCellName(sgWList, "sample");
+            NeedZoneLabels = true;
+        }
+        sgWList->SetOptions(sgWList->Options() & ~goEditing);
+        Key = 0;
+        if (sgWList->CanFocus()) sgWList->SetFocus();
+    }
+}
+
+void TfrmMain::sgPListKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+    const TShiftState mods = Shift & (ssShift | ssCtrl | ssAlt);
+    if (Key == VK_F2) {
+        miEditProfNameClick(nullptr);
+        Key = 0;
+    } else if (Key == VK_DELETE && mods == ssCtrl) {
+        miDelProfClick(nullptr);
+        Key = 0;
+    } else if (Key == VK_RETURN) {
+        if (sgPList->EditorMode()) CommitCellName(sgPList, "pr");
+        sgPList->SetOptions(sgPList->Options() & ~goEditing);
+        Key = 0;
+        if (sgPList->CanFocus()) sgPList->SetFocus();
+    }
+}
+
+void TfrmMain::miEditWNameClick(TObject*) {
+    OpenCellEditor(sgWList);
+    SetInstrModified(true, true);
+}
+
+void TfrmMain::miEditProfNameClick(TObject*) {
+    OpenCellEditor(sgPList);
+    SetInstrModified(true, true);
+}
+
+void TfrmMain::miCreateProfClick(TObject*) {
+    vInstr* instr = GetShownInstr();
+    if (!instr) return;
+    CurProf = sgPList->Row() - 1;
+    if (CurProf >= 0 && CurProf < instr->profileTable.count && instr->GetProfile(CurProf)) return;
+    instr->GetOrCreateProfile(CurProf, NumberedName("set", CurProf));
+    RefreshProfileAndFilter();
+    FillWaveAndProfileNames(true, false);
+    SetInstrModified(true, true);
+}
+
+void TfrmMain::miDelProfClick(TObject*) {
+    vInstr* instr = GetShownInstr();
+    if (!instr) return;
+    instr->DeleteProfile(CurProf, false);
+    FillWaveAndProfileNames(true, false);
+    RefreshProfileAndFilter();
+    SetInstrModified(true, true);
+}
+
+void TfrmMain::miOpenWaveClick(TObject*) {
+    if (!GetShownInstr() || !dlgOpenWave->Execute()) return;
+    LoadWaveToSlot(CurWave, dlgOpenWave->FileName, true, nullptr);
+    SetInstrModified(true, true);
+}
+
+void TfrmMain::miDelWaveClick(TObject*) {
+    vInstr* instr = GetShownInstr();
+    if (!instr || CurWave < 0 || CurWave >= instr->sampleTable.count) return;
+    if (vLibJoiner* hub = GetLibJoiner()) hub->ReleaseInstr(instr, Sampler, false);
+    instr->DeleteSample(CurWave);
+    RefreshWaveProps();
+    FillWaveAndProfileNames(false, true);
+    SetInstrModified(true, true);
+}
+
+bool TfrmMain::CheckWaveFile(const AnsiString& path) {
+    LoadWaveOption = -1;
+    vWaveFormat format;
+    if (!ReadWaveFormat(path, format)) return false;
+    if (ObjLib && ObjLib->Visible()) LastFocused = ObjLib->sgOList;
+    if (LastFocused && LastFocused->CanFocus()) LastFocused->SetFocus();
+    return true;
+}
+
+vSample* TfrmMain::LoadWaveToSlot(int index, const AnsiString& path, bool refresh, xFile* source) {
+    if (!path.IsEmpty() && !CheckWaveFile(path)) return nullptr;
+    vInstr* instr = GetShownInstr();
+    if (!instr) return nullptr;
+    vSample* into = index >= 0 && index < instr->sampleTable.count ? instr->GetSample(index) : nullptr;
+    const int slot = into ? index : (index == -1 ? instr->samples.GetCount() : index);
+    // The option's -1 asks for the whole wave.
+    const int frameLimit = LoadWaveOption < 0 ? 0 : LoadWaveOption;
+    vSample* sample = instr->LoadWave(slot, path, path.IsEmpty() ? source : nullptr, into, frameLimit);
+    if (refresh) {
+        if (CurWave == -1 && sample && !into) CurWave = slot;
+        RefreshWaveProps();
+        FillWaveAndProfileNames(false, true);
+    }
+    return sample;
+}
+
+TfrmMain::vProf* TfrmMain::LoadProfileToSlot(int index, const AnsiString& path, bool refresh, xFile* source) {
+    vInstr* instr = GetShownInstr();
+    if (!instr) return nullptr;
+    vProf* into = index >= 0 && index < instr->profileTable.count ? instr->GetProfile(index) : nullptr;
+    const int slot = into ? index : (index == -1 ? instr->profiles.GetCount() : index);
+    vProf* profile = instr->LoadProfile(slot, path, into, path.IsEmpty() ? source : nullptr);
+    if (refresh) {
+        if (CurProf == -1 && profile && !into) CurProf = slot;
+        RefreshProfileAndFilter();
+        FillWaveAndProfileNames(true, false);
+    }
+    return profile;
+}

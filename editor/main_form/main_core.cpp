@@ -1,0 +1,43 @@
+#include "main_core.h"
+
+#include "main_form.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
+#include "storage/system/message_boxes.h"
+
+void vMainCore::NotifyChanged(int) { Form->NeedRefreshSave = true; }
+
+void vMainCore::ShowCurveMenu(int which) {
+    if (which != 0 || !Form->popmCurvesSel) return;
+    const TPoint at = Mouse->CursorPos();
+    Form->popmCurvesSel->Popup(at.X, at.Y);
+}
+
+void vMainCore::SetModified(int value) {
+    if (!Updating) Form->SetInstrModified(true, false);
+    Form->NeedRefreshSave = value != 0;
+}
+
+double vMainCore::GetTickTime() { return Form->Sampler ? Form->Sampler->tickSeconds : 0.0; }
+
+void vMainCore::ShowStop(const AnsiString& text) { StopMessage(text, "Stop"); }
+
+AnsiString GetCurveKindName(int kind) {
+    switch (kind) {
+        case 1: return "Volume";
+        case 2: return "Panning";
+        case 4: return "Pitch";
+        case 8:
+        case 16: return "Filter";
+        default: return "None";
+    }
+}
+
+AnsiString GetFilterKindName(int kind) {
+    switch (kind) {
+        case 0: return "2Pole";
+        case 1: return "MoogVar2";
+        default: return "None";
+    }
+}

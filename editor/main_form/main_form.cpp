@@ -1,0 +1,145 @@
+// The main form's construction, destruction and the first filling for the host.
+#include "main_form.h"
+
+#include "controls/charts/chart_ext.h"
+#include "controls/knobs/knob.h"
+#include "controls/grids/v_string_grid.h"
+#include "main_core.h"
+#include "editor/stubs/curve_editor_form.h"
+#include "editor/stubs/keyboard_form.h"
+#include "editor/stubs/object_library_form.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr_library.h"
+#include "platform/chart/chart_tools.h"
+
+TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
+    SetName("frmMain");
+    SetBorderStyle(bsNone);
+    KeyPreview = true;
+    BuildLayout();  // 1
+    Core = new vMainCore(this);  // 2
+    OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
+
+    SetBounds(0, 0, 800, 600);  // 5
+    Keyb = new TfrmKeyb(this);
+    Keyb->SetParent(pnlKbdHold);
+    Keyb->SetAlign(alClient);
+    Keyb->SetVisible(true);
+    Keyb->LinkedChart = chA;
+    Keyb->FollowLinked = true;
+    Keyb->OnNoteOn = [this](int note, int velocity) { AuditionNoteOn(note, velocity); };
+    Keyb->OnNoteOff = [this](int note, int velocity) { AuditionNoteOff(note, velocity); };
+
+    CurveEd = new TfrmCurveEd(this);  // 6
+    CurveEd->SetName("CurveEd");
+    CurveEd->SetParent(pnlC);
+    CurveEd->SetAlign(alClient);
+    CurveEd->PrepareCurveMode();
+    CurveEd->SetVisible(true);
+    CurveEd->OnFocusRequest = [this] { FocusIfPossible(); };
+    CurveEd->Core = Core;
+
+    ObjLib = new TfrmObjLib(this);  // 7
+    ObjLib->SetVisible(false);
+    ObjLib->SetParent(pnlMid);
+    ObjLib->SetAlign(alClient);
+    ObjLib->lbTitle->SetCaption("Instrument list");
+    ObjLib->ListExt = "QDiList";
+    ObjLib->FilesTitle = "Instrument files";
+    ObjLib->Masks.Clear();
+    for (const char* mask : {"*.wav", "*.aiff", "*.qdi", "*.qdip", "*.pat", "*.xi", "*.iti"}) ObjLib->Masks.Add(mask);
+
+    dlgOpenProf->DefaultExt = "qdip";  // 8
+    dlgOpenProf->Filter = "Profile file (*.qdip)|*.qdip";
+    dlgOpenInstrOrWave->DefaultExt = "wav";
+    dlgOpenInstrOrWave->Filter = "Instrument file (*.wav,*.qdi)|*.qdi;*.wav";
+
+    WaveEd = new TfrmCurveEd(this);  // 10
+    WaveEd->SetName("WaveEd");
+    WaveEd->SetParent(pnlWv);
+    WaveEd->SetAlign(alClient);
+    WaveEd->PrepareWaveMode();
+    WaveEd->SetVisible(true);
+    WaveEd->OnFocusRequest = [this] { FocusIfPossible(); };
+    WaveEd->Core = Core;
+
+    // 13: every second octave of the zone map shaded.
+    for (int i = 0; i < 5; ++i) {
+        auto* band = new TColorBandTool(this);
+        band->Axis = chA->BottomAxis();
+        band->Transparency = 90;
+        band->Color = clBlack;
+        band->StartValue = 24.0 * i;
+        band->EndValue = 24.0 * i + 12.0;
+        band->SetParentChart(chA);
+        octaveBands[i] = band;
+    }
+
+    BuildGotoLetterMenu();  // 15
+    LastFocused = nullptr;  // 17
+    for (TKnob* knob : {knbNoteFade, knbGlideSpeed, knbNotePanRandOff, knbNotePanRandScale, knbFreqShiftScale,
+                        knbInstrFreqShift, knbWaveFreqShift, knbWaveDefVol, knbWaveVol, knbQuality})
+        knob->TrackVal()->OnDescribeValue = [this](TObject* sender, AnsiString& text, double v) {
+            DescribeKnobValue(sender, text, v);
+        };
+    RefreshPropPanels();  // 18
+    LoadWaveOption = -1;  // 19
+    dlgSaveW->DefaultExt = "qdis";
+    dlgSaveW->Filter = "Sample file (*.qdis)|*.qdis|Wave file|*.wav";
+    pnlLibProp->SetBounds(0, 171, pnlLibProp->Width(), pnlLibProp->Height());  // 20
+    pnlSetup->SetBounds(0, 171, pnlSetup->Width(), pnlSetup->Height());
+    pnlInstrProp->SetBounds(0, 171, pnlInstrProp->Width(), pnlInstrProp->Height());
+    pnlWaveProp->SetBounds(0, 128, pnlWaveProp->Width(), pnlWaveProp->Height());
+    if (vLibJoiner* hub = GetLibJoiner()) hub->WarnIfNoConverter();  // 21
+}
+
+TfrmMain::~TfrmMain() {
+    if (OnDestroy) OnDestroy(this);
+    OnDestroy = nullptr;
+}
+
+void TfrmMain::FormDestroy(TObject*) {
+    delete Core;
+    Core = nullptr;
+    if (Keyb) Keyb->LinkedChart = nullptr;
+    if (CurveEd) CurveEd->Core = nullptr;
+    if (WaveEd) WaveEd->Core = nullptr;
+}
+
+void TfrmMain::InitForHost() {
+    pcItems->SetActivePage(tsWavs);
+    InitItemLists();
+    CurInstr = 0;
+    cbBankSelChange(this);
+}
+
+void TfrmMain::FocusIfPossible() {
+    if (Visible() && Enabled() && HandleAllocated()) SetFocus();
+}
+
+namespace {
+
+TComponent* FindBelow(const TComponent* owner, const AnsiString& name) {
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        TComponent* component = owner->Components(i);
+        if (component->Name() == name) return component;
+        if (TComponent* found = FindBelow(component, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TComponent* TfrmMain::FindByName(const AnsiString& name) const { return FindBelow(this, name); }
+
+vInstrLibrary* TfrmMain::Library() const { return Sampler ? Sampler->activeLibrary.load() : nullptr; }
+
+bool TfrmMain::ValidBank(int bank) const {
+    const vInstrLibrary* library = Library();
+    return library && bank >= 0 && bank < library->GetBankCount();
+}
+
+bool TfrmMain::HasLibraryPath() const { return Sampler && Sampler->pathBlock.path[0] != '\0'; }
+
+bool TfrmMain::IsFolderLibrary() const { return HasLibraryPath() && Sampler->diskLibrary; }

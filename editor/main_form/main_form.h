@@ -1,0 +1,235 @@
+#pragma once
+// TfrmMain: the editor's main form, built in code. It shows the active library through the
+// bank selector and three lists (instruments, waves, profiles), saves and loads single items
+// as files, shows the configuration and saves the changes of a folder library. The editor
+// object (vEditor) makes it at every open and frees it at every close.
+//
+// The lists' selection is what the commands work on: CurBank and CurInstr name the slot of
+// the instrument list's current row; the wave and profile lists show the instrument of the
+// last ShowInstrument (the shown instrument), and their commands edit only that one, so
+// that a bank switch without loading leaves nothing edited that the user does not see.
+//
+// Threads: the UI thread only (platform/THREADS.md). The engine reaches the form only
+// through its editor object, which serves those calls at its idle call.
+#include <cstdint>
+
+#include "foundation/obj_list.h"
+#include "instruments/model/instr.h"
+#include "platform/vcl/controls/buttons.h"
+#include "platform/vcl/controls/combo_box.h"
+#include "platform/vcl/forms/dialogs.h"
+#include "platform/vcl/controls/extctrls.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/controls/panel.h"
+#include "platform/vcl/controls/stdctrls.h"
+#include "platform/vcl/core/wide_string.h"
+
+class TChartExt;
+class TColorBandTool;
+class TImager;
+class TImageList;
+class TKnob;
+class TKnobParamValueHolder;
+class TVStringGrid;
+class TfrmCurveEd;
+class TfrmKeyb;
+class TfrmObjLib;
+class vMainCore;
+class vSample;
+class vSampler;
+class vInstrLibrary;
+class xFile;
+struct FormCfgRecord;
+struct TSearchRec;
+
+class TfrmMain : public TForm {
+public:
+    using vProf = vInstr::vProf;
+
+    explicit TfrmMain(TComponent* AOwner);
+    ~TfrmMain() override;
+    AnsiString ClassName() const override { return "TfrmMain"; }
+
+    // Life cycle (main_form.cpp).
+    // The first filling after the engine is set: the "Wave" tab, the lists, row 0 of bank 0.
+    void InitForHost();
+    void FocusIfPossible();
+    void FormDestroy(TObject* Sender);
+    // A control of the form by its name, anywhere below the form; null when none.
+    TComponent* FindByName(const AnsiString& name) const;
+
+    // The lists (lists/).
+    void InitItemLists();
+    void UpdateRowLabels();
+    void cbBankSelChange(TObject* Sender);
+    void FillInstrNames();
+    void FillWaveAndProfileNames(bool profiles, bool waves);
+    void ShowInstrument(int row, bool force);
+    void SelectInstrument(int row, int bank);
+    vInstr* GetCurrentInstr() const;
+    // The instrument the wave and profile lists show, while it still stands where it was
+    // shown from; else null.
+    vInstr* GetShownInstr() const;
+    vSample* GetCurrentSample() const;
+    vProf* GetCurrentProfile() const;
+    void RefreshInstrList();
+    bool CheckWaveFile(const AnsiString& path);
+    vSample* LoadWaveToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
+    vProf* LoadProfileToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
+    void RebuildZoneRects() {}
+    void BuildGotoLetterMenu();
+    void GotoLetterClick(TObject* Sender);
+    static AnsiString GetProfileName(const vProf* profile);
+    void sgIListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void sgWListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void sgPListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void sgIListDblClick(TObject* Sender);
+    void sgWListDblClick(TObject* Sender);
+    void sgIListGetEditText(TObject* Sender, int ACol, int ARow, AnsiString& Value);
+    void sgIListSetEditText(TObject* Sender, int ACol, int ARow, const AnsiString& Value);
+    void sgIListMiscChanged(TVStringGrid* Sender, unsigned char& item);
+    void sgWListMiscChanged(TVStringGrid* Sender, unsigned char& item);
+    void sgPListMiscChanged(TVStringGrid* Sender, unsigned char& item);
+    void sgIListEnter(TObject* Sender);
+    void sgWListEnter(TObject* Sender);
+    void sgPListEnter(TObject* Sender);
+    void pcItemsChange(TObject* Sender);
+    void miEditINameClick(TObject* Sender);
+    void miEditWNameClick(TObject* Sender);
+    void miEditProfNameClick(TObject* Sender);
+    void miCreateNewInstrClick(TObject* Sender);
+    void miDelInstrClick(TObject* Sender);
+    void miCreateProfClick(TObject* Sender);
+    void miDelProfClick(TObject* Sender);
+    void miOpenWaveClick(TObject* Sender);
+    void miDelWaveClick(TObject* Sender);
+    void sgIListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST<WideString>& names);
+    void miOptimizememoryClick(TObject* Sender);
+
+    // Item files and dialogs (item_files/).
+    void SetInstrModified(bool instrument, bool waves);
+    bool SaveWaveDialog(vSample* sample);
+    int LoadFileAsInstr(const AnsiString& path, bool fromListText = false);
+    AnsiString GetRenderedFileName() const;
+    void miSaveInstrClick(TObject* Sender);
+    void miSavePClick(TObject* Sender);
+    void miSaveWClick(TObject* Sender);
+    void miOpenProfClick(TObject* Sender);
+    void sgPListDblClick(TObject* Sender);
+    void miCreatefromrendered1Click(TObject* Sender);
+    void miCreatefromrenderedWClick(TObject* Sender);
+    void sgWListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST<WideString>& names);
+    void sgPListGetEditText(TObject* Sender, int ACol, int ARow, AnsiString& Value);
+    void sgPListSetEditText(TObject* Sender, int ACol, int ARow, const AnsiString& Value);
+    void sgWListGetEditText(TObject* Sender, int ACol, int ARow, AnsiString& Value);
+    void sgWListSetEditText(TObject* Sender, int ACol, int ARow, const AnsiString& Value);
+    // The list browser's description of a file it offers.
+    void DescribeLibraryItem(TObject* Sender, const AnsiString& path, const TSearchRec& found,
+                             bool& accept, AnsiString& info, AnsiString& displayName);
+
+    // Settings (settings/).
+    // openingRun: the run of open, the only one that opens the record's list (when it
+    // names one) and selects its rows.
+    void ApplyConfig(const FormCfgRecord& record, bool openingRun = false);
+    void StoreGuiState(FormCfgRecord& record);
+    int UnsavedCount() const;
+    void RefreshSaveButton();
+    void AskSaveUnsaved();
+    void sbSaveChangesClick(TObject* Sender);
+    void DescribeKnobValue(TObject* Sender, AnsiString& text, double v);
+    void knbQualityChanging(TObject* Sender, double& v);
+    void cbUseLettersClick(TObject* Sender);
+    void cbAutoShiftDownClick(TObject* Sender);
+    void cbAutoloadToEditorClick(TObject* Sender);
+    void ShowBaseToneName();
+    void RefreshPropPanels();
+
+    // The idle pass (main_form_idle.cpp) and the members later parts fill in.
+    void EditorIdle();
+    void SetCurveTempo(double) {}
+    void AuditionNoteOn(int, int) {}
+    void AuditionNoteOff(int, int) {}
+    void RefreshWaveProps() {}
+    void RefreshProfileAndFilter() {}
+    void PreviewLibItem() {}
+    void ApplySharedLibChoice() {}
+    void RefreshZoneLabels() {}
+    bool LoadLibraryItem(const AnsiString&, const AnsiString&, vInstr*, int) { return false; }
+
+    // State.
+    vSampler* Sampler = nullptr;
+    TfrmKeyb* Keyb = nullptr;
+    TfrmCurveEd* CurveEd = nullptr;
+    TfrmCurveEd* WaveEd = nullptr;
+    TForm* Fft = nullptr;
+    TfrmObjLib* ObjLib = nullptr;
+    vMainCore* Core = nullptr;
+    int CurInstr = -1;
+    int CurBank = 0;
+    int CurCurveKind = 1;
+    int CurProf = 0;
+    int CurWave = -1;
+    void* CurveInsts = nullptr;
+    AnsiString EditText;
+    TWinControl* LastFocused = nullptr;
+    int LoadWaveOption = -1;
+    bool NeedStoreGuiState = false;
+    bool NeedOpenInstrRow = false;
+    bool NeedZoneLabels = false;
+    bool NeedLinkLibrary = false;
+    bool NeedRefreshSave = false;
+    void* PendingLibItem = nullptr;
+    int ShownVoices = 0;
+    int ShownTotal = 0;
+
+    // Containers (the layout of main_form_layout.cpp).
+    TPanel *pnlKeys, *pnlK, *pnlMid, *pnlB, *pnlLK, *pnlKbdHold, *pnlMain, *pnlIList, *pnlTop, *pnlWaCu,
+        *pnlHold, *pnlBHold, *pnlWv, *pnlC, *pnlOpt1, *pnlAddOpt, *pnlSetup, *pnlInstrProp, *pnlWaveProp,
+        *pnlLibProp;
+    TPageControl* pcItems;
+    TTabSheet *tsWavs, *tsProfs;
+    TVStringGrid *sgIList, *sgWList, *sgPList;
+    TImageList* imgListCheckers;
+    TComboBox* cbBankSel;
+    TLabel *lbBank, *lbDebugInfo, *lbQuality, *lbIdealInstr;
+    TChartExt* chA;
+    TColorBandTool* octaveBands[5];
+    TImager *Imager8, *imgMainImg;
+    TSpeedButton *sbSaveChanges, *sbLib, *sbSetup, *bbInstrProp, *sbWaveProp, *bbKeyb, *sbShowLoader,
+        *sbShowAllOct, *sbMainOcts, *sbBrowseToneBase, *bbPlayBaseTone, *bbCurveActive;
+    TCheckBox *cbUseLetters, *cbAutoloadToEditor, *cbAutoShiftDown;
+    TKnob *knbNoteFade, *knbGlideSpeed, *knbFreqShiftScale, *knbNotePanRandOff, *knbNotePanRandScale,
+        *knbQuality, *knbInstrFreqShift, *knbWaveFreqShift, *knbWaveDefVol, *knbWaveVol;
+    TPopupMenu *popmOnIList, *popmOnWList, *popmOnPList, *popmCurvesSel;
+    TMenuItem* miGotoLetter;
+    TOpenDialog *dlgOpenProf, *dlgOpenInstrOrWave, *dlgOpenLib, *dlgOpenWave;
+    TSaveDialog *dlgSaveI, *dlgSaveP, *dlgSaveW;
+
+private:
+    // Builds the containers, controls, menus and dialogs (main_form_layout.cpp).
+    void BuildLayout();
+    void BuildLists();
+    void BuildToolBar();
+    void BuildPanels();
+    void BuildMenus();
+    void BuildDialogs();
+    TMenuItem* AddMenuItem(TPopupMenu* menu, const AnsiString& name, const AnsiString& caption,
+                           TNotifyEvent onClick);
+    // The active library, or null.
+    vInstrLibrary* Library() const;
+    bool ValidBank(int bank) const;
+    // Whether the library is a folder library on disk with a path set.
+    bool IsFolderLibrary() const;
+    bool HasLibraryPath() const;
+    // Commits the name of a list's open cell (Enter): an empty cell takes back the text it
+    // opened with, else the default name of its row.
+    void CommitCellName(TVStringGrid* grid, const char* defaultPrefix);
+    void OpenCellEditor(TVStringGrid* grid);
+    void RowFromDropPoint(TVStringGrid* grid, POINT pt);
+    void ChooseBank(int bank, bool showInstrument);
+
+    vInstr* shownInstr_ = nullptr;  // compared only; see GetShownInstr
+    int shownBank_ = -1;
+    int shownRow_ = -1;
+};

@@ -1,0 +1,147 @@
+// The configuration shown on the form, the browser state kept in the editor settings
+// record, and saving the changes of a folder library.
+#include <cmath>
+#include <cstdio>
+
+#include "controls/knobs/knob.h"
+#include "editor/lists/list_texts.h"
+#include "editor/main_form/main_form.h"
+#include "path_field.h"
+#include "editor/stubs/object_library_form.h"
+#include "engine/host_interface/frm_dummy.h"
+#include "engine/host_interface/registry_settings.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "storage/system/message_boxes.h"
+
+namespace {
+
+AnsiString Printed(const char* format, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    return AnsiString(text);
+}
+
+}  // namespace
+
+void TfrmMain::ApplyConfig(const FormCfgRecord& record, bool openingRun) {
+    if (!Sampler) return;
+    const HardSetRecord& config = Sampler->hardSet;
+    cbUseLetters->SetChecked(config.useLetters != 0);  // 1
+    cbAutoloadToEditor->SetChecked(config.autoLoadInstrument != 0);
+    cbAutoShiftDown->SetChecked(config.shiftDownCursor != 0);
+    pnlB->SetVisible(config.keyboardPanel != 0);  // 2
+
+    const int tickLength = config.tickLength;  // 3
+    TKnobParamValueHolder* track = knbQuality->TrackVal();
+    if (track->StateType() != knobDisabled) {
+        double limited = std::fmin(std::fmax(tickLength, track->GetMin()), track->GetMax());
+        if (limited != track->GetValue()) {
+            if (track->OnValueChanging) track->OnValueChanging(knbQuality, limited);
+            track->UpdateValue(limited);
+        }
+    }
+    double unlimited = tickLength;  // 4
+    knbQualityChanging(knbQuality, unlimited);
+    pnlB->SetVisible(config.keyboardPanel != 0);  // 5
+
+    Sampler->LoadBaseToneInstr(false);  // 6
+    ShowBaseToneName();
+    if (openingRun) {  // 7
+        if (record.listPath[0] != '\0') ObjLib->OpenList(AnsiString(record.listPath), true);
+        ObjLib->SelectRows(record.groupRow, record.objectRow);
+    }
+    if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = false;  // 8
+}
+
+void TfrmMain::StoreGuiState(FormCfgRecord& record) {
+    CopyPathField(record.listPath, ObjLib->Lib.FileName);
+    record.groupRow = ObjLib->sgGList->Row();
+    record.objectRow = ObjLib->sgOList->Row();
+}
+
+int TfrmMain::UnsavedCount() const { return Sampler ? Sampler->ForAllInstr(vSampler::kCountModified, false) : 0; }
+
+void TfrmMain::RefreshSaveButton() {
+    sbSaveChanges->SetEnabled(UnsavedCount() > 0);
+    NeedRefreshSave = false;
+}
+
+void TfrmMain::sbSaveChangesClick(TObject*) {
+    if (!HasLibraryPath()) return;
+    if (Sampler->diskLibrary) {
+        Sampler->SaveChanges();
+        RefreshSaveButton();
+    } else {
+        WarnMessage("Changes can`t be saved to this kind of bank (sf2...)", "Warning");
+    }
+}
+
+void TfrmMain::AskSaveUnsaved() {
+    const int count = UnsavedCount();
+    if (count <= 0 || !IsFolderLibrary()) return;
+    if (AskYesNo(NumberedName("You have ", count) + " unsaved instruments, save ?", "")) sbSaveChangesClick(nullptr);
+}
+
+void TfrmMain::DescribeKnobValue(TObject* Sender, AnsiString& text, double v) {
+    if (Sender == knbNoteFade || Sender == knbNoteFade->TrackVal()) {
+        text = Printed("%0.2f sec", v);
+    } else if (Sender == knbQuality || Sender == knbQuality->TrackVal()) {
+        const TKnobParamValueHolder* track = knbQuality->TrackVal();
+        const int percent = static_cast<int>(std::trunc(100 - 100 * v / (track->GetMax() - track->GetMin() + 1) + 1));
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%d%%", percent);
+        text = AnsiString(printed);
+    } else {
+        text = Printed("%0.2f", v);
+    }
+}
+
+void TfrmMain::knbQualityChanging(TObject*, double& v) {
+    if (v == 0) v = 1;
+    if (Sampler) {
+        const int tickLength = static_cast<int>(std::trunc(v));
+        Sampler->hardSet.tickLength = tickLength;
+        Sampler->RequestTiming(tickLength);
+        if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
+    }
+    AnsiString text;
+    DescribeKnobValue(knbQuality, text, v);
+    lbQuality->SetCaption(text);
+}
+
+void TfrmMain::cbUseLettersClick(TObject*) {
+    UpdateRowLabels();
+    if (!Sampler) return;
+    Sampler->hardSet.useLetters = cbUseLetters->Checked() ? 1 : 0;
+    if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
+    NeedStoreGuiState = true;
+}
+
+void TfrmMain::cbAutoShiftDownClick(TObject*) {
+    if (!Sampler) return;
+    Sampler->hardSet.shiftDownCursor = cbAutoShiftDown->Checked() ? 1 : 0;
+    if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
+    NeedStoreGuiState = true;
+}
+
+void TfrmMain::cbAutoloadToEditorClick(TObject*) {
+    if (!Sampler) return;
+    Sampler->hardSet.autoLoadInstrument = cbAutoloadToEditor->Checked() ? 1 : 0;
+    if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
+    NeedStoreGuiState = true;
+}
+
+void TfrmMain::ShowBaseToneName() {
+    const AnsiString path = Sampler ? AnsiString(Sampler->hardSet.baseTonePath) : AnsiString();
+    const std::string text = path.c_str();
+    const size_t slash = text.find_last_of("/\\");
+    lbIdealInstr->SetCaption(AnsiString(slash == std::string::npos ? text.c_str() : text.substr(slash + 1).c_str()));
+    lbIdealInstr->Hint = path;
+}
+
+void TfrmMain::RefreshPropPanels() {
+    pnlSetup->SetVisible(sbSetup->Down());
+    pnlInstrProp->SetVisible(bbInstrProp->Down());
+    pnlWaveProp->SetVisible(sbWaveProp->Down());
+    pnlLibProp->SetVisible(sbLib->Down());
+}

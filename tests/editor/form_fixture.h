@@ -1,0 +1,90 @@
+#pragma once
+// A plug-in object with a library of gaps and its main form, made on the test's thread
+// (which plays the user-interface thread), with scripted message boxes and file dialogs.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controls/grids/v_string_grid.h"
+#include "editor/main_form/main_core.h"
+#include "editor/main_form/main_form.h"
+#include "engine/host_interface/sampler_fixture.h"
+#include "engine/import/test_converter.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample.h"
+#include "platform/vcl/forms/dialogs.h"
+#include "platform/win/windows/message_box.h"
+#include "platform/win/windows/windows_model.h"
+
+namespace editor_testing {
+
+// A 16-bit PCM WAVE file of `frames` frames of a quiet ramp.
+inline void WriteWave(const std::string& path, uint32_t frames, uint16_t channels = 2, uint32_t rate = 44100) {
+    const uint32_t dataBytes = frames * channels * 2;
+    std::vector<uint8_t> b;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    auto put16 = [&](uint16_t v) { b.push_back(static_cast<uint8_t>(v)); b.push_back(static_cast<uint8_t>(v >> 8)); };
+    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); };
+    tag("RIFF"); put32(36 + dataBytes); tag("WAVE");
+    tag("fmt "); put32(16); put16(1); put16(channels); put32(rate); put32(rate * channels * 2); put16(channels * 2); put16(16);
+    tag("data"); put32(dataBytes);
+    for (uint32_t i = 0; i < frames * channels; ++i) put16(static_cast<uint16_t>((i % 200) * 40));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+class FormTest : public testing::Test {
+protected:
+    FormTest() {
+        PumpWindowMessages();
+        sampler.hardSet = HardSetRecord{};
+        form = new TfrmMain(nullptr);
+        form->Sampler = &sampler;
+    }
+    ~FormTest() override {
+        delete form;
+        PumpWindowMessages();
+    }
+
+    // Bank b, program p gets an instrument named `name` with `waves` samples named w0...
+    vInstr* Place(int bank, int program, const char* name, int waves = 0) {
+        auto* instr = new vInstr(&sampler);
+        instr->GetOrCreateProfile(0, "main");
+        instr->SetName(name);
+        for (int i = 0; i < waves; ++i) {
+            auto* sample = new vSample();
+            sample->header.SetName(("w" + std::to_string(i)).c_str());
+            sample->header.index = static_cast<uint16_t>(i);
+            instr->AddSample(sample);
+        }
+        sampler.ownLibrary->AddInstr(instr);
+        sampler.ownLibrary->PlaceInstr(instr, bank, program);
+        return instr;
+    }
+    vInstr* At(int bank, int program) const { return sampler.ownLibrary->GetInstr(bank, program); }
+    void Open() { form->InitForHost(); }
+    std::string Cell(TVStringGrid* grid, int col, int row) const { return grid->GetCell(col, row).c_str(); }
+    void Key(TVStringGrid* grid, WORD key, TShiftState shift = 0) {
+        if (grid->OnKeyDown) grid->OnKeyDown(grid, key, shift);
+    }
+    void RowChanged(TVStringGrid* grid, int row) {
+        grid->SetRow(row);
+        unsigned char item = 0;
+        grid->OnMiscChanged(grid, item);
+    }
+
+    sampler_testing::ScopedConfigHome home;
+    testing_support::TempDir files;
+    MessageBoxScript boxes;
+    FileDialogScript dialogs;
+    vSampler sampler;
+    converter_testing::TestConverter converter;
+    TfrmMain* form = nullptr;
+};
+
+}  // namespace editor_testing

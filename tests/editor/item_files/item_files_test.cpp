@@ -1,0 +1,185 @@
+#include <filesystem>
+
+#include "editor/form_fixture.h"
+#include "editor/item_files/library_reference.h"
+#include "editor/item_files/profile_files.h"
+#include "instruments/chunks/chunk_stream.h"
+#include "platform/vcl/files_and_dates/search_rec.h"
+#include "storage/files/dfile.h"
+#include "storage/files/mfile.h"
+
+namespace {
+
+using editor_testing::FormTest;
+using editor_testing::WriteWave;
+
+class ItemFiles : public FormTest {
+protected:
+    ItemFiles() {
+        piano = Place(0, 0, "Piano");
+        Open();
+        WriteWave(files.file("tone.wav"), 2000);
+        form->sgIList->SetRow(1);
+        form->LoadWaveToSlot(-1, files.file("tone.wav").c_str(), true, nullptr);
+    }
+    vInstr* piano = nullptr;
+};
+
+// Each kind of item saved through its dialog and read back the way the editor reads it.
+TEST_F(ItemFiles, EachKindOfItemFileReadsBackWhatWasSaved) {
+    ASSERT_EQ(piano->samples.GetCount(), 1);
+    const std::string qdi = files.file("piano.qdi"), qdip = files.file("set.qdip");
+    const std::string qdis = files.file("w.qdis"), wav = files.file("w.wav");
+
+    dialogs.PushChoice({qdi.c_str()});
+    form->miSaveInstrClick(nullptr);
+    form->sgIList->SetRow(2);
+    ASSERT_EQ(form->LoadFileAsInstr(qdi.c_str()), 1);
+    ASSERT_NE(At(0, 1), nullptr);
+    EXPECT_EQ(std::string(At(0, 1)->GetName().c_str()), "Piano");
+    ASSERT_EQ(At(0, 1)->samples.GetCount(), 1);
+    EXPECT_EQ(At(0, 1)->GetSample(0)->header.storedLength, piano->GetSample(0)->header.storedLength);
+
+    form->ShowInstrument(0, true);
+    piano->GetProfile(0)->record.glideSpeed = 0.25f;
+    dialogs.PushChoice({qdip.c_str()});
+    form->miSavePClick(nullptr);
+    form->CurProf = -1;
+    dialogs.PushChoice({qdip.c_str()});
+    form->miOpenProfClick(nullptr);
+    ASSERT_NE(piano->GetProfile(1), nullptr);
+    EXPECT_EQ(piano->GetProfile(1)->record.glideSpeed, 0.25f);
+    EXPECT_EQ(form->CurProf, 1);
+
+    form->CurWave = 0;
+    dialogs.PushChoice({qdis.c_str()});
+    form->miSaveWClick(nullptr);
+    dialogs.PushChoice({wav.c_str()});
+    EXPECT_TRUE(form->SaveWaveDialog(piano->GetSample(0)));
+    vInstr fromChunk(&sampler), fromWave(&sampler);
+    dFile chunkFile;
+    ASSERT_EQ(chunkFile.Assign(qdis.c_str()), 0);
+    ASSERT_NE(fromChunk.LoadWave(0, "w", &chunkFile, nullptr, 0), nullptr);
+    ASSERT_TRUE(fromWave.ImportFile(wav.c_str(), 0));
+    for (vInstr* reread : {&fromChunk, &fromWave}) {
+        ASSERT_NE(reread->GetSample(0), nullptr);
+        EXPECT_EQ(reread->GetSample(0)->header.storedLength, piano->GetSample(0)->header.storedLength);
+    }
+    const auto shown = dialogs.Shown();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(std::string(shown[0].filter.c_str()), "Instrument file (*.qdi)|*.qdi");
+    EXPECT_EQ(std::string(shown[1].filter.c_str()), "Instrument profile file (*.qdip)|*.qdip");
+    EXPECT_EQ(std::string(shown[2].filter.c_str()), "Profile file (*.qdip)|*.qdip");
+    EXPECT_EQ(std::string(shown[3].filter.c_str()), "Sample file (*.qdis)|*.qdis|Wave file|*.wav");
+}
+
+TEST_F(ItemFiles, AFileNameWithCommasIsAFileAndADamagedInstrumentFileLeavesTheRow) {
+    const std::string commas = files.file("a,b,c.wav");
+    WriteWave(commas, 500);
+    form->sgIList->SetRow(3);
+    EXPECT_EQ(form->LoadFileAsInstr(commas.c_str()), 1);
+    ASSERT_NE(At(0, 2), nullptr);
+    EXPECT_EQ(std::string(At(0, 2)->GetName().c_str()), "a,b,c");
+
+    const std::string damaged = files.file("damaged.qdi");
+    const char bytes[] = {1, 0, 100, 0, 0, 0, 'g', 'a', 'r', 'b', 'a', 'g', 'e'};
+    std::ofstream(damaged, std::ios::binary).write(bytes, sizeof bytes);
+    form->sgIList->SetRow(1);
+    EXPECT_EQ(form->LoadFileAsInstr(damaged.c_str()), 0);
+    EXPECT_EQ(At(0, 0), piano);
+    EXPECT_EQ(std::string(piano->GetName().c_str()), "Piano");
+    EXPECT_EQ(piano->samples.GetCount(), 1);
+    form->sgIList->SetRow(100);
+    EXPECT_EQ(form->LoadFileAsInstr(damaged.c_str()), 0);
+    EXPECT_EQ(At(0, 99), nullptr) << "an empty row stays empty";
+}
+
+TEST(LibraryReferences, OnlyListTextNamingNoFileIsAReference) {
+    testing_support::TempDir dir;
+    const std::string existing = dir.file("x,1,2");
+    std::ofstream(existing) << "x";
+    vLibraryReference reference;
+    EXPECT_TRUE(ParseLibraryReference("bank.sf2,drums,5", true, reference));
+    EXPECT_EQ(std::string(reference.file.c_str()), "bank.sf2");
+    EXPECT_EQ(std::string(reference.bank.c_str()), "drums");
+    EXPECT_EQ(reference.index, 5);
+    EXPECT_TRUE(ParseLibraryReference("lib,b,3.wav", true, reference) == false) << "the index is decimal";
+    EXPECT_FALSE(ParseLibraryReference("bank.sf2,drums,5", false, reference)) << "a dropped or chosen name";
+    EXPECT_FALSE(ParseLibraryReference(existing.c_str(), true, reference));
+    EXPECT_FALSE(ParseLibraryReference("a,b,c,d", true, reference));
+}
+
+TEST_F(ItemFiles, AProfileFileWhoseChunkIsNoProfileIsRefused) {
+    mFile sampleChunk;
+    ASSERT_EQ(piano->GetSample(0)->SaveToFile(sampleChunk), 1);
+    vInstr::vProf* profile = piano->GetProfile(0);
+    profile->record.glideSpeed = 0.5f;
+    EXPECT_FALSE(ReadProfileFile(*profile, sampleChunk));
+    EXPECT_EQ(profile->record.glideSpeed, 0.5f);
+    mFile tiny;
+    tiny.Write("abc", 1, 3);
+    EXPECT_FALSE(ReadProfileFile(*profile, tiny));
+    mFile written;
+    ASSERT_EQ(WriteProfileFile(*profile, written), 1);
+    profile->record.glideSpeed = 0.0f;
+    EXPECT_TRUE(ReadProfileFile(*profile, written));
+    EXPECT_EQ(profile->record.glideSpeed, 0.5f);
+}
+
+TEST_F(ItemFiles, ShiftingDownStopsAtTheLastRow) {
+    for (int p = 120; p < 128; ++p) Place(0, p, "full");
+    Place(0, 6, "full");
+    form->FillInstrNames();
+    form->cbAutoShiftDown->SetChecked(true);
+    form->sgIList->SetRow(6);
+    ASSERT_EQ(form->LoadFileAsInstr(files.file("tone.wav").c_str()), 1);
+    EXPECT_EQ(form->sgIList->Row(), 8) << "the next empty row";
+    form->sgIList->SetRow(121);
+    ASSERT_EQ(form->LoadFileAsInstr(files.file("tone.wav").c_str()), 1);
+    EXPECT_EQ(form->sgIList->Row(), 128);
+}
+
+TEST_F(ItemFiles, CreatingFromAMissingRenderedFileWarnsAndACancelledSaveSaysSo) {
+    form->miCreatefromrendered1Click(nullptr);
+    form->miCreatefromrenderedWClick(nullptr);
+    const auto shown = boxes.Shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 1].text, "Use Pattern Popup Menu Selection->Render sample to Brovanta");
+    EXPECT_EQ(shown[shown.size() - 1].caption, "Warning");
+    EXPECT_EQ(piano->samples.GetCount(), 1);
+
+    dialogs.PushCancel();
+    EXPECT_FALSE(form->SaveWaveDialog(piano->GetSample(0)));
+}
+
+TEST_F(ItemFiles, WavesDroppedOnTheWaveListAreAppended) {
+    WriteWave(files.file("second.wav"), 300);
+    FOBJLIST<WideString> names;
+    names.Append(new WideString(AnsiString(files.file("second.wav").c_str())));
+    names.Append(new WideString(AnsiString(files.file("none.wav").c_str())));
+    form->sgWListNotifyAcceptFiles(form->sgWList, POINT{5, 100000}, names);
+    ASSERT_EQ(piano->samples.GetCount(), 2);
+    EXPECT_EQ(std::string(piano->GetSample(1)->GetName().c_str()), "second.wav");
+    EXPECT_EQ(Cell(form->sgWList, 1, 2), "second.wav");
+    EXPECT_EQ(piano->wavesModified, 1);
+}
+
+TEST_F(ItemFiles, TheListBrowserDescribesAWaveFile) {
+    WriteWave(files.file("desc.wav"), 3100);  // 12 444 bytes
+    TSearchRec found;
+    found.Name = "desc.wav";
+    found.Size = static_cast<int32_t>(std::filesystem::file_size(files.file("desc.wav")));
+    bool accept = false;
+    AnsiString info, display;
+    form->DescribeLibraryItem(nullptr, files.file("desc.wav").c_str(), found, accept, info, display);
+    EXPECT_TRUE(accept);
+    EXPECT_EQ(std::string(info.c_str()), "44100 STEREO 16 bit 12 Kb");
+    EXPECT_EQ(std::string(display.c_str()), "desc.wav");
+    found.Name = "notes.txt";
+    found.Size = 100;
+    info = "";
+    form->DescribeLibraryItem(nullptr, files.file("desc.wav").c_str(), found, accept, info, display);
+    EXPECT_EQ(std::string(info.c_str()), "0 Kb");
+}
+
+}  // namespace

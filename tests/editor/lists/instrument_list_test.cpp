@@ -1,0 +1,227 @@
+#include "editor/form_fixture.h"
+#include "editor/lists/list_texts.h"
+#include "engine/host_interface/frm_dummy.h"
+#include "engine/library/lib_joiner.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/win/input/user_input.h"
+
+namespace {
+
+using editor_testing::FormTest;
+
+TEST(InstrumentRowLabels, LettersNameTheBankHalvesAndNumbersOtherwise) {
+    struct Case {
+        int bank, n;
+        bool letters;
+        const char* label;
+    } cases[] = {{0, 0, true, "a00"},  {0, 63, true, "a63"},  {0, 64, true, "b00"},   {1, 5, true, "c05"},
+                 {1, 127, true, "d63"}, {12, 0, true, "y00"}, {12, 127, true, "z63"}, {12, 127, false, "127"},
+                 {0, 7, false, "7"}};
+    for (const Case& c : cases) EXPECT_EQ(std::string(InstrumentRowLabel(c.bank, c.n, c.letters).c_str()), c.label);
+}
+
+class InstrumentList : public FormTest {
+protected:
+    InstrumentList() {
+        Place(0, 0, "Piano", 2);
+        Place(0, 2, "Organ", 1);
+        Place(0, 5, "");  // shown with its default name
+        Place(1, 0, "Bass", 3);
+        Place(12, 127, "Last");
+        Open();
+    }
+};
+
+TEST_F(InstrumentList, NamesAndRowStatesFollowTheLibraryAndItsGaps) {
+    EXPECT_EQ(Cell(form->sgIList, 1, 1), "Piano");
+    EXPECT_EQ(Cell(form->sgIList, 1, 2), "");
+    EXPECT_EQ(Cell(form->sgIList, 1, 3), "Organ");
+    EXPECT_EQ(form->sgIList->GetRowState(1), 1);
+    EXPECT_EQ(form->sgIList->GetRowState(3), 0);
+    EXPECT_EQ(Cell(form->sgWList, 1, 1), "w0");
+    EXPECT_EQ(Cell(form->sgWList, 1, 3), "");
+    EXPECT_EQ(Cell(form->sgPList, 1, 1), "main");
+    EXPECT_EQ(form->sgPList->GetRowState(1), 2);
+
+    // Showing an unnamed instrument names it without marking it changed.
+    form->ShowInstrument(5, false);
+    EXPECT_EQ(std::string(At(0, 5)->GetName().c_str()), "Instr5");
+    EXPECT_EQ(At(0, 5)->bodyModified, 0);
+    EXPECT_EQ(form->sgIList->GetRowState(6), 1);
+    EXPECT_EQ(form->sgIList->GetRowState(1), 0);
+
+    // A bank the library does not hold lists 128 empty names.
+    form->cbBankSel->SetItemIndex(7);
+    form->cbBankSelChange(nullptr);
+    for (int r = 1; r <= 128; ++r) ASSERT_EQ(Cell(form->sgIList, 1, r), "") << r;
+}
+
+TEST_F(InstrumentList, LettersLabelTheBankAndGoToOpensItsHalf) {
+    form->cbUseLetters->SetChecked(true);
+    EXPECT_TRUE(form->miGotoLetter->Visible);
+    EXPECT_EQ(Cell(form->sgIList, 0, 1), "a00");
+    EXPECT_EQ(Cell(form->sgIList, 0, 65), "b00");
+    ASSERT_EQ(form->miGotoLetter->Count(), 26);
+    TMenuItem* z = form->miGotoLetter->Items(25);
+    z->Caption = "&Z";
+    form->GotoLetterClick(z);
+    EXPECT_EQ(form->CurBank, 12);
+    EXPECT_EQ(form->CurInstr, 64);
+    EXPECT_EQ(form->sgIList->Row(), 65);
+    EXPECT_EQ(Cell(form->sgIList, 0, 1), "y00");
+    EXPECT_EQ(Cell(form->sgIList, 0, 128), "z63");
+    EXPECT_EQ(Cell(form->sgIList, 1, 128), "Last");
+    form->cbUseLetters->SetChecked(false);
+    EXPECT_EQ(Cell(form->sgIList, 0, 128), "127");
+    EXPECT_FALSE(form->miGotoLetter->Visible);
+}
+
+// Without auto load a bank switch changes the labels and names only: the wave list keeps
+// the previous instrument, and deleting a wave deletes it there, not in the instrument of
+// the same row of the new bank.
+TEST_F(InstrumentList, BankKeysWithoutAutoLoadKeepTheShownInstrumentForWaveCommands) {
+    form->cbAutoloadToEditor->SetChecked(false);
+    Key(form->sgIList, VK_RIGHT);
+    EXPECT_EQ(form->CurBank, 1);
+    EXPECT_EQ(Cell(form->sgIList, 1, 1), "Bass");
+    EXPECT_EQ(form->GetCurrentInstr(), At(1, 0));
+    EXPECT_EQ(form->GetShownInstr(), At(0, 0));
+    EXPECT_EQ(Cell(form->sgWList, 1, 2), "w1");
+    EXPECT_EQ(Cell(form->sgWList, 1, 3), "");
+
+    form->CurWave = 0;
+    form->miDelWaveClick(nullptr);
+    EXPECT_EQ(At(1, 0)->samples.GetCount(), 3) << "the unseen instrument keeps its waves";
+    EXPECT_EQ(At(0, 0)->samples.GetCount(), 1);
+    EXPECT_EQ(Cell(form->sgWList, 1, 1), "");
+    EXPECT_EQ(Cell(form->sgWList, 1, 2), "w1");
+
+    form->cbAutoloadToEditor->SetChecked(true);
+    Key(form->sgIList, VK_LEFT);
+    Key(form->sgIList, VK_RIGHT);
+    EXPECT_EQ(form->GetShownInstr(), At(1, 0));
+    EXPECT_EQ(Cell(form->sgWList, 1, 3), "w2");
+    Key(form->sgIList, VK_LEFT);
+    Key(form->sgIList, VK_LEFT);
+    EXPECT_EQ(form->CurBank, 0) << "no bank below 0";
+}
+
+// A row chosen in the list shows its instrument (auto load is on) and becomes the engine's
+// selected one.
+TEST_F(InstrumentList, ARowChosenIsShownAndTold) {
+    ASSERT_NE(sampler.dummyForm, nullptr);
+    RowChanged(form->sgIList, 3);
+    EXPECT_EQ(form->CurInstr, 2);
+    EXPECT_EQ(form->GetShownInstr(), At(0, 2));
+    EXPECT_EQ(sampler.bankHeader.selectedInstrument, 2);
+    EXPECT_EQ(sampler.bankHeader.selectedBank, 0);
+    EXPECT_EQ(sampler.dummyForm->syncRecord.command, 1);
+}
+
+TEST_F(InstrumentList, SelectingWithNegativeArgumentsTakesTheRememberedPlace) {
+    sampler.bankHeader.selectedInstrument = 0;
+    sampler.bankHeader.selectedBank = 1;
+    form->SelectInstrument(-1, 5);
+    EXPECT_EQ(form->cbBankSel->ItemIndex(), 1);
+    EXPECT_EQ(form->CurInstr, 0);
+    EXPECT_EQ(Cell(form->sgIList, 1, 1), "Bass");
+    form->SelectInstrument(128, 0);
+    EXPECT_EQ(form->CurInstr, 0) << "a row beyond the list changes nothing";
+}
+
+TEST_F(InstrumentList, NamesAreCutTo32BytesWithoutATerminatorAndEmptyNamesAreUntitled) {
+    const std::string forty(40, 'n');
+    form->sgIListSetEditText(form->sgIList, 1, 1, forty.c_str());
+    EXPECT_EQ(std::string(At(0, 0)->header.name, 32), std::string(32, 'n'));
+    EXPECT_EQ(std::string(At(0, 0)->GetName().c_str()), std::string(32, 'n'));
+    form->sgIListSetEditText(form->sgIList, 1, 1, "");
+    EXPECT_EQ(std::string(At(0, 0)->GetName().c_str()), "Untitled");
+}
+
+// F2 opens the cell for one edit; Enter on an emptied cell gives the default name of its row.
+TEST_F(InstrumentList, EnterOnAnEmptiedCellGivesTheDefaultNamesOfTheLists) {
+    form->CurInstr = 3;
+    Place(0, 3, "x");
+    form->FillInstrNames();
+    form->sgIList->SetRow(4);
+    Key(form->sgIList, VK_F2);
+    ASSERT_TRUE(form->sgIList->EditorMode());
+    EXPECT_EQ(std::string(form->EditText.c_str()), "x");
+    form->EditText = "";
+    form->sgIList->SetCell(1, 4, "");
+    Key(form->sgIList, VK_RETURN);
+    EXPECT_EQ(std::string(At(0, 3)->GetName().c_str()), "ins3");
+    EXPECT_FALSE(form->sgIList->Options() & goEditing) << "editing is on for one opening only";
+
+    vInstr* piano = At(0, 0);
+    form->ShowInstrument(0, true);
+    form->sgWList->SetRow(2);
+    form->CurWave = 1;
+    form->miEditWNameClick(nullptr);
+    form->EditText = "";
+    form->sgWList->SetCell(1, 2, "");
+    Key(form->sgWList, VK_RETURN);
+    EXPECT_EQ(std::string(piano->GetSample(1)->GetName().c_str()), "sample1");
+    EXPECT_TRUE(form->NeedZoneLabels);
+
+    form->sgPList->SetRow(5);
+    form->miCreateProfClick(nullptr);
+    EXPECT_EQ(std::string(piano->GetProfile(4)->record.GetName().c_str()), "set4");
+    EXPECT_EQ(Cell(form->sgPList, 1, 5), "set4");
+    form->miEditProfNameClick(nullptr);
+    form->EditText = "";
+    form->sgPList->SetCell(1, 5, "");
+    Key(form->sgPList, VK_RETURN);
+    EXPECT_EQ(std::string(piano->GetProfile(4)->record.GetName().c_str()), "pr4");
+    form->sgPListSetEditText(form->sgPList, 1, 5, "twelve chars");
+    EXPECT_EQ(std::string(piano->GetProfile(4)->record.GetName().c_str()), "twelve c");
+    form->miDelProfClick(nullptr);
+    EXPECT_EQ(piano->GetProfile(4), nullptr);
+    form->CurProf = 0;
+    form->miDelProfClick(nullptr);
+    EXPECT_NE(piano->GetProfile(0), nullptr) << "profile 0 stays";
+}
+
+TEST_F(InstrumentList, CreatingInABankWithoutATableAndDeletingAskFirst) {
+    form->cbBankSel->SetItemIndex(3);
+    form->cbBankSelChange(nullptr);
+    form->sgIList->SetRow(8);
+    form->CurInstr = 7;
+    form->miCreateNewInstrClick(nullptr);
+    vInstr* made = At(3, 7);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::string(made->GetName().c_str()), "Instr7");
+    EXPECT_EQ(std::string(made->GetProfile(0)->record.GetName().c_str()), "main");
+    EXPECT_EQ(made->header.bank, 3);
+    EXPECT_EQ(made->header.program, 7);
+    EXPECT_EQ(Cell(form->sgIList, 1, 8), "Instr7");
+    form->miCreateNewInstrClick(nullptr);
+    EXPECT_EQ(At(3, 7), made) << "an occupied row keeps its instrument";
+
+    boxes.PushAnswer(IDNO);
+    form->miDelInstrClick(nullptr);
+    EXPECT_EQ(At(3, 7), made);
+    boxes.PushAnswer(IDYES);
+    Key(form->sgIList, VK_DELETE, ssCtrl);
+    EXPECT_EQ(At(3, 7), nullptr);
+    EXPECT_EQ(Cell(form->sgIList, 1, 8), "");
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "Delete selected ?");
+}
+
+TEST_F(InstrumentList, ThreeFilesDroppedOnTheLastRowLoadOneAfterTheOther) {
+    form->cbAutoShiftDown->SetChecked(false);
+    FOBJLIST<WideString> names;
+    for (const char* name : {"one.wav", "missing.wav", "two.wav", "three.wav"}) {
+        if (std::string(name) != "missing.wav") editor_testing::WriteWave(files.file(name), 100);
+        names.Append(new WideString(AnsiString(files.file(name).c_str())));
+    }
+    form->sgIList->SetRow(128);
+    form->sgIListNotifyAcceptFiles(form->sgIList, POINT{5, 100000}, names);
+    ASSERT_NE(At(0, 127), nullptr);
+    EXPECT_EQ(std::string(At(0, 127)->GetName().c_str()), "three");
+    EXPECT_EQ(form->sgIList->Row(), 128);
+    EXPECT_EQ(At(0, 127)->bodyModified, 1);
+}
+
+}  // namespace

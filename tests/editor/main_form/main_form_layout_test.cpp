@@ -1,0 +1,99 @@
+#include "controls/knobs/knob.h"
+#include "editor/form_fixture.h"
+#include "editor/stubs/curve_editor_form.h"
+#include "editor/stubs/keyboard_form.h"
+#include "editor/stubs/object_library_form.h"
+#include "platform/chart/chart_tools.h"
+
+namespace {
+
+using editor_testing::FormTest;
+
+// The form's containers keep the design's places and sizes; tests and sub-forms find
+// controls by name.
+TEST_F(FormTest, TheContainersStandAtTheirSizesAndTheSubFormsAreDocked) {
+    Open();
+    struct Size {
+        const char* name;
+        int width, height;  // 0: not fixed
+    } sizes[] = {{"pnlKeys", 0, 211}, {"pcItems", 106, 0}, {"pnlB", 0, 80}, {"pnlLK", 24, 0},
+                 {"pnlIList", 109, 0}, {"Imager8", 31, 0}, {"pnlC", 0, 153}, {"imgMainImg", 0, 32}};
+    for (const Size& s : sizes) {
+        auto* control = dynamic_cast<TControl*>(form->FindByName(s.name));
+        ASSERT_NE(control, nullptr) << s.name;
+        if (s.width) {
+            EXPECT_EQ(control->Width(), s.width) << s.name;
+        }
+        if (s.height) {
+            EXPECT_EQ(control->Height(), s.height) << s.name;
+        }
+    }
+    EXPECT_EQ(form->Width(), 800);
+    EXPECT_EQ(form->Height(), 600);
+    EXPECT_EQ(form->sgIList->RowCount(), 129);
+    EXPECT_EQ(form->sgWList->RowCount(), 129);
+    EXPECT_EQ(form->sgPList->RowCount(), 37);
+    EXPECT_EQ(form->cbBankSel->Items()->Count(), 13);
+    EXPECT_EQ(form->Keyb->Parent(), form->pnlKbdHold);
+    EXPECT_EQ(form->Keyb->LinkedChart, form->chA);
+    EXPECT_TRUE(form->Keyb->FollowLinked);
+    EXPECT_EQ(form->CurveEd->Parent(), form->pnlC);
+    EXPECT_FALSE(form->CurveEd->WaveMode());
+    EXPECT_EQ(form->WaveEd->Parent(), form->pnlWv);
+    EXPECT_TRUE(form->WaveEd->WaveMode());
+    EXPECT_EQ(form->ObjLib->Parent(), form->pnlMid);
+    EXPECT_FALSE(form->ObjLib->Visible());
+    EXPECT_EQ(std::string(form->ObjLib->lbTitle->Caption().c_str()), "Instrument list");
+    EXPECT_EQ(form->ObjLib->Masks.Count(), 7);
+    for (const char* knob : {"knbNoteFade", "knbGlideSpeed", "knbFreqShiftScale", "knbNotePanRandOff",
+                             "knbNotePanRandScale", "knbQuality", "knbInstrFreqShift", "knbWaveFreqShift",
+                             "knbWaveDefVol", "knbWaveVol"})
+        EXPECT_NE(dynamic_cast<TKnob*>(form->FindByName(knob)), nullptr) << knob;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(form->octaveBands[i]->StartValue, 24.0 * i);
+        EXPECT_EQ(form->octaveBands[i]->EndValue, 24.0 * i + 12);
+        EXPECT_EQ(form->octaveBands[i]->Transparency, 90);
+    }
+    for (TPanel* panel : {form->pnlSetup, form->pnlInstrProp, form->pnlWaveProp, form->pnlLibProp})
+        EXPECT_FALSE(panel->Visible()) << "every tool-bar button is up";
+    EXPECT_EQ(form->pnlWaveProp->Top(), 128);
+    EXPECT_EQ(form->pnlSetup->Top(), 171);
+    EXPECT_EQ(form->imgListCheckers->Count(), 3);
+    EXPECT_EQ(std::string(form->dlgSaveW->Filter.c_str()), "Sample file (*.qdis)|*.qdis|Wave file|*.wav");
+    EXPECT_EQ(std::string(form->dlgOpenInstrOrWave->Filter.c_str()), "Instrument file (*.wav,*.qdi)|*.qdi;*.wav");
+}
+
+TEST(CurveAndFilterNames, EachKindHasItsName) {
+    const std::pair<int, const char*> curves[] = {{1, "Volume"}, {2, "Panning"}, {4, "Pitch"}, {8, "Filter"},
+                                                  {16, "Filter"}, {3, "None"}, {0, "None"}};
+    for (auto [kind, name] : curves) EXPECT_EQ(std::string(GetCurveKindName(kind).c_str()), name);
+    EXPECT_EQ(std::string(GetFilterKindName(0).c_str()), "2Pole");
+    EXPECT_EQ(std::string(GetFilterKindName(1).c_str()), "MoogVar2");
+    EXPECT_EQ(std::string(GetFilterKindName(2).c_str()), "None");
+}
+
+}  // namespace
+
+namespace {
+
+// The editors' link marks the shown instrument changed only outside the loading lock.
+TEST_F(FormTest, TheLinkMarksChangesOnlyOutsideTheLoadingLock) {
+    vInstr* instr = Place(0, 0, "Piano");
+    ASSERT_EQ(form->Core->Updating, 1) << "locked from construction";
+    form->Core->SetModified(1);
+    EXPECT_EQ(instr->bodyModified, 0);
+    Open();
+    EXPECT_EQ(form->Core->Updating, 0) << "free once the first instrument is shown";
+    form->NeedRefreshSave = false;
+    form->Core->SetModified(1);
+    EXPECT_EQ(instr->bodyModified, 1);
+    EXPECT_EQ(instr->wavesModified, 0);
+    EXPECT_TRUE(form->NeedRefreshSave);
+    form->Core->SetModified(0);
+    EXPECT_FALSE(form->NeedRefreshSave);
+    form->NeedRefreshSave = false;
+    form->Core->NotifyChanged(0);
+    EXPECT_TRUE(form->NeedRefreshSave);
+}
+
+}  // namespace

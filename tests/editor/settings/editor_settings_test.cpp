@@ -1,0 +1,125 @@
+#include <cstring>
+
+#include "controls/knobs/knob.h"
+#include "editor/form_fixture.h"
+#include "editor/settings/path_field.h"
+#include "editor/stubs/object_library_form.h"
+#include "engine/host_interface/frm_dummy.h"
+#include "engine/host_interface/registry_settings.h"
+
+namespace {
+
+using editor_testing::FormTest;
+
+class EditorSettings : public FormTest {
+protected:
+    EditorSettings() {
+        Place(0, 0, "Piano");
+        Open();
+    }
+    std::string Label(TLabel* label) const { return label->Caption().c_str(); }
+};
+
+TEST_F(EditorSettings, ATickLengthOfZeroShowsTheKnobsMinimumAndSetsOne) {
+    sampler.hardSet.tickLength = 0;
+    form->ApplyConfig(sampler.formCfg);
+    EXPECT_EQ(form->knbQuality->TrackVal()->GetValue(), 1.0);
+    EXPECT_EQ(sampler.hardSet.tickLength, 1);
+    EXPECT_EQ(Label(form->lbQuality), "100%");
+    for (auto [v, text] : {std::pair{128.0, "51%"}, std::pair{256.0, "1%"}}) {
+        AnsiString shown;
+        form->DescribeKnobValue(form->knbQuality, shown, v);
+        EXPECT_EQ(std::string(shown.c_str()), text);
+    }
+    AnsiString fade;
+    form->DescribeKnobValue(form->knbNoteFade, fade, 1.5);
+    EXPECT_EQ(std::string(fade.c_str()), "1.50 sec");
+    if (sampler.dummyForm) {
+        EXPECT_FALSE(sampler.dummyForm->cfgChanged.load()) << "cleared at its end";
+    }
+}
+
+// A box that ApplyConfig turns runs its handler, and the next idle pass stores the browser's
+// state although only an option changed.
+TEST_F(EditorSettings, AnOptionChangedByTheConfigurationMakesTheNextIdleStoreTheBrowserState) {
+    form->ObjLib->OpenList("/lists/drums.lst", true);
+    form->ObjLib->SelectRows(3, 9);
+    sampler.hardSet.useLetters = 1;
+    form->ApplyConfig(sampler.formCfg);
+    EXPECT_TRUE(form->cbUseLetters->Checked());
+    EXPECT_EQ(Cell(form->sgIList, 0, 1), "a00");
+    EXPECT_TRUE(form->NeedStoreGuiState);
+    EXPECT_EQ(sampler.formCfg.listPath[0], '\0');
+    form->EditorIdle();
+    EXPECT_STREQ(sampler.formCfg.listPath, "/lists/drums.lst");
+    EXPECT_EQ(sampler.formCfg.groupRow, 3);
+    EXPECT_EQ(sampler.formCfg.objectRow, 9);
+    EXPECT_FALSE(form->NeedStoreGuiState);
+}
+
+// The record's list is opened only in the run of open: a configuration change made
+// elsewhere leaves the list shown alone.
+TEST_F(EditorSettings, OnlyTheOpeningRunOpensTheRecordsList) {
+    std::strcpy(sampler.formCfg.listPath, "/lists/record.lst");
+    form->ObjLib->OpenList("/lists/shown.lst", true);
+    form->ApplyConfig(sampler.formCfg);
+    EXPECT_EQ(std::string(form->ObjLib->Lib.FileName.c_str()), "/lists/shown.lst");
+    form->ApplyConfig(sampler.formCfg, true);
+    EXPECT_EQ(std::string(form->ObjLib->Lib.FileName.c_str()), "/lists/record.lst");
+}
+
+TEST_F(EditorSettings, AFolderLibraryAsksToSaveItsModifiedInstrumentsAndABankFileWarns) {
+    for (int p = 1; p <= 5; ++p) Place(0, p, "changed")->bodyModified = 1;
+    std::strcpy(sampler.pathBlock.path, files.path().c_str());
+    sampler.diskLibrary = true;
+    form->NeedRefreshSave = true;
+    form->EditorIdle();
+    EXPECT_TRUE(form->sbSaveChanges->Enabled());
+    boxes.PushAnswer(IDNO);
+    form->AskSaveUnsaved();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "You have 5 unsaved instruments, save ?");
+    EXPECT_EQ(form->UnsavedCount(), 5);
+
+    sampler.diskLibrary = false;
+    form->AskSaveUnsaved();
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "nothing asked for a bank file";
+    form->sbSaveChangesClick(form->sbSaveChanges);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "Changes can`t be saved to this kind of bank (sf2...)");
+    EXPECT_EQ(boxes.Shown()[1].caption, "Warning");
+    EXPECT_EQ(form->UnsavedCount(), 5);
+
+    sampler.diskLibrary = true;
+    boxes.PushAnswer(IDYES);
+    form->AskSaveUnsaved();
+    EXPECT_EQ(form->UnsavedCount(), 0);
+    EXPECT_FALSE(form->sbSaveChanges->Enabled());
+}
+
+// The fixed path fields take a path with its terminating zero or refuse it whole.
+TEST(PathFields, APathThatDoesNotFitIsRefusedAndTheFieldKeepsItsValue) {
+    MessageBoxScript boxes;
+    FormCfgRecord record;
+    std::strcpy(record.listPath, "/kept.lst");
+    EXPECT_FALSE(CopyPathField(record.listPath, AnsiString(std::string(300, 'p').c_str())));
+    EXPECT_STREQ(record.listPath, "/kept.lst");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Stop");
+    EXPECT_FALSE(CopyPathField(record.listPath, AnsiString(std::string(262, 'p').c_str())));
+    const std::string fits(261, 'q');
+    EXPECT_TRUE(CopyPathField(record.listPath, fits.c_str()));
+    EXPECT_EQ(std::string(record.listPath), fits);
+    EXPECT_EQ(record.listPath[261], '\0');
+    EXPECT_TRUE(CopyPathField(record.listPath, "/a"));
+    EXPECT_EQ(record.listPath[3], '\0') << "the rest is zero-filled";
+}
+
+TEST_F(EditorSettings, ALongListPathReachesTheRecordNeverHalf) {
+    std::strcpy(sampler.formCfg.listPath, "/old.lst");
+    form->ObjLib->OpenList(AnsiString(std::string(300, 'l').c_str()), true);
+    form->StoreGuiState(sampler.formCfg);
+    EXPECT_STREQ(sampler.formCfg.listPath, "/old.lst");
+}
+
+}  // namespace

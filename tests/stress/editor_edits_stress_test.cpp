@@ -1,0 +1,152 @@
+// The editor's list and file commands, run through the main form's handlers while the
+// instrument they edit plays. Under AddressSanitizer in the test build and under
+// ThreadSanitizer in its own (run_tsan.sh).
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "editor/form_fixture.h"
+#include "controls/knobs/knob.h"
+#include "editor/item_files/profile_files.h"
+#include "storage/files/replace_file.h"
+#include "audio_thread.h"
+
+namespace {
+
+using editor_testing::WriteWave;
+using note_testing::PlayingSampler;
+using stress_testing::AudioThread;
+using stress_testing::SecondsPerEdit;
+
+class EditorEdits : public testing::Test {
+protected:
+    EditorEdits() {
+        PumpWindowMessages();
+        for (int i = 0; i < 3; ++i)
+            play.AddSine({.frequency = 220.0 * (i + 1), .frames = 4410, .keyLow = static_cast<uint8_t>(i * 40),
+                          .keyHigh = static_cast<uint8_t>(i * 40 + 39)});
+        WriteWave(wav, 3000);
+        SaveWholeFile(qdi.c_str(), [this](xFile& to) { return play.instr->SaveToFile(to, true) == 1; });
+        SaveWholeFile(qdip.c_str(), [this](xFile& to) { return WriteProfileFile(*play.instr->GetProfile(0), to) == 1; });
+        form = new TfrmMain(nullptr);
+        form->Sampler = &play.sampler;
+        form->InitForHost();
+        form->cbAutoShiftDown->SetChecked(false);
+    }
+    ~EditorEdits() override {
+        delete form;
+        PumpWindowMessages();
+    }
+
+    void Stress(const std::function<void(int64_t)>& edit) {
+        AudioThread thread(play.sampler);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
+        int64_t n = 0;
+        while (std::chrono::steady_clock::now() < end) edit(n++);
+        thread.Stop();
+        EXPECT_GT(thread.Blocks(), 0);
+        EXPECT_GT(n, 0);
+        EXPECT_FALSE(thread.SawNonFinite());
+    }
+    vInstr* Played() const { return play.sampler.ownLibrary->GetInstr(0, 0); }
+
+    sampler_testing::ScopedConfigHome home;
+    testing_support::TempDir files;
+    MessageBoxScript boxes;
+    FileDialogScript dialogs;
+    PlayingSampler play;
+    converter_testing::TestConverter converter;
+    const std::string wav = files.file("tone.wav"), qdi = files.file("played.qdi"), qdip = files.file("set.qdip");
+    TfrmMain* form = nullptr;
+};
+
+// A second instance plays from the same library, so the voices of both end.
+TEST_F(EditorEdits, InstrumentsReplacedFromFilesAndDeleted) {
+    PlayingSampler linked;
+    linked.sampler.SetActiveLibrary(play.sampler.ownLibrary.get());
+    AudioThread second(linked.sampler);
+    Stress([&](int64_t n) {
+        form->sgIList->SetRow(1);
+        if (n % 3 == 2) {
+            boxes.PushAnswer(IDYES);
+            form->miDelInstrClick(nullptr);
+            form->sgIList->SetRow(1);
+        }
+        form->LoadFileAsInstr((n % 2 ? qdi : wav).c_str());
+    });
+    second.Stop();
+    EXPECT_GT(second.Blocks(), 0);
+    linked.sampler.SetActiveLibrary(linked.sampler.ownLibrary.get());
+    EXPECT_NE(Played(), nullptr);
+}
+
+TEST_F(EditorEdits, InstrumentsCreatedInBanksWithoutTablesAndDeleted) {
+    Stress([&](int64_t n) {
+        form->cbBankSel->SetItemIndex(static_cast<int>(n % 13));
+        form->cbBankSelChange(nullptr);
+        form->sgIList->SetRow(1 + static_cast<int>(n % 128));
+        form->CurInstr = -1;
+        form->miCreateNewInstrClick(nullptr);
+        boxes.PushAnswer(IDYES);
+        form->miDelInstrClick(nullptr);
+    });
+}
+
+TEST_F(EditorEdits, WavesLoadedIntoOccupiedSlotsAppendedDroppedAndDeleted) {
+    FOBJLIST<WideString> names;
+    names.Append(new WideString(AnsiString(wav.c_str())));
+    Stress([&](int64_t n) {
+        form->ShowInstrument(0, true);
+        switch (n % 4) {
+            case 0: form->LoadWaveToSlot(0, wav.c_str(), true, nullptr); break;
+            case 1: form->sgWListNotifyAcceptFiles(form->sgWList, POINT{5, 100000}, names); break;
+            case 2: form->LoadWaveToSlot(-1, wav.c_str(), true, nullptr); break;
+            default:
+                form->CurWave = static_cast<int>(n % 5);
+                form->miDelWaveClick(nullptr);
+                if (Played()->samples.GetCount() > 6) {
+                    form->CurWave = 1;
+                    form->miDelWaveClick(nullptr);
+                }
+                break;
+        }
+    });
+}
+
+TEST_F(EditorEdits, ProfilesCreatedLoadedIntoOccupiedSlotsAndDeleted) {
+    Stress([&](int64_t n) {
+        form->ShowInstrument(0, true);
+        form->sgPList->SetRow(1 + static_cast<int>(n % 4));
+        form->CurProf = static_cast<int>(n % 4);
+        switch (n % 3) {
+            case 0: form->miCreateProfClick(nullptr); break;
+            case 1: form->LoadProfileToSlot(form->CurProf, qdip.c_str(), true, nullptr); break;
+            default: form->miDelProfClick(nullptr); break;
+        }
+    });
+}
+
+TEST_F(EditorEdits, FilesDroppedOnTheInstrumentList) {
+    FOBJLIST<WideString> names;
+    names.Append(new WideString(AnsiString(qdi.c_str())));
+    names.Append(new WideString(AnsiString(wav.c_str())));
+    Stress([&](int64_t) {
+        form->sgIList->SetRow(1);
+        form->sgIListNotifyAcceptFiles(form->sgIList, POINT{5, 20}, names);
+    });
+}
+
+TEST_F(EditorEdits, MemoryOptimisedAndTheTickLengthTurned) {
+    std::strcpy(play.sampler.pathBlock.path, files.path().c_str());
+    play.sampler.diskLibrary = true;
+    Stress([&](int64_t n) {
+        double tick = static_cast<double>(n % 257);
+        form->knbQualityChanging(form->knbQuality, tick);
+        if (n % 16 == 0) form->miOptimizememoryClick(nullptr);
+    });
+    play.sampler.diskLibrary = false;
+    play.sampler.pathBlock.path[0] = '\0';
+}
+
+}  // namespace
