@@ -345,10 +345,10 @@ TEST(ObjArray, ArraysAsElementsSortByTheirCounts) {
 
 TEST(ObjArray, SortsTheLibraryRecordTypes) {
     ObjArray<ONEFILECLIPBOARDRECORD> clips;
-    clips.Add({5, 1});   // key 20005
-    clips.Add({30000, 0});  // key 30000
-    clips.Add({0, 2});   // key 40000
-    clips.Add({0, 200000});  // 4e9 wraps below zero
+    clips.Add({5, 1, {}});   // key 20005
+    clips.Add({30000, 0, {}});  // key 30000
+    clips.Add({0, 2, {}});   // key 40000
+    clips.Add({0, 200000, {}});  // 4e9 wraps below zero
     clips.CreateIndex(ObjArray<int>::kAscending, 0);
     EXPECT_EQ(Entries(clips, 0), (std::vector<unsigned>{3, 0, 1, 2}));
 
