@@ -14,6 +14,7 @@
 #include "cells/cell_objects/cell_object.h"
 #include "cells/engine/interactive_engine.h"
 #include "cells/one_file_clipboard_record.h"
+#include "cells/sheet/cell_detect.h"
 #include "cells/sheet/engine_flags.h"
 #include "cells/sheet/inplace_configurator.h"
 #include "foundation/array2d.h"
@@ -205,6 +206,50 @@ public:
     void CreateParser();
     void DeleteParser();
 
+    // Cell states and cell drawing (cell_drawing.cpp). A state is a set of vCellStateBit;
+    // kStateUnknown asks the drawing to compute it. Measuring leaves the needed size in
+    // detect.neededWidth and detect.neededHeight.
+    static constexpr int kStateUnknown = -1;
+    void GetCellState(int col, int row, uint16_t& state);
+    void PreDrawCell(int col, int row, const vRect<int>& rect, uint16_t state);
+    void TuneCellTextByState(uint16_t state);
+    void PostDrawCell(int col, int row, const vRect<int>& rect, uint16_t state);
+    void DrawCellText(int col, int row, vRect<int> rect, const qx& text, uint16_t state, bool measure);
+    void DrawCellDef(int col, int row, const vRect<int>& rect, const qx& text, uint16_t state, bool measure);
+    // objectIndex -2 looks the cell's object up; nothing for a cell the grid lacks.
+    void DrawCellOwn(int col, int row, const vRect<int>& rect, int objectIndex, int state, bool measure);
+    bool ShowThruEditConfigurator(int col, int row, CELLDETECT* handed, int state, const vRect<int>& rect);
+    // Measures the cell and, with grow, widens its column and fits its row within limits
+    // (left/right: width, top/bottom: height).
+    void MeasureCellValue(int col, int row, bool grow, bool shrinkHeight, const vRect<int>& limits, int objectIndex);
+    void AutocorrectCellsSizeInRange(const vRect<int>& range, bool setWidths, bool shrinkHeights);
+    void DoAutocorrectCellsSize();
+    // The window of the informed object (event 23), or null.
+    HWND HostWindow();
+
+    // Painting (sheet_painting.cpp). Pixel rectangles of cells end on the next grid line.
+    void Cell2Rect(int col, int row, vRect<int>& out);
+    // As Cell2Rect, hidden columns and rows keeping their sizes.
+    void Cell2Rect3(int col, int row, vRect<int>& out);
+    // From the spans of the last full paint (one runs when they are stale); false when the
+    // cell was not painted.
+    bool Cell2Rect2(int col, int row, vRect<int>& out);
+    void PaintCells(bool hitTest, bool measureOnly, bool skipFixed);
+    void AfterPaintCells();
+    void PaintSub(int col, int row, const vRect<int>& area, bool fixedOnly, bool hitTest, bool measureOnly);
+    void PaintAfter(bool fillOutside);
+    void PaintOutCellFone(int width, int height);
+    // The frame around a block of cells; edges outside the window are left out.
+    void PaintOutLine(const vRect<int>& cellBlock);
+    void RedrawCell(int col, int row, vRect<int>& rect);
+    vRect<int> GetVisibleRect(bool measure);
+    vRect<int> GetLastVisibleRect() const { return visibleRange; }
+    TPoint DetectCellAtMouse(int x, int y);
+    void CreateUpdateMatrix();
+    void FreeUpdateMatrix();
+    uint8_t GetCellStateInUpdMatrix(int col, int row);
+    void SetCellStateInUpdMatrix(int col, int row);
+
     int32_t markedLine = -1;
     bool paintSwitches[3] = {true, true, false};
     bool noTopHeaderText = false;
@@ -296,6 +341,8 @@ public:
     bool pressInFixedRow = false;
     // The visible cell range painting last measured (columns, rows, inclusive).
     vRect<int> visibleRange;
+    CELLDETECT detect;
+    CoordCalculator coords;
 
 private:
     qx* CellAt(int x, int y);
