@@ -58,7 +58,8 @@ struct CELLDETECT {
     int32_t bottomCellTop = 0;
     int32_t firstPaintedLeft = 0;
     int32_t firstPaintedTop = 0;
-    vRect<int> visibleRange;
+    // The rectangle lists whose cells a partial paint visits.
+    std::vector<ObjArray<vRect<int>>*> paintList;
     int32_t borderTolerance = 5;
     uint8_t hitBorder = 0;
     int32_t columnMaxWidth = 0;

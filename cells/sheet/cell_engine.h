@@ -245,6 +245,16 @@ public:
     vRect<int> GetVisibleRect(bool measure);
     vRect<int> GetLastVisibleRect() const { return visibleRange; }
     TPoint DetectCellAtMouse(int x, int y);
+    // Partial painting (sheet_partial_paint.cpp): what an input action changed is
+    // remembered before it and redrawn after it, each changed cell once.
+    bool RememberInvalidateObjects();
+    void CheckInvalidating(bool full, bool recreateEditor);
+    void FillInvalidateRects();
+    void FillSelectionsDifferences(bool leftProjections, bool topProjections, bool prefill);
+    void PreFillUpdMatrix(char* buffer, const vRect<int>& cellRange, int cols, int rows, bool clearRepaint);
+    int GetTypeOfBorder(RectList& list, int col, int row);
+    // Draws a block of cells at once, whatever the update matrix holds.
+    void DrawRectOfCells(int col, int row, int rows, int cols, bool resetDriver);
     void CreateUpdateMatrix();
     void FreeUpdateMatrix();
     uint8_t GetCellStateInUpdMatrix(int col, int row);
