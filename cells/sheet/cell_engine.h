@@ -253,6 +253,10 @@ public:
     void FillSelectionsDifferences(bool leftProjections, bool topProjections, bool prefill);
     void PreFillUpdMatrix(char* buffer, const vRect<int>& cellRange, int cols, int rows, bool clearRepaint);
     int GetTypeOfBorder(RectList& list, int col, int row);
+    // After the first shown row (column) moved from `from` to `to`: the pixels still shown
+    // are moved within the window and only the rows (columns) that came into view are drawn.
+    void ScrollAreaY(int from, int to);
+    void ScrollAreaX(int from, int to);
     // Draws a block of cells at once, whatever the update matrix holds.
     void DrawRectOfCells(int col, int row, int rows, int cols, bool resetDriver);
     void CreateUpdateMatrix();

@@ -156,8 +156,10 @@ void vCellEngine::PaintSub(int col, int row, const vRect<int>& area, bool fixedO
                 if (cell.ContainsX(detect.hitX)) detect.hitCell.X = c;
                 if (cell.ContainsY(detect.hitY)) detect.hitCell.Y = r;
             } else {
-                if (!measureOnly) {
-                    if (!GetCellStateInUpdMatrix(c, r)) DrawCellOwn(c, r, cell, -2, kStateUnknown, false);
+                if (!measureOnly && !GetCellStateInUpdMatrix(c, r)) DrawCellOwn(c, r, cell, -2, kStateUnknown, false);
+                // Spans are geometry only: a measuring pass records them too, so that a
+                // scroll by blitting finds the cells' new places without drawing them.
+                {
                     if (c > coords.maxColRecorded) {
                         coords.colSpans.push_back({cell.left, cell.right, c});
                         coords.lastColSpan = static_cast<int32_t>(coords.colSpans.size()) - 1;

@@ -1,6 +1,7 @@
 // Partial painting after an input action: the old and new cursor cells, the cells whose
 // selection look changed and the header cells mirroring them, each drawn once.
 #include "cells/sheet/cell_engine.h"
+#include "platform/win/window_surface.h"
 
 #include <algorithm>
 #include <vector>
@@ -188,4 +189,67 @@ void vCellEngine::DrawRectOfCells(int col, int row, int rows, int cols, bool res
             if (Cell2Rect2(c, r, rect)) DrawCellOwn(c, r, rect, -2, kStateUnknown, false);
         }
     }
+}
+
+namespace {
+
+// Moves the pixels of block by (dx, dy) within the window. The move stays in the window's
+// own surface, so that the moved pixels keep their exact colours.
+void MovePixels(HWND window, const RECT& block, int dx, int dy) {
+    HDC dc = GetDC(window);
+    if (!dc) return;
+    ScrollDC(dc, dx, dy, &block, nullptr, nullptr, nullptr);
+    ReleaseDC(window, dc);
+}
+
+}  // namespace
+
+void vCellEngine::ScrollAreaY(int from, int to) {
+    if (!driver || from == to) return;
+    const int d = to < from ? 1 : -1;
+    const int fixed = fixYCount > 0 ? CalcRowHeights(0, fixYCount - 1, false) : 0;
+    const int moved = CalcRowHeights(std::min(from, to), std::max(from, to) - 1, false);
+    const vRect<int> previous = GetLastVisibleRect();
+    coords.MakeStale();
+    GetVisibleRect(true);
+    const RECT block = d == -1 ? RECT{0, fixed + moved, visualWidth, visualHeight}
+                               : RECT{0, fixed, visualWidth, visualHeight - moved};
+    MovePixels(HostWindow(), block, 0, d * moved);
+    const int firstRow = d == -1 ? previous.bottom + 1 : to;
+    const int lastRow = std::min(d == -1 ? to + GetVisibleRowCount(false) : from - 1, rowCount - 1);
+    RectList opened;
+    opened.Add(vRect<int>(fixXCount, firstRow, previous.right + 1, lastRow));
+    detect.paintList = {&opened, &lastSelections, &selections};
+    FillSelectionsDifferences(true, false, false);
+    {
+        const vPainter<vDisplayDriver<TCanvas>> painting(driver, HostWindow());
+        PaintOutCellFone(2147483647, 2147483647);
+    }
+    detect.paintList.clear();
+    GdiFlush();
+}
+
+void vCellEngine::ScrollAreaX(int from, int to) {
+    if (!driver || from == to) return;
+    const int d = to < from ? 1 : -1;
+    const int fixed = fixXCount > 0 ? CalcColWidths(0, fixXCount - 1, false) : 0;
+    const int moved = CalcColWidths(std::min(from, to), std::max(from, to) - 1, false);
+    const vRect<int> previous = GetLastVisibleRect();
+    coords.MakeStale();
+    GetVisibleRect(true);
+    const RECT block = d == -1 ? RECT{fixed + moved, 0, visualWidth, visualHeight}
+                               : RECT{fixed, 0, visualWidth - moved, visualHeight};
+    MovePixels(HostWindow(), block, d * moved, 0);
+    const int firstCol = d == -1 ? previous.right + 1 : to;
+    const int lastCol = std::min(d == -1 ? to + GetVisibleColCount(false) : from - 1, colCount - 1);
+    RectList opened;
+    opened.Add(vRect<int>(firstCol, fixYCount, lastCol, previous.bottom + 1));
+    detect.paintList = {&opened, &lastSelections, &selections};
+    FillSelectionsDifferences(false, true, false);
+    {
+        const vPainter<vDisplayDriver<TCanvas>> painting(driver, HostWindow());
+        PaintOutCellFone(2147483647, 2147483647);
+    }
+    detect.paintList.clear();
+    GdiFlush();
 }

@@ -107,3 +107,41 @@ TEST_F(PartialPaint, ABlockOfCellsSkipsItsHiddenRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScrollByBlitting, OnlyTheRowsThatCameIntoViewAreDrawn) {
+    SheetSurface s(120, 60, "colCount=4;rowCount=20;fixXCount=1;fixYCount=1;xPos=1;yPos=1;");
+    s.Sizes(20, 9);
+    std::multiset<Cell> drawn;
+    auto* recorder = new DrawRecorder(drawn);
+    recorder->name = "recorder";
+    recorder->rect.Set(0, 0, 3, 19);
+    s.sheet.AddObject(recorder);
+    for (int r = 1; r < 20; ++r) s.sheet.SetValue(1, r, qx(std::to_string(r).c_str()));
+    s.Paint();
+    // 60 pixels show the header and five whole rows (1 to 5) and a part of row 6.
+    ASSERT_EQ(s.sheet.GetLastVisibleRect().bottom, 5);
+    for (const auto& [from, to] : {std::pair{1, 3}, std::pair{3, 2}}) {
+        s.sheet.firstCellY = to;
+        drawn.clear();
+        s.sheet.ScrollAreaY(from, to);
+        s.sheet.FreeUpdateMatrix();
+        // The rows that came into view, and the column headers mirroring their cells.
+        for (const Cell& c : drawn) {
+            if (c.second == 0) continue;
+            if (from < to) EXPECT_GE(c.second, 6) << c.first << "," << c.second;
+            else EXPECT_EQ(c.second, 2) << c.first << "," << c.second;
+        }
+        EXPECT_FALSE(drawn.empty());
+        std::string scrolled, full;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x) scrolled += std::to_string(s.Pixel(x, y)) + ",";
+        s.Paint();
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x) full += std::to_string(s.Pixel(x, y)) + ",";
+        EXPECT_TRUE(scrolled == full) << from << " to " << to;
+    }
+}
+
+}  // namespace
