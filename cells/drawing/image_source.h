@@ -3,7 +3,7 @@
 // picture of a name at a point of a device context, or only measures it. lastWidth and
 // lastHeight hold the size of the picture the last call found, 0 × 0 when it found none.
 #include "platform/vcl/ansi_string.h"
-#include "platform/win/win_types.h"
+#include "platform/win/gdi.h"
 
 template <class TCanvas>
 class vCustomNamedImageSource {
