@@ -257,6 +257,17 @@ public:
     // are moved within the window and only the rows (columns) that came into view are drawn.
     void ScrollAreaY(int from, int to);
     void ScrollAreaX(int from, int to);
+    // The drop indicator of a dragged row or column: hotPoints[index] holds its cell, -1
+    // when not shown.
+    void ShowMCell(int index, const vPoint<int>& cell);
+    void HideMCell(int index);
+    void DrawMCell(int index);
+    void ReshowMCell(int index);
+    // Draws the cell pressed on a mouse-active object, pressed while the point lies in
+    // dragRect and the button is held; false when no such object holds the mouse.
+    bool DrawLastOwn(int x, int y, bool released);
+    // Repaints the fixed strip while a row height (rows) or a column width is dragged.
+    void PaintFixedFrom(int index, bool rows);
     // Draws a block of cells at once, whatever the update matrix holds.
     void DrawRectOfCells(int col, int row, int rows, int cols, bool resetDriver);
     void CreateUpdateMatrix();

@@ -199,6 +199,7 @@ void vCellEngine::PaintSub(int col, int row, const vRect<int>& area, bool fixedO
 void vCellEngine::AfterPaintCells() {
     PaintAfter(true);
     if (inplaceEdit && !editLatch) inplaceEdit->DoPaint();
+    if (movingCol || movingRow) ReshowMCell(0);
     if (editConfigurator) editConfigurator->ReloadEdit(this, editCell.X, editCell.Y);
 }
 

@@ -137,3 +137,51 @@ TEST(SheetPainting, ACopyFrameReachingBelowTheWindowHasNoBottomEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Pixels(const SheetSurface& s, int width, int height) {
+    std::string all;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) all += std::to_string(s.Pixel(x, y)) + ",";
+    return all;
+}
+
+TEST(SheetIndicators, TheDropIndicatorMovesAndLeavesNoTrace) {
+    SheetSurface s(90, 40, "colCount=4;rowCount=3;");
+    s.Sizes(20, 10);
+    s.Paint();
+    const std::string plain = Pixels(s, 90, 40);
+    s.sheet.movingRow = true;
+    s.sheet.ShowMCell(0, vPoint<int>(1, 1));
+    EXPECT_EQ(s.Pixel(25, 12), 0x000000u);  // the top band of cell (1, 1) inverted
+    EXPECT_EQ(s.Pixel(25, 17), 0xFFFFFFu);
+    s.sheet.FreeUpdateMatrix();
+    s.sheet.ShowMCell(0, vPoint<int>(2, 1));
+    EXPECT_EQ(s.Pixel(25, 12), 0xFFFFFFu);
+    EXPECT_EQ(s.Pixel(46, 12), 0x000000u);
+    s.sheet.FreeUpdateMatrix();
+    s.sheet.HideMCell(0);
+    s.sheet.FreeUpdateMatrix();
+    EXPECT_TRUE(Pixels(s, 90, 40) == plain);
+}
+
+TEST(SheetIndicators, APressedButtonIsDrawnAtOnceAndReported) {
+    SheetSurface s(90, 40, "colCount=3;rowCount=3;");
+    s.Sizes(20, 10);
+    s.sheet.CreateButtonCell(0, 0, "b", qx(""), 0, "");
+    s.Paint();
+    EXPECT_FALSE(s.sheet.DrawLastOwn(5, 5, false));  // no object holds the mouse
+    s.sheet.ownerIndex = 0;
+    s.sheet.ownMousePoint = TPoint{0, 0};
+    s.sheet.dragRect.Set(0, 0, 20, 10);
+    EXPECT_TRUE(s.sheet.DrawLastOwn(5, 5, false));
+    EXPECT_EQ(s.Pixel(0, 5), 0x000000u);  // pressed: dark left edge
+    ASSERT_EQ(s.sheet.invalidRegions.count, 1);
+    EXPECT_TRUE(s.sheet.invalidRegions[0] == vRect<int>(0, 0, 20, 10));
+    s.sheet.FreeUpdateMatrix();
+    EXPECT_TRUE(s.sheet.DrawLastOwn(5, 5, true));
+    EXPECT_EQ(s.Pixel(0, 5), 0xFFFFF0u);  // released: raised again
+}
+
+}  // namespace
