@@ -105,6 +105,10 @@ void vCellEngine::PaintCells(bool hitTest, bool measureOnly, bool skipFixed) {
     driver->ResetActiveObjects();
     CheckFirstCell(true);
     vRect<int> area(0, 0, visualWidth, visualHeight);
+    if (hitTest) {
+        detect.hitFound = false;
+        detect.hitCell = TPoint{-1, -1};
+    }
     if (!measureOnly && !hitTest) coords.MakeStale();
     if (!skipFixed) {
         PaintSub(0, 0, area, true, hitTest, measureOnly);

@@ -185,3 +185,36 @@ TEST(SheetIndicators, APressedButtonIsDrawnAtOnceAndReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SheetHitTest, APaintingHitTestFindsTheCellAndTheBorderPart) {
+    SheetSurface s(200, 60, "colCount=3;rowCount=3;");
+    s.Sizes(20, 15);
+    struct Case {
+        int x, y;
+        bool found;
+        int col, row;
+        uint8_t border;
+    } const cases[] = {
+        // Cell (1, 1) spans (21..41) x (16..31); the tolerance is 5 pixels.
+        {23, 18, true, 1, 1, 5},    // near its top-left corner
+        {30, 20, true, 1, 1, 1},    // near its top edge
+        {31, 24, true, 1, 1, 0},    // away from every edge
+        {40, 24, true, 1, 1, 3},    // near its right edge
+        {100, 24, false, -1, 1, 0}, // right of the cells: only the row is known
+    };
+    for (const Case& c : cases) {
+        s.sheet.detect.hitX = c.x;
+        s.sheet.detect.hitY = c.y;
+        s.sheet.PaintCells(true, false, false);
+        EXPECT_EQ(s.sheet.detect.hitFound, c.found) << c.x << "," << c.y;
+        EXPECT_EQ(s.sheet.detect.hitCell.X, c.col) << c.x << "," << c.y;
+        EXPECT_EQ(s.sheet.detect.hitCell.Y, c.row) << c.x << "," << c.y;
+        if (c.found) {
+            EXPECT_EQ(s.sheet.detect.hitBorder, c.border) << c.x << "," << c.y;
+        }
+    }
+}
+
+}  // namespace
