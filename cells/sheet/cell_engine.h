@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ResourceManager;
 class vBookEngine;
@@ -268,6 +269,11 @@ public:
     bool DrawLastOwn(int x, int y, bool released);
     // Repaints the fixed strip while a row height (rows) or a column width is dragged.
     void PaintFixedFrom(int index, bool rows);
+    // The in-place configurator fills its per-cell caches: each cell is shown through it
+    // with detect.cacheMode set and detect.cacheValue = value.
+    void CreateRectOfCache(const vRect<int>& cellBlock, bool value);
+    void CreatePointsOfCache(const std::vector<POINT>& cellList, bool value);
+    void UpdateRectsOfCache(RectList& blocks, bool value);
     // Draws a block of cells at once, whatever the update matrix holds.
     void DrawRectOfCells(int col, int row, int rows, int cols, bool resetDriver);
     void CreateUpdateMatrix();

@@ -1,5 +1,6 @@
-// What painting shows while the user drags: the drop indicator of a moved row or column, a
-// pressed cell object and the fixed strip of a resized line.
+// What painting shows while the user drags (the drop indicator of a moved row or column, a
+// pressed cell object, the fixed strip of a resized line) and the filling of the in-place
+// configurator's per-cell caches.
 #include "cells/sheet/cell_engine.h"
 
 void vCellEngine::DrawMCell(int index) {
@@ -69,4 +70,38 @@ void vCellEngine::PaintFixedFrom(int, bool rows) {
     if (rows) PaintOutCellFone(fixXCount > 0 ? CalcColWidths(0, fixXCount - 1, false) : 0, -1);
     else PaintOutCellFone(-1, fixYCount > 0 ? CalcRowHeights(0, fixYCount - 1, false) : 0);
     detect.colLimit = detect.rowLimit = 2147483647;
+}
+
+void vCellEngine::CreateRectOfCache(const vRect<int>& cellBlock, bool value) {
+    for (int col = cellBlock.left; col <= cellBlock.right; ++col) {
+        // Every row of a column is shown with the rectangle of its top cell.
+        vRect<int> rect;
+        Cell2Rect3(col, cellBlock.top, rect);
+        for (int row = cellBlock.top; row <= cellBlock.bottom; ++row) {
+            detect.cacheMode = true;
+            detect.cacheValue = value;
+            ShowThruEditConfigurator(col, row, &detect, kStateUnknown, rect);
+            detect.cacheMode = detect.cacheValue = false;
+        }
+    }
+}
+
+void vCellEngine::CreatePointsOfCache(const std::vector<POINT>& cellList, bool value) {
+    if (!driver) return;
+    const vPainter<vDisplayDriver<TCanvas>> painting(driver, HostWindow());
+    for (const POINT& cell : cellList) {
+        vRect<int> rect;
+        Cell2Rect3(cell.x, cell.y, rect);
+        detect.cacheMode = true;
+        detect.cacheValue = value;
+        ShowThruEditConfigurator(cell.x, cell.y, &detect, kStateUnknown, rect);
+        detect.cacheMode = detect.cacheValue = false;
+    }
+}
+
+void vCellEngine::UpdateRectsOfCache(RectList& blocks, bool value) {
+    if (!driver) return;
+    const vPainter<vDisplayDriver<TCanvas>> painting(driver, HostWindow());
+    ShrinkSelectionSizes(blocks, colCount, rowCount);
+    for (int32_t i = 0; i < blocks.count; ++i) CreateRectOfCache(blocks[i].Normalized(), value);
 }

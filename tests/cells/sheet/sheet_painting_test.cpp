@@ -218,3 +218,49 @@ TEST(SheetHitTest, APaintingHitTestFindsTheCellAndTheBorderPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the cells shown to it while the sheet fills its caches.
+class CachingConfigurator : public vInplaceConfigurator {
+public:
+    bool ShowFromEdit(vCustomInplaceEditEngine*, vCellEngine*, int col, int row, const vRect<int>& rect, const qx&,
+                      uint16_t*, CELLDETECT* detect) override {
+        if (detect && detect->cacheMode) shown.push_back({col, row, rect.left, rect.top, detect->cacheValue});
+        return false;
+    }
+    struct Shown {
+        int col, row, left, top;
+        bool value;
+    };
+    std::vector<Shown> shown;
+};
+
+TEST(SheetCaches, TheConfiguratorSeesEveryCellOfTheBlocksWithTheirColumnsTopRectangle) {
+    SheetSurface s(200, 60, "colCount=4;rowCount=6;");
+    s.Sizes(20, 10);
+    CachingConfigurator configurator;
+    s.sheet.editConfigurator = &configurator;
+    vCellEngine::RectList blocks;
+    blocks.Add(vRect<int>(2, 3, 1, 1));  // not normalised
+    blocks.Add(vRect<int>(3, 5, 9, 9));  // cut to the grid
+    s.sheet.UpdateRectsOfCache(blocks, true);
+    ASSERT_EQ(configurator.shown.size(), 7u);
+    EXPECT_EQ(configurator.shown[0].col, 1);
+    EXPECT_EQ(configurator.shown[0].row, 1);
+    EXPECT_EQ(configurator.shown[2].row, 3);
+    EXPECT_EQ(configurator.shown[2].top, 11) << "the rectangle of the column's top cell";
+    EXPECT_EQ(configurator.shown[3].col, 2);
+    EXPECT_EQ(configurator.shown[6].col, 3);
+    EXPECT_EQ(configurator.shown[6].row, 5);
+    for (const auto& shown : configurator.shown) EXPECT_TRUE(shown.value);
+    EXPECT_FALSE(s.sheet.detect.cacheMode);
+    configurator.shown.clear();
+    s.sheet.CreatePointsOfCache({POINT{0, 4}}, false);
+    ASSERT_EQ(configurator.shown.size(), 1u);
+    EXPECT_EQ(configurator.shown[0].top, 44);
+    EXPECT_FALSE(configurator.shown[0].value);
+    s.sheet.editConfigurator = nullptr;
+}
+
+}  // namespace
