@@ -1,7 +1,8 @@
 #pragma once
 // The standard kinds of cell objects beside the plain vCellObject: buttons, sheet
-// selectors, row or column numerators, mark-up drawers and typed-array views. Drawing
-// and the buttons' clicks belong to the sheet's painting and interaction.
+// selectors, row or column numerators, mark-up drawers and typed-array views. Their own
+// drawing (cell_object_drawing.cpp) goes through the owner sheet's display driver; the
+// buttons' clicks belong to the sheet's interaction.
 #include "cell_object.h"
 #include "platform/vcl/graphics/font.h"
 #include "storage/values/dparameter.h"
@@ -19,6 +20,7 @@ using CELLSHEETKIND = uint8_t;
 class vCellButtonObject : public vCellObject {
 public:
     vCellButtonObject();
+    void OwnerDraw(int x, int y, vRect<int>& rect, qx& text, uint16_t state, bool measureOnly) override;
     bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
     bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
 
@@ -34,9 +36,10 @@ protected:
 class vCellSheetSelectObject : public vCellObject {
 public:
     vCellSheetSelectObject();
+    void OwnerDraw(int x, int y, vRect<int>& rect, qx& text, uint16_t state, bool measureOnly) override;
     bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
     bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
-    // Draws nothing yet; selectors answer clicks with false.
+    // Selectors answer clicks with false.
     bool MouseClick(int, int, int, int, vShiftSet&) override { return false; }
     vRect<int> GetTextRect(const vRect<int>& cellRect, uint16_t state) override;
 
@@ -69,6 +72,8 @@ protected:
 class vCellImgDrawerObject : public vCellObject {
 public:
     vCellImgDrawerObject();
+    // The text as cell mark-up, clipped to the cell.
+    void OwnerDraw(int x, int y, vRect<int>& rect, qx& text, uint16_t state, bool measureOnly) override;
 
 protected:
     vCellObject* NewOfKind() const override { return new vCellImgDrawerObject(); }
@@ -81,6 +86,8 @@ public:
     static constexpr int kMaxElementSize = 16;
 
     vCellCrArrayObject();
+    // The text on the view's colour, two thirds as bright on a selected or cursor cell.
+    void OwnerDraw(int x, int y, vRect<int>& rect, qx& text, uint16_t state, bool measureOnly) override;
     bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
     bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
     void Set(const AnsiString& unusedName, const AnsiString& typeText, const AnsiString& unitText);

@@ -14,6 +14,7 @@
 #include "cells/cell_objects/cell_object.h"
 #include "cells/engine/interactive_engine.h"
 #include "cells/one_file_clipboard_record.h"
+#include "cell_detect.h"
 #include "engine_flags.h"
 #include "inplace_configurator.h"
 #include "foundation/array2d.h"
@@ -25,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ResourceManager;
 class vBookEngine;
@@ -205,6 +207,80 @@ public:
     void CreateParser();
     void DeleteParser();
 
+    // Cell states and cell drawing (cell_drawing.cpp). A state is a set of vCellStateBit;
+    // kStateUnknown asks the drawing to compute it. Measuring leaves the needed size in
+    // detect.neededWidth and detect.neededHeight.
+    static constexpr int kStateUnknown = -1;
+    void GetCellState(int col, int row, uint16_t& state);
+    void PreDrawCell(int col, int row, const vRect<int>& rect, uint16_t state);
+    void TuneCellTextByState(uint16_t state);
+    void PostDrawCell(int col, int row, const vRect<int>& rect, uint16_t state);
+    void DrawCellText(int col, int row, vRect<int> rect, const qx& text, uint16_t state, bool measure);
+    void DrawCellDef(int col, int row, const vRect<int>& rect, const qx& text, uint16_t state, bool measure);
+    // objectIndex -2 looks the cell's object up; nothing for a cell the grid lacks.
+    void DrawCellOwn(int col, int row, const vRect<int>& rect, int objectIndex, int state, bool measure);
+    bool ShowThruEditConfigurator(int col, int row, CELLDETECT* handed, int state, const vRect<int>& rect);
+    // Measures the cell and, with grow, widens its column and fits its row within limits
+    // (left/right: width, top/bottom: height).
+    void MeasureCellValue(int col, int row, bool grow, bool shrinkHeight, const vRect<int>& limits, int objectIndex);
+    void AutocorrectCellsSizeInRange(const vRect<int>& range, bool setWidths, bool shrinkHeights);
+    void DoAutocorrectCellsSize();
+    // The window of the informed object (event 23), or null.
+    HWND HostWindow();
+
+    // Painting (sheet_painting.cpp). Pixel rectangles of cells end on the next grid line.
+    void Cell2Rect(int col, int row, vRect<int>& out);
+    // As Cell2Rect, hidden columns and rows keeping their sizes.
+    void Cell2Rect3(int col, int row, vRect<int>& out);
+    // From the spans of the last full paint (one runs when they are stale); false when the
+    // cell was not painted.
+    bool Cell2Rect2(int col, int row, vRect<int>& out);
+    void PaintCells(bool hitTest, bool measureOnly, bool skipFixed);
+    void AfterPaintCells();
+    void PaintSub(int col, int row, const vRect<int>& area, bool fixedOnly, bool hitTest, bool measureOnly);
+    void PaintAfter(bool fillOutside);
+    void PaintOutCellFone(int width, int height);
+    // The frame around a block of cells; edges outside the window are left out.
+    void PaintOutLine(const vRect<int>& cellBlock);
+    void RedrawCell(int col, int row, vRect<int>& rect);
+    vRect<int> GetVisibleRect(bool measure);
+    vRect<int> GetLastVisibleRect() const { return visibleRange; }
+    TPoint DetectCellAtMouse(int x, int y);
+    // Partial painting (sheet_partial_paint.cpp): what an input action changed is
+    // remembered before it and redrawn after it, each changed cell once.
+    bool RememberInvalidateObjects();
+    void CheckInvalidating(bool full, bool recreateEditor);
+    void FillInvalidateRects();
+    void FillSelectionsDifferences(bool leftProjections, bool topProjections, bool prefill);
+    void PreFillUpdMatrix(char* buffer, const vRect<int>& cellRange, int cols, int rows, bool clearRepaint);
+    int GetTypeOfBorder(RectList& list, int col, int row);
+    // After the first shown row (column) moved from `from` to `to`: the pixels still shown
+    // are moved within the window and only the rows (columns) that came into view are drawn.
+    void ScrollAreaY(int from, int to);
+    void ScrollAreaX(int from, int to);
+    // The drop indicator of a dragged row or column: hotPoints[index] holds its cell, -1
+    // when not shown.
+    void ShowMCell(int index, const vPoint<int>& cell);
+    void HideMCell(int index);
+    void DrawMCell(int index);
+    void ReshowMCell(int index);
+    // Draws the cell pressed on a mouse-active object, pressed while the point lies in
+    // dragRect and the button is held; false when no such object holds the mouse.
+    bool DrawLastOwn(int x, int y, bool released);
+    // Repaints the fixed strip while a row height (rows) or a column width is dragged.
+    void PaintFixedFrom(int index, bool rows);
+    // The in-place configurator fills its per-cell caches: each cell is shown through it
+    // with detect.cacheMode set and detect.cacheValue = value.
+    void CreateRectOfCache(const vRect<int>& cellBlock, bool value);
+    void CreatePointsOfCache(const std::vector<POINT>& cellList, bool value);
+    void UpdateRectsOfCache(RectList& blocks, bool value);
+    // Draws a block of cells at once, whatever the update matrix holds.
+    void DrawRectOfCells(int col, int row, int rows, int cols, bool resetDriver);
+    void CreateUpdateMatrix();
+    void FreeUpdateMatrix();
+    uint8_t GetCellStateInUpdMatrix(int col, int row);
+    void SetCellStateInUpdMatrix(int col, int row);
+
     int32_t markedLine = -1;
     bool paintSwitches[3] = {true, true, false};
     bool noTopHeaderText = false;
@@ -296,6 +372,8 @@ public:
     bool pressInFixedRow = false;
     // The visible cell range painting last measured (columns, rows, inclusive).
     vRect<int> visibleRange;
+    CELLDETECT detect;
+    CoordCalculator coords;
 
 private:
     qx* CellAt(int x, int y);

@@ -1,15 +1,5 @@
 #include "named_image_source.h"
 
-TControl* FindImageByHint(TWinControl* parent, const qx& name) {
-    if (!parent) return nullptr;
-    const AnsiString hint = name.ToAnsiString();
-    for (int i = 0; i < parent->ControlCount(); ++i) {
-        TControl* child = parent->Controls(i);
-        if (child->ClassName() == "TImage" && child->Hint == hint) return child;
-    }
-    return nullptr;
-}
-
 bool TNamedImageSource::DIMAGE::LoadFromFile(const AnsiString& path) {
     try {
         Image->Picture()->LoadFromFile(path);

@@ -10,10 +10,7 @@
 #include "foundation/obj_list.h"
 #include "foundation/qx.h"
 #include "platform/vcl/graphics/image.h"
-
-// The first direct child of parent (in child order) whose class is exactly "TImage" and whose
-// Hint equals name (case counting); null when none or without a parent.
-TControl* FindImageByHint(TWinControl* parent, const qx& name);
+#include "storage/drawing/image_by_hint.h"
 
 class TNamedImageSource {
 public:

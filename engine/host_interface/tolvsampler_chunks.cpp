@@ -3,7 +3,7 @@
 // own library's instruments (unless the library lives in a folder) and the path block.
 // Both go through chunkFile, which keeps the bytes until the next chunk call.
 #include "engine/library/lib_joiner.h"
-#include "engine/host_interface/editor_link.h"
+#include "editor_link.h"
 #include "tolvsampler.h"
 #include "instruments/chunks/bank_chunks.h"
 #include "instruments/model/instr.h"

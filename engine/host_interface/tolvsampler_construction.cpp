@@ -3,7 +3,7 @@
 // instance registers last and unregisters first, and the editor settings are written
 // once the libraries are gone.
 #include "editor_factory.h"
-#include "engine/host_interface/editor_link.h"
+#include "editor_link.h"
 #include "engine/rendering/floating_point.h"
 #include "frm_dummy.h"
 #include "engine/library/lib_joiner.h"

@@ -1,6 +1,6 @@
 // The instance's side of the hub and the hidden window: idle work, registered messages
 // and the switching of the active library.
-#include "engine/host_interface/editor_link.h"
+#include "editor_link.h"
 #include "frm_dummy.h"
 #include "engine/library/lib_joiner.h"
 #include "tolvsampler.h"

@@ -1,22 +1,87 @@
 // cellview: the cell engine's demo command.
 //   cellview --dump FILE SHEET
 // loads the sheet SHEET with its data from the packed file FILE and prints its values as
-// a text table (cells joined by tabs, rows ended by CR LF). A file that is not a readable
-// pack, or that holds no such sheet, gives a message on stderr and exit code 1; wrong
-// arguments give the usage and exit code 2.
+// a text table (cells joined by tabs, rows ended by CR LF).
+//   cellview --png OUT FILE SHEET
+// paints the same sheet headless, as large as its cells (at most 4096 pixels each way), into
+// the PNG file OUT; with BROVANTA_TEST_FONT=1 in the environment all text is drawn in the
+// deterministic test font. A file that is not a readable pack, or that holds no such sheet,
+// gives a message on stderr and exit code 1, as does a picture that cannot be written;
+// wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
+#include "platform/win/gdi/gdi_fonts.h"
+#include "platform/win/gdi/gdi_png.h"
+#include "platform/win/windows/window_surface.h"
+#include "platform/win/windows/windows_model.h"
 #include "storage/packed/fpack.h"
 #include "storage/files/mfile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: cellview --dump FILE SHEET\n");
+    std::fprintf(stderr, "usage: cellview --dump FILE SHEET\n       cellview --png OUT FILE SHEET\n");
     return 2;
+}
+
+// Names the painting window to the sheet (event 23).
+class WindowNamer : public vVariableValueSourcer {
+public:
+    bool SendCommandArg(int event, void*) override {
+        if (event == kEventHostWindow) argX = reinterpret_cast<intptr_t>(window);
+        return true;
+    }
+    HWND window = nullptr;
+};
+
+bool PaintToPng(vCellEngine& sheet, const char* out) {
+    const char* testFont = std::getenv("BROVANTA_TEST_FONT");
+    if (testFont && std::strcmp(testFont, "1") == 0) UseTestFont(true);
+    const int width = std::clamp(sheet.CalcColWidths(0, sheet.ColCount() - 1, false), 1, 4096);
+    const int height = std::clamp(sheet.CalcRowHeights(0, sheet.RowCount() - 1, false), 1, 4096);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "CellviewSheet";
+    RegisterClassA(&wc);
+    WindowNamer namer;
+    namer.window = CreateWindowExA(0, "CellviewSheet", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                                   nullptr, nullptr, nullptr);
+    if (!namer.window) return false;
+    // The window's background first, as a host erases it: cells that only draw a frame (the
+    // corner cells) show it.
+    HDC erase = GetDC(namer.window);
+    RECT all{0, 0, width, height};
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(erase, &all, face);
+    DeleteObject(face);
+    ReleaseDC(namer.window, erase);
+    CANVASCOMMONSET common;
+    VCLDisplayDriver driver;
+    driver.common = &common;
+    sheet.SetDisplayDriver(&driver);
+    sheet.SetInformedObject(&namer);
+    sheet.SetVisualSize(width, height);
+    sheet.PaintCells(false, false, false);
+    sheet.AfterPaintCells();
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    HDC dc = GetDC(namer.window);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            pixels[static_cast<size_t>(y) * width + x] = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        }
+    }
+    ReleaseDC(namer.window, dc);
+    sheet.SetInformedObject(nullptr);
+    sheet.SetDisplayDriver(nullptr);
+    DestroyWindow(namer.window);
+    return WritePngFile(out, width, height, pixels.data());
 }
 
 bool ReadFile(const char* path, std::string& bytes) {
@@ -33,9 +98,11 @@ bool ReadFile(const char* path, std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::strcmp(argv[1], "--dump") != 0) return Usage();
-    const char* path = argv[2];
-    const AnsiString sheetName(argv[3]);
+    const bool dump = argc == 4 && std::strcmp(argv[1], "--dump") == 0;
+    const bool png = argc == 5 && std::strcmp(argv[1], "--png") == 0;
+    if (!dump && !png) return Usage();
+    const char* path = argv[argc - 2];
+    const AnsiString sheetName(argv[argc - 1]);
     std::string image;
     if (!ReadFile(path, image) || image.empty()) {
         std::fprintf(stderr, "cellview: cannot read %s\n", path);
@@ -49,13 +116,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!pack.GetObjectRecByName(sheetName + ".setData")) {
-        std::fprintf(stderr, "cellview: %s holds no sheet named %s\n", path, argv[3]);
+        std::fprintf(stderr, "cellview: %s holds no sheet named %s\n", path, argv[argc - 1]);
         return 1;
     }
     vCellEngine sheet;
     sheet.name = sheetName;
     sheet.LoadFrom(pack, true);
     sheet.Loaded();
+    if (png) {
+        if (PaintToPng(sheet, argv[2])) return 0;
+        std::fprintf(stderr, "cellview: cannot write %s\n", argv[2]);
+        return 1;
+    }
     mFile table;
     sheet.GetAllAsText(table, false, qx(""), 0, true);
     std::string text(static_cast<size_t>(table.GetSize()), '\0');

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/win/gdi/gdi_png.h"
 #include "storage/packed/objequ_holder.h"
+#include "support/golden_picture.h"
 
 namespace {
 
@@ -15,7 +17,8 @@ struct CommandRun {
 };
 
 CommandRun Cellview(const std::string& arguments) {
-    const std::string command = std::string(CELLVIEW_EXECUTABLE) + " " + arguments + " 2>/dev/null";
+    const std::string command =
+        "BROVANTA_TEST_FONT=1 " + std::string(CELLVIEW_EXECUTABLE) + " " + arguments + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     CommandRun run{-1, ""};
     if (!pipe) return run;
@@ -58,6 +61,43 @@ TEST(Cellview, DumpsASavedSheetAndRefusesDamagedFiles) {
     EXPECT_NE(Cellview("--dump " + ::testing::TempDir() + "/no_such_file Levels").status, 0);
     std::remove(path.c_str());
     std::remove(damaged.c_str());
+}
+
+TEST(Cellview, PaintsASheetIntoAPng) {
+    const std::string path = ::testing::TempDir() + "/cellview_paint.pack";
+    const std::string out = ::testing::TempDir() + "/cellview_paint.png";
+    std::remove(path.c_str());
+    std::remove(out.c_str());
+    {
+        vCellEngine sheet;
+        sheet.name = "Levels";
+        OBJEQU_HOLDER holder;
+        holder.AddBreaked("rowCount=4;colCount=3;fixXCount=1;fixYCount=1;xPos=1;yPos=2;");
+        sheet.ConfigureFrom(holder, false);
+        sheet.ChangeColsWidth(40, 0, 2);
+        sheet.ChangeRowsHeight(14, 0, 3);
+        sheet.SetValue(1, 0, "gain");
+        sheet.SetValue(2, 0, "pan");
+        sheet.SetValue(0, 1, "a");
+        sheet.SetValue(1, 1, "=2*3");
+        sheet.SetValue(2, 2, "left");
+        sheet.SaveTo(AnsiString(path.c_str()), true);
+    }
+    const CommandRun run = Cellview("--png " + out + " " + path + " Levels");
+    ASSERT_EQ(run.status, 0);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(ReadPngFile(out, width, height, pixels, 1 << 20));
+    EXPECT_EQ(width, 3 * 41);
+    EXPECT_EQ(height, 4 * 15);
+    const testing_support::GoldenComparison result = testing_support::CompareWithGolden(
+        std::string(BROVANTA_CELLS_GOLDEN_DIR) + "/cellview_sheet.png", width, height, pixels);
+    if (result.written) GTEST_SKIP() << "wrote the golden picture";
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    EXPECT_EQ(result.differing, 0);
+    EXPECT_NE(Cellview("--png " + ::testing::TempDir() + "/no_such_folder/x.png " + path + " Levels").status, 0);
+    std::remove(path.c_str());
+    std::remove(out.c_str());
 }
 
 }  // namespace
