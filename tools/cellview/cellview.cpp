@@ -4,7 +4,13 @@
 // a text table (cells joined by tabs, rows ended by CR LF). A file that is not a readable
 // pack, or that holds no such sheet, gives a message on stderr and exit code 1; wrong
 // arguments give the usage and exit code 2.
+//   cellview --text FILE
+// opens a text editor on the Windows-1251 text file FILE, coloured as C-like source, in a
+// top-level window of the X server named by DISPLAY, until the window goes. A file that
+// cannot be read or a display that cannot be opened gives a message and exit code 1.
 #include "cells/sheet/cell_engine.h"
+#include "cells_controls/vedit.h"
+#include "platform/x11/x11_editor_host.h"
 #include "storage/fpack.h"
 #include "storage/mfile.h"
 
@@ -12,10 +18,12 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: cellview --dump FILE SHEET\n");
+    std::fprintf(stderr, "usage: cellview --dump FILE SHEET\n       cellview --text FILE\n");
     return 2;
 }
 
@@ -30,9 +38,39 @@ bool ReadFile(const char* path, std::string& bytes) {
     return ok;
 }
 
+int ShowText(const char* path) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        std::fprintf(stderr, "cellview: cannot read %s\n", path);
+        return 1;
+    }
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 640, 400);
+    auto* edit = new TVEdit(&form);
+    edit->SetBounds(0, 0, 640, 400);
+    edit->SetParent(&form);
+    edit->Engine().LoadText(text, false, true, false);
+    const HWND window = form.Handle();
+    std::string error;
+    std::unique_ptr<X11EditorHost> host = X11EditorHost::Open(0, window, error);
+    if (!host) {
+        std::fprintf(stderr, "cellview: cannot show the editor: %s\n", error.c_str());
+        return 1;
+    }
+    edit->SetFocus();
+    std::printf("cellview: window 0x%lx shown\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+    std::fflush(stdout);
+    while (IsWindow(window)) {
+        host->Idle();
+        usleep(5000);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--text") == 0) return ShowText(argv[2]);
     if (argc != 4 || std::strcmp(argv[1], "--dump") != 0) return Usage();
     const char* path = argv[2];
     const AnsiString sheetName(argv[3]);
