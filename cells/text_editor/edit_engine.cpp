@@ -61,6 +61,16 @@ void vEditEngine::LoadText(const std::string& source, bool append, bool colour, 
         for (auto& line : lines) ExpandLineTabs(line->text);
     }
     if (colour) DoSyntaxHighLightAt(0, LineCount() - 1);
+    KeepPointsInText();
+}
+
+void vEditEngine::KeepPointsInText() {
+    if (lines.empty()) return;
+    const int32_t last = LineCount() - 1;
+    yPos = std::clamp(yPos, 0, last);
+    xPos = std::clamp(xPos, 0, Line(yPos)->Length());
+    for (vTextPoint* p : {&selStart, &selEnd})
+        if (p->col != INT_MAX && (p->line < 0 || p->line > last)) *p = vTextPoint{Line(last)->Length(), last};
 }
 
 std::string vEditEngine::GetTextString() const {
@@ -80,6 +90,7 @@ void vEditEngine::SetMultiLine(bool on) {
     SetFlag(efIsMultiLine, on);
     if (on) return;
     if (LineCount() > 1) DeleteRange(1, LineCount() - 1, false);
+    KeepPointsInText();
     Invalidate();
 }
 

@@ -180,5 +180,7 @@ private:
     int32_t WordStartBefore(const std::string& text, int32_t c) const;
     int32_t WordEndAfter(const std::string& text, int32_t c) const;
     bool AtSelectionEnd(int32_t line) const;
+    // After the lines were replaced: the cursor and the selection ends back within them.
+    void KeepPointsInText();
     void JoinNextLine(int32_t line);
 };

@@ -84,7 +84,9 @@ void vEditEngine::SetSelectionTo(vTextPoint point, bool extend) {
 }
 
 void vEditEngine::CorrectCursorPos() {
-    const vTextPoint previous{lastCursor.X, lastCursor.Y};
+    // An owner's redraw request leaves (-1, -1) as the previous cursor: a selection grown
+    // from it starts at the text's first position instead.
+    const vTextPoint previous{std::max(lastCursor.X, 0), std::clamp(lastCursor.Y, 0, std::max(LineCount() - 1, 0))};
     const bool startAtPrevious = selStart == previous;
     yPos = std::clamp(yPos, 0, std::max(LineCount() - 1, 0));
     xPos = std::max(xPos, 0);
@@ -199,12 +201,14 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
         const int32_t x = GetSymbolPosAtPix(l, c, 0, true);
         FreeLastSpaces(l);
         const int32_t last = LineCount() - 1;
+        // Before the first paint pageRows is 0: a page is then one line, so nothing moves.
+        const int32_t page = std::max(pageRows, 1);
         if (d.Contains(kPageUp)) {
-            l = std::max(l - pageRows + 1, 0);
-            topLine = std::max(topLine - pageRows + 1, 0);
+            l = std::clamp(l - page + 1, 0, last);
+            topLine = std::clamp(topLine - page + 1, 0, last);
         } else {
-            l = std::min(l + pageRows - 1, last);
-            topLine = std::min(topLine + pageRows - 1, last);
+            l = std::clamp(l + page - 1, 0, last);
+            topLine = std::clamp(topLine + page - 1, 0, last);
         }
         c = GetSymbolPosAtPix(l, x, 0, false);
     }
@@ -546,9 +550,11 @@ void vEditEngine::GrowLine(int32_t index, int32_t length) {
 }
 
 void vEditEngine::ProcessCharCountChange(int32_t col, int32_t delta) {
-    if (selEnd.line == yPos && selEnd.col != INT_MAX && col < selEnd.col) selEnd.col += delta;
+    // A removal of several characters (a word) takes an end inside them to where they began.
+    auto moved = [&](int32_t end) { return delta < 0 ? std::max(end + delta, col) : end + delta; };
+    if (selEnd.line == yPos && selEnd.col != INT_MAX && col < selEnd.col) selEnd.col = moved(selEnd.col);
     if (selStart.line == yPos && selStart.col != INT_MAX && (delta <= 0 ? col < selStart.col : col <= selStart.col))
-        selStart.col += delta;
+        selStart.col = moved(selStart.col);
 }
 
 void vEditEngine::ProcessLinesCountChange(int32_t first, int32_t count, bool deleted) {

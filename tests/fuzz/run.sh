@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang into a work folder, writes a target's seeds with the
 # model's own writers and runs the target for a bounded time.
 #   run.sh <work folder> [seconds] [target: chunks (default), fpack, struct_text, waves,
-#   expression, bmp, modules, soundbanks, component_image or sheets]
+#   expression, bmp, modules, soundbanks, component_image, sheets or text_editor]
 # Exits 77 (reported as skipped) when clang or its fuzzer runtime is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +20,7 @@ case "$target" in
     soundbanks) fuzzer=fuzz_banks seeder=bank_seeds rss=512 ;;
     component_image) fuzzer=fuzz_component_image seeder=component_image_seeds rss=512 ;;
     sheets) fuzzer=fuzz_sheets seeder=sheet_seeds rss=512 ;;
+    text_editor) fuzzer=fuzz_text_editor seeder=text_editor_seeds rss=512 ;;
     *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 

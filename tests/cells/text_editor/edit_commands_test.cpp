@@ -158,6 +158,35 @@ TEST_F(EditCommands, KeysCharactersAndClicksEditAsTheTableSays) {
              As(f).ShiftKey(45);
          },
          "ax\r\ny       zb", 9, 1},
+        {"ctrl+backspace takes a selection end inside the word to its start", "ab cdef", 7, 0,
+         [](EditFixture& f) {
+             As(f).Select(0, 0, 5, 0);
+             As(f).Ctrl(8);
+             EXPECT_EQ(As(f).Engine().selEnd, (vTextPoint{3, 0}));
+         },
+         "ab ", 3, 0},
+        {"a shift-move after a redraw request starts at the text's start", "abc", 2, 0,
+         [](EditFixture& f) {
+             vBorderSetOf right;
+             right << vbsRight;
+             unsigned short key = 2;
+             vShiftSet shift;
+             shift << vssShift;
+             As(f).Engine().KeyDown(key, shift, &right);
+             EXPECT_EQ(As(f).Engine().selStart, (vTextPoint{0, 0}));
+         },
+         "abc", 3, 0},
+        {"page down before pages are known", "a\r\nb", 0, 1,
+         [](EditFixture& f) {
+             As(f).Engine().pageRows = 0;
+             vBorderSetOf page;
+             page << static_cast<vBorderSet>(10);
+             unsigned short key = 1;
+             vShiftSet none;
+             As(f).Engine().KeyDown(key, none, &page);
+             EXPECT_GE(As(f).Engine().topLine, 0);
+         },
+         "a\r\nb", 0, 1},
         {"shift+arrows select", "abc", 0, 0,
          [](EditFixture& f) {
              As(f).ShiftKey(39);
