@@ -589,6 +589,8 @@ void vEditEngine::MouseDown(int x, int y, vShiftSet& shift) {
     // The measuring compares x with text positions that include the horizontal scroll, so
     // the scroll is not taken off here: the click lands where it points.
     MoveCursorToPixPoint(x - xOffset, y - yOffset, nullptr);
+    // A Shift-click may drop a selection on other lines: those are repainted too.
+    RedrawChanges(false);
 }
 
 void vEditEngine::MouseMove(int, int, vShiftSet& shift) {
@@ -617,7 +619,9 @@ void vEditEngine::MoveCursorToPixPoint(int x, int y, vBorderSetOf* entry) {
             yPos = 0;
             xPos = GetSymbolPosAtPix(0, x, 0, false);
         }
-    } else if (const vEditLine* line = Line(t)) {
+    } else if (const vEditLine* line = Line(t); line && t == yPos) {
+        // Only a click on the cursor line moves the cursor, so only that line is measured
+        // (and padded up to the click).
         int32_t c = GetSymbolPosAtPix(t, x, 0, false);
         if (!Flag(efAllowGrowText)) c = std::clamp(c, 0, std::max(line->Length() - 1, 0));
         if (mask && !mask->IsPositionEditable(c)) {
@@ -633,7 +637,7 @@ void vEditEngine::MoveCursorToPixPoint(int x, int y, vBorderSetOf* entry) {
                 c = hasLeft ? left : hasRight ? right : 0;
             }
         }
-        if (t == yPos) SetCursorPos(c, t);
+        SetCursorPos(c, t);
     }
     RedrawLine(yPos, false, true);
 }

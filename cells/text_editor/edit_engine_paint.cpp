@@ -118,7 +118,9 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
                 }
             }
             if (!measureOnly) {
-                RECT clip{textX + xScroll, top, textX + xScroll + w, top + line.height + 1};
+                // The line's own rows only: a row more would cover the next line's top when one
+                // line is redrawn alone.
+                RECT clip{textX + xScroll, top, textX + xScroll + w, top + line.height};
                 driver->TextOutRect(textX + xScroll, top + line.height - h, chars, &clip, count);
             }
             textX += w;
@@ -138,7 +140,7 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
     }
     while (highlightDepth > 0) RestoreHightLight(false);
     if (!measureOnly && xScroll + left + gutterWidth + 2 > 0)
-        driver->FillRect(xScroll + left + gutterWidth, top, xScroll + left + gutterWidth + 2, top + line.height + 1);
+        driver->FillRect(xScroll + left + gutterWidth, top, xScroll + left + gutterWidth + 2, top + line.height);
     if (focused && cursorLine && !stopMode) SetFocus(true);
     if (!charWidths.empty() && !charWidthsValid) charWidthsValid = true;
     line.FreeAppear();
