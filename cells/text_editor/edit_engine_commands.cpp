@@ -368,7 +368,9 @@ void vEditEngine::DoChar(unsigned short c, vShiftSet& shift) {
         --charsToSwallow;
         return;
     }
-    if (c < 32 && c != kKeyBackspace) return;
+    // Control characters are not typed; DEL (127) is one too: it comes with Ctrl+Backspace,
+    // and an X server sends it with the Delete key.
+    if ((c < 32 && c != kKeyBackspace) || c == 127) return;
     RememberInvalidateObjects();
     bool handled = false;
     unsigned short code = c;

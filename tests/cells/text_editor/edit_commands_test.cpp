@@ -56,6 +56,7 @@ TEST_F(EditCommands, KeysCharactersAndClicksEditAsTheTableSays) {
              As(f).Char('x');
          },
          "xb", 1, 0},
+        {"DEL is not typed", "ab", 1, 0, [](EditFixture& f) { As(f).Char(127); }, "ab", 1, 0},
         {"backspace at the start", "ab", 0, 0, [](EditFixture& f) { As(f).Key(8); }, "ab", 0, 0},
         {"delete at the end", "ab\r\ncd", 2, 1, [](EditFixture& f) { As(f).Key(46); }, "ab\r\ncd", 2, 1},
         {"delete joins lines", "ab\r\ncd", 2, 0, [](EditFixture& f) { As(f).Key(46); }, "abcd", 2, 0},
