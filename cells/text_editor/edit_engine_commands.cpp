@@ -470,7 +470,7 @@ void vEditEngine::DeleteWord(int direction) {
     const int32_t c = std::min(xPos, line->Length());
     const int32_t start = WordStartBefore(line->text, c);
     line->text.erase(static_cast<size_t>(start), static_cast<size_t>(c - start));
-    if (line->text.empty()) line->text = " ";
+    if (line->text.empty()) line->text.push_back(' ');
     ProcessCharCountChange(start, start - xPos);
     xPos = start;
     if (atEnd) selEnd.col = line->Length();
