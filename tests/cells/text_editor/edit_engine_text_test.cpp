@@ -182,3 +182,50 @@ TEST_F(EditEnginePaint, FramesTheGutterFromWidthThree) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace edit_test;
+
+class EditEngineCaret : public EditFixture {};
+
+TEST_F(EditEngineCaret, FocusSetsTheProcessBlinkTimeAndMovesTheCaret) {
+    Load("abc", 1, 0);
+    EXPECT_FALSE(engine.SetCaretBlinkTime(530));  // unchanged: applied again, reported false
+    EXPECT_TRUE(engine.SetCaretBlinkTime(300));
+    engine.SetFocus(true);
+    EXPECT_EQ(GetCaretBlinkTime(), 300u);
+    engine.Paint(false, false);
+    CaretState caret = QueryCaret();
+    EXPECT_EQ(caret.window, window);
+    EXPECT_EQ(caret.rect.left, 8);
+    EXPECT_EQ(caret.rect.right - caret.rect.left, 2);
+    EXPECT_EQ(caret.rect.bottom - caret.rect.top, kLineHeight);
+    Key(39);
+    EXPECT_EQ(QueryCaret().rect.left, 13);
+    engine.SetFocus(false);
+    EXPECT_EQ(GetCaretBlinkTime(), 530u);
+    EXPECT_EQ(QueryCaret().window, nullptr);
+    // A suppressed caret is never made.
+    engine.noCaret = true;
+    engine.SetFocus(true);
+    EXPECT_EQ(QueryCaret().window, nullptr);
+    engine.noCaret = false;
+}
+
+TEST_F(EditEngineCaret, TypingRepaintsOnlyTheChangedLine) {
+    Load("ab\r\ncd\r\nef", 0, 0);
+    HDC dc = GetDC(window);
+    const RECT marker{60, kLineHeight, 70, 2 * kLineHeight};
+    HBRUSH red = CreateSolidBrush(0x0000FF);
+    ::FillRect(dc, &marker, red);
+    const RECT onLine0{60, 0, 70, 3};
+    ::FillRect(dc, &onLine0, red);
+    Char('x');
+    EXPECT_EQ(GetPixel(dc, 65, kLineHeight + 5), 0x0000FFu) << "line 1 was not drawn again";
+    EXPECT_EQ(GetPixel(dc, 65, 1), 0xFFFFFFu) << "line 0 was drawn again";
+    ReleaseDC(window, dc);
+    DeleteObject(red);
+}
+
+}  // namespace
