@@ -591,6 +591,9 @@ void vEditEngine::MouseDown(int x, int y, vShiftSet& shift) {
     // The measuring compares x with text positions that include the horizontal scroll, so
     // the scroll is not taken off here: the click lands where it points.
     MoveCursorToPixPoint(x - xOffset, y - yOffset, nullptr);
+    // The click's move is over also when it did not move the cursor (another line): a later
+    // move must not extend the selection on its behalf.
+    extendSelection = 0;
     // A Shift-click may drop a selection on other lines: those are repainted too.
     RedrawChanges(false);
 }

@@ -125,6 +125,16 @@ TEST_F(EditCommands, KeysCharactersAndClicksEditAsTheTableSays) {
              As(f).Engine().MouseDown(kTextLeft + 6, kLineHeight + 3, left);
          },
          "ab\r\ncd", 0, 0},
+        {"a shift-click on another line leaves the next move plain", "ab\r\ncd", 0, 1,
+         [](EditFixture& f) {
+             As(f).Select(0, 0, 0, 1);
+             vShiftSet shiftClick;
+             shiftClick << vssLeftButton << vssShift;
+             As(f).Engine().MouseDown(kTextLeft + 6, 3, shiftClick);
+             As(f).Key(13);
+             EXPECT_EQ(As(f).Engine().selEnd, (vTextPoint{0, 1}));
+         },
+         "ab\r\n\r\ncd", 0, 2},
         {"a click on the cursor line", "ab\r\ncd", 0, 0,
          [](EditFixture& f) {
              vShiftSet left;
