@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang into a work folder, writes a target's seeds with the
 # model's own writers and runs the target for a bounded time.
 #   run.sh <work folder> [seconds] [target: chunks (default), fpack, struct_text, waves,
-#   expression, bmp, modules, soundbanks, component_image, language, sheets or cell_text]
+#   expression, bmp, modules, soundbanks, component_image, language, sheets, cell_text or
+#   text_editor]
 # Exits 77 (reported as skipped) when clang or its fuzzer runtime is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +23,7 @@ case "$target" in
     language) fuzzer=fuzz_language seeder=language_seeds rss=512 ;;
     sheets) fuzzer=fuzz_sheets seeder=sheet_seeds rss=512 ;;
     cell_text) fuzzer=fuzz_cell_text seeder=cell_text_seeds rss=512 ;;
+    text_editor) fuzzer=fuzz_text_editor seeder=text_editor_seeds rss=512 ;;
     *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 

@@ -6,13 +6,19 @@
 // paints the same sheet headless, as large as its cells (at most 4096 pixels each way), into
 // the PNG file OUT; with BROVANTA_TEST_FONT=1 in the environment all text is drawn in the
 // deterministic test font. A file that is not a readable pack, or that holds no such sheet,
-// gives a message on stderr and exit code 1, as does a picture that cannot be written;
-// wrong arguments give the usage and exit code 2.
+// gives a message on stderr and exit code 1, as does a picture that cannot be written.
+//   cellview --text FILE
+// opens a text editor on the Windows-1251 text file FILE, coloured as C-like source, in a
+// top-level window of the X server named by DISPLAY, until the window goes. A file that
+// cannot be read or a display that cannot be opened gives a message and exit code 1.
+// Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
+#include "cells/controls/vedit.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/gdi/gdi_png.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
+#include "platform/x11/x11_editor_host.h"
 #include "storage/packed/fpack.h"
 #include "storage/files/mfile.h"
 
@@ -23,10 +29,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: cellview --dump FILE SHEET\n       cellview --png OUT FILE SHEET\n");
+    std::fprintf(stderr, "usage: cellview --dump FILE SHEET\n       cellview --png OUT FILE SHEET\n"
+                         "       cellview --text FILE\n");
     return 2;
 }
 
@@ -95,9 +104,39 @@ bool ReadFile(const char* path, std::string& bytes) {
     return ok;
 }
 
+int ShowText(const char* path) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        std::fprintf(stderr, "cellview: cannot read %s\n", path);
+        return 1;
+    }
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 640, 400);
+    auto* edit = new TVEdit(&form);
+    edit->SetBounds(0, 0, 640, 400);
+    edit->SetParent(&form);
+    edit->Engine().LoadText(text, false, true, false);
+    const HWND window = form.Handle();
+    std::string error;
+    std::unique_ptr<X11EditorHost> host = X11EditorHost::Open(0, window, error);
+    if (!host) {
+        std::fprintf(stderr, "cellview: cannot show the editor: %s\n", error.c_str());
+        return 1;
+    }
+    edit->SetFocus();
+    std::printf("cellview: window 0x%lx shown\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+    std::fflush(stdout);
+    while (IsWindow(window)) {
+        host->Idle();
+        usleep(5000);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--text") == 0) return ShowText(argv[2]);
     const bool dump = argc == 4 && std::strcmp(argv[1], "--dump") == 0;
     const bool png = argc == 5 && std::strcmp(argv[1], "--png") == 0;
     if (!dump && !png) return Usage();

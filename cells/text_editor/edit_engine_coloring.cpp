@@ -1,0 +1,104 @@
+// Syntax colouring: the holders' runs become kind 1 appearance runs, and the presets.
+#include "edit_engine.h"
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr char kPlainDelimiters[] = " ;:,.?/|{}()[]!=<>^&*\\+~";
+constexpr char kSymbols[] = ";:,.?/|{}()[]!=<>^&*-\\+~";
+constexpr char kSourceDelimiters[] = " ;:,.?/|{}()[]!=<>^&*-\\+'\"~";
+constexpr char kKeywords[] =
+    "void for return if int char bool struct virtual enum class __int8 __int16 __int32 __int64 do while else "
+    "break continue try catch throw new delete unsigned float double __fastcall template public __published "
+    "static register const __inline inline protected friend long sizeof true false operator";
+
+template <class Holder>
+std::unique_ptr<Holder> MakeHolder(const vFont& editorFont, uint32_t ink) {
+    auto holder = std::make_unique<Holder>();
+    holder->font = editorFont;
+    holder->font.ink = ink;
+    holder->font.ReassignLog();
+    return holder;
+}
+
+}  // namespace
+
+void vEditEngine::TuneFor(VEDITPRESET newPreset) {
+    topLine = 0;
+    xScroll = 0;
+    SetFlag(efKeepSelection, true);
+    extendSelection = 0;
+    sizesValid = false;
+    preset = newPreset;
+    holders.clear();
+    if (newPreset == 1 || newPreset == 2) {
+        SetFlag(efIsMultiLine, true);
+        wordDelimiters = kPlainDelimiters;
+    } else if (newPreset == 3) {
+        wordDelimiters = kPlainDelimiters;
+        SetMultiLine(false);
+    } else if (newPreset == 0) {
+        auto words = MakeHolder<vWordsColoringInfoHolder>(font, 0xFFFFFF);
+        vFontStyles bold = words->font.style;
+        bold << vFontStyle::Bold;
+        words->font.SetStyle(bold, true);
+        std::istringstream list(kKeywords);
+        for (std::string word; list >> word;) words->words.push_back(word);
+        auto comment = MakeHolder<vELCommentColoringInfoHolder>(font, 0x808080);
+        auto symbols = MakeHolder<vSymbolColoringInfoHolder>(font, 0x00FFFF);
+        symbols->symbols = kSymbols;
+        auto quoted = MakeHolder<vSBrColoringInfoHolder>(font, 0x00FFFF);
+        quoted->font.paper = 0x008000;
+        quoted->font.ReassignLog();
+        vWordsColoringInfoHolder* wordsHolder = words.get();
+        holders.push_back(std::move(words));
+        holders.push_back(std::move(comment));
+        holders.push_back(std::move(symbols));
+        holders.push_back(std::move(quoted));
+        SetFlag(efIsMultiLine, true);
+        sizesValid = false;
+        wordDelimiters = kSourceDelimiters;
+        wordsHolder->delimiters = wordDelimiters;
+    }
+}
+
+void vEditEngine::DoSyntaxHighLight(int32_t index) {
+    vEditLine* line = Line(index);
+    if (!line) return;
+    line->packedAppear.clear();
+    line->FreeAppear();
+    line->ResizeAppear();
+    if (line->text.empty()) {
+        line->FreeAppear();
+        return;
+    }
+    const int32_t length = line->Length();
+    int32_t p = 0;
+    while (p < length) {
+        int32_t start = p;
+        int32_t end = p;
+        int32_t found = 0;
+        for (size_t h = 0; h < holders.size(); ++h)
+            if (holders[h]->IsNeedHighLightAt(p, line->text, start, end)) {
+                found = static_cast<int32_t>(h) + 1;
+                break;
+            }
+        if (found && end > p) {
+            InsertHighLightAtLine(index, found, end, start);
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    line->PackAppear();
+}
+
+void vEditEngine::DoSyntaxHighLightAt(int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) DoSyntaxHighLight(i);
+}
+
+void vEditEngine::InsertHighLightAtLine(int32_t index, int32_t holder, int32_t& end, int32_t& start) {
+    if (vEditLine* line = Line(index)) line->MarkAppearDiap(start, end, 1, static_cast<uint16_t>(holder), false);
+}

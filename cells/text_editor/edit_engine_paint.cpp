@@ -1,0 +1,313 @@
+// Measuring and drawing lines, painting the editor and repainting what changed.
+#include "cells/drawing/frames.h"
+#include "edit_engine.h"
+#include "edit_paint_scope.h"
+#include "platform/win/windows/caret.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t ClampCol(int32_t col, int32_t length) { return col == INT_MAX ? INT_MAX : std::clamp(col, 0, length); }
+
+}  // namespace
+
+void vEditEngine::HideOwnCaret() {
+    if (!noCaret && driver && driver->CheckWinHandle()) HideCaret(driver->CheckWinHandle());
+}
+
+void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t right, int32_t index, int32_t* pos,
+                           bool measureOnly, bool stopMode, bool caret) {
+    if (!driver) return;
+    vEditPaintScope scope(driver);
+    highlightDepth = 0;
+    if (measureOnly && charWidthsValid && !charWidths.empty()) {
+        DrawLineCachedL(line, left, stopMode, pos, right);
+        return;
+    }
+    highlightLevel = 0;
+    int32_t textX = left + gutterWidth + 2;
+    drawSelStart = selStart;
+    drawSelEnd = selEnd;
+    if (drawSelEnd < drawSelStart) std::swap(drawSelStart, drawSelEnd);
+    line.UnpackAppear();
+    SetLineFont(0);
+
+    const int32_t length = line.Length();
+    const bool charToPixel = prevCharEnd == -1;
+    const int32_t given = pos ? *pos : 0;
+    const int32_t walkEnd = charToPixel ? std::clamp(given + 1, 0, length) : length;
+    int32_t p = charToPixel ? 0 : std::clamp(given, 0, length);
+    prevCharEnd = charEnd = 0;
+
+    if (index == markedLine)
+        line.MarkAppearDiap(ClampCol(markedFrom, length), ClampCol(markedTo, length), 7, 2, true);
+    const bool overwrite = Flag(efIsOverwrite);
+    const bool noSelection = (selStart == selEnd && !overwrite) || hideSelection || selStart.col == INT_MAX ||
+                             selEnd.col == INT_MAX;
+    if (!noSelection) {
+        const int32_t o = overwrite ? 1 : 0;
+        int32_t from = -1;
+        int32_t to = INT_MAX;
+        if (index == drawSelStart.line && index == drawSelEnd.line) {
+            from = drawSelStart.col;
+            to = drawSelEnd.col + o;
+        } else if (index == drawSelStart.line) {
+            from = drawSelStart.col;
+        } else if (index == drawSelEnd.line) {
+            from = 0;
+            to = drawSelEnd.col + o;
+        } else if (drawSelStart.line < index && index < drawSelEnd.line) {
+            from = 0;
+        }
+        if (from >= 0) line.MarkAppearDiap(ClampCol(from, length), ClampCol(to, length), 7, 1, true);
+    }
+
+    const bool cursorLine = index == yPos;
+    if (p >= length) {
+        if (cursorLine && !stopMode) {
+            const int32_t x = textX + xScroll;
+            caretRect = overwrite ? vRect<int>{x, top, x + driver->GetCharWidthA(' '), top + line.height - 1}
+                                  : vRect<int>{x - 1, top, x + 1, top + line.height - 1};
+        }
+        int w = 0;
+        int h = 0;
+        driver->TextExtent("M", w, h, 1);
+        line.height = h;
+        line.width = 0;
+        charEnd = prevCharEnd = 0;
+    } else {
+        if (caret && cursorLine && focused) HideOwnCaret();
+        const bool tableValid = charWidthsValid && !charWidths.empty();
+        const bool tableFilling = !charWidths.empty() && !charWidthsValid;
+        while (textX + xScroll < right && p < walkEnd) {
+            if (!line.appear.empty() && p < static_cast<int32_t>(line.appear.size())) ProcessAppearanceChange(line, p);
+            int32_t stepEnd = p + 1;
+            if (!stopMode && !tableFilling) {
+                if (line.appear.empty()) {
+                    stepEnd = walkEnd;
+                } else if (tableValid) {
+                    while (stepEnd < walkEnd && !line.HasChangesAt(stepEnd)) ++stepEnd;
+                }
+            }
+            const char* chars = line.text.data() + p;
+            const int count = stepEnd - p;
+            int w = 0;
+            int h = line.height;
+            if (tableValid) {
+                for (int32_t i = p; i < stepEnd; ++i)
+                    w += i < static_cast<int32_t>(charWidths.size()) ? charWidths[static_cast<size_t>(i)] : 0;
+            } else if (tableFilling) {
+                w = driver->GetCharWidthA(*chars);
+                if (p < static_cast<int32_t>(charWidths.size())) charWidths[static_cast<size_t>(p)] = w;
+            } else {
+                driver->TextExtent(chars, w, h, count);
+            }
+            if (line.height < h) line.SetMaxH(h);
+            if (caret && cursorLine && xPos >= p && xPos <= stepEnd) {
+                int c = 0;
+                int ch = 0;
+                if (xPos > p) driver->TextExtent(chars, c, ch, xPos - p);
+                const int32_t x = textX + xScroll + c;
+                const int32_t caretTop = top + line.height - h;
+                if (overwrite) {
+                    const char under = xPos < length ? line.text[static_cast<size_t>(xPos)] : ' ';
+                    caretRect = vRect<int>{x, caretTop, x + driver->GetCharWidthA(under), top + line.height};
+                } else {
+                    caretRect = vRect<int>{x - 1, caretTop, x + 1, top + line.height};
+                }
+            }
+            if (!measureOnly) {
+                // The line's own rows only: a row more would cover the next line's top when one
+                // line is redrawn alone.
+                RECT clip{textX + xScroll, top, textX + xScroll + w, top + line.height};
+                driver->TextOutRect(textX + xScroll, top + line.height - h, chars, &clip, count);
+            }
+            textX += w;
+            prevCharEnd = charEnd;
+            charEnd = textX + xScroll;
+            p = stepEnd;
+        }
+        if (right == INT_MAX) line.width = textX;
+        if (p == walkEnd && line.HasChangesAt(p)) ProcessAppearanceChange(line, p);
+    }
+    if (stopMode && pos) *pos = p;
+    if (!measureOnly) {
+        *driver->brushes[0] = brush;
+        driver->brushes[0]->SetColor(font.paper);
+        driver->ApplyBrush(0);
+        driver->FillRect(textX + xScroll, top, right, top + line.height);
+    }
+    while (highlightDepth > 0) RestoreHightLight(false);
+    if (!measureOnly && xScroll + left + gutterWidth + 2 > 0)
+        driver->FillRect(xScroll + left + gutterWidth, top, xScroll + left + gutterWidth + 2, top + line.height);
+    if (focused && cursorLine && !stopMode) SetFocus(true);
+    if (!charWidths.empty() && !charWidthsValid) charWidthsValid = true;
+    line.FreeAppear();
+}
+
+void vEditEngine::DrawLineCachedL(vEditLine& line, int32_t left, bool stopMode, int32_t* pos, int32_t right) {
+    int32_t textX = left + gutterWidth + 2;
+    const int32_t length = line.Length();
+    const bool charToPixel = prevCharEnd == -1;
+    const int32_t given = pos ? *pos : 0;
+    const int32_t walkEnd = charToPixel ? std::clamp(given + 1, 0, length) : length;
+    int32_t p = charToPixel ? 0 : std::clamp(given, 0, length);
+    prevCharEnd = charEnd = 0;
+    if (p >= length) {
+        int w = 0;
+        int h = 0;
+        driver->TextExtent("M", w, h, 1);
+        line.height = h;
+        line.width = 0;
+    } else {
+        for (; p < walkEnd && textX + xScroll < right; ++p) {
+            textX += p < static_cast<int32_t>(charWidths.size()) ? charWidths[static_cast<size_t>(p)] : 0;
+            prevCharEnd = charEnd;
+            charEnd = textX + xScroll;
+        }
+        if (right == INT_MAX) line.width = textX;
+    }
+    if (stopMode && pos) *pos = p;
+}
+
+void vEditEngine::Paint(bool measure, bool toEnd) {
+    if (measure) {
+        if (!sizesValid) CalcSizes(0, -1);
+        return;
+    }
+    if (!driver) return;
+    vEditPaintScope scope(driver);
+    driver->RemoveClippings(true);
+    DrawGuiter();
+    driver->SetTextFlags(2);
+    visibleRows = 0;
+    SetClipRect();
+    int32_t y = 0;
+    int32_t i = topLine;
+    int32_t lastHeight = 0;
+    for (; y < visualHeight && i < LineCount(); ++i) {
+        vEditLine& line = *lines[static_cast<size_t>(i)];
+        line.SetXY(0, y);
+        DrawLine(line, 0, y, toEnd ? INT_MAX : visualWidth, i, nullptr, false, false, true);
+        y += line.height;
+        lastHeight = line.height;
+        ++visibleRows;
+    }
+    if (vEditLine* below = Line(i)) {
+        below->SetXY(0, y);
+        DrawLine(*below, 0, y, visualWidth, i, nullptr, true, false, false);
+    }
+    if (y < visualHeight - 1) {
+        *driver->brushes[0] = brush;
+        driver->brushes[0]->SetColor(font.paper);
+        driver->ApplyBrush(0);
+        driver->FillRect(0, y, visualWidth, visualHeight);
+        if (lines.empty()) pageRows = 1;
+        else pageRows = lastHeight ? visibleRows + (visualHeight - y) / lastHeight : visibleRows;
+    } else {
+        pageRows = visibleRows;
+    }
+    driver->RemoveClippings(true);
+}
+
+void vEditEngine::DrawGuiter() {
+    if (gutterWidth < 3) return;
+    driver->ApplyBrush(1);
+    DrawRect(*driver, vRect<int>{0, 0, gutterWidth - 1, visualHeight - 2}, vfsRaised, true);
+}
+
+void vEditEngine::SetClipRect() {
+    cellRect = vRect<int>{gutterWidth, 0, visualWidth, visualHeight};
+    driver->SetClipRect(cellRect);
+}
+
+void vEditEngine::RedrawLine(int32_t index, bool measureOnly, bool caret) {
+    if (!driver || pressFromOwner) return;
+    vEditPaintScope scope(driver);
+    SetClipRect();
+    if (vEditLine* line = Line(index))
+        DrawLine(*line, line->x, line->y, visualWidth, index, nullptr, measureOnly, false, caret);
+    driver->RemoveClippings(true);
+}
+
+void vEditEngine::RememberInvalidateObjects() {
+    lastCursor = TPoint{xPos, yPos};
+    oldXScroll = xScroll;
+    oldTopLine = topLine;
+    oldSelStart = selStart;
+    oldSelEnd = selEnd;
+}
+
+void vEditEngine::RepaintAll(bool measureFirst) {
+    HideOwnCaret();
+    if (measureFirst) {
+        Paint(true, false);
+        MakeCursorVisible();
+    }
+    Paint(false, false);
+    needRepaintAll = false;
+    changedLines.clear();
+}
+
+void vEditEngine::RedrawChanges(bool pageMove) {
+    if (!driver) {
+        changedLines.clear();
+        needRepaintAll = false;
+        return;
+    }
+    vEditPaintScope scope(driver);
+    if (needRepaintAll || topLine != oldTopLine || xScroll != oldXScroll || pageMove) {
+        RepaintAll(true);
+        return;
+    }
+    bool cursorRedrawn = false;
+    bool caretHidden = false;
+    auto redraw = [&](int32_t i) {
+        if (!caretHidden) {
+            HideOwnCaret();
+            caretHidden = true;
+        }
+        RedrawLine(i, false, true);
+        for (int32_t& changed : changedLines)
+            if (changed == i) changed = INT_MAX;
+        if (i == yPos) cursorRedrawn = true;
+    };
+    const bool hasSelection = selStart.col != INT_MAX && selStart != selEnd;
+    const bool hadSelection = oldSelStart.col != INT_MAX && oldSelStart != oldSelEnd;
+    if ((hasSelection || hadSelection) && (oldSelStart != selStart || oldSelEnd != selEnd)) {
+        const int32_t first = topLine;
+        const int32_t last = topLine + GetVisibleRowCount(false);
+        auto ordered = [&](vTextPoint a, vTextPoint b, vTextPoint& s, vTextPoint& e) {
+            if (b < a) std::swap(a, b);
+            if (a.line < first) a = vTextPoint{0, first};
+            if (b.line > last) b.line = last;
+            s = a;
+            e = b;
+        };
+        vTextPoint ns;
+        vTextPoint ne;
+        vTextPoint os;
+        vTextPoint oe;
+        ordered(selStart, selEnd, ns, ne);
+        ordered(oldSelStart, oldSelEnd, os, oe);
+        for (int32_t i = first; i < last && i < LineCount(); ++i) {
+            const bool inNew = ns.col != INT_MAX && ns.line <= i && i <= ne.line;
+            const bool inOld = os.col != INT_MAX && os.line <= i && i <= oe.line;
+            const bool endLine = i == ns.line || i == ne.line || i == os.line || i == oe.line;
+            if (inNew != inOld || endLine) redraw(i);
+        }
+        oldSelStart = selStart;
+        oldSelEnd = selEnd;
+    }
+    for (size_t k = 0; k < changedLines.size(); ++k) {
+        const int32_t i = changedLines[k];
+        if (i != INT_MAX) redraw(i);
+    }
+    if (!cursorRedrawn && (lastCursor.X != xPos || lastCursor.Y != yPos)) RedrawLine(yPos, true, true);
+    const int32_t topBefore = topLine;
+    const int32_t scrollBefore = xScroll;
+    MakeCursorVisible();
+    if (topLine != topBefore || xScroll != scrollBefore) RepaintAll(false);
+    changedLines.clear();
+}

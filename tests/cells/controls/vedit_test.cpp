@@ -1,0 +1,143 @@
+#include "cells/controls/vedit.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/vcl/forms/forms.h"
+#include "platform/win/windows/caret.h"
+#include "platform/win/windows/display_backend.h"
+#include "platform/win/gdi/gdi_fonts.h"
+#include "platform/win/input/headless_input.h"
+#include "platform/win/input/user_input.h"
+#include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_surface.h"
+#include "platform/win/windows/windows_model.h"
+
+namespace {
+
+class VEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseTestFont(true);
+        form.SetBounds(0, 0, 200, 100);
+        edit = new TVEdit(&form);
+        edit->SetBounds(0, 0, 160, 80);
+        edit->SetParent(&form);
+        top = form.Handle();
+    }
+    void TearDown() override {
+        HeadlessBackend::Instance().Reset();
+        UseTestFont(false);
+    }
+    void Pump() { Application->ProcessMessages(); }
+    void Press(int key, const std::string& text = {}) {
+        headless_input::Press(top, key, text);
+        Pump();
+    }
+
+    TWinControl form{nullptr};
+    TVEdit* edit = nullptr;
+    HWND top = nullptr;
+};
+
+TEST_F(VEditTest, ANewControlShowsTwoUncolouredDemoLines) {
+    vEditEngine& engine = edit->Engine();
+    EXPECT_EQ(engine.GetTextString(), "int char\r\nint char");
+    EXPECT_TRUE(engine.lines[0]->packedAppear.empty());
+    EXPECT_EQ(edit->Type(), 0);
+    EXPECT_EQ(engine.holders.size(), 4u);
+    EXPECT_EQ(edit->Cursor, crIBeam);
+    EXPECT_EQ(edit->CaretBlinkTime(), 530);
+    // Typing recolours the line it changes.
+    edit->SetFocus();
+    Pump();
+    Press(VK_END);
+    Press('X', "x");
+    // End stands on the last character, so the x goes before it.
+    EXPECT_EQ(engine.GetTextString(), "int chaxr\r\nint char");
+    EXPECT_FALSE(engine.lines[0]->packedAppear.empty());
+}
+
+TEST_F(VEditTest, KeysReachTheEngineAndUpDownDoNotMove) {
+    vEditEngine& engine = edit->Engine();
+    edit->SetFocus();
+    Pump();
+    Press(VK_END);
+    EXPECT_EQ(engine.xPos, 7);
+    Press(VK_HOME);
+    EXPECT_EQ(engine.xPos, 0);
+    Press(VK_DOWN);
+    EXPECT_EQ(engine.yPos, 0);
+    Press(VK_DELETE);
+    EXPECT_EQ(engine.GetTextString(), "nt char\r\nint char");
+    EXPECT_NE(QueryCaret().window, nullptr);
+    for (int key : {8, 9, 37, 38, 39, 40, 46})
+        EXPECT_EQ(SendMessageA(edit->Handle(), CM_WANTSPECIALKEY, key, 0), 1) << key;
+    EXPECT_EQ(SendMessageA(edit->Handle(), CM_WANTSPECIALKEY, 13, 0), 0);
+}
+
+TEST_F(VEditTest, PopupItemsOfTheControlAreInertAndUnboundWhenTheMenuChangesOrGoes) {
+    auto* menu = new TPopupMenu(&form);
+    int clicks = 0;
+    for (int tag : {100, 104, 7}) {
+        auto* item = new TMenuItem(menu);
+        item->Tag = tag;
+        item->OnClick = [&clicks](TObject*) { ++clicks; };
+        menu->Items()->Add(item);
+    }
+    edit->SetPopupedMenu(menu);
+    menu->Items()->Items(0)->Click();
+    menu->Items()->Items(1)->Click();
+    EXPECT_EQ(clicks, 0);
+    menu->Items()->Items(2)->Click();
+    EXPECT_EQ(clicks, 1);
+
+    PopupMenuScript script;
+    script.PushCancel();
+    headless_input::Click(top, 20, 5, PointerButton::Right);
+    Pump();
+    ASSERT_EQ(script.ShownMenus().size(), 1u);
+    EXPECT_EQ(script.ShownMenus()[0].menu, menu);
+
+    // Another menu: the first one's items no longer call into the control.
+    auto* other = new TPopupMenu(&form);
+    edit->SetPopupedMenu(other);
+    EXPECT_FALSE(menu->Items()->Items(0)->OnClick);
+    EXPECT_TRUE(menu->Items()->Items(2)->OnClick);
+    delete other;
+    EXPECT_EQ(edit->PopupedMenu(), nullptr);
+
+    edit->SetPopupedMenu(menu);
+    delete edit;
+    edit = nullptr;
+    EXPECT_FALSE(menu->Items()->Items(1)->OnClick);
+}
+
+TEST_F(VEditTest, PropertiesStoreAndRepaintOnlyOnChange) {
+    vEditEngine& engine = edit->Engine();
+    edit->SetGuiterWidth(0);
+    EXPECT_EQ(edit->GetGuiterWidth(), 2);
+    edit->SetGuiterWidth(5);
+    EXPECT_EQ(engine.gutterWidth, 5);
+    edit->SetFoneColor(0x00FFFF);
+    EXPECT_EQ(edit->GetFoneColor(), 0x00FFFF);
+    edit->Repaint();
+    HDC dc = GetDC(edit->Handle());
+    EXPECT_EQ(GetPixel(dc, 150, 70), 0x00FFFFu);
+    ReleaseDC(edit->Handle(), dc);
+
+    engine.sizesValid = true;
+    edit->Font()->Size = 16;
+    EXPECT_FALSE(engine.sizesValid);
+    EXPECT_EQ(engine.font.size, 16);
+    edit->Repaint();
+    EXPECT_GT(engine.lines[0]->height, 11);
+
+    auto* bar = new TScrollBar(&form);
+    edit->SetExternalHorScrollBar(bar);
+    edit->SetExternalHorScrollBar(nullptr);
+    EXPECT_EQ(edit->ExternalHorScrollBar(), bar);
+    delete bar;
+    EXPECT_EQ(edit->ExternalHorScrollBar(), nullptr);
+}
+
+}  // namespace

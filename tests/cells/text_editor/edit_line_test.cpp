@@ -1,0 +1,58 @@
+#include "cells/text_editor/edit_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::pair<int, int>> Changes(const vEditLine& line, int pos) {
+    std::vector<std::pair<int, int>> out;
+    if (line.HasChangesAt(pos))
+        for (const VDOChange& c : line.appear[static_cast<size_t>(pos)]) out.emplace_back(c.kind, c.value);
+    return out;
+}
+
+TEST(EditLine, PacksThreeWordsPerChangeAndUnpacksThemAgain) {
+    vEditLine line("abcdef");
+    line.ResizeAppear();
+    line.appear[2].push_back(VDOChange{1, 3});
+    line.appear[5].push_back(VDOChange{1, 0x8003});
+    line.appear[5].push_back(VDOChange{static_cast<uint8_t>(0xF0), 7});
+    line.PackAppear();
+    EXPECT_TRUE(line.appear.empty());
+    EXPECT_EQ(line.packedAppear, (std::vector<uint16_t>{2, 1, 3, 5, 1, 0x8003, 5, 0xFFF0, 7}));
+    line.UnpackAppear();
+    EXPECT_EQ(Changes(line, 2), (std::vector<std::pair<int, int>>{{1, 3}}));
+    EXPECT_EQ(Changes(line, 5), (std::vector<std::pair<int, int>>{{1, 0x8003}, {0xF0, 7}}));
+    EXPECT_EQ(line.packedAppear.size(), 9u);
+}
+
+TEST(EditLine, MarksRunsAndTakesKeptMarksBack) {
+    vEditLine line("abcdefgh");
+    line.ResizeAppear();
+    line.MarkAppearDiap(4, 4, 1, 1, false);
+    for (int pos = 0; pos <= 8; ++pos) EXPECT_TRUE(Changes(line, pos).empty());
+
+    line.MarkAppearDiap(1, 6, 1, 2, false);
+    line.MarkAppearDiap(3, 6, 3, 4, true);
+    line.MarkAppearDiap(2, 6, 7, 1, true);
+    EXPECT_EQ(Changes(line, 1), (std::vector<std::pair<int, int>>{{1, 2}}));
+    // Kind 7 puts its end first; others append theirs.
+    EXPECT_EQ(Changes(line, 6), (std::vector<std::pair<int, int>>{{7, 0x8001}, {1, 0x8002}, {3, 0x8004}}));
+    line.UndoMark(2, 6);
+    EXPECT_TRUE(Changes(line, 2).empty());
+    EXPECT_EQ(Changes(line, 6), (std::vector<std::pair<int, int>>{{1, 0x8002}, {3, 0x8004}}));
+
+    // Without keep the start empties what lies inside the run.
+    line.MarkAppearDiap(0, 7, 1, 1, false);
+    EXPECT_TRUE(Changes(line, 3).empty());
+    EXPECT_EQ(Changes(line, 7), (std::vector<std::pair<int, int>>{{1, 0x8001}}));
+
+    vEditLine open("abc");
+    open.ResizeAppear();
+    open.MarkAppearDiap(1, INT_MAX, 7, 1, true);
+    EXPECT_EQ(Changes(open, 1), (std::vector<std::pair<int, int>>{{7, 1}}));
+    EXPECT_EQ(open.appear.size(), 4u);
+    for (int pos : {0, 2, 3}) EXPECT_TRUE(Changes(open, pos).empty());
+}
+
+}  // namespace

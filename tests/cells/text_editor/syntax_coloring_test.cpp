@@ -1,0 +1,69 @@
+#include "cells/text_editor/edit_engine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ColourCase {
+    const char* line;
+    std::vector<uint16_t> packed;
+};
+
+TEST(SyntaxColoring, PresetZeroColoursWordsCommentsSymbolsAndQuotes) {
+    const ColourCase cases[] = {
+        {"int x", {0, 1, 1, 3, 1, 0x8001}},
+        {"double", {}},   // "do" matches first and fails; no later word is tried
+        {"doubled", {}},
+        {"x_int", {}},
+        {"a//b", {1, 1, 2, 4, 1, 0x8002}},
+        {"ab'", {}},
+        {"'a\"b", {0, 1, 4, 3, 1, 0x8004}},
+        {"x 'ab", {2, 1, 4, 5, 1, 0x8004}},
+        {"", {}},
+        // A run starting where another ended takes the place of that run's end.
+        {"int;", {0, 1, 1, 3, 1, 3, 4, 1, 0x8003}},
+        {"a/b", {1, 1, 3, 2, 1, 0x8003}},
+    };
+    vEditEngine engine;
+    engine.TuneFor(0);
+    ASSERT_EQ(engine.holders.size(), 4u);
+    for (const ColourCase& c : cases) {
+        engine.LoadText(c.line, false, true, false);
+        EXPECT_EQ(engine.lines[0]->packedAppear, c.packed) << c.line;
+    }
+}
+
+TEST(SyntaxColoring, PresetsSetDelimitersFontsAndLineMode) {
+    vEditEngine engine;
+    engine.TuneFor(0);
+    EXPECT_EQ(engine.wordDelimiters, " ;:,.?/|{}()[]!=<>^&*-\\+'\"~");
+    EXPECT_EQ(engine.wordDelimiters.size(), 27u);
+    auto* words = dynamic_cast<vWordsColoringInfoHolder*>(engine.holders[0].get());
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->words.size(), 44u);
+    EXPECT_EQ(words->words.front(), "void");
+    EXPECT_EQ(words->words.back(), "operator");
+    EXPECT_EQ(words->delimiters, engine.wordDelimiters);
+    EXPECT_EQ(words->font.ink, 0xFFFFFFu);
+    EXPECT_TRUE(words->font.style.Contains(vFontStyle::Bold));
+    EXPECT_EQ(engine.holders[1]->font.ink, 0x808080u);
+    auto* symbols = dynamic_cast<vSymbolColoringInfoHolder*>(engine.holders[2].get());
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_EQ(symbols->symbols, ";:,.?/|{}()[]!=<>^&*-\\+~");
+    EXPECT_EQ(engine.holders[3]->font.paper, 0x008000u);
+    EXPECT_EQ(engine.holders[3]->font.ink, 0x00FFFFu);
+    EXPECT_TRUE(engine.Flag(efIsMultiLine));
+
+    engine.LoadText("int a\r\nb\r\nc", false, true, false);
+    engine.TuneFor(1);
+    EXPECT_TRUE(engine.holders.empty());
+    EXPECT_EQ(engine.wordDelimiters, " ;:,.?/|{}()[]!=<>^&*\\+~");
+    // The existing runs stay until a line is recoloured.
+    EXPECT_FALSE(engine.lines[0]->packedAppear.empty());
+    engine.TuneFor(3);
+    EXPECT_EQ(engine.LineCount(), 1);
+    EXPECT_FALSE(engine.Flag(efIsMultiLine));
+    EXPECT_EQ(engine.preset, 3);
+}
+
+}  // namespace

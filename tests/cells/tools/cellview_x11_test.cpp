@@ -1,0 +1,178 @@
+// cellview --text in a real X server: the window shows what the same editor draws in this
+// process, and keys typed through XTest edit the text, whose cut reaches the X clipboard.
+#include "cells/controls/vedit.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win/input/headless_input.h"
+#include "platform/win/input/user_input.h"
+#include "platform/win/windows/window_surface.h"
+#include "platform/win/windows/windows_model.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 400;
+constexpr char kText[] = "int a;\r\nchar b;";
+
+void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The viewable top-level window of the editor's size, or 0.
+Window FindEditorWindow(Display* display) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.width == kWidth &&
+            a.height == kHeight)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+void Key(Display* display, KeySym sym, bool shift = false) {
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    XSync(display, False);
+    Wait(120);
+}
+
+std::string Output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[256];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// Pixels of the X window that differ from the surface of a window here (-1: none to read).
+int Differing(Display* display, Window shown, HWND top) {
+    XImage* image = XGetImage(display, shown, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    WindowPixels surface{};
+    if (!image || !GetWindowSurfacePixels(top, &surface)) {
+        if (image) XDestroyImage(image);
+        return -1;
+    }
+    int differing = 0;
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px)
+            differing += (XGetPixel(image, px, py) & 0xFFFFFF) != (surface.data[py * surface.strideBytes / 4 + px] & 0xFFFFFF);
+    XDestroyImage(image);
+    return differing;
+}
+
+TEST(X11Cellview, TheWindowShowsTheSurfaceAndTypedKeysEditTheText) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "no XTest extension";
+    }
+    const std::string path = ::testing::TempDir() + "/cellview_text.txt";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(kText, file);
+    std::fclose(file);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, "--text", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Window shown = 0;
+    for (int i = 0; i < 100 && !shown; ++i, Wait(50)) shown = FindEditorWindow(display);
+    ASSERT_NE(shown, 0u) << "cellview shows no window";
+    Wait(300);
+
+    // The window shows what the same editor draws in this process, the caret apart.
+    {
+        TWinControl form(nullptr);
+        form.SetBounds(0, 0, kWidth, kHeight);
+        auto* edit = new TVEdit(&form);
+        edit->SetBounds(0, 0, kWidth, kHeight);
+        edit->SetParent(&form);
+        edit->Engine().LoadText(kText, false, true, false);
+        const HWND top = form.Handle();
+        InvalidateRect(top, nullptr, TRUE);
+        PumpWindowMessages();
+        const int differing = Differing(display, shown, top);
+        EXPECT_GE(differing, 0) << "no pixels to compare";
+        EXPECT_LE(differing, 2 * 20) << "only the blinking caret may differ";
+    }
+
+    // A click on the first line, then End (on the last character), Backspace, Home, and a
+    // selection of three characters that Shift+Delete cuts.
+    int x = 0, y = 0;
+    Window ignored;
+    XTranslateCoordinates(display, shown, DefaultRootWindow(display), 20, 5, &x, &y, &ignored);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    Wait(150);
+    for (KeySym sym : {XK_End, XK_BackSpace, XK_Home}) Key(display, sym);
+    for (int i = 0; i < 3; ++i) Key(display, XK_Right, true);
+    Key(display, XK_Delete, true);
+    Wait(200);
+
+    if (system("command -v xclip > /dev/null 2>&1") == 0) {
+        EXPECT_EQ(Output("timeout 5 xclip -o -selection clipboard 2>/dev/null"), "int");
+    }
+
+    // The same keys in this process leave the same picture.
+    {
+        TWinControl form(nullptr);
+        form.SetBounds(0, 0, kWidth, kHeight);
+        auto* edit = new TVEdit(&form);
+        edit->SetBounds(0, 0, kWidth, kHeight);
+        edit->SetParent(&form);
+        edit->Engine().LoadText(kText, false, true, false);
+        edit->SetFocus();
+        const HWND top = form.Handle();
+        headless_input::Click(top, 20, 5);
+        for (int key : {VK_END, VK_BACK, VK_HOME}) headless_input::Press(top, key);
+        headless_input::KeyDown(top, VK_SHIFT);
+        for (int i = 0; i < 3; ++i) headless_input::Press(top, VK_RIGHT);
+        headless_input::Press(top, VK_DELETE, "\x7f");
+        headless_input::KeyUp(top, VK_SHIFT);
+        PumpWindowMessages();
+        EXPECT_EQ(edit->Engine().GetTextString(), " ;\r\nchar b;");
+        const int differing = Differing(display, shown, top);
+        EXPECT_GE(differing, 0) << "no pixels to compare";
+        EXPECT_LE(differing, 2 * 2 * 20) << "only the blinking caret, on either side, may differ";
+    }
+
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    XCloseDisplay(display);
+}
+
+}  // namespace
