@@ -217,11 +217,11 @@ TEST_F(MREW, StressNoReaderInsideWhileAWriterWrites) {
             owner.LockR(false);
         }
     };
-    auto writer = [&](int seed) {
+    auto writer = [&] {
         for (int i = 0; i < kRounds / 4; ++i) {
-            // Two threads that both read and then write would wait for each other for ever.
-            const bool readsFirst = seed == 0 && i % 2 == 0;
-            if (readsFirst) owner.LockR(true);
+            // No writer holds a read level first: a thread that reads and then asks to write
+            // waits for the lock a second writer holds while that writer waits for the first
+            // one's read level, for ever.
             owner.LockW(true);
             owner.LockW(true);
             if (writersInside.fetch_add(1) != 0) faults.fetch_add(1);
@@ -232,12 +232,11 @@ TEST_F(MREW, StressNoReaderInsideWhileAWriterWrites) {
             writersInside.fetch_sub(1);
             owner.LockW(false);
             owner.LockW(false);
-            if (readsFirst) owner.LockR(false);
         }
     };
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) threads.emplace_back(reader, i);
-    for (int i = 0; i < 2; ++i) threads.emplace_back(writer, i);
+    for (int i = 0; i < 2; ++i) threads.emplace_back(writer);
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(faults.load(), 0);
     EXPECT_EQ(guarded, 2 * 2 * (kRounds / 4));
