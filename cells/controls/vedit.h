@@ -10,7 +10,7 @@
 // Threads: the UI thread only.
 #include "cells/engine/variable_value_sourcer.h"
 #include "cells/text_editor/edit_engine.h"
-#include "cells/vcl_display_driver.h"
+#include "cells/drawing/vcl_display_driver.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/controls/scroll_bar.h"

@@ -18,7 +18,7 @@
 // outside itself, and every number is clamped before it becomes a pixel count.
 //
 // Threads: the UI thread, inside a paint cycle.
-#include "cells/display_driver.h"
+#include "display_driver.h"
 
 class TCanvas;
 

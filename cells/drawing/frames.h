@@ -10,7 +10,7 @@
 // value draws nothing.
 //
 // Threads: the UI thread, inside a paint cycle.
-#include "cells/display_driver.h"
+#include "display_driver.h"
 
 #include <cstdint>
 

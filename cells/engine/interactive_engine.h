@@ -10,7 +10,7 @@
 //
 // Threads: the thread of the host window; a book's lock guards engines shared further.
 #include "variable_value_sourcer.h"
-#include "cells/vcl_display_driver.h"
+#include "cells/drawing/vcl_display_driver.h"
 #include "foundation/obj_array.h"
 #include "foundation/shift_members.h"
 #include "foundation/value_templates.h"

@@ -13,7 +13,7 @@
 // thread holds its book's lock. The formula parser belongs to the sheet alone.
 #include "cells/cell_objects/cell_object.h"
 #include "cells/engine/interactive_engine.h"
-#include "cells/one_file_clipboard_record.h"
+#include "one_file_clipboard_record.h"
 #include "cell_detect.h"
 #include "engine_flags.h"
 #include "inplace_configurator.h"

@@ -12,7 +12,7 @@
 // own.
 //
 // Threads: the UI thread of the host control.
-#include "cells/canvas_common_set.h"
+#include "cells/drawing/canvas_common_set.h"
 #include "coloring_holders.h"
 #include "custom_inplace_edit_engine.h"
 #include "edit_line.h"

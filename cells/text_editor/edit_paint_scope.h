@@ -2,7 +2,7 @@
 // A paint cycle of the text editor as a scope: open while the engine measures or draws, on
 // the painting record's window. Without a driver or a window nothing is opened (and a driver
 // without a context leaves things as they are).
-#include "cells/display_driver.h"
+#include "cells/drawing/display_driver.h"
 
 class vEditPaintScope {
 public:

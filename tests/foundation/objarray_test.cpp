@@ -1,6 +1,6 @@
 #include "foundation/obj_array.h"
 
-#include "cells/one_file_clipboard_record.h"
+#include "cells/sheet/one_file_clipboard_record.h"
 #include "foundation/qx.h"
 #include "platform/vcl/core/ansi_string.h"
 #include "tracked.h"

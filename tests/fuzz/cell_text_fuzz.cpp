@@ -1,7 +1,7 @@
 // libFuzzer target over the cell-text mark-up: the text is measured and then drawn into a
 // small surface on the test font. Only crashes, overflows and exceptions count.
 #include "cells/drawing/formatted_text.h"
-#include "cells/vcl_display_driver.h"
+#include "cells/drawing/vcl_display_driver.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/gdi/gdi_fonts.h"
 

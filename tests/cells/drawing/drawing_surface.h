@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "cells/vcl_display_driver.h"
+#include "cells/drawing/vcl_display_driver.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/gdi/gdi_fonts.h"
 

@@ -1,4 +1,4 @@
-#include "cells/identifier_records.h"
+#include "cells/sheet/identifier_records.h"
 
 #include "platform/vcl/core/sys_utils.h"
 

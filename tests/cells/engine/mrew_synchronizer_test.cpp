@@ -1,4 +1,4 @@
-#include "cells/mrew_synchronizer.h"
+#include "cells/engine/mrew_synchronizer.h"
 
 #include <gtest/gtest.h>
 

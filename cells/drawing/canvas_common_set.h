@@ -6,7 +6,7 @@
 //
 // Threads: paint cycles run on the UI thread; the lock keeps other threads that paint with
 // the same record out until the cycle ends.
-#include "mrew_synchronizer.h"
+#include "cells/engine/mrew_synchronizer.h"
 #include "platform/win/gdi/gdi.h"
 
 #include <cstdint>

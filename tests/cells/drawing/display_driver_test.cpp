@@ -1,4 +1,4 @@
-#include "cells/vcl_display_driver.h"
+#include "cells/drawing/vcl_display_driver.h"
 
 #include <gtest/gtest.h>
 
