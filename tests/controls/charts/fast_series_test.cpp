@@ -144,6 +144,21 @@ TEST_F(FastSeriesTest, ALongWaveIsDrawnOneStrokePerColumn) {
     for (int column : {xa + 1, (xa + xb) / 2, xb - 1}) EXPECT_GE(Red(column), stroke - 1) << column;
 }
 
+TEST_F(FastSeriesTest, AFlatColumnJoinsItsNeighbour) {
+    struct Flat : Wave {
+        void GetPointValues(int, int, double& maximum, double& minimum) override { maximum = minimum = 0.25; }
+    } wave;
+    series->y.source = &wave;
+    chart.BottomAxis()->SetMinMax(0, wave.count - 1);
+    chart.LeftAxis()->SetMinMax(-1, 1);
+    chart.Draw();
+    // One row drawn without gaps between the columns.
+    const int row = series->CalcYPosValue(0.25);
+    for (int column = series->CalcXPosValue(1) + 1; column < series->CalcXPosValue(wave.count - 1) - 1; ++column)
+        ASSERT_EQ(chart.GetInternalCanvas()->Pixel(column, row), clRed) << column;
+    EXPECT_EQ(Red(series->CalcXPosValue(wave.count / 2)), 1);
+}
+
 TEST_F(FastSeriesTest, FewerPointsThanColumnsJoinThePoints) {
     for (float v : {0.f, 1.f, 0.f, 1.f}) series->y.values->Add(v);
     chart.BottomAxis()->SetMinMax(0, 3);
