@@ -15,7 +15,30 @@ void vSerializeObject::GetSerObjName(AnsiString& name) {
     name = AnsiString();
 }
 
+void ReportError(const AnsiString& text) {
+    if (vErrorReporter* reporter = errorReporter.load()) reporter->Report(text);
+}
+
 void vWorkObject::NotificateDelete(vWorkObject* object) {
-    vErrorReporter* reporter = errorReporter.load();
-    if (reporter && object) reporter->Report(AnsiString("NotificateDelete not realized for") + object->name);
+    if (object) ReportError(AnsiString("NotificateDelete not realized for") + object->name);
+}
+
+void vWorkObject::Destroyng() {
+    if (destroyed) return;
+    if (refCount != 0) ReportError(AnsiString("Try delete obj with refCount>0 : ") + name);
+    for (vWorkObject*& other : linked) {
+        if (!other) continue;
+        other->NotificateDelete(this);
+        for (vWorkObject*& back : other->linked)
+            if (back == this) {
+                back = nullptr;
+                break;
+            }
+        other = nullptr;
+    }
+    destroyed = true;
+}
+
+vWorkObject::~vWorkObject() {
+    if (!destroyed) StopMessage("must be call Destroyng() in destructor in ancestor vWorkObject", "Stop");
 }
