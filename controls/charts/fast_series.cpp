@@ -1,6 +1,6 @@
 #include "fast_series.h"
 
-#include "controls/charts/chart_ext.h"
+#include "chart_ext.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_axis.h"
 

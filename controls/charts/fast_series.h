@@ -8,7 +8,7 @@
 // DoMoveFSeriesPoint draws the Y values of such a series with the mouse (a chart's OnMovePoint).
 //
 // Threads: the UI thread only.
-#include "controls/charts/v_chart_value_list.h"
+#include "v_chart_value_list.h"
 #include "platform/chart/chart_series.h"
 
 class TFSeries : public TCustomSeries {

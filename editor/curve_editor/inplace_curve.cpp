@@ -1,6 +1,6 @@
 #include "inplace_curve.h"
 
-#include "editor/curve_editor/proto_storage.h"
+#include "proto_storage.h"
 #include "editor/main_form/main_core.h"
 #include "platform/chart/chart.h"
 #include "platform/vcl/core/sys_utils.h"
