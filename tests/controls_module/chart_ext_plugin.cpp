@@ -1,81 +1,16 @@
 // A plug-in for the tests only: silent, with an editor that shows an extended chart
 // (test_chart.h) in the host's window.
-#include <cstring>
-#include <memory>
-#include <string>
-
+#include "form_plugin.h"
 #include "test_chart.h"
-#include "platform/vst/aeffeditor.h"
-#include "platform/vst/audioeffectx.h"
 #include "platform/vst/plugin_entry.h"
-#include "platform/x11/x11_editor_host.h"
 
 namespace {
 
-constexpr const char* kName = "ChartExtTest";
+const form_plugin::FormSpec kSpec{"ChartExtTest", vstFourCharCode('B', 'r', 'C', 'x'), chart_test::kWidth,
+                                  chart_test::kHeight,
+                                  [](TWinControl& form) { chart_test::BuildChart(*new TChartExt(&form)); }};
 
-class ChartEditor : public AEffEditor {
-public:
-    using AEffEditor::AEffEditor;
-    ~ChartEditor() override { close(); }
-
-    bool getRect(ERect** rect) override {
-        if (!rect) return false;
-        *rect = &rect_;
-        return true;
-    }
-
-    bool open(void* ptr) override {
-        form_ = std::make_unique<TWinControl>(nullptr);
-        form_->SetBounds(0, 0, chart_test::kWidth, chart_test::kHeight);
-        chart_test::BuildChart(*new TChartExt(form_.get()));
-        std::string error;
-        window_ = X11EditorHost::Open(reinterpret_cast<uintptr_t>(ptr), form_->Handle(), error);
-        if (!window_) {
-            form_.reset();
-            return false;
-        }
-        AEffEditor::open(ptr);
-        return true;
-    }
-
-    void close() override {
-        window_.reset();
-        form_.reset();
-        AEffEditor::close();
-    }
-
-    void idle() override {
-        if (window_) window_->Idle();
-    }
-
-private:
-    ERect rect_{0, 0, static_cast<VstInt16>(chart_test::kHeight), static_cast<VstInt16>(chart_test::kWidth)};
-    std::unique_ptr<TWinControl> form_;
-    std::unique_ptr<X11EditorHost> window_;
-};
-
-class ChartPlugin : public AudioEffectX {
-public:
-    explicit ChartPlugin(audioMasterCallback host) : AudioEffectX(host, 1, 0) {
-        setNumInputs(0);
-        setNumOutputs(2);
-        setUniqueID(vstFourCharCode('B', 'r', 'C', 'x'));
-        setEditor(new ChartEditor(this));
-    }
-
-    void processReplacing(float**, float** outputs, VstInt32 frames) override {
-        for (int channel = 0; channel < 2; ++channel)
-            for (VstInt32 i = 0; i < frames; ++i) outputs[channel][i] = 0;
-    }
-
-    bool getEffectName(char* name) override {
-        std::strcpy(name, kName);
-        return true;
-    }
-};
-
-AudioEffect* createEffectInstance(audioMasterCallback host) { return new ChartPlugin(host); }
+AudioEffect* createEffectInstance(audioMasterCallback host) { return new form_plugin::FormPlugin(host, kSpec); }
 
 }  // namespace
 

@@ -16,42 +16,11 @@
 
 #include "controls_module/test_chart.h"
 #include "support/temp_dir.h"
+#include "support/x11_screen.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The top-level window whose name is name, or 0.
-Window FindWindow(Display* display, const std::string& name) {
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* title = nullptr;
-        if (XFetchName(display, children[i], &title) && title) {
-            if (name == title) found = children[i];
-            XFree(title);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 300; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
-unsigned long ScreenPixel(Display* display, int x, int y) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
-}
 
 // The first column of a row of the PNG in the band's colour, or -1.
 int BandLeft(const std::string& png, int y) {
@@ -102,7 +71,7 @@ TEST(X11VsthostChart, ADraggedAxisScrollsTheChartInTheHostsWindow) {
         _exit(127);
     }
     Window window = 0;
-    const bool shown = WaitFor([&] { return (window = FindWindow(display, "vsthost: ChartExtTest")) != 0; });
+    const bool shown = WaitFor([&] { return (window = FindTopLevelWindow(display, "vsthost: ChartExtTest")) != 0; });
     int originX = 0, originY = 0;
     Window child = 0;
     if (shown) XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &originX, &originY, &child);

@@ -4,6 +4,7 @@
 #include "controls_module/test_periphery_form.h"
 #include "platform/win/windows/display_backend.h"
 #include "support/temp_dir.h"
+#include "support/x11_screen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,37 +25,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-Window FindWindow(Display* display, const std::string& name) {
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* title = nullptr;
-        if (XFetchName(display, children[i], &title) && title) {
-            if (name == title) found = children[i];
-            XFree(title);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 300; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
-unsigned long ScreenPixel(Display* display, int x, int y) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
-}
 
 unsigned long PngPixel(const std::string& png, int x, int y) {
     cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
@@ -112,7 +82,7 @@ TEST(X11VsthostPeriphery, DragScrollsTheFlexPanelAndAClickChoosesAPreset) {
         _exit(127);
     }
     Window window = 0;
-    const bool shown = WaitFor([&] { return (window = FindWindow(display, "vsthost: PeripheryTest")) != 0; });
+    const bool shown = WaitFor([&] { return (window = FindTopLevelWindow(display, "vsthost: PeripheryTest")) != 0; });
     int ox = 0, oy = 0;
     Window child = 0;
     if (shown) XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &ox, &oy, &child);
