@@ -112,9 +112,9 @@ OneChannelCache* vPatVisualCache::Channel(int channel) {
     return channels[static_cast<size_t>(channel)].get();
 }
 
-void vPatVisualCache::AddLines(int at, int count, int channel) {
+void vPatVisualCache::ShiftRows(int fromRow, int rowsCut, int rows, int channel) {
     if (channel == kAllChannels) {
-        for (int c = 0; c < ChannelCount(); ++c) AddLines(at, count, c);
+        for (int c = 0; c < ChannelCount(); ++c) ShiftRows(fromRow, rowsCut, rows, c);
         return;
     }
     OneChannelCache* cache = Channel(channel);
@@ -122,24 +122,15 @@ void vPatVisualCache::AddLines(int at, int count, int channel) {
     const int rowHeight = cache->GetOneRowH();
     for (int layer = 0; layer < 2; ++layer) {
         const int base = layer * cache->height;
-        const RECT band{0, base + at * rowHeight, cache->width, base + cache->height - count * rowHeight};
-        ScrollDC(cache->cacheDC, 0, count * rowHeight, &band, nullptr, nullptr, nullptr);
+        const RECT band{0, base + fromRow * rowHeight, cache->width, base + cache->height - rowsCut * rowHeight};
+        ScrollDC(cache->cacheDC, 0, rows * rowHeight, &band, nullptr, nullptr, nullptr);
     }
 }
 
+void vPatVisualCache::AddLines(int at, int count, int channel) { ShiftRows(at, count, count, channel); }
+
 void vPatVisualCache::RemoveLines(int first, int last, int channel) {
-    if (channel == kAllChannels) {
-        for (int c = 0; c < ChannelCount(); ++c) RemoveLines(first, last, c);
-        return;
-    }
-    OneChannelCache* cache = Channel(channel);
-    if (!cache || !cache->cacheDC) return;
-    const int rowHeight = cache->GetOneRowH();
-    for (int layer = 0; layer < 2; ++layer) {
-        const int base = layer * cache->height;
-        const RECT band{0, base + (last + 1) * rowHeight, cache->width, base + cache->height};
-        ScrollDC(cache->cacheDC, 0, (first - last - 1) * rowHeight, &band, nullptr, nullptr, nullptr);
-    }
+    ShiftRows(last + 1, 0, first - last - 1, channel);
 }
 
 void vPatVisualCache::AddLines2(int at, int count, ObjArray<bool>& hidden, int tag, std::vector<POINT>* repaint,

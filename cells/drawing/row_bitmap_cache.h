@@ -75,4 +75,9 @@ public:
                       int channel);
 
     std::vector<std::unique_ptr<OneChannelCache>> channels;
+
+private:
+    // Moves the rows from fromRow, less the last rowsCut rows, by rows rows (down when
+    // positive) in layers 0 and 1 of the channel, or of every channel.
+    void ShiftRows(int fromRow, int rowsCut, int rows, int channel);
 };
