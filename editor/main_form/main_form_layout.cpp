@@ -104,7 +104,12 @@ void TfrmMain::BuildLayout() {
     pnlKbdHold = MakePanel(this, pnlB, "pnlKbdHold", alClient);
     pnlMid = MakePanel(this, pnlK, "pnlMid", alClient);
     chA = Make<TChartExt>(this, pnlMid, "chA", alClient);
-    chA->BottomAxis()->SetMinMax(0, 120);
+    // The zone map: keys across, velocities up, drawn between 15 % and 85 % of the height.
+    chA->BottomAxis()->SetMinMax(24, 96);
+    chA->LeftAxis()->SetMinMax(0, 127);
+    chA->LeftAxis()->StartPosition = 15;
+    chA->LeftAxis()->EndPosition = 85;
+    chA->Legend.Visible = false;
     chA->Title.Visible = false;
 
     pnlMain = MakePanel(this, this, "pnlMain", alClient);
@@ -256,6 +261,9 @@ TMenuItem* TfrmMain::AddMenuItem(TPopupMenu* menu, const AnsiString& name, const
 }
 
 void TfrmMain::BuildMenus() {
+    popmOnWS = new TPopupMenu(this);
+    popmOnWS->SetName("popmOnWS");
+    AddMenuItem(popmOnWS, "miShiftBaseNote", "Shift Base Note for all waves...", nullptr);
     popmOnIList = new TPopupMenu(this);
     popmOnIList->SetName("popmOnIList");
     AddMenuItem(popmOnIList, "miCreateNewInstr", "Create", [this](TObject* s) { miCreateNewInstrClick(s); });
