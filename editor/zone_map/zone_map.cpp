@@ -7,7 +7,9 @@
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
 #include "instruments/samples/sample.h"
+#include "editor/stubs/keyboard_form.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/chart_tools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,17 @@ TChartAxis* VerticalAxis(vWSPat* pat) { return pat->shape->ParentChart()->LeftAx
 }  // namespace
 
 void TfrmMain::HookZoneMap() {
+    // The velocity bounds 0 and 127 as fixed lines.
+    for (double value : {0.0, 127.0}) {
+        auto* line = new TColorLineTool(this);
+        line->Axis = chA->LeftAxis();
+        line->Pen.Width = 2;
+        line->AllowDrag = false;
+        line->Value = value;
+        line->SetParentChart(chA);
+    }
+    chA->ChartHint = "\xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 \xec\xfb\xf8\xea\xe8 - \xec\xe5\xed\xfe";
+    chA->AxisHint = "\xcb\xe5\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 \xec\xfb\xf8\xea\xe8 - \xef\xe5\xf0\xe5\xe4\xe2\xe8\xe6\xe5\xed\xe8\xe5. \xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 - \xe8\xe7\xec\xe5\xed\xe5\xed\xe8\xe5 \xec\xe0\xf1\xf8\xf2\xe0\xe1\xe0 \xef\xee \xee\xf1\xe8.";
     chA->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { chAMouseDown(s, b, sh, x, y); };
     chA->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { chAMouseMove(s, sh, x, y); };
     chA->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { chAMouseUp(s, b, sh, x, y); };
@@ -38,6 +51,8 @@ void TfrmMain::HookZoneMap() {
     chA->OnAllowScroll = [this](TChartAxis* axis, double& lo, double& hi, bool& allow) {
         chAAllowScroll(axis, lo, hi, allow);
     };
+    // The keyboard follows the zone map's key range.
+    chA->OnScroll = chA->OnZoom = chA->OnUndoZoom = [this](TObject*) { Keyb->FollowLinked = true; };
 }
 
 void TfrmMain::ClearPats() {
@@ -229,7 +244,11 @@ void TfrmMain::chADblClickChart(TObject*, TMouseButton Button, TShiftState, int,
 }
 
 void TfrmMain::chAAllowScroll(TChartAxis*, double& AMin, double& AMax, bool& AllowScroll) {
-    if (AMax - AMin < 2) AllowScroll = false;
+    if (AMax - AMin < 2) {
+        AllowScroll = false;
+        return;
+    }
+    Keyb->FollowLinked = true;
 }
 
 void TfrmMain::UpdatePatCursor(int x, int y) {
@@ -237,10 +256,7 @@ void TfrmMain::UpdatePatCursor(int x, int y) {
     const int hit = pat ? PatHit : vInplaceCurve::htNone;
     if (hit == vInplaceCurve::htBody) {
         chA->Cursor = crHandPoint;
-        chA->Hint = "\xcf\xe5\xf0\xe5\xec\xe5\xf9\xe0\xe9\xf2\xe5 \xee\xf0\xe4\xe5\xf0 \xe2 \xed\xf3\xe6\xed\xf3\xfe "
-                    "\xef\xee\xe7\xe8\xf6\xe8\xfe. \xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 \xec\xfb\xf8\xea\xe8 - "
-                    "\xec\xe5\xed\xfe. \xc4\xe2\xee\xe9\xed\xee\xe9 \xf9\xe5\xeb\xf7\xe5\xea - "
-                    "\xf0\xe5\xe4\xe0\xea\xf2\xe8\xf0\xee\xe2\xe0\xf2\xfc.";
+        chA->Hint = "\xcf\xe5\xf0\xe5\xec\xe5\xf9\xe0\xe9\xf2\xe5 \xee\xf0\xe4\xe5\xf0 \xe2 \xed\xf3\xe6\xed\xf3\xfe \xef\xee\xe7\xe8\xf6\xe8\xfe. \xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 \xec\xfb\xf8\xea\xe8 - \xec\xe5\xed\xfe. \xc4\xe2\xee\xe9\xed\xee\xe9 \xf9\xe5\xeb\xf7\xe5\xea - \xf0\xe5\xe4\xe0\xea\xf2\xe8\xf0\xee\xe2\xe0\xf2\xfc.";
         return;
     }
     chA->Hint = "";

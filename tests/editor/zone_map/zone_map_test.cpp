@@ -2,6 +2,7 @@
 // the chart's own axes.
 #include "controls/charts/chart_ext.h"
 #include "editor/form_fixture.h"
+#include "editor/stubs/keyboard_form.h"
 #include "editor/zone_map/ws_pat.h"
 #include "platform/chart/chart.h"
 
@@ -220,9 +221,11 @@ TEST_F(ZoneMap, AScrollNarrowerThanTwoKeysIsRefusedAndTheMapNeverZoomsByARectang
     double lo = 60, hi = 61.5;
     chart()->OnAllowScroll(chart()->BottomAxis(), lo, hi, allow);
     EXPECT_FALSE(allow);
+    form->Keyb->FollowLinked = false;
     allow = true, hi = 62;
     chart()->OnAllowScroll(chart()->BottomAxis(), lo, hi, allow);
     EXPECT_TRUE(allow);
+    EXPECT_TRUE(form->Keyb->FollowLinked);  // the keyboard follows the allowed scroll
     chart()->OnBeforeZoom(chart(), allow);
     EXPECT_FALSE(allow);
 }
