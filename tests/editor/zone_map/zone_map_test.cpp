@@ -215,6 +215,22 @@ TEST_F(ZoneMap, ARightClickOpensTheZoneMenuOnlyWithAnActiveZoneAndNoModifier) {
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(ZoneMap, TheCursorShowsWhatAPressOnTheSelectedZoneWouldGrab) {
+    Show({{40, 59, 0, 127}, {80, 99, 0, 127}});
+    Select(0);
+    struct Case {
+        double key, vel;
+        TCursor cursor;
+        bool hint;
+    } cases[] = {{50, 64, crHandPoint, true}, {60, 64, crSizeWE, false}, {40, 64, crSizeWE, false},
+                 {90, 64, 6, false}};  // the unselected zone shows nothing
+    for (const Case& c : cases) {
+        Move(px(c.key) - (c.key == 60 ? 1 : 0), py(c.vel));
+        EXPECT_EQ(chart()->Cursor, c.cursor) << c.key;
+        EXPECT_EQ(chart()->Hint.IsEmpty(), !c.hint) << c.key;
+    }
+}
+
 TEST_F(ZoneMap, AScrollNarrowerThanTwoKeysIsRefusedAndTheMapNeverZoomsByARectangle) {
     Show({});
     bool allow = true;
