@@ -111,6 +111,16 @@ void TfrmMain::BuildLayout() {
     chA->LeftAxis()->EndPosition = 85;
     chA->Legend.Visible = false;
     chA->Title.Visible = false;
+    chA->SetColor(clWhite);
+    chA->Gradient.Visible = true;
+    chA->Gradient.Direction = gdRadial;
+    chA->Gradient.StartColor = TColor(14066776);
+    chA->Gradient.MidColor = clSilver;
+    chA->Gradient.EndColor = clWhite;
+    chA->Zoom.MinimumPixels = 4;
+    chA->Zoom.Pen.Color = clBlack;
+    chA->Zoom.Pen.Style = psDot;
+    chA->Zoom.Pen.Mode = pmNotXor;
 
     pnlMain = MakePanel(this, this, "pnlMain", alClient);
     pnlIList = MakePanel(this, pnlMain, "pnlIList", alRight, 109);
