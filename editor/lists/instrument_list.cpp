@@ -89,6 +89,7 @@ void TfrmMain::ShowInstrument(int row, bool force) {
     CurInstr = row;
     CurBank = cbBankSel->ItemIndex();
     vInstr* instr = GetCurrentInstr();
+    ClearPats();  // unlinks the samples of the instrument shown so far
     shownInstr_ = instr;
     shownBank_ = CurBank;
     shownRow_ = row;

@@ -1,6 +1,8 @@
 // The main form's construction, destruction and the first filling for the host.
 #include "main_form.h"
 
+#include "editor/zone_map/ws_pat.h"
+
 #include "controls/charts/chart_ext.h"
 #include "controls/knobs/knob.h"
 #include "controls/grids/v_string_grid.h"
@@ -76,6 +78,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
         octaveBands[i] = band;
     }
 
+    HookZoneMap();
     BuildGotoLetterMenu();  // 15
     LastFocused = nullptr;  // 17
     for (TKnob* knob : {knbNoteFade, knbGlideSpeed, knbNotePanRandOff, knbNotePanRandScale, knbFreqShiftScale,
@@ -100,6 +103,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormDestroy(TObject*) {
+    ClearPats();
     delete Core;
     Core = nullptr;
     if (Keyb) Keyb->LinkedChart = nullptr;

@@ -13,6 +13,7 @@
 // through its editor object, which serves those calls at its idle call.
 #include <cstdint>
 
+#include "foundation/dual_list.h"
 #include "foundation/obj_list.h"
 #include "instruments/model/instr.h"
 #include "platform/vcl/controls/buttons.h"
@@ -25,6 +26,7 @@
 #include "platform/vcl/controls/stdctrls.h"
 #include "platform/vcl/core/wide_string.h"
 
+class TChartAxis;
 class TChartExt;
 class TColorBandTool;
 class TImager;
@@ -38,6 +40,7 @@ class TfrmObjLib;
 class vMainCore;
 class vSample;
 class vSampler;
+class vWSPat;
 class vInstrLibrary;
 class xFile;
 struct FormCfgRecord;
@@ -77,7 +80,6 @@ public:
     bool CheckWaveFile(const AnsiString& path);
     vSample* LoadWaveToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
     vProf* LoadProfileToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
-    void RebuildZoneRects() {}
     void BuildGotoLetterMenu();
     void GotoLetterClick(TObject* Sender);
     static AnsiString GetProfileName(const vProf* profile);
@@ -145,6 +147,23 @@ public:
     void ShowBaseToneName();
     void RefreshPropPanels();
 
+    // The zone map chA (editor/zone_map/): one rectangle per sample of the shown instrument.
+    // Empties Pats (forgetting every link into it) and makes a zone per occupied slot.
+    void RebuildZoneRects();
+    void RefreshZoneLabels();
+    vWSPat* AddPat(vWSPat* pat, vSample* sample);
+    void SelectPat(vWSPat* pat);
+    void SetActivePat(vWSPat* pat) { ActivePat = pat; }
+    void SelectWaveOfActivePat();
+    void UpdatePatCursor(int x, int y);
+    void SavePatStarts();
+    void BeginPatDrag(int x, int y);
+    void chAMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void chAMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void chAMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void chADblClickChart(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void chAAllowScroll(TChartAxis* Sender, double& AMin, double& AMax, bool& AllowScroll);
+
     // The idle pass (main_form_idle.cpp) and the members later parts fill in.
     void EditorIdle();
     void SetCurveTempo(double) {}
@@ -154,7 +173,6 @@ public:
     void RefreshProfileAndFilter() {}
     void PreviewLibItem() {}
     void ApplySharedLibChoice() {}
-    void RefreshZoneLabels() {}
     bool LoadLibraryItem(const AnsiString&, const AnsiString&, vInstr*, int) { return false; }
 
     // State.
@@ -183,6 +201,18 @@ public:
     int ShownVoices = 0;
     int ShownTotal = 0;
 
+    // The zone map's state.
+    vDualList<vWSPat> Pats;
+    vWSPat* ActivePat = nullptr;
+    vWSPat* HoverPat = nullptr;
+    vWSPat* MovePat = nullptr;
+    vWSPat* SizePat = nullptr;
+    int PatHit = 0;
+    int PressX = 0, PressY = 0;
+    bool DragStarted = false;
+    double PressKey = 0, PressVel = 0;
+    bool RightPress = false;
+
     // Containers (the layout of main_form_layout.cpp).
     TPanel *pnlKeys, *pnlK, *pnlMid, *pnlB, *pnlLK, *pnlKbdHold, *pnlMain, *pnlIList, *pnlTop, *pnlWaCu,
         *pnlHold, *pnlBHold, *pnlWv, *pnlC, *pnlOpt1, *pnlAddOpt, *pnlSetup, *pnlInstrProp, *pnlWaveProp,
@@ -201,7 +231,7 @@ public:
     TCheckBox *cbUseLetters, *cbAutoloadToEditor, *cbAutoShiftDown;
     TKnob *knbNoteFade, *knbGlideSpeed, *knbFreqShiftScale, *knbNotePanRandOff, *knbNotePanRandScale,
         *knbQuality, *knbInstrFreqShift, *knbWaveFreqShift, *knbWaveDefVol, *knbWaveVol;
-    TPopupMenu *popmOnIList, *popmOnWList, *popmOnPList, *popmCurvesSel;
+    TPopupMenu *popmOnWS, *popmOnIList, *popmOnWList, *popmOnPList, *popmCurvesSel;
     TMenuItem* miGotoLetter;
     TOpenDialog *dlgOpenProf, *dlgOpenInstrOrWave, *dlgOpenLib, *dlgOpenWave;
     TSaveDialog *dlgSaveI, *dlgSaveP, *dlgSaveW;
@@ -228,6 +258,11 @@ private:
     void OpenCellEditor(TVStringGrid* grid);
     void RowFromDropPoint(TVStringGrid* grid, POINT pt);
     void ChooseBank(int bank, bool showInstrument);
+    void HookZoneMap();
+    void ClearPats();
+    // The zone of the two-pass search at (x, y) (the active zone first); sets PatHit and
+    // HoverPat on the way. stopAtHit: the press's search, else the cursor feedback's.
+    vWSPat* FindPatAt(int x, int y, bool stopAtHit);
 
     vInstr* shownInstr_ = nullptr;  // compared only; see GetShownInstr
     int shownBank_ = -1;

@@ -104,8 +104,23 @@ void TfrmMain::BuildLayout() {
     pnlKbdHold = MakePanel(this, pnlB, "pnlKbdHold", alClient);
     pnlMid = MakePanel(this, pnlK, "pnlMid", alClient);
     chA = Make<TChartExt>(this, pnlMid, "chA", alClient);
-    chA->BottomAxis()->SetMinMax(0, 120);
+    // The zone map: keys across, velocities up, drawn between 15 % and 85 % of the height.
+    chA->BottomAxis()->SetMinMax(24, 96);
+    chA->LeftAxis()->SetMinMax(0, 127);
+    chA->LeftAxis()->StartPosition = 15;
+    chA->LeftAxis()->EndPosition = 85;
+    chA->Legend.Visible = false;
     chA->Title.Visible = false;
+    chA->SetColor(clWhite);
+    chA->Gradient.Visible = true;
+    chA->Gradient.Direction = gdRadial;
+    chA->Gradient.StartColor = TColor(14066776);
+    chA->Gradient.MidColor = clSilver;
+    chA->Gradient.EndColor = clWhite;
+    chA->Zoom.MinimumPixels = 4;
+    chA->Zoom.Pen.Color = clBlack;
+    chA->Zoom.Pen.Style = psDot;
+    chA->Zoom.Pen.Mode = pmNotXor;
 
     pnlMain = MakePanel(this, this, "pnlMain", alClient);
     pnlIList = MakePanel(this, pnlMain, "pnlIList", alRight, 109);
@@ -256,6 +271,9 @@ TMenuItem* TfrmMain::AddMenuItem(TPopupMenu* menu, const AnsiString& name, const
 }
 
 void TfrmMain::BuildMenus() {
+    popmOnWS = new TPopupMenu(this);
+    popmOnWS->SetName("popmOnWS");
+    AddMenuItem(popmOnWS, "miShiftBaseNote", "Shift Base Note for all waves...", nullptr);
     popmOnIList = new TPopupMenu(this);
     popmOnIList->SetName("popmOnIList");
     AddMenuItem(popmOnIList, "miCreateNewInstr", "Create", [this](TObject* s) { miCreateNewInstrClick(s); });

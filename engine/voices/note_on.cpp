@@ -47,9 +47,11 @@ int32_t SelectSamples(vInstr& instr, int32_t key, int32_t velocity, vSample* (&l
     for (int32_t i = 0; i < tableSize && count < kMaxLayers; ++i) {
         vSample* sample = instr.GetSample(i);
         if (!sample) continue;
-        const vSampleHeader& header = sample->header;
-        if (key < header.keyLow || key > header.keyHigh) continue;
-        if (velocity < header.velocityLow || velocity > header.velocityHigh) continue;
+        vSampleHeader& header = sample->header;
+        // The editor writes each bound whole while notes play.
+        const auto bound = [](uint8_t& b) { return std::atomic_ref<uint8_t>(b).load(std::memory_order_relaxed); };
+        if (key < bound(header.keyLow) || key > bound(header.keyHigh)) continue;
+        if (velocity < bound(header.velocityLow) || velocity > bound(header.velocityHigh)) continue;
         list[count++] = sample;
     }
     list[count] = nullptr;

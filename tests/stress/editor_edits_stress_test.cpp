@@ -8,6 +8,9 @@
 
 #include "editor/form_fixture.h"
 #include "controls/knobs/knob.h"
+#include "controls/charts/chart_ext.h"
+#include "editor/zone_map/ws_pat.h"
+#include "platform/chart/chart.h"
 #include "editor/item_files/profile_files.h"
 #include "storage/files/replace_file.h"
 #include "audio_thread.h"
@@ -147,6 +150,34 @@ TEST_F(EditorEdits, MemoryOptimisedAndTheTickLengthTurned) {
     });
     play.sampler.diskLibrary = false;
     play.sampler.pathBlock.path[0] = '\0';
+}
+
+// The zone map's rectangles dragged and resized while their samples play: each key and
+// velocity bound a note-on reads is written whole.
+TEST_F(EditorEdits, ZoneRectanglesDraggedAndResized) {
+    TChartExt* chart = form->chA;
+    chart->BottomAxis()->SetMinMax(0, 128);
+    chart->RecalcLayout();
+    ASSERT_EQ(form->Pats.GetCount(), 3);
+    TChartAxis* keys = chart->BottomAxis();
+    const int y = chart->LeftAxis()->CalcPosValue(64);
+    Stress([&](int64_t n) {
+        vWSPat* pat = form->Pats[static_cast<int>(n % 3)];
+        form->ActivePat = pat;
+        form->SelectPat(pat);
+        const double middle = (pat->GetStart() + pat->GetEnd()) / 2;
+        // A body drag of up to 10 keys either way, or a drag of the right edge.
+        const int from = n % 2 ? keys->CalcPosValue(middle) : keys->CalcPosValue(pat->GetEnd()) - 1;
+        const int to = keys->CalcPosValue(middle + static_cast<double>(n % 21 - 10));
+        form->chAMouseDown(chart, mbLeft, 0, from, y);
+        form->chAMouseMove(chart, 0, to, y + static_cast<int>(n % 7) - 3);
+        form->chAMouseUp(chart, mbLeft, 0, to, y);
+    });
+    for (int i = 0; i < 3; ++i) {
+        const vSampleHeader& h = Played()->GetSample(i)->header;
+        EXPECT_LE(h.keyLow, h.keyHigh);
+        EXPECT_LT(h.velocityLow, h.velocityHigh);
+    }
 }
 
 }  // namespace
