@@ -95,22 +95,31 @@ TEST_F(DelayedLoad, AHostThatOnlyRendersHearsTheFirstNote) {
 }
 
 TEST(DelayedLoadEnd, AWaitingNoteEndsSilentlyWhenItsReadCannotSucceed) {
+    // The file is spoiled before the note asks for it, and the note off comes in the note's
+    // own event list: the worker may read as soon as asked.
+    enum When { kBeforeTheNote, kWithTheNote, kAfterTheNote };
     struct Case {
         const char* what;
-        std::function<void(LibraryPlay&)> before;  // after the note on, before the read
+        When when;
+        std::function<void(LibraryPlay&)> action;
     } cases[] = {
-        {"note off while waiting", [](LibraryPlay& t) { t.play.Send({NoteOff(60)}); }},
-        {"file removed", [](LibraryPlay& t) { fs::remove(t.wave); }},
-        {"file damaged",
+        {"note off while waiting", kWithTheNote, nullptr},
+        {"file removed", kBeforeTheNote, [](LibraryPlay& t) { fs::remove(t.wave); }},
+        {"file damaged", kBeforeTheNote,
          [](LibraryPlay& t) { std::ofstream(t.wave, std::ios::binary | std::ios::trunc) << "RIFF but no wave"; }},
-        {"sample deleted", [](LibraryPlay& t) { t.play.sampler.ownLibrary->GetInstr(0, 0)->DeleteSample(0); }},
+        {"sample deleted", kAfterTheNote,
+         [](LibraryPlay& t) { t.play.sampler.ownLibrary->GetInstr(0, 0)->DeleteSample(0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LibraryPlay t;
         ASSERT_NE(t.sample, nullptr);
-        t.play.Send({NoteOn(60)});
-        c.before(t);
+        if (c.when == kBeforeTheNote) c.action(t);
+        if (c.when == kWithTheNote)
+            t.play.Send({NoteOn(60), NoteOff(60)});
+        else
+            t.play.Send({NoteOn(60)});
+        if (c.when == kAfterTheNote) c.action(t);
         LibraryPlay::WaitForWorker();
         t.play.RenderFor(4 * kBlock, kBlock);
         EXPECT_EQ(t.PeakSince(0), 0.0f);
