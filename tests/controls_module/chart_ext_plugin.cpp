@@ -6,11 +6,11 @@
 
 namespace {
 
-const form_plugin::FormSpec kSpec{"ChartExtTest", vstFourCharCode('B', 'r', 'C', 'x'), chart_test::kWidth,
+const form_plugin::FormRecipe kRecipe{"ChartExtTest", vstFourCharCode('B', 'r', 'C', 'x'), chart_test::kWidth,
                                   chart_test::kHeight,
                                   [](TWinControl& form) { chart_test::BuildChart(*new TChartExt(&form)); }};
 
-AudioEffect* createEffectInstance(audioMasterCallback host) { return new form_plugin::FormPlugin(host, kSpec); }
+AudioEffect* createEffectInstance(audioMasterCallback host) { return new form_plugin::FormPlugin(host, kRecipe); }
 
 }  // namespace
 

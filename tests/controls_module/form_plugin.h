@@ -14,7 +14,7 @@
 namespace form_plugin {
 
 // What a test plug-in shows: its name, its id, its editor's size and how its form is filled.
-struct FormSpec {
+struct FormRecipe {
     const char* name;
     VstInt32 uniqueId;
     int width;
@@ -24,9 +24,9 @@ struct FormSpec {
 
 class FormEditor : public AEffEditor {
 public:
-    FormEditor(AudioEffect* effect, const FormSpec& spec)
-        : AEffEditor(effect), spec_(spec),
-          rect_{0, 0, static_cast<VstInt16>(spec.height), static_cast<VstInt16>(spec.width)} {}
+    FormEditor(AudioEffect* effect, const FormRecipe& recipe)
+        : AEffEditor(effect), recipe_(recipe),
+          rect_{0, 0, static_cast<VstInt16>(recipe.height), static_cast<VstInt16>(recipe.width)} {}
     ~FormEditor() override { close(); }
 
     bool getRect(ERect** rect) override {
@@ -37,8 +37,8 @@ public:
 
     bool open(void* ptr) override {
         form_ = std::make_unique<TWinControl>(nullptr);
-        form_->SetBounds(0, 0, spec_.width, spec_.height);
-        spec_.build(*form_);
+        form_->SetBounds(0, 0, recipe_.width, recipe_.height);
+        recipe_.build(*form_);
         std::string error;
         window_ = X11EditorHost::Open(reinterpret_cast<uintptr_t>(ptr), form_->Handle(), error);
         if (!window_) {
@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    const FormSpec& spec_;
+    const FormRecipe& recipe_;
     ERect rect_;
     std::unique_ptr<TWinControl> form_;
     std::unique_ptr<X11EditorHost> window_;
@@ -68,11 +68,11 @@ private:
 
 class FormPlugin : public AudioEffectX {
 public:
-    FormPlugin(audioMasterCallback host, const FormSpec& spec) : AudioEffectX(host, 1, 0), spec_(spec) {
+    FormPlugin(audioMasterCallback host, const FormRecipe& recipe) : AudioEffectX(host, 1, 0), recipe_(recipe) {
         setNumInputs(0);
         setNumOutputs(2);
-        setUniqueID(spec.uniqueId);
-        setEditor(new FormEditor(this, spec));
+        setUniqueID(recipe.uniqueId);
+        setEditor(new FormEditor(this, recipe));
     }
 
     void processReplacing(float**, float** outputs, VstInt32 frames) override {
@@ -81,12 +81,12 @@ public:
     }
 
     bool getEffectName(char* name) override {
-        std::strcpy(name, spec_.name);
+        std::strcpy(name, recipe_.name);
         return true;
     }
 
 private:
-    const FormSpec& spec_;
+    const FormRecipe& recipe_;
 };
 
 }  // namespace form_plugin

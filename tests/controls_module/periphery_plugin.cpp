@@ -9,13 +9,13 @@
 
 namespace {
 
-const form_plugin::FormSpec kSpec{"PeripheryTest", vstFourCharCode('B', 'r', 'P', 'f'), periphery_test::kWidth,
+const form_plugin::FormRecipe kRecipe{"PeripheryTest", vstFourCharCode('B', 'r', 'P', 'f'), periphery_test::kWidth,
                                   periphery_test::kHeight, [](TWinControl& form) {
                                       const char* presets = std::getenv("BROVANTA_PERIPHERY_PRESETS");
                                       periphery_test::Build(form, presets ? presets : "");
                                   }};
 
-AudioEffect* createEffectInstance(audioMasterCallback host) { return new form_plugin::FormPlugin(host, kSpec); }
+AudioEffect* createEffectInstance(audioMasterCallback host) { return new form_plugin::FormPlugin(host, kRecipe); }
 
 }  // namespace
 
