@@ -7,7 +7,7 @@
 #include "controls/knobs/knob.h"
 #include "controls/grids/v_string_grid.h"
 #include "main_core.h"
-#include "editor/stubs/curve_editor_form.h"
+#include "editor/curve_editor/curve_editor_form.h"
 #include "editor/stubs/keyboard_form.h"
 #include "editor/stubs/object_library_form.h"
 #include "engine/library/lib_joiner.h"

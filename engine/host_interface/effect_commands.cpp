@@ -3,6 +3,7 @@
 // Stored words keep their parameters until the next word of the code; only the codes
 // whose mask bits are set act. Audio thread; allocates nothing.
 #include "tolvsampler.h"
+#include "instruments/live_edit/whole_field.h"
 #include "engine/voices/wchanel.h"
 #include "instruments/model/instr.h"
 #include "instruments/samples/sample.h"
@@ -73,8 +74,8 @@ float FadeTicks(double seconds, double tickSeconds) {
 void SetPlayDirection(WInst& voice, int32_t x, int32_t y) {
     voice.SetStartDelay(x);
     const int32_t length = voice.PlayableLength();
-    const int32_t start = voice.zone ? voice.zone->record.start : 0;
-    const int32_t end = voice.zone ? voice.zone->record.end : length - 1;
+    const int32_t start = voice.zone ? ReadWhole(voice.zone->record.start) : 0;
+    const int32_t end = voice.zone ? ReadWhole(voice.zone->record.end) : length - 1;
     int32_t position;
     if (y != 0) {
         voice.flags |= vWObject::kReversePlay | vWObject::kMovingBackwards;

@@ -2,6 +2,7 @@
 // delay, region, curves, filter coefficients, gains) before its samples are rendered, and
 // the renderer's own set-up (zone, region, bounds, gains), kept here to be inlined.
 #include "std_res.h"
+#include "instruments/live_edit/whole_field.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/voices/wchanel.h"
 #include "winst_render.h"
@@ -103,13 +104,14 @@ void vVoiceRenderer::ReadZone(const vWaveZone* from) {
         return;
     }
     const vWaveZoneRecord& record = from->record;
-    zone.nextId = record.nextId;
-    zone.loopType = record.loopType;
-    zone.loopEnabled = record.loopEnabled != 0;
-    zone.start = record.start;
-    zone.loopStart = record.loopStart;
-    zone.end = record.end;
-    zone.sustain = record.sustain != 0;
+    // The editor may be changing the zone: each field is read whole.
+    zone.nextId = ReadWhole(record.nextId);
+    zone.loopType = ReadWhole(record.loopType);
+    zone.loopEnabled = ReadWhole(record.loopEnabled) != 0;
+    zone.start = ReadWhole(record.start);
+    zone.loopStart = ReadWhole(record.loopStart);
+    zone.end = ReadWhole(record.end);
+    zone.sustain = ReadWhole(record.sustain) != 0;
 }
 
 void vVoiceRenderer::SetRegion(int64_t maxBound) {

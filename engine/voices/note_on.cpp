@@ -1,6 +1,7 @@
 // Note on: the choice of instrument, the key map, legato, the layering of up to five
 // samples and the set-up of each voice. Audio thread; allocates nothing.
 #include "engine/library/lib_joiner.h"
+#include "instruments/live_edit/whole_field.h"
 #include "note_pan.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
@@ -160,7 +161,7 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
 
     const int32_t length = sample.GetLength();
     voice.zone = sample.FindZone(0);
-    const int32_t start = std::clamp(voice.zone ? voice.zone->record.start : 0, 0, length - 1);
+    const int32_t start = std::clamp(voice.zone ? ReadWhole(voice.zone->record.start) : 0, 0, length - 1);
     voice.phasePosition = static_cast<uint32_t>(start);
     voice.phaseFraction = 0;
     voice.endAtStart = 0;

@@ -1,5 +1,6 @@
 // The voice record's own operations: what note on sets up and the chord and layer lists.
 #include "winst.h"
+#include "instruments/live_edit/whole_field.h"
 
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
@@ -73,12 +74,12 @@ void WInst::SelectProfileAndZone(vInstr* instr, int32_t zoneNumber, int32_t prof
         if (!chosen) chosen = sample->FindZone(0);
         zone = chosen;
         const int32_t length = PlayableLength();
-        int32_t start = chosen ? chosen->record.start : 0;
+        int32_t start = chosen ? ReadWhole(chosen->record.start) : 0;
         if (start < 0) start = 0;
         if (start >= length) start = length > 0 ? length - 1 : 0;
         phasePosition = static_cast<uint32_t>(start);
         phaseFraction = 0;
-        if (chosen && chosen->record.loopType != vWaveZoneRecord::kNoLoop) endAtStart = 0;
+        if (chosen && ReadWhole(chosen->record.loopType) != vWaveZoneRecord::kNoLoop) endAtStart = 0;
     }
     const vInstr::vProf* chosenProfile = instr->GetProfile(profileIndex);
     curveFlags = chosenProfile ? chosenProfile->record.curveFlags : 0;

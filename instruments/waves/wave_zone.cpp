@@ -1,4 +1,5 @@
 #include "wave_zone.h"
+#include "instruments/live_edit/whole_field.h"
 
 #include "instruments/samples/sample.h"
 
@@ -12,9 +13,10 @@ void vWaveZone::SetRange(int32_t start, int32_t loopStart, int32_t end) {
     if (start < 0 || start >= storedLength) start = 0;
     if (loopStart < start || loopStart > end)
         loopStart = static_cast<int32_t>((static_cast<int64_t>(start) + end) >> 1);
-    record.start = start;
-    record.loopStart = loopStart;
-    record.end = end;
+    // A voice may be reading the zone: each bound is written whole.
+    WriteWhole(record.start, start);
+    WriteWhole(record.loopStart, loopStart);
+    WriteWhole(record.end, end);
 }
 
-void vWaveZone::ApplyRange() { SetRange(record.start, record.loopStart, record.end); }
+void vWaveZone::ApplyRange() { SetRange(ReadWhole(record.start), ReadWhole(record.loopStart), ReadWhole(record.end)); }
