@@ -10,6 +10,7 @@
 #include "editor/main_form/main_core.h"
 #include "instruments/curves/param_curve.h"
 #include "instruments/curves/param_curve_names.h"
+#include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample.h"
 
 namespace {
@@ -46,7 +47,7 @@ void TfrmCurveEd::RebuildZones() {
                 vCZone* zone = Curve->GetZone(id);
                 // A curve without the zone shows none for it.
                 if (!zone) continue;
-                zone->record.enabled = shown ? 1 : 0;
+                WriteWhole<int32_t>(zone->record.enabled, shown ? 1 : 0);
                 if (!shown) continue;
                 auto* z = new vOneZ(this);
                 z->name = GetZonePhaseName(Zones.GetCount() + 1);

@@ -4,6 +4,29 @@
 #include <bit>
 #include <limits>
 
+#include "instruments/live_edit/whole_field.h"
+
+namespace {
+
+// The fields of a zone the editor may be changing, each read whole.
+vCZoneRecord ZoneSnapshot(const vCZoneRecord& r) {
+    vCZoneRecord s;
+    s.id = ReadWhole(r.id);
+    s.nextId = ReadWhole(r.nextId);
+    s.loopType = ReadWhole(r.loopType);
+    s.enabled = ReadWhole(r.enabled);
+    s.holdAtEnd = ReadWhole(r.holdAtEnd);
+    s.startX = ReadWhole(r.startX);
+    s.endX = ReadWhole(r.endX);
+    s.startIndex = ReadWhole(r.startIndex);
+    s.endIndex = ReadWhole(r.endIndex);
+    s.loopX = ReadWhole(r.loopX);
+    s.loopIndex = ReadWhole(r.loopIndex);
+    return s;
+}
+
+}  // namespace
+
 void vCurveInst::Init(vParamCurve* onCurve) {
     curve = onCurve;
     if (curve) curve->reach.Mark();
@@ -27,8 +50,8 @@ void vCurveInst::JumpToZone(int32_t id, float newSpeed, float newMaxChange) {
     zone = curve->GetZone(id);
     if (!zone) zone = curve->FirstZone();
     if (zone) {
-        position = zone->record.startX;
-        segment = zone->record.startIndex;
+        position = ReadWhole(zone->record.startX);
+        segment = ReadWhole(zone->record.startIndex);
     }
 }
 
@@ -91,7 +114,8 @@ void vCurveInst::TakeSpan(uint32_t revision, const vCurvePoints& points) {
     if (!forward || segment < 0 || segment >= n) return;
     const float* xs = points.xs.get();
     const float* ys = points.ys.get();
-    const vCZoneRecord* z = zone ? &zone->record : nullptr;
+    const vCZoneRecord snapshot = zone ? ZoneSnapshot(zone->record) : vCZoneRecord{};
+    const vCZoneRecord* z = zone ? &snapshot : nullptr;
     const float first = xs[0];
     if (!FlushProof(first)) return;
     if (segment == n - 1) {
@@ -130,7 +154,8 @@ vCurveInst::Outcome vCurveInst::StepOnce(const vCurvePoints& points) {
         points.FindSegment(static_cast<float>(position), lo, hi);
         segment = lo == vParamCurve::kBeforeFirst ? 0 : lo == vParamCurve::kAtOrAfterLast ? n - 1 : lo;
     }
-    const vCZoneRecord* z = zone ? &zone->record : nullptr;
+    const vCZoneRecord snapshot = zone ? ZoneSnapshot(zone->record) : vCZoneRecord{};
+    const vCZoneRecord* z = zone ? &snapshot : nullptr;
 
     if (forward) {
         position += step;

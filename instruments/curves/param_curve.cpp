@@ -1,4 +1,5 @@
 #include "param_curve.h"
+#include "instruments/live_edit/whole_field.h"
 
 #include "instruments/live_edit/audio_readers.h"
 #include "curve_inst.h"
@@ -141,9 +142,9 @@ vCZone* vParamCurve::FirstZone() const {
 int32_t vParamCurve::SetZone(int32_t loopType, int32_t id, float start, float loopX, float end, int32_t enabled) {
     if (!vCZone::IsValidId(id)) return 0;
     if (vCZone* zone = GetZone(id)) {
-        zone->record.loopType = loopType;
+        WriteWhole(zone->record.loopType, loopType);
         zone->SetBounds(start, loopX, end);
-        zone->record.enabled = enabled;
+        WriteWhole(zone->record.enabled, enabled);
         MarkRevised();
         return 0;
     }
@@ -182,7 +183,7 @@ int32_t vParamCurve::DeleteZone(int32_t id) {
     if (reach.Ever()) vAudioReaders::EndVoicesReaching(doomed);
     zones.DeleteRange(position, position);
     for (int32_t i = 0; i < zones.GetCount(); ++i)
-        if (zones[i] && zones[i]->record.nextId == id) zones[i]->record.nextId = vCZoneRecord::kNoZone;
+        if (zones[i] && zones[i]->record.nextId == id) WriteWhole(zones[i]->record.nextId, vCZoneRecord::kNoZone);
     RebuildZoneIdTable();
     return 0;
 }
@@ -220,10 +221,10 @@ void vParamCurve::SetDefaultZones() {
 }
 
 void vParamCurve::ResetLoopZoneStart(vCZone& zone) const {
-    zone.record.startX = 0.0f;
+    WriteWhole(zone.record.startX, 0.0f);
     int32_t lo, hi;
     FindSegment(0.0f, lo, hi);
-    zone.record.startIndex = lo == kBeforeFirst ? 0 : lo == kAtOrAfterLast ? PointCount() - 1 : lo;
+    WriteWhole(zone.record.startIndex, lo == kBeforeFirst ? 0 : lo == kAtOrAfterLast ? PointCount() - 1 : lo);
 }
 
 void vParamCurve::UpdateSustainZones() {
@@ -237,29 +238,29 @@ void vParamCurve::UpdateSustainZones() {
     if (record.flags & vCurveRecord::kSustain) {
         if (l.loopX >= s.endX) {
             SetZone(l.loopType, kLoopZone, s.endX, l.loopX, l.endX, l.enabled);
-            s.nextId = kLoopZone;
-            s.enabled = 1;
-            l.enabled = loop ? 1 : 0;
+            WriteWhole<int32_t>(s.nextId, kLoopZone);
+            WriteWhole<int32_t>(s.enabled, 1);
+            WriteWhole<int32_t>(l.enabled, loop ? 1 : 0);
         } else if (l.startX <= s.loopX) {
             ResetLoopZoneStart(*z3);
             if (loop) {
-                l.enabled = 1;
-                s.enabled = 0;
+                WriteWhole<int32_t>(l.enabled, 1);
+                WriteWhole<int32_t>(s.enabled, 0);
             } else {
-                l.enabled = 0;
-                s.enabled = 1;
-                s.nextId = vCZoneRecord::kNoZone;
+                WriteWhole<int32_t>(l.enabled, 0);
+                WriteWhole<int32_t>(s.enabled, 1);
+                WriteWhole<int32_t>(s.nextId, vCZoneRecord::kNoZone);
             }
         }
         if (l.loopX <= s.loopX && l.endX >= s.endX) {
             SetZone(l.loopType, kLoopZone, 0.0f, l.loopX, l.endX, 0);
-            s.nextId = vCZoneRecord::kNoZone;
-            s.enabled = 1;
+            WriteWhole<int32_t>(s.nextId, vCZoneRecord::kNoZone);
+            WriteWhole<int32_t>(s.enabled, 1);
         }
     } else if (loop) {
         ResetLoopZoneStart(*z3);
     }
-    if (l.loopType == vCZoneRecord::kNoLoop) l.loopType = vCZoneRecord::kPingPong;
+    if (l.loopType == vCZoneRecord::kNoLoop) WriteWhole<int32_t>(l.loopType, vCZoneRecord::kPingPong);
     MarkRevised();
 }
 

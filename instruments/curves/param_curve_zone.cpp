@@ -1,6 +1,7 @@
 #include "param_curve_zone.h"
 
 #include "param_curve.h"
+#include "instruments/live_edit/whole_field.h"
 
 #include <utility>
 
@@ -14,9 +15,10 @@ void vCZone::SetBounds(float s, float l, float e) {
     if (l < 0.0f) l = 0.0f;
     if (s > lastX) s = 0.0f;
     if (l > lastX) l = 0.0f;
-    record.startX = s;
-    record.loopX = l;
-    record.endX = e;
+    // A voice's cursor may be reading the zone: each field is written whole.
+    WriteWhole(record.startX, s);
+    WriteWhole(record.loopX, l);
+    WriteWhole(record.endX, e);
 
     int32_t startIndex = vParamCurve::kBeforeFirst;
     int32_t loopIndex = vParamCurve::kBeforeFirst;
@@ -33,8 +35,8 @@ void vCZone::SetBounds(float s, float l, float e) {
     if (endIndex == vParamCurve::kBeforeFirst) endIndex = startIndex = 0;
     if (startIndex == vParamCurve::kBeforeFirst) startIndex = 0;
     if (loopIndex == vParamCurve::kBeforeFirst) loopIndex = 0;
-    record.startIndex = startIndex;
-    record.loopIndex = loopIndex;
-    record.endIndex = endIndex;
+    WriteWhole(record.startIndex, startIndex);
+    WriteWhole(record.loopIndex, loopIndex);
+    WriteWhole(record.endIndex, endIndex);
     if (curve) curve->MarkRevised();
 }

@@ -10,6 +10,10 @@
 #include "controls/knobs/knob.h"
 #include "controls/charts/chart_ext.h"
 #include "editor/zone_map/ws_pat.h"
+#include "editor/curve_editor/curve_editor_form.h"
+#include "controls/charts/fast_series.h"
+#include "instruments/curves/param_curve.h"
+#include "platform/chart/chart_tools.h"
 #include "platform/chart/chart.h"
 #include "editor/item_files/profile_files.h"
 #include "storage/files/replace_file.h"
@@ -178,6 +182,146 @@ TEST_F(EditorEdits, ZoneRectanglesDraggedAndResized) {
         EXPECT_LE(h.keyLow, h.keyHigh);
         EXPECT_LT(h.velocityLow, h.velocityHigh);
     }
+}
+
+// The wave editor's zone lines dragged, zones made from the cursors and deleted, loop types,
+// next zones and sustain flags set while the sample plays: each zone field a voice reads is
+// written whole, and a deleted zone is unpublished and its voices ended before it is freed.
+TEST_F(EditorEdits, WaveZoneLinesAndZoneCommands) {
+    TfrmCurveEd* ed = form->WaveEd;
+    vSample* played = Played()->GetSample(1);  // the keys the audio thread plays
+    ed->SetValueRange(1, -1);
+    ed->SetWave("", played);
+    TChartExt* chart = ed->chCurves;
+    chart->SetBounds(0, 0, 600, 200);
+    chart->RecalcLayout();
+    const int y = chart->ChartRect().Top + 10;
+    const auto px = [&](double v) { return chart->BottomAxis()->CalcPosValue(v); };
+    const auto click = [&](TMenuItem* submenu, int index) {
+        ed->PreparePopup();
+        if (index < submenu->Count()) submenu->Items(index)->Click();
+    };
+    Stress([&](int64_t n) {
+        const double length = played->GetLength() / 44100.0;
+        switch (n % 6) {
+        case 0: {
+            ed->SetCursorAt(true, length * 0.2);
+            ed->SetCursorAt(false, length * 0.6);
+            ed->CreateZoneFromCursors();
+            break;
+        }
+        case 1:
+        case 2: {
+            ed->SelectZone(static_cast<int>(n % ed->Zones.GetCount()));
+            vOneZ* z = ed->Zones[ed->ActiveZone];
+            vColorLineTool* line = (n % 3 == 0 ? z->startLine : n % 3 == 1 ? z->endLine : z->loopLine)->tool.get();
+            if (!line->Active) break;
+            const double to = length * static_cast<double>(n % 11) / 10.0;
+            line->ChartMouseEvent(cmeDown, mbLeft, ssLeft, px(line->Value), y);
+            line->ChartMouseEvent(cmeMove, mbLeft, ssLeft, px(to), y);
+            line->ChartMouseEvent(cmeUp, mbLeft, 0, px(to), y);
+            break;
+        }
+        case 3:
+            ed->SelectZone(static_cast<int>(n % ed->Zones.GetCount()));
+            click(ed->miSetLoopType, static_cast<int>(n % 4));
+            click(ed->miSetNextZone, 0);
+            ed->miLoopIsSustainClick(ed->miLoopIsSustain);
+            break;
+        case 4:
+            ed->SelectZone(ed->Zones.GetCount() - 1);
+            if (ed->Zones.GetCount() > 3) ed->miDelZoneClick(ed->miDelZone);
+            break;
+        default:
+            ed->RebuildZones();
+            ed->UpdateCurveZones();
+        }
+    });
+    ed->SetWave("", nullptr);
+    for (int i = 0; i < played->GetZoneCount(); ++i) {
+        const vWaveZoneRecord& r = played->GetZone(i)->record;
+        EXPECT_LE(r.start, r.end);
+    }
+}
+
+// The curve editor on the volume curve the voices step through: points added, dragged,
+// deleted and drawn freehand, zone lines dragged, loop types set and the idle update run.
+TEST_F(EditorEdits, CurvePointsAndZoneLines) {
+    TfrmCurveEd* ed = form->CurveEd;
+    vParamCurve* curve = Played()->GetProfile(0)->curves[0].get();
+    ASSERT_NE(curve, nullptr);
+    std::vector<float> xs, ys;
+    for (int i = 0; i < 8; ++i) {
+        xs.push_back(0.02f * static_cast<float>(i));
+        ys.push_back(i % 2 ? 1.0f : 0.3f);
+    }
+    curve->SetPoints(xs.data(), ys.data(), 8);
+    curve->record.flags |= vCurveRecord::kSustain | vCurveRecord::kLoop;
+    curve->ClearZones();
+    curve->SetDefaultZones();
+    ed->SetValueRange(0, 1);
+    ed->SetCurve("", curve, true);
+    ed->SetShownCurveZones(true, true);
+    TChartExt* chart = ed->chCurves;
+    chart->SetBounds(0, 0, 600, 200);
+    chart->RecalcLayout();
+    const auto px = [&](double v) { return chart->BottomAxis()->CalcPosValue(v); };
+    const auto py = [&](double v) { return ed->Axis1->CalcPosValue(v); };
+    const int y = chart->ChartRect().Top + 10;
+    Stress([&](int64_t n) {
+        const double last = ed->Series1->Count() ? ed->Series1->GetxValue(ed->Series1->Count() - 1) : 0.1;
+        const double x = last * static_cast<double>(n % 13) / 12.0;
+        switch (n % 5) {
+        case 0:  // Ctrl + press: a point added where none is drawn, else the drawn one deleted
+            chart->Draw();
+            ed->chCurvesMouseDown(chart, mbLeft, ssCtrl | ssLeft, px(x), py(0.5));
+            ed->ctDragPoint->ChartMouseEvent(cmeDown, mbLeft, ssCtrl | ssLeft, px(x), py(0.5));
+            ed->chCurvesMouseUp(chart, mbLeft, ssCtrl, px(x), py(0.5));
+            if (ed->Series1->Count() > 30 || (ed->Series1->Count() > 3 && n % 3 == 0)) {
+                bool allow = false;
+                ed->ctDragPointDragPointToolDoDeleteEvent(ed->ctDragPoint, 1, allow, ed->Series1);
+                if (allow) ed->Series1->Delete(1);
+                ed->chCurvesMouseUp(chart, mbLeft, ssCtrl, px(x), py(0.5));
+            }
+            break;
+        case 1: {  // a point dragged
+            if (ed->Series1->Count() < 3) break;
+            const int index = 1 + static_cast<int>(n % (ed->Series1->Count() - 2));
+            double nx = x, ny = static_cast<double>(n % 7) / 6.0;
+            bool allow = true;
+            ed->ctDragPointDragPointToolDoDragEvent(ed->ctDragPoint, index, allow, ed->Series1, ny, nx);
+            ed->Series1->SetXValue(index, nx);
+            ed->Series1->SetYValue(index, ny);
+            ed->chCurvesMouseUp(chart, mbLeft, 0, px(x), py(0.5));
+            break;
+        }
+        case 2: {  // freehand
+            bool processed = false;
+            int previous = -1;
+            for (int k = 0; k < 4; ++k)
+                ed->chCurvesMovePoint(chart, ed->Series1, px(last * k / 4), py(static_cast<double>(k % 2)), processed,
+                                      previous);
+            ed->chCurvesMouseUp(chart, mbLeft, ssShift, px(last), py(0.5));
+            break;
+        }
+        case 3: {  // a zone line dragged and a loop type chosen
+            if (ed->Zones.GetCount() == 0) break;
+            ed->SelectZone(static_cast<int>(n % ed->Zones.GetCount()));
+            vOneZ* z = ed->Zones[ed->ActiveZone];
+            vColorLineTool* line = (n % 2 ? z->startLine : z->endLine)->tool.get();
+            line->ChartMouseEvent(cmeDown, mbLeft, ssLeft, px(line->Value), y);
+            line->ChartMouseEvent(cmeMove, mbLeft, ssLeft, px(x), y);
+            line->ChartMouseEvent(cmeUp, mbLeft, 0, px(x), y);
+            ed->PreparePopup();
+            ed->miSetLoopType->Items(static_cast<int>(n % 4))->Click();
+            break;
+        }
+        default:
+            ed->UpdateCurveZones();
+            if (n % 20 == 4) ed->SetShownCurveZones(n % 40 == 4, true);
+        }
+    });
+    ed->SetCurve("", nullptr, true);
 }
 
 }  // namespace
