@@ -169,7 +169,8 @@ public:
     void SetCurveTempo(double) {}
     void AuditionNoteOn(int, int) {}
     void AuditionNoteOff(int, int) {}
-    void RefreshWaveProps() {}
+    // The wave editor shows the current wave (wave_editor_view.cpp).
+    void RefreshWaveProps();
     void RefreshProfileAndFilter() {}
     void PreviewLibItem() {}
     void ApplySharedLibChoice() {}

@@ -1,0 +1,117 @@
+// The plug-in's editor in the bundled host, dragged through XTest: a zone rectangle's right
+// edge on the zone map and a zone's end line in the wave editor. The host saves the bank
+// after the editor closes; the saved sample shows both changes. The host's screenshot of the
+// editor (a stereo wave, its zones and the zone map) stays in the build folder.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "controls/charts/chart_ext.h"
+#include "editor/curve_editor/curve_editor_form.h"
+#include "editor/form_fixture.h"
+#include "platform/chart/chart.h"
+#include "x11_window_drags.h"
+
+namespace {
+
+constexpr int kFrames = 44100;
+
+class X11VsthostEditorZones : public editor_testing::FormTest {
+protected:
+    // Bank 0, program 0: one stereo second for keys 40..70 with zone 0 over 0..0.6 s and a
+    // looped zone over 0.2..0.4 s.
+    void PlaceStereoWave() {
+        vSample* sample = Place(0, 0, "stereo", 1)->GetSample(0);
+        sample->header.rate = 44100;
+        sample->header.channels = 2;
+        sample->header.keyLow = 40;
+        sample->header.keyHigh = 70;
+        sample->header.velocityLow = 0;
+        sample->header.velocityHigh = 127;
+        const int g = vSample::kGuardCount;
+        for (int c = 0; c < 2; ++c) {
+            auto* data = new vArray<float>;
+            data->Resize(kFrames + 2 * g);
+            for (int i = 0; i < kFrames; ++i)
+                data->data[g + i] = static_cast<float>(0.7 * std::sin(i * (c ? 0.0031 : 0.0017)) *
+                                                       (1.0 - static_cast<double>(i) / kFrames));
+            (c ? sample->rightChannel : sample->leftChannel) = data;
+        }
+        sample->PrepareData(g);
+        sample->FindZone(0)->SetRange(0, 0, static_cast<int32_t>(0.6 * kFrames));
+        sample->GetOrCreateZone(0, 1, vWaveZoneRecord::kPingPong, static_cast<int32_t>(0.2 * kFrames),
+                                static_cast<int32_t>(0.3 * kFrames), static_cast<int32_t>(0.4 * kFrames), 1);
+    }
+    void WriteBank(const std::string& path) {
+        void* data = nullptr;
+        const VstInt32 size = sampler.getChunk(&data, false);
+        std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), size);
+    }
+};
+
+TEST_F(X11VsthostEditorZones, DraggedZoneEdgeAndZoneEndReachTheSavedSample) {
+    // The same form here gives the places to press.
+    if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    PlaceStereoWave();
+    Open();
+    TChartExt* map = form->chA;
+    TChartExt* wave = form->WaveEd->chCurves;
+    map->RecalcLayout();
+    wave->RecalcLayout();
+    const TPoint mapAt = map->ClientToScreen({0, 0}), waveAt = wave->ClientToScreen({0, 0});
+    const TPoint mapOrigin = form->ClientToScreen({0, 0});
+    const int edgeX = map->BottomAxis()->CalcPosValue(71) - 1 + mapAt.X - mapOrigin.X;
+    const int edgeY = map->LeftAxis()->CalcPosValue(64) + mapAt.Y - mapOrigin.Y;
+    const double keyWidth = map->BottomAxis()->CalcPosValue(71) - map->BottomAxis()->CalcPosValue(70);
+    const int lineX = wave->BottomAxis()->CalcPosValue(0.6) + waveAt.X - mapOrigin.X;
+    const int lineY = wave->ChartRect().Top + 30 + waveAt.Y - mapOrigin.Y;
+    const int lineTo = wave->BottomAxis()->CalcPosValue(0.8) + waveAt.X - mapOrigin.X;
+    const std::string bank = files.file("bank.fxb"), saved = files.file("saved.fxb");
+    WriteBank(bank);
+
+    const std::string png = std::string(BROVANTA_BUILD_DIR) + "/editor-wave-zones.png";
+    std::remove(png.c_str());
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--quiet", "--load-chunk", bank.c_str(),
+              "--chunk", "bank", "--screenshot", png.c_str(), "--after", "7000", "--save-chunk", saved.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::vector<x11_drags::Drag> drags = {
+        // A press on an unselected zone rectangle does nothing: a double click selects it first.
+        {edgeX, edgeY, edgeX + static_cast<int>(std::lround(6 * keyWidth)), edgeY, edgeX - 60, edgeY},
+        {lineX, lineY, lineTo, lineY}};
+    const x11_drags::Outcome outcome = x11_drags::DragInWindow("vsthost: Brovanta", drags, 2500);
+    int status = 0;
+    waitpid(host, &status, 0);
+    if (outcome == x11_drags::Outcome::NoDisplay && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest or the host's window did not appear";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::ifstream in(saved, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
+    vSampler reloaded;
+    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
+    ASSERT_NE(instr, nullptr);
+    vSample* sample = instr->GetSample(0);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->header.keyLow, 40);
+    EXPECT_EQ(sample->header.keyHigh, 76) << "the zone rectangle's right edge went 6 keys right";
+    ASSERT_NE(sample->FindZone(0), nullptr);
+    EXPECT_NEAR(sample->FindZone(0)->record.end, 0.8 * kFrames, 0.02 * kFrames) << "the end line went to 0.8 s";
+    EXPECT_NEAR(sample->FindZone(1)->record.end, 0.4 * kFrames, 1) << "the other zone kept its end";
+}
+
+}  // namespace
