@@ -26,6 +26,7 @@
 #include "platform/vcl/controls/stdctrls.h"
 #include "platform/vcl/core/wide_string.h"
 
+class TAnnotationTool;
 class TChartAxis;
 class TChartExt;
 class TColorBandTool;
@@ -226,6 +227,8 @@ public:
     TLabel *lbBank, *lbDebugInfo, *lbQuality, *lbIdealInstr;
     TChartExt* chA;
     TColorBandTool* octaveBands[5];
+    // The zone map's notice that a disk-based bank is read only (off until the library panel shows it).
+    TAnnotationTool* ctDiskBasedReadOnly = nullptr;
     TImager *Imager8, *imgMainImg;
     TSpeedButton *sbSaveChanges, *sbLib, *sbSetup, *bbInstrProp, *sbWaveProp, *bbKeyb, *sbShowLoader,
         *sbShowAllOct, *sbMainOcts, *sbBrowseToneBase, *bbPlayBaseTone, *bbCurveActive;

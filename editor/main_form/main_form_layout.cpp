@@ -104,6 +104,7 @@ void TfrmMain::BuildLayout() {
     pnlKbdHold = MakePanel(this, pnlB, "pnlKbdHold", alClient);
     pnlMid = MakePanel(this, pnlK, "pnlMid", alClient);
     chA = Make<TChartExt>(this, pnlMid, "chA", alClient);
+    chA->SetBounds(0, 0, 691, 128);  // its size before pnlMid aligns it
     // The zone map: keys across, velocities up, drawn between 15 % and 85 % of the height.
     chA->BottomAxis()->SetMinMax(24, 96);
     chA->LeftAxis()->SetMinMax(0, 127);

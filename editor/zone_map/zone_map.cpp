@@ -37,6 +37,19 @@ void TfrmMain::HookZoneMap() {
         line->Value = value;
         line->SetParentChart(chA);
     }
+    ctDiskBasedReadOnly = new TAnnotationTool(this);
+    ctDiskBasedReadOnly->SetName("ctDiskBasedReadOnly");
+    ctDiskBasedReadOnly->Text =
+        "Disk based bank loaded. READ ONLY mode. All changes can not be saved until you press 'Lib - Bank -> "
+        "Convert to memory based'";
+    ctDiskBasedReadOnly->Shape.Left = 40;
+    ctDiskBasedReadOnly->Shape.Top = 55;
+    ctDiskBasedReadOnly->Shape.RoundedFrame = true;
+    ctDiskBasedReadOnly->Shape.Gradient.Visible = true;
+    ctDiskBasedReadOnly->Shape.Gradient.StartColor = TColor(13424091);
+    ctDiskBasedReadOnly->Shape.Gradient.EndColor = clWhite;
+    ctDiskBasedReadOnly->Active = false;
+    ctDiskBasedReadOnly->SetParentChart(chA);
     chA->ChartHint = "\xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 \xec\xfb\xf8\xea\xe8 - \xec\xe5\xed\xfe";
     chA->AxisHint = "\xcb\xe5\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 \xec\xfb\xf8\xea\xe8 - \xef\xe5\xf0\xe5\xe4\xe2\xe8\xe6\xe5\xed\xe8\xe5. \xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 - \xe8\xe7\xec\xe5\xed\xe5\xed\xe8\xe5 \xec\xe0\xf1\xf8\xf2\xe0\xe1\xe0 \xef\xee \xee\xf1\xe8.";
     chA->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { chAMouseDown(s, b, sh, x, y); };
