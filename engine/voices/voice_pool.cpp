@@ -1,5 +1,6 @@
 // The voice pool: handing voices out and back, the list of active voices, ending and
 // releasing voices, and the voices' curve cursors.
+#include "instruments/live_edit/whole_field.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
@@ -29,7 +30,7 @@ int32_t StartZone(const vParamCurve* curve) {
     if (!curve) return vParamCurve::kWholeZone;
     const auto enabled = [curve](int32_t id) {
         const vCZone* zone = curve->GetZone(id);
-        return zone && zone->record.enabled != 0;
+        return zone && ReadWhole(zone->record.enabled) != 0;
     };
     if ((curve->record.flags & vCurveRecord::kSustain) && enabled(vParamCurve::kSustainZone))
         return vParamCurve::kSustainZone;
