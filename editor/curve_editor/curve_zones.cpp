@@ -298,7 +298,6 @@ void TfrmCurveEd::chCurvesDblClickChart(TObject*, TMouseButton, TShiftState, int
         if (best < 0) {
             best = i;
             distance = std::abs(z->GetLow() - x);
-            continue;
         }
         double d = std::abs(z->GetLow() - x);
         if (d >= distance) d = std::abs(z->GetHigh() - x);

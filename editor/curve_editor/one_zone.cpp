@@ -224,10 +224,7 @@ void vOneZ::SetLoopType(int type, bool write) {
             editor->Curve->MarkRevised();
         }
     }
-    if (editor->waveMode && loopLine) {
-        loopLine->tool->Active = type != 0;
-        if (type == 0) CenterLoop();
-    }
+    if (editor->waveMode && loopLine) loopLine->tool->Active = type != 0;
 }
 
 void vOneZ::SetZoneEnabled(int value, bool write) {

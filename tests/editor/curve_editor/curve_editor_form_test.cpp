@@ -146,6 +146,29 @@ TEST_F(WaveEditor, TheBeatGridUpToFortyBeats) {
     EXPECT_EQ(gridColumns(), 0);
 }
 
+// Eight pointers of the given events on the chart; the idle refresh hands over the chart.
+TEST_F(WaveEditor, PlayPointersAreMadeAndRefreshed) {
+    const int before = chart()->Redrawer->GetCount();
+    std::vector<int> asked;
+    TChartExt* refreshed = nullptr;
+    form->RefreshPlayPointers();  // nothing set: nothing called
+    form->SetupPlayPointers(
+        [&](TObject*, int id, int*, int*, int, int, int*, int*) {
+            asked.push_back(id);
+            return false;
+        },
+        nullptr, [&](TChartExt* c) { refreshed = c; });
+    ASSERT_EQ(chart()->Redrawer->GetCount(), before + 8);
+    for (int i = 0; i < 8; ++i) {
+        TOneFastPtr* p = (*chart()->Redrawer)[before + i];
+        EXPECT_EQ(p->id, i);
+        EXPECT_EQ(p->W(), 21);
+        EXPECT_FALSE(p->image->Transparent);
+    }
+    form->RefreshPlayPointers();
+    EXPECT_EQ(refreshed, chart());
+}
+
 class CurveEditor : public EditorForm {
 protected:
     CurveEditor() : EditorForm(false) {
