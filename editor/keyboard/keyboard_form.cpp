@@ -255,8 +255,9 @@ void TfrmKeyb::ch1MouseDown(TObject*, TMouseButton Button, TShiftState, int X, i
     MouseToNote(X, Y, Velocity, PressNote);
     MarkerNote = serNoteMarker->Count() > 0 ? static_cast<int>(serNoteMarker->GetxValue(0)) : -1;
     if (!NoteAllowed(Y, PressNote)) return;
-    StopMouseNote();
     MouseKey = PressNote;
+    if (MouseNote == PressNote) return;  // pressed again without a release: held already
+    StopMouseNote();
     StartMouseNote(PressNote);
 }
 
