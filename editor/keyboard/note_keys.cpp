@@ -6,6 +6,8 @@
 #include "controls/grids/v_string_grid.h"
 #include "editor/main_form/main_form.h"
 #include "editor/stubs/object_library_form.h"
+#include "engine/host_interface/frm_dummy.h"
+#include "engine/host_interface/tolvsampler.h"
 #include "instruments/samples/sample.h"
 #include "keyboard_form.h"
 #include "platform/win/input/user_input.h"
@@ -85,3 +87,13 @@ void TfrmMain::sbMainOcts2Click(TObject*) {
     Keyb->ch1->BottomAxis()->SetMinMax(24, 84);
     Keyb->PushToLinked = true;
 }
+
+void TfrmMain::bbKeybButtonPress(TObject*) {
+    pnlB->SetVisible(!pnlB->Visible());
+    if (!Sampler) return;
+    Sampler->hardSet.keyboardPanel = pnlB->Visible() ? 1 : 0;
+    if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
+    NeedStoreGuiState = true;
+}
+
+void TfrmMain::miExtLoaderClick(TObject*) { pnlB->SetVisible(!pnlB->Visible()); }

@@ -38,6 +38,17 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     sbShowAllOct->OnClick = [this](TObject* s) { sbShowAllOct2Click(s); };
     sbMainOcts->OnClick = [this](TObject* s) { sbMainOcts2Click(s); };
     sbShowLoader->OnClick = [this](TObject* s) { sbShowLoaderClick(s); };
+    bbKeyb->OnClick = [this](TObject* s) { bbKeybButtonPress(s); };
+    for (TVStringGrid* grid : {sgIList, sgWList, sgPList}) {
+        grid->OnMouseWheelDown = [this](TObject* s, TShiftState sh, TPoint p, bool& done) {
+            sgWListMouseWheelDown(s, sh, p, done);
+        };
+        grid->OnMouseWheelUp = [this](TObject* s, TShiftState sh, TPoint p, bool& done) {
+            sgWListMouseWheelUp(s, sh, p, done);
+        };
+    }
+    AddMenuItem(popmOnPList, "miSetdefaultprofile", "Set default profile",
+                [this](TObject* s) { miSetdefaultprofileClick(s); });
 
     CurveEd = new TfrmCurveEd(this);  // 6
     CurveEd->SetName("CurveEd");

@@ -175,6 +175,12 @@ public:
     void NoteMarkerMoved(int& note);
     void sbShowAllOct2Click(TObject* Sender);
     void sbMainOcts2Click(TObject* Sender);
+    void bbKeybButtonPress(TObject* Sender);
+    void miExtLoaderClick(TObject* Sender);
+    // The lists' wheel (one row per step) and the profile list's default (lists/).
+    void sgWListMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+    void sgWListMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+    void miSetdefaultprofileClick(TObject* Sender);
     vNoteKeyMap KeyMap;
 
     // The idle pass (main_form_idle.cpp) and the members later parts fill in.
