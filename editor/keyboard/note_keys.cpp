@@ -1,7 +1,5 @@
 // The main form's side of the keyboards: the computer keys that play notes (the form sees
 // every key first), the list browser's key, the keyboard's range buttons and its marker.
-#include <atomic>
-
 #include "controls/charts/chart_ext.h"
 #include "controls/grids/v_string_grid.h"
 #include "editor/main_form/main_form.h"
@@ -73,8 +71,7 @@ void TfrmMain::NoteMarkerMoved(int& note) {
     vSample* sample = GetCurrentSample();
     if (!sample) return;
     // Voices read the base value while it is dragged.
-    std::atomic_ref<int32_t>(sample->header.baseValue)
-        .store(vSampleHeader::kBaseNoteOrigin - note, std::memory_order_relaxed);
+    sample->header.StoreBaseValue(vSampleHeader::kBaseNoteOrigin - note);
     SetInstrModified(true, true);
 }
 

@@ -2,8 +2,6 @@
 #include "controls/grids/v_string_grid.h"
 #include "editor/main_form/main_form.h"
 
-#include <atomic>
-
 void TfrmMain::sgWListMouseWheelDown(TObject* Sender, TShiftState, TPoint, bool& Handled) {
     // One row per step, the selection staying where it is.
     if (auto* grid = dynamic_cast<TVStringGrid*>(Sender); grid && grid->TopRow() < grid->RowCount() - grid->VisibleRowCount())
@@ -23,7 +21,7 @@ void TfrmMain::miSetdefaultprofileClick(TObject*) {
     const int slot = sgPList->Row() - 1;
     // Voices read the default profile when a note starts.
     if (slot >= 0 && slot < instr->profileTable.count && instr->GetProfile(slot))
-        std::atomic_ref<int32_t>(instr->header.defaultProfile).store(slot, std::memory_order_relaxed);
+        instr->header.StoreDefaultProfile(slot);
     FillWaveAndProfileNames(true, false);
     SetInstrModified(true, true);
 }
