@@ -133,8 +133,10 @@ void TfrmKeyb::CreateOctaves(int count) {
     for (int p = 0; p < count; ++p) {
         auto* shape = new TChartShape(ch1);
         shape->SetParentChart(ch1);
-        shape->AddXY(12.0 * p, 0);
-        shape->AddXY(12.0 * p + 12.02, 4);
+        shape->SetX0(12.0 * p);
+        shape->SetY0(0);
+        shape->SetX1(12.0 * p + 12.02);
+        shape->SetY1(4);
         shape->Transparent = true;
         shape->Pen.Style = psClear;
         auto* image = new TOctaveImageTool(ch1);

@@ -75,6 +75,21 @@ TEST_F(Keyboard, KeyRectanglesFollowTheBlackKeyShareAndTheWhiteKeysFillTheOctave
     EXPECT_EQ(sum, sx(72) - sx(60));
 }
 
+TEST_F(Keyboard, TheOctavePicturesShowTheKeysWhereTheirRectanglesLie) {
+    chart()->Draw();
+    TCanvas& canvas = *chart()->GetInternalCanvas();
+    for (int note : {49, 54, 61, 70}) {
+        int l, w, t, h;
+        keyb->KeyRect(note, l, w, t, h);
+        EXPECT_EQ(canvas.Pixel(l + w / 2, t + h / 2), static_cast<TColor>(0x202020)) << note;
+    }
+    for (int note : {48, 52, 60, 71}) {
+        int l, w, t, h;
+        keyb->KeyRect(note, l, w, t, h);
+        EXPECT_EQ(canvas.Pixel(l + w / 2, t + h / 2), static_cast<TColor>(0xF4F4F4)) << note;
+    }
+}
+
 TEST_F(Keyboard, APressPlaysTheKeyUnderItWithTheVelocityOfItsHeight) {
     // A black key's upper part, each half of its lower part, the top and bottom rows.
     const int middle = (sx(61) + sx(62)) / 2;
