@@ -31,8 +31,6 @@ bool TfrmMain::ListCellEditing() const {
     return sgIList->EditorMode() || sgWList->EditorMode() || sgPList->EditorMode();
 }
 
-int TfrmMain::KeyToNote(short key) { return KeyMap.KeyToNote(key); }
-
 void TfrmMain::FormKeyDown(TObject*, WORD& Key, TShiftState) {
     if (ListCellEditing() || ObjLib->WantsKeys()) return;
     const WORD saved = Key;
@@ -92,5 +90,3 @@ void TfrmMain::bbKeybButtonPress(TObject*) {
     if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
     NeedStoreGuiState = true;
 }
-
-void TfrmMain::miExtLoaderClick(TObject*) { pnlB->SetVisible(!pnlB->Visible()); }

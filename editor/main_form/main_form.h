@@ -168,7 +168,6 @@ public:
     // The keyboards (editor/keyboard/): computer keys that play notes, the list browser's
     // key, the keyboard's range buttons and its base-note marker.
     bool ListCellEditing() const;
-    int KeyToNote(short key);
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     void FormKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
     void sbShowLoaderClick(TObject* Sender);
@@ -176,7 +175,6 @@ public:
     void sbShowAllOct2Click(TObject* Sender);
     void sbMainOcts2Click(TObject* Sender);
     void bbKeybButtonPress(TObject* Sender);
-    void miExtLoaderClick(TObject* Sender);
     // The lists' wheel (one row per step) and the profile list's default (lists/).
     void sgWListMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
     void sgWListMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);

@@ -151,6 +151,7 @@ TEST_F(Keyboard, TheSameKeyTwiceStartsOnceAndAGlideMovesTheNoteFromKeyToKey) {
 
 TEST_F(Keyboard, PointerSlotsAndTheMouseNoteKeptApartFromThem) {
     for (int n = 0; n < 9; ++n) keyb->NoteOn(40 + n, 100, true);
+    keyb->IdleUpdate();  // shown before the chart was ever drawn
     for (int i = 1; i < 10; ++i) EXPECT_EQ(keyb->PointerNotes[static_cast<size_t>(i)], 39 + i);
     EXPECT_EQ(keyb->TakePointerSlot(90, true), 0);
     events.clear();
