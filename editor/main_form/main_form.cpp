@@ -8,7 +8,7 @@
 #include "controls/grids/v_string_grid.h"
 #include "main_core.h"
 #include "editor/curve_editor/curve_editor_form.h"
-#include "editor/stubs/keyboard_form.h"
+#include "editor/keyboard/keyboard_form.h"
 #include "editor/stubs/object_library_form.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
@@ -32,6 +32,23 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     Keyb->FollowLinked = true;
     Keyb->OnNoteOn = [this](int note, int velocity) { AuditionNoteOn(note, velocity); };
     Keyb->OnNoteOff = [this](int note, int velocity) { AuditionNoteOff(note, velocity); };
+    Keyb->OnMarkerMoved = [this](int& note) { NoteMarkerMoved(note); };
+    OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { FormKeyDown(s, key, shift); };
+    OnKeyUp = [this](TObject* s, WORD& key, TShiftState shift) { FormKeyUp(s, key, shift); };
+    sbShowAllOct->OnClick = [this](TObject* s) { sbShowAllOct2Click(s); };
+    sbMainOcts->OnClick = [this](TObject* s) { sbMainOcts2Click(s); };
+    sbShowLoader->OnClick = [this](TObject* s) { sbShowLoaderClick(s); };
+    bbKeyb->OnClick = [this](TObject* s) { bbKeybButtonPress(s); };
+    for (TVStringGrid* grid : {sgIList, sgWList, sgPList}) {
+        grid->OnMouseWheelDown = [this](TObject* s, TShiftState sh, TPoint p, bool& done) {
+            sgWListMouseWheelDown(s, sh, p, done);
+        };
+        grid->OnMouseWheelUp = [this](TObject* s, TShiftState sh, TPoint p, bool& done) {
+            sgWListMouseWheelUp(s, sh, p, done);
+        };
+    }
+    AddMenuItem(popmOnPList, "miSetdefaultprofile", "Set default profile",
+                [this](TObject* s) { miSetdefaultprofileClick(s); });
 
     CurveEd = new TfrmCurveEd(this);  // 6
     CurveEd->SetName("CurveEd");

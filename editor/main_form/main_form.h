@@ -15,6 +15,7 @@
 
 #include "foundation/dual_list.h"
 #include "foundation/obj_list.h"
+#include "editor/keyboard/note_key_map.h"
 #include "instruments/model/instr.h"
 #include "platform/vcl/controls/buttons.h"
 #include "platform/vcl/controls/combo_box.h"
@@ -164,6 +165,22 @@ public:
     void chAMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void chADblClickChart(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void chAAllowScroll(TChartAxis* Sender, double& AMin, double& AMax, bool& AllowScroll);
+
+    // The keyboards (editor/keyboard/): computer keys that play notes, the list browser's
+    // key, the keyboard's range buttons and its base-note marker.
+    bool ListCellEditing() const;
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void FormKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
+    void sbShowLoaderClick(TObject* Sender);
+    void NoteMarkerMoved(int& note);
+    void sbShowAllOct2Click(TObject* Sender);
+    void sbMainOcts2Click(TObject* Sender);
+    void bbKeybButtonPress(TObject* Sender);
+    // The lists' wheel (one row per step) and the profile list's default (lists/).
+    void sgWListMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+    void sgWListMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+    void miSetdefaultprofileClick(TObject* Sender);
+    vNoteKeyMap KeyMap;
 
     // The idle pass (main_form_idle.cpp) and the members later parts fill in.
     void EditorIdle();

@@ -21,6 +21,9 @@ public:
     void SelectRows(int groupRow, int entryRow);
     // The idle pass's save of a changed list.
     void ProcessPendingSave() {}
+    // Whether the browser takes the keys itself, and whether its group grid has the focus.
+    bool WantsKeys() const { return false; }
+    bool GroupListFocused() const { return false; }
 
     struct vListState {
         AnsiString FileName;  // empty for an unnamed list

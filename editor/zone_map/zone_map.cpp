@@ -7,7 +7,7 @@
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
 #include "instruments/samples/sample.h"
-#include "editor/stubs/keyboard_form.h"
+#include "editor/keyboard/keyboard_form.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_tools.h"
 
@@ -106,6 +106,12 @@ vWSPat* TfrmMain::AddPat(vWSPat* pat, vSample* sample) {
 
 void TfrmMain::SelectPat(vWSPat* pat) {
     for (int i = 0; i < Pats.GetCount(); ++i) Pats[i]->SetSelected(Pats[i] == pat, Pats[i] != pat);
+    // The keyboard's marker names the selected zone's base note.
+    if (pat && pat->Sample)
+        Keyb->ShowMarker(static_cast<int>(std::clamp<int64_t>(
+            int64_t{vSampleHeader::kBaseNoteOrigin} - pat->Sample->header.baseValue, 0, 127)));
+    else
+        Keyb->HideMarker();
 }
 
 void TfrmMain::SelectWaveOfActivePat() {

@@ -42,7 +42,7 @@ float FreqShiftScale(const WInst& voice) {
     const vInstr* instr = voice.sample->owner;
     if (!instr) return 0.0f;
     const vInstr::vProf* profile = instr->GetProfile(voice.profileIndex);
-    if (!profile) profile = instr->GetProfile(instr->header.defaultProfile);
+    if (!profile) profile = instr->GetProfile(instr->header.LoadDefaultProfile());
     return profile ? profile->record.freqShiftScale : 0.0f;
 }
 

@@ -177,7 +177,7 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
         voice.SelectProfileAndZone(&instr, x, y);
     } else {
         voice.sample = &sample;
-        voice.SelectProfileAndZone(&instr, 0, instr.header.defaultProfile);
+        voice.SelectProfileAndZone(&instr, 0, instr.header.LoadDefaultProfile());
     }
     BindVoiceCurves(index, &instr, voice.profileIndex);
     SetVoiceKeyState(index, kKeyDown);
@@ -191,7 +191,7 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
     voice.outputIndex = std::clamp<int32_t>(static_cast<int8_t>(outputIndex), 0, kOutputCount - 2);
     // A stored base value may lie anywhere in int32: the interval is summed wide.
     const int64_t semitones = std::clamp<int64_t>(
-        static_cast<int64_t>(sample.header.baseValue) + mappedKey - vSampleHeader::kBaseNoteOrigin, -kWidestInterval,
+        static_cast<int64_t>(sample.header.LoadBaseValue()) + mappedKey - vSampleHeader::kBaseNoteOrigin, -kWidestInterval,
         kWidestInterval);
     const long double rate =
         std::trunc(std::exp2(static_cast<long double>(semitones) / kSemitonesPerOctave) * sample.header.rate);

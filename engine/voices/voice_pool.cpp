@@ -21,7 +21,7 @@ vInstr::vProf* VoiceProfile(const WInst& voice) {
     vInstr* instr = voice.sample ? voice.sample->owner : nullptr;
     if (!instr) return nullptr;
     if (vInstr::vProf* profile = instr->GetProfile(voice.profileIndex)) return profile;
-    return instr->GetProfile(instr->header.defaultProfile);
+    return instr->GetProfile(instr->header.LoadDefaultProfile());
 }
 
 // The start zone of a cursor at key down: the sustain zone when the curve holds one,
@@ -101,7 +101,7 @@ void vSampConfig::SetVoiceKeyState(int32_t index, int32_t state) {
 void vSampConfig::BindVoiceCurves(int32_t index, vInstr* instr, int32_t profileIndex) {
     if (index < 0 || index >= PoolSize(voices)) return;
     vInstr::vProf* profile = instr ? instr->GetProfile(profileIndex) : nullptr;
-    if (!profile && instr) profile = instr->GetProfile(instr->header.defaultProfile);
+    if (!profile && instr) profile = instr->GetProfile(instr->header.LoadDefaultProfile());
     for (int32_t slot = 0; slot < kCurveKindCount; ++slot) {
         if (index >= curveInsts[slot].count) continue;
         curveInsts[slot].data[index].Init(profile ? profile->curves[slot].get() : nullptr);

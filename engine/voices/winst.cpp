@@ -44,7 +44,7 @@ void WInst::SetKeyIncrement(int32_t forKey) {
         return;
     }
     const vInstr* instr = sample->owner;
-    const long double semitones = static_cast<long double>(sample->header.baseValue) + forKey -
+    const long double semitones = static_cast<long double>(sample->header.LoadBaseValue()) + forKey -
                                   vSampleHeader::kBaseNoteOrigin +
                                   static_cast<long double>(sample->header.fineTune / kCentsPerSemitone) +
                                   (instr ? instr->header.freqShift : 0.0f) + sample->header.freqShift;
@@ -68,7 +68,7 @@ void WInst::ResetPlayState() {
 
 void WInst::SelectProfileAndZone(vInstr* instr, int32_t zoneNumber, int32_t profile) {
     if (!instr) return;
-    profileIndex = instr->GetProfile(profile) ? profile : instr->header.defaultProfile;
+    profileIndex = instr->GetProfile(profile) ? profile : instr->header.LoadDefaultProfile();
     if (zoneNumber != 0 && sample) {
         vWaveZone* chosen = sample->FindZone(zoneNumber - 1);
         if (!chosen) chosen = sample->FindZone(0);

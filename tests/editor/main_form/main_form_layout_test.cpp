@@ -1,7 +1,7 @@
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
 #include "editor/curve_editor/curve_editor_form.h"
-#include "editor/stubs/keyboard_form.h"
+#include "editor/keyboard/keyboard_form.h"
 #include "editor/stubs/object_library_form.h"
 #include "platform/chart/chart_tools.h"
 

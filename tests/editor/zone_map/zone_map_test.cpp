@@ -2,7 +2,7 @@
 // the chart's own axes.
 #include "controls/charts/chart_ext.h"
 #include "editor/form_fixture.h"
-#include "editor/stubs/keyboard_form.h"
+#include "editor/keyboard/keyboard_form.h"
 #include "editor/zone_map/ws_pat.h"
 #include "platform/chart/chart.h"
 

@@ -1,0 +1,97 @@
+// The piano keyboard and the note keys in the editor's window of a real X server: presses
+// and keys come through XTest, and the notes the keyboard hands to the main form's audition
+// are recorded on their way.
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "controls/charts/chart_ext.h"
+#include "editor/form_fixture.h"
+#include "editor/keyboard/keyboard_form.h"
+#include "editor/main_form/x11_host.h"
+#include "editor/veditor.h"
+#include "engine/host_interface/editor_factory.h"
+#include "platform/chart/chart.h"
+
+namespace {
+
+AEffEditor* MakeEditor(AudioEffect* effect) { return new vEditor(effect); }
+
+// A point of a control in the form's coordinates, which are the editor window's.
+POINT InForm(TControl* control, int x, int y) {
+    for (TControl* c = control; c && c->Parent(); c = c->Parent()) {
+        x += c->Left();
+        y += c->Top();
+    }
+    return {x, y};
+}
+
+struct Note {
+    bool on;
+    int note, velocity;
+    bool operator==(const Note&) const = default;
+};
+void PrintTo(const Note& n, std::ostream* os) { *os << (n.on ? "on " : "off ") << n.note << " v" << n.velocity; }
+
+TEST(X11Keyboard, APianoKeyPressAndTheNoteKeysReachTheAudition) {
+    X11Host host;
+    if (!host.Available()) {
+        if (std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    }
+    sampler_testing::ScopedConfigHome home;
+    MessageBoxScript boxes;
+    InstallEditorFactory(MakeEditor);
+    {
+        vSampler sampler;
+        auto* editor = dynamic_cast<vEditor*>(sampler.editor);
+        ASSERT_TRUE(editor->open(host.Parent()));
+        TfrmMain* form = editor->Form();
+        TfrmKeyb* keyb = form->Keyb;
+        std::vector<Note> notes;
+        auto on = keyb->OnNoteOn;
+        auto off = keyb->OnNoteOff;
+        keyb->OnNoteOn = [&](int n, int v) {
+            notes.push_back({true, n, v});
+            on(n, v);
+        };
+        keyb->OnNoteOff = [&](int n, int v) {
+            notes.push_back({false, n, v});
+            off(n, v);
+        };
+        auto idleUntil = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 200 && !done(); ++i) {
+                editor->idle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return done();
+        };
+        idleUntil([] { return false; });
+
+        // Middle C's black neighbour, pressed half way down its black part.
+        TChartExt* chart = keyb->ch1;
+        const TRect plot = chart->ChartRect();
+        const int x = (chart->BottomAxis()->CalcPosValue(61) + chart->BottomAxis()->CalcPosValue(62)) / 2;
+        const int y = plot.Top + (plot.Bottom - plot.Top) / 3;
+        const int velocity = y * 127 / (chart->Height() - 5);
+        const POINT press = InForm(chart, x, y);
+        host.Click(press.x, press.y);
+        EXPECT_TRUE(idleUntil([&] { return notes.size() >= 2; })) << press.x << "," << press.y;
+        EXPECT_EQ(notes, (std::vector<Note>{{true, 61, velocity}, {false, 61, velocity}}));
+
+        // The press gave the form the keys: z, the keypad's *, z again.
+        notes.clear();
+        host.Key("z");
+        host.Key("KP_Multiply");
+        host.Key("z");
+        EXPECT_TRUE(idleUntil([&] { return notes.size() >= 5; }));
+        EXPECT_EQ(notes, (std::vector<Note>{{true, 48, 127}, {false, 48, 127}, {false, 70, 127}, {true, 60, 127},
+                                            {false, 60, 127}}));
+        editor->close();
+    }
+    InstallEditorFactory(nullptr);
+}
+
+}  // namespace
