@@ -9,7 +9,7 @@
 #include "main_core.h"
 #include "editor/stubs/curve_editor_form.h"
 #include "editor/stubs/keyboard_form.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
