@@ -147,3 +147,8 @@ bool TfrmMain::ValidBank(int bank) const {
 bool TfrmMain::HasLibraryPath() const { return Sampler && Sampler->pathBlock.path[0] != '\0'; }
 
 bool TfrmMain::IsFolderLibrary() const { return HasLibraryPath() && Sampler->diskLibrary; }
+
+void TfrmMain::sbShowLoaderClick(TObject*) {
+    ObjLib->SetVisible(!ObjLib->Visible());
+    if (ObjLib->Visible()) ObjLib->BringToFront();  // over the chart that shares its panel
+}

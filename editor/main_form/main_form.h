@@ -139,6 +139,8 @@ public:
     void RefreshSaveButton();
     void AskSaveUnsaved();
     void sbSaveChangesClick(TObject* Sender);
+    // Shows the list browser when hidden, hides it when shown.
+    void sbShowLoaderClick(TObject* Sender);
     void DescribeKnobValue(TObject* Sender, AnsiString& text, double v);
     void knbQualityChanging(TObject* Sender, double& v);
     void cbUseLettersClick(TObject* Sender);

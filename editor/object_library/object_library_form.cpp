@@ -28,7 +28,12 @@ T* Make(TComponent* owner, TWinControl* parent, const char* name, TAlign align) 
 TImager* MakePicturePanel(TComponent* owner, TWinControl* parent, const char* name, TAlign align, TColor color,
                           TColor border) {
     auto* panel = Make<TImager>(owner, parent, name, align);
-    panel->SetImagerShowMode(tismNone);
+    TPicture face;  // a tile of the panel's colour, framed by the border
+    face.Bitmap()->SetSize(8, 8);
+    face.Bitmap()->Canvas()->Brush.Color = color;
+    face.Bitmap()->Canvas()->FillRect(TRect{0, 0, 8, 8});
+    panel->SetPicture(&face);
+    panel->SetImagerShowMode(tismTile);
     panel->SetBkColor(color);
     panel->SetBorderColor(border);
     panel->SetColor(color);
@@ -243,9 +248,11 @@ void TfrmObjLib::BuildControls() {
         edit->OnKeyDown = [this, edit](TObject*, WORD& key, TShiftState shift) { FilterEditKeyDown(edit, key, shift); };
     }
     for (TEdit* edit : {edSearText, edMarkFilter, edInfoFilter})
-        edit->OnKeyPress = [](TObject*, char& key) {
+        edit->OnKeyPress = [this](TObject*, char& key) {
+            SwallowHandledChar(key);
             if (key == '\r' || key == 27) key = 0;
         };
+    edNameFilter->OnKeyPress = [this](TObject*, char& key) { SwallowHandledChar(key); };
     pnlFilt->OnResize = [this](TObject*) { AlignFilterEdits(); };
     pnlSearch->OnResize = [this](TObject*) { AlignFilterEdits(); };
 
@@ -502,7 +509,13 @@ void TfrmObjLib::ApplyFilter() {
     FillEntryList(false);
 }
 
+void TfrmObjLib::SwallowHandledChar(char& key) {
+    if (handledChar_ && key == handledChar_) key = 0;
+    handledChar_ = 0;
+}
+
 void TfrmObjLib::FilterEditKeyDown(TEdit* edit, WORD& key, TShiftState) {
+    handledChar_ = 0;
     switch (key) {
     case VK_PRIOR:
     case VK_NEXT:

@@ -169,6 +169,9 @@ private:
     void FilterEditKeyDown(TEdit* edit, WORD& key, TShiftState shift);
     void WheelGrid(TVStringGrid* grid, bool down, bool& handled);
 
-    vLibObjRec* leftEntry_ = nullptr;  // the entry of the row the entry grid left last
+    // Swallows the character of the key that moved the focus into an edit (Space into the
+    // search edit, a mark letter into the cell editor): it belongs to the key already handled.
+    void SwallowHandledChar(char& key);
     int lastRow_ = -1;
+    char handledChar_ = 0;
 };

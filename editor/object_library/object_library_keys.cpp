@@ -80,6 +80,7 @@ bool TfrmObjLib::MoveEntry(int by) {
 }
 
 void TfrmObjLib::sgOListKeyDown(WORD& key, TShiftState shift) {
+    handledChar_ = 0;
     const bool ctrl = shift & ssCtrl, shiftDown = shift & ssShift;
     if (ctrl && shiftDown && (key == VK_UP || key == VK_DOWN)) {
         if (MoveEntry(key == VK_UP ? -1 : 1)) key = 0;
@@ -108,6 +109,7 @@ void TfrmObjLib::sgOListKeyDown(WORD& key, TShiftState shift) {
     }
     if (key == VK_INSERT && sgOList->CanFocus()) sgOList->SetFocus();
     if (key == VK_SPACE && !ctrl) {
+        handledChar_ = ' ';
         sbSearch->SetDown(true);
         sbSearch2Click(nullptr);
         if (edSearText->CanFocus()) edSearText->SetFocus();
@@ -136,12 +138,17 @@ void TfrmObjLib::BeginMarkEdit(WORD& key) {
     const bool letter = key >= 'A' && key <= 'Z', digit = key >= '0' && key <= '9';
     if (!AnyFunctionKeyHeld() && !sgOList->EditorMode() && (letter || digit)) {
         const char typed = letter ? static_cast<char>(key - 'A' + 'a') : static_cast<char>(key);
+        handledChar_ = typed;
         sgOList->SetCell(2, sgOList->Row(), AnsiString(std::string(1, typed)));
         if (vLibObjRec* entry = CurrentEntry()) entry->Mark = AnsiString(std::string(1, typed));
         SetModified(true);
     }
     sgOList->SetCol(2);
     OpenCellEditor(sgOList);
+    if (TInplaceEdit* editor = sgOList->InplaceEditor()) {
+        editor->OnKeyPress = [this](TObject*, char& typedKey) { SwallowHandledChar(typedKey); };
+        editor->OnKeyDown = [this](TObject*, WORD&, TShiftState) { handledChar_ = 0; };
+    }
     if (key == VK_RETURN) key = 0;
 }
 

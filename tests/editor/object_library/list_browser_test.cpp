@@ -2,6 +2,7 @@
 
 #include "list_browser_fixture.h"
 #include "platform/win/input/clipboard.h"
+#include "platform/win/input/headless_input.h"
 
 namespace fs = std::filesystem;
 using namespace browser_testing;
@@ -180,9 +181,12 @@ TEST_F(ListBrowserTest, FilterSearchAndEscape) {
 
     // Space opens the search bar from the entry grid
     browser->sgOList->SetCol(1);
-    Press(browser->sgOList, VK_SPACE);
+    headless_input::Press(browser->Handle(), VK_SPACE, " ");
     EXPECT_TRUE(browser->pnlSearch->Visible());
     EXPECT_TRUE(browser->edSearText->Focused());
+    EXPECT_TRUE(browser->edSearText->Text().IsEmpty()) << "the space opened the bar and typed nothing";
+    headless_input::Press(browser->Handle(), VK_SPACE, " ");
+    EXPECT_EQ(browser->edSearText->Text().str(), " ");
 }
 
 TEST_F(ListBrowserTest, KeyOwnership) {
@@ -248,9 +252,12 @@ TEST_F(ListBrowserKeys, MovesRefusedUnderAFilterAndAtTheEnds) {
 TEST_F(ListBrowserKeys, MarksTypedOnTheMarkColumnAndStoredByEnter) {
     browser->sgOList->SetRow(2);
     browser->sgOList->SetCol(2);
-    Press(browser->sgOList, 'Q');
+    headless_input::Press(browser->Handle(), 'Q', "q");
     EXPECT_EQ(browser->CurrentEntry()->Mark.str(), "q");
-    EXPECT_TRUE(browser->sgOList->EditorMode());
+    ASSERT_TRUE(browser->sgOList->EditorMode());
+    EXPECT_EQ(browser->sgOList->InplaceEditor()->Text().str(), "q") << "the letter is typed once";
+    headless_input::Press(browser->Handle(), 'U', "u");
+    EXPECT_EQ(browser->sgOList->InplaceEditor()->Text().str(), "qu");
     EXPECT_TRUE(calls.empty());
     browser->sgOList->SetEditorMode(false);
     browser->sgOList->SetRow(3);
@@ -424,6 +431,50 @@ TEST_F(ListBrowserTest, AFileNameTheListCannotSpellIsRefusedClearly) {
     EXPECT_EQ(browser->Shown[0]->name.str(), "\xc6.wav");
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("cannot be kept in a list"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListBrowserTest, AClickOnAGroupRowShowsItsEntries) {
+    browser->OpenList(AnsiString(ListText({"One"}, 1) + ListText({"Five"}, 5)), false);
+    const TRect r = browser->sgGList->CellRect(0, 1);
+    const LPARAM at = MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    browser->sgGList->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    browser->sgGList->Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(browser->Lib.Current, browser->Lib.Groups[1]);
+    EXPECT_EQ(browser->Shown.size(), 5u);
+}
+
+}  // namespace
+
+#include "editor/form_fixture.h"
+
+namespace {
+
+class ListBrowserOnTheMainForm : public editor_testing::FormTest {};
+
+TEST_F(ListBrowserOnTheMainForm, TheLoaderButtonShowsAndHidesTheBrowser) {
+    form->Show();
+    const TPoint button = form->sbShowLoader->ClientToScreen({13, 13});
+    const TPoint inImager = form->Imager8->ScreenToClient(button);
+    const LPARAM at = MAKELPARAM(inImager.X, inImager.Y);
+    form->Imager8->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    form->Imager8->Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_TRUE(form->ObjLib->Visible());
+    EXPECT_EQ(GetCapture(), nullptr);
+    // input through the window under the pointer reaches the browser over the chart
+    TfrmObjLib* browser = form->ObjLib;
+    browser->OpenList(AnsiString(browser_testing::ListText({"One"}, 1) + browser_testing::ListText({"Five"}, 5)), false);
+    PumpWindowMessages();
+    const TRect r = browser->sgGList->CellRect(0, 1);
+    const TPoint group = form->ScreenToClient(browser->sgGList->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    headless_input::Click(form->Handle(), group.X, group.Y);
+    PumpWindowMessages();
+    EXPECT_EQ(browser->Lib.Current, browser->Lib.Groups[1]);
+    form->sbShowLoaderClick(nullptr);
+    EXPECT_FALSE(form->ObjLib->Visible());
 }
 
 }  // namespace
