@@ -7,7 +7,6 @@
 #include "platform/vcl/core/sys_utils.h"
 #include "platform/win/input/user_input.h"
 #include "side_button_faces.h"
-#include "storage/texts/vformat.h"
 
 namespace {
 
@@ -363,7 +362,10 @@ void TfrmObjLib::AlignFilterEdits() {
 
 void TfrmObjLib::UpdateTitle() {
     lbTitle->Hint = Lib.FileName;
-    lbTitle->SetCaption(Lib.FileName.IsEmpty() ? AnsiString() : GetFilePathPart(Lib.FileName, 1));
+    std::string title = Lib.FileName.str();
+    title.erase(0, title.find_last_of("\\/:") + 1);  // npos + 1: nothing
+    if (const size_t dot = title.rfind('.'); dot != std::string::npos) title.erase(dot);
+    lbTitle->SetCaption(AnsiString(title));
     sbSave->SetEnabled(Lib.Modified);
     sbSave->SetExternalImage(Lib.Modified ? imgSaveNorm : imgSaveGray);
     if (Lib.Modified) SavePending = true;

@@ -34,7 +34,8 @@ vLibObjRec* vObjGroup::AddFile(const AnsiString& name, const AnsiString& path, c
     const std::string& folder = Owner->Folder.str();
     const std::string& full = path.str();
     if (!folder.empty() && StartsWithNoCase(full, folder)) {
-        std::string relative = "\\" + full.substr(folder.size());
+        std::string relative(1, '\\');
+        relative.append(full, folder.size(), std::string::npos);
         for (char& c : relative)
             if (c == '/') c = '\\';
         entry->Path = AnsiString(relative);

@@ -52,10 +52,10 @@ TEST_F(ListBrowserTest, OpensAListTextUnnamedOnItsFirstGroupAndRemembersEachGrou
 }
 
 TEST_F(ListBrowserTest, ANamedListIsWrittenAtTheNextIdleAndAnUnnamedOneIsNot) {
-    const std::string name = files.file("songs.QDiList");
+    const std::string name = files.file("my.songs.QDiList");
     WriteText(name, ListText({"A"}, 2));
     browser->OpenList(AnsiString(name), true);
-    EXPECT_EQ(browser->lbTitle->Caption().str(), "songs");
+    EXPECT_EQ(browser->lbTitle->Caption().str(), "my.songs");
     EXPECT_EQ(browser->lbTitle->Hint.str(), name);
     browser->miAddGroupClick(nullptr);
     EXPECT_EQ(ReadText(name), ListText({"A"}, 2)) << "nothing written before the idle";
@@ -362,6 +362,25 @@ TEST_F(ListBrowserKeys, CopyCutPasteAndDeleteUseTheBrowsersOwnClipboard) {
     browser->PasteEntries();
     browser->PasteEntries();
     EXPECT_EQ(EntryNames(2), (std::vector<std::string>{"g0e1.wav", "g0e1.wav"}));
+}
+
+TEST_F(ListBrowserTest, ClearingAGroupAndStartingANewListAsk) {
+    browser->OpenList(AnsiString(ListText({"A", "B"}, 2)), false);
+    boxes.PushAnswer(IDNO);
+    browser->miClearThisGroupClick(nullptr);
+    EXPECT_EQ(boxes.Shown().back().text, "Clear object list in group 'A' ?");
+    EXPECT_EQ(EntryNames(0).size(), 2u);
+    boxes.PushAnswer(IDYES);
+    browser->miClearThisGroupClick(nullptr);
+    EXPECT_TRUE(EntryNames(0).empty());
+    EXPECT_TRUE(browser->Shown.empty());
+    EXPECT_TRUE(browser->Lib.Modified);
+    boxes.PushAnswer(IDYES);
+    browser->miClearAllClick(nullptr);
+    EXPECT_EQ(boxes.Shown().back().text, "Create new list ? ");
+    EXPECT_TRUE(GroupNames().empty());
+    EXPECT_FALSE(browser->Lib.Modified);
+    EXPECT_EQ(browser->sgGList->RowCount(), 1);
 }
 
 TEST_F(ListBrowserTest, AThousandEntriesWidenTheNumberColumn) {

@@ -199,6 +199,22 @@ TEST(ObjLibPaths, AListSavedIntoAnotherFolderResolvesItsEntriesThere) {
     EXPECT_TRUE(opened.good());
 }
 
+TEST(ObjLibPaths, AListWrittenOnWindowsResolvesItsLowerCaseRelativePaths) {
+    testing_support::TempDir temp;
+    fs::create_directories(temp.path() / "Drums");
+    WriteFile(temp.file("Drums/Kick.wav"), "k");
+    const std::string name = temp.file("old.qdilist");
+    WriteFile(name, "<GRP name=\"A\">\r\nkick.wav*1 Kb*\\drums\\kick.wav***1\r\n</GRP>\r\n");
+    vObjLib lib;
+    lib.LoadFromFile(AnsiString(name), false);
+    ASSERT_EQ(lib.Groups.count, 1);
+    vObjGroup* group = lib.Groups[0];
+    ASSERT_EQ(group->Count(), 1);
+    EXPECT_EQ(group->At(0)->Number, 1);
+    std::ifstream opened(winpath::ForOpening(group->ResolvePath(group->At(0)->Path).str()));
+    EXPECT_TRUE(opened.good());
+}
+
 TEST(ObjLibEntries, AddFileInsertsAtTheBrowsersPosition) {
     struct Case {
         int pos;
