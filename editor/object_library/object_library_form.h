@@ -154,7 +154,8 @@ private:
     void BeginGroupNameEdit();
     void MoveGroup(int by);
     bool MoveEntry(int by);
-    // Opens the cell editor of the current cell for this one opening.
+    // Opens the cell editor of the current cell. The grids keep editing on for it, and open no
+    // editor of their own: typing, F2 and Enter reach the editor only through the browser.
     void OpenCellEditor(TVStringGrid* grid);
     // Adds a group first when there is none current.
     void EnsureGroup();
