@@ -35,9 +35,22 @@ TEST_F(ListBrowserTest, OpensAListTextUnnamedOnItsFirstGroupAndRemembersEachGrou
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"g0e0.wav", "g0e1.wav", "g0e2.wav"}));
     EXPECT_EQ(Cell(browser->sgOList, 0, 3), "2");
 
+    // the main form hears of the entry entered and the one left
+    std::vector<std::string> selected;
+    browser->OnItemSelect = [&](TfrmObjLib*, vObjGroup*, vLibObjRec* entered, vLibObjRec* left) {
+        selected.push_back((entered ? entered->name.str() : "-") + "<" + (left ? left->name.str() : "-"));
+    };
+    browser->sgOList->SetRow(2);
+    MISCTVSTRINGGRIDITEM rowChanged = 0;
+    browser->sgOList->OnMiscChanged(browser->sgOList, rowChanged);
+    browser->SelectNextItem();
+    EXPECT_EQ(selected, (std::vector<std::string>{"g0e1.wav<g0e0.wav", "g0e2.wav<g0e1.wav"}));
+    browser->SelectNextItem();
+    EXPECT_EQ(selected.size(), 2u) << "the last row stays";
+    browser->OnItemSelect = nullptr;
+
     // the entry chosen in a group comes back with the group, found by its path under a filter
     browser->sgOList->SetRow(3);
-    MISCTVSTRINGGRIDITEM rowChanged = 0;
     browser->sgOList->OnMiscChanged(browser->sgOList, rowChanged);
     EXPECT_EQ(browser->lbHint->Caption().str(), "\\G0\\E2.WAV");
     browser->sgGList->SetRow(1);
