@@ -1,5 +1,6 @@
 // Reading and writing the text of an instrument list, and its safe save.
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -85,9 +86,11 @@ bool WriteWholeFile(const AnsiString& fileName, const std::string& bytes) {
     return !out.fail();
 }
 
+// A regular file (or a link to one) is at the name: a folder is never read as a list, nor moved
+// aside or replaced by a save.
 bool ListFileExists(const AnsiString& fileName) {
-    std::ifstream in(winpath::ForOpening(fileName.str()), std::ios::binary);
-    return static_cast<bool>(in);
+    std::error_code error;
+    return std::filesystem::is_regular_file(winpath::ForOpening(fileName.str()), error);
 }
 
 }  // namespace
@@ -156,6 +159,7 @@ bool vObjLib::SaveTo(const AnsiString& fileName) {
     }
     const AnsiString backup = fileName + ".bak";
     DeleteFile(backup);
+    if (!ListFileExists(fileName) && std::filesystem::exists(winpath::ForOpening(fileName.str()))) return false;
     const bool moved = RenameFile(fileName, backup);
     const bool written = WriteWholeFile(fileName, text);
     std::string back;

@@ -158,13 +158,21 @@ TEST(ObjLibSave, AFailedWriteAnswersFalseKeepsModifiedAndTheOldFile) {
     EXPECT_FALSE(fs::exists(name + ".bak"));
 }
 
-TEST(ObjLibFile, AMissingFileChangesNothing) {
+TEST(ObjLibFile, AMissingFileOrAFolderChangesNothing) {
+    testing_support::TempDir temp;
+    fs::create_directory(temp.path() / "folder.QDiList");
     vObjLib lib;
     Fill(lib);
     lib.Modified = true;
     lib.LoadFromFile("/no/such/list.QDiList", false);
+    lib.LoadFromFile(AnsiString(temp.file("folder.QDiList")), false);
     EXPECT_EQ(lib.Groups.count, 2);
     EXPECT_TRUE(lib.FileName.IsEmpty());
+    EXPECT_TRUE(lib.Modified);
+    // a folder in the list's place is neither moved aside nor replaced
+    EXPECT_FALSE(lib.SaveTo(AnsiString(temp.file("folder.QDiList"))));
+    EXPECT_TRUE(fs::is_directory(temp.path() / "folder.QDiList"));
+    EXPECT_FALSE(fs::exists(temp.path() / "folder.QDiList.bak"));
     EXPECT_TRUE(lib.Modified);
 }
 
