@@ -7,7 +7,7 @@
 #include "controls/images/imager.h"
 #include "controls/grids/v_string_grid.h"
 #include "editor/main_form/main_form.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"

@@ -41,7 +41,28 @@ bool MatchesAny(const AnsiString& name, FOBJLIST<qx>& masks) {
     return false;
 }
 
+class FileSystemSearch : public vDirSearch {
+public:
+    void Search(const AnsiString& pathWithMask, int attributes,
+                const std::function<void(const TSearchRec& found)>& onFound) override {
+        TSearchRec found;
+        if (FindFirst(pathWithMask, attributes, found) != 0) return;
+        do onFound(found);
+        while (FindNext(found) == 0);
+        FindClose(found);
+    }
+};
+
+FileSystemSearch fileSystemSearch;
+vDirSearch* currentSearch = &fileSystemSearch;
+
 }  // namespace
+
+vDirSearch* SetDirSearch(vDirSearch* search) {
+    vDirSearch* previous = currentSearch;
+    currentSearch = search ? search : &fileSystemSearch;
+    return previous == &fileSystemSearch ? nullptr : previous;
+}
 
 void vFileRecord::Clear() {
     Size = 0;
@@ -75,12 +96,10 @@ void FillArrayByDirContent(const AnsiString& folder, const AnsiString& masks, FO
     if (!append) list.DeleteAll();
     FOBJLIST<qx> maskList;
     qx(masks).SplitByString(maskList, ",", true, true);
-    TSearchRec found;
-    if (FindFirst(folder + "\\*.*", faAnyFile, found) != 0) return;
     FLISTOBJECT<vFileRec>* lastFolder = nullptr;
     bool anyFolder = false;
-    do {
-        if (IsDotName(found.Name) || (skipSpecial && IsSpecialName(found.Name))) continue;
+    currentSearch->Search(folder + "\\*.*", faAnyFile, [&](const TSearchRec& found) {
+        if (IsDotName(found.Name) || (skipSpecial && IsSpecialName(found.Name))) return;
         if (found.Attr & faDirectory) {
             auto* entry = new vFileRec;
             entry->SetFrom(found);
@@ -97,27 +116,23 @@ void FillArrayByDirContent(const AnsiString& folder, const AnsiString& masks, FO
             entry->SetFrom(found);
             list.Append(entry);
         }
-    } while (FindNext(found) == 0);
-    FindClose(found);
+    });
 }
 
 void FillArrayByDirAttr(const AnsiString& pathWithMask, FOBJLIST<vFileRec>& list, int attributes, bool skipSpecial,
                         bool append) {
     if (!append) list.DeleteAll();
     if (attributes == 0) attributes = faArchive;
-    TSearchRec found;
-    if (FindFirst(pathWithMask, attributes, found) != 0) return;
-    do {
-        if (IsDotName(found.Name) || (skipSpecial && IsSpecialName(found.Name))) continue;
+    currentSearch->Search(pathWithMask, attributes, [&](const TSearchRec& found) {
+        if (IsDotName(found.Name) || (skipSpecial && IsSpecialName(found.Name))) return;
         const int a = found.Attr;
         if (a != attributes && a != (attributes | faReadOnly) && a != (attributes | faArchive) &&
             a != (attributes | faReadOnly | faArchive))
-            continue;
+            return;
         auto* entry = new vFileRec;
         entry->SetFrom(found);
         list.Append(entry);
-    } while (FindNext(found) == 0);
-    FindClose(found);
+    });
 }
 
 bool IsValidFileName(const qx& path) {

@@ -5,6 +5,7 @@
 //
 // Threads: the caller's.
 #include <cstdint>
+#include <functional>
 
 #include "foundation/named_object.h"
 #include "foundation/obj_list.h"
@@ -44,6 +45,17 @@ public:
 
 // Entry lists are searched by their keys.
 inline const AnsiString& ListItemName(const vFileRec& item) { return item.LowerName; }
+
+// The folder search behind the listings: every entry that the search of pathWithMask with that
+// attribute set reports, in its order. Tests put a fake one in place.
+class vDirSearch {
+public:
+    virtual ~vDirSearch() = default;
+    virtual void Search(const AnsiString& pathWithMask, int attributes,
+                        const std::function<void(const TSearchRec& found)>& onFound) = 0;
+};
+// Installs a search for the whole process (null: the file system's); returns the one before.
+vDirSearch* SetDirSearch(vDirSearch* search);
 
 // Lists folder (not its subfolders) into list: folders always, at the front in the order found;
 // files that match one of the comma-separated masks ("*" any run, "?" one character, case

@@ -3,7 +3,7 @@
 #include "controls/charts/chart_ext.h"
 #include "controls/grids/v_string_grid.h"
 #include "editor/main_form/main_form.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/samples/sample.h"
@@ -41,7 +41,7 @@ void TfrmMain::FormKeyDown(TObject*, WORD& Key, TShiftState) {
     } else if (Key == kBackQuote) {
         sbShowLoaderClick(this);
         if (ObjLib->Visible())
-            FocusWhenPossible(ObjLib->sgOList);
+            FocusWhenPossible(ObjLib->scbOList);
         else
             FocusWhenPossible(sgIList);
     } else if (Key != 0 && !ObjLib->GroupListFocused()) {
@@ -62,8 +62,6 @@ void TfrmMain::FormKeyUp(TObject*, WORD& Key, TShiftState) {
     if (functionHeld) Key = 0;
     if (note >= 0) Keyb->NoteOff(note, kComputerKeyVelocity);
 }
-
-void TfrmMain::sbShowLoaderClick(TObject*) { ObjLib->SetVisible(!ObjLib->Visible()); }
 
 void TfrmMain::NoteMarkerMoved(int& note) {
     vSample* sample = GetCurrentSample();

@@ -3,7 +3,7 @@
 #include "controls/grids/v_string_grid.h"
 #include "list_texts.h"
 #include "editor/main_form/main_form.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_profile.h"

@@ -9,7 +9,7 @@
 #include "main_core.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/keyboard/keyboard_form.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
@@ -37,7 +37,6 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     OnKeyUp = [this](TObject* s, WORD& key, TShiftState shift) { FormKeyUp(s, key, shift); };
     sbShowAllOct->OnClick = [this](TObject* s) { sbShowAllOct2Click(s); };
     sbMainOcts->OnClick = [this](TObject* s) { sbMainOcts2Click(s); };
-    sbShowLoader->OnClick = [this](TObject* s) { sbShowLoaderClick(s); };
     bbKeyb->OnClick = [this](TObject* s) { bbKeybButtonPress(s); };
     for (TVStringGrid* grid : {sgIList, sgWList, sgPList}) {
         grid->OnMouseWheelDown = [this](TObject* s, TShiftState sh, TPoint p, bool& done) {
@@ -164,3 +163,8 @@ bool TfrmMain::ValidBank(int bank) const {
 bool TfrmMain::HasLibraryPath() const { return Sampler && Sampler->pathBlock.path[0] != '\0'; }
 
 bool TfrmMain::IsFolderLibrary() const { return HasLibraryPath() && Sampler->diskLibrary; }
+
+void TfrmMain::sbShowLoaderClick(TObject*) {
+    ObjLib->SetVisible(!ObjLib->Visible());
+    if (ObjLib->Visible()) ObjLib->BringToFront();  // over the chart that shares its panel
+}

@@ -141,6 +141,8 @@ public:
     void RefreshSaveButton();
     void AskSaveUnsaved();
     void sbSaveChangesClick(TObject* Sender);
+    // Shows the list browser when hidden, hides it when shown.
+    void sbShowLoaderClick(TObject* Sender);
     void DescribeKnobValue(TObject* Sender, AnsiString& text, double v);
     void knbQualityChanging(TObject* Sender, double& v);
     void cbUseLettersClick(TObject* Sender);
@@ -171,7 +173,6 @@ public:
     bool ListCellEditing() const;
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     void FormKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
-    void sbShowLoaderClick(TObject* Sender);
     void NoteMarkerMoved(int& note);
     void sbShowAllOct2Click(TObject* Sender);
     void sbMainOcts2Click(TObject* Sender);

@@ -205,6 +205,7 @@ void TfrmMain::BuildToolBar() {
     sbWaveProp = MakeButton(this, Imager8, "sbWaveProp", "W", "Wave properties", 2, 132);
     bbKeyb = MakeButton(this, Imager8, "bbKeyb", "K", "Keyboard", 2, 164);
     sbShowLoader = MakeButton(this, Imager8, "sbShowLoader", "B", "Instrument list", 2, 196);
+    sbShowLoader->OnClick = [this](TObject* s) { sbShowLoaderClick(s); };
     int group = 1;
     for (TSpeedButton* button : {sbLib, sbSetup, bbInstrProp, sbWaveProp}) {
         button->SetGroupIndex(group++);

@@ -7,7 +7,7 @@
 #include "editor/lists/list_texts.h"
 #include "editor/main_form/main_form.h"
 #include "path_field.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/host_interface/registry_settings.h"
 #include "engine/host_interface/tolvsampler.h"

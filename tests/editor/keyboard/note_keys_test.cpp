@@ -5,7 +5,7 @@
 #include "editor/form_fixture.h"
 #include "editor/keyboard/keyboard_form.h"
 #include "editor/keyboard/note_key_map.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
 #include "platform/win/input/user_input.h"
 
 namespace {

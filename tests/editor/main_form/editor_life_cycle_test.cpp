@@ -7,7 +7,9 @@
 
 #include "editor/form_fixture.h"
 #include "x11_host.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
+#include "editor/object_library/list_texts.h"
+#include "support/temp_dir.h"
 #include "editor/veditor.h"
 #include "engine/host_interface/editor_factory.h"
 #include "engine/host_interface/frm_dummy.h"
@@ -133,7 +135,10 @@ TEST_F(X11EditorLifeCycle, ThePluginDestroyedWithItsEditorOpenStoresTheBrowserSt
     auto* sampler = new vSampler(SizeRequests::Callback);
     auto* editor = dynamic_cast<vEditor*>(sampler->editor);
     ASSERT_EQ(Dispatch(*sampler, effEditOpen, host.Parent()), 1);
-    editor->Form()->ObjLib->OpenList("/lists/kept.lst", true);
+    testing_support::TempDir lists;
+    const std::string kept = lists.file("kept.lst");
+    browser_testing::WriteText(kept, browser_testing::ListText({"a", "b", "c"}, 5));
+    editor->Form()->ObjLib->OpenList(AnsiString(kept), true);
     editor->Form()->ObjLib->SelectRows(2, 4);
     delete sampler;
     const auto stored = sampler_testing::ReadSetting(kFormCfgValueName);
@@ -143,7 +148,7 @@ TEST_F(X11EditorLifeCycle, ThePluginDestroyedWithItsEditorOpenStoresTheBrowserSt
     std::memcpy(bytes, stored->bytes.data(), sizeof bytes);
     FormCfgRecord record;
     FormCfgFromBytes(bytes, record);
-    EXPECT_STREQ(record.listPath, "/lists/kept.lst");
+    EXPECT_EQ(std::string(record.listPath), kept);
     EXPECT_EQ(record.groupRow, 2);
     EXPECT_EQ(record.objectRow, 4);
 }
@@ -153,13 +158,18 @@ TEST_F(X11EditorLifeCycle, ThePluginDestroyedWithItsEditorOpenStoresTheBrowserSt
 TEST_F(X11EditorLifeCycle, OpeningShowsTheSharedListUnlessTheRecordNamesOne) {
     vSampler sampler(SizeRequests::Callback);
     auto* editor = dynamic_cast<vEditor*>(sampler.editor);
-    GetLibJoiner()->sharedListText = "shared list text";
+    GetLibJoiner()->sharedListText = browser_testing::ListText({"Bank1"}, 2).c_str();
     ASSERT_EQ(Dispatch(sampler, effEditOpen, host.Parent()), 1);
-    EXPECT_EQ(std::string(editor->Form()->ObjLib->Lib.Text.c_str()), "shared list text");
+    ASSERT_EQ(editor->Form()->ObjLib->Lib.Groups.count, 1);
+    EXPECT_EQ(editor->Form()->ObjLib->Lib.Groups[0]->name.str(), "Bank1");
+    EXPECT_TRUE(editor->Form()->ObjLib->Lib.FileName.IsEmpty());
     Dispatch(sampler, effEditClose);
-    std::strcpy(sampler.formCfg.listPath, "/lists/mine.lst");
+    testing_support::TempDir lists;
+    const std::string mine = lists.file("mine.lst");
+    browser_testing::WriteText(mine, browser_testing::ListText({"Mine"}, 1));
+    std::strcpy(sampler.formCfg.listPath, mine.c_str());
     ASSERT_EQ(Dispatch(sampler, effEditOpen, host.Parent()), 1);
-    EXPECT_EQ(std::string(editor->Form()->ObjLib->Lib.FileName.c_str()), "/lists/mine.lst");
+    EXPECT_EQ(editor->Form()->ObjLib->Lib.FileName.str(), mine);
     Dispatch(sampler, effEditClose);
     GetLibJoiner()->sharedListText = "";
 }

@@ -2,7 +2,7 @@
 #include "editor/form_fixture.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/keyboard/keyboard_form.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
 #include "platform/chart/chart_tools.h"
 
 namespace {

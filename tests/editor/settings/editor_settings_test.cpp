@@ -1,9 +1,11 @@
+#include <filesystem>
 #include <cstring>
 
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
 #include "editor/settings/path_field.h"
-#include "editor/stubs/object_library_form.h"
+#include "editor/object_library/object_library_form.h"
+#include "editor/object_library/list_texts.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/host_interface/registry_settings.h"
 
@@ -42,7 +44,9 @@ TEST_F(EditorSettings, ATickLengthOfZeroShowsTheKnobsMinimumAndSetsOne) {
 // A box that ApplyConfig turns runs its handler, and the next idle pass stores the browser's
 // state although only an option changed.
 TEST_F(EditorSettings, AnOptionChangedByTheConfigurationMakesTheNextIdleStoreTheBrowserState) {
-    form->ObjLib->OpenList("/lists/drums.lst", true);
+    const std::string drums = files.file("drums.lst");
+    browser_testing::WriteText(drums, browser_testing::ListText({"a", "b", "c", "d"}, 10));
+    form->ObjLib->OpenList(AnsiString(drums), true);
     form->ObjLib->SelectRows(3, 9);
     sampler.hardSet.useLetters = 1;
     form->ApplyConfig(sampler.formCfg);
@@ -51,7 +55,7 @@ TEST_F(EditorSettings, AnOptionChangedByTheConfigurationMakesTheNextIdleStoreThe
     EXPECT_TRUE(form->NeedStoreGuiState);
     EXPECT_EQ(sampler.formCfg.listPath[0], '\0');
     form->EditorIdle();
-    EXPECT_STREQ(sampler.formCfg.listPath, "/lists/drums.lst");
+    EXPECT_EQ(std::string(sampler.formCfg.listPath), drums);
     EXPECT_EQ(sampler.formCfg.groupRow, 3);
     EXPECT_EQ(sampler.formCfg.objectRow, 9);
     EXPECT_FALSE(form->NeedStoreGuiState);
@@ -60,12 +64,15 @@ TEST_F(EditorSettings, AnOptionChangedByTheConfigurationMakesTheNextIdleStoreThe
 // The record's list is opened only in the run of open: a configuration change made
 // elsewhere leaves the list shown alone.
 TEST_F(EditorSettings, OnlyTheOpeningRunOpensTheRecordsList) {
-    std::strcpy(sampler.formCfg.listPath, "/lists/record.lst");
-    form->ObjLib->OpenList("/lists/shown.lst", true);
+    const std::string record = files.file("record.lst"), shown = files.file("shown.lst");
+    browser_testing::WriteText(record, "");
+    browser_testing::WriteText(shown, "");
+    std::strcpy(sampler.formCfg.listPath, record.c_str());
+    form->ObjLib->OpenList(AnsiString(shown), true);
     form->ApplyConfig(sampler.formCfg);
-    EXPECT_EQ(std::string(form->ObjLib->Lib.FileName.c_str()), "/lists/shown.lst");
+    EXPECT_EQ(form->ObjLib->Lib.FileName.str(), shown);
     form->ApplyConfig(sampler.formCfg, true);
-    EXPECT_EQ(std::string(form->ObjLib->Lib.FileName.c_str()), "/lists/record.lst");
+    EXPECT_EQ(form->ObjLib->Lib.FileName.str(), record);
 }
 
 TEST_F(EditorSettings, AFolderLibraryAsksToSaveItsModifiedInstrumentsAndABankFileWarns) {
@@ -117,7 +124,12 @@ TEST(PathFields, APathThatDoesNotFitIsRefusedAndTheFieldKeepsItsValue) {
 
 TEST_F(EditorSettings, ALongListPathReachesTheRecordNeverHalf) {
     std::strcpy(sampler.formCfg.listPath, "/old.lst");
-    form->ObjLib->OpenList(AnsiString(std::string(300, 'l').c_str()), true);
+    const std::string part(100, 'l');
+    std::filesystem::create_directories(files.path() / part / part);
+    const std::string longName = files.file(part + "/" + part + "/" + part);
+    browser_testing::WriteText(longName, "");
+    form->ObjLib->OpenList(AnsiString(longName), true);
+    ASSERT_GT(longName.size(), 300u);
     form->StoreGuiState(sampler.formCfg);
     EXPECT_STREQ(sampler.formCfg.listPath, "/old.lst");
 }

@@ -1,0 +1,512 @@
+#include <filesystem>
+
+#include "list_browser_fixture.h"
+#include "platform/win/input/clipboard.h"
+#include "platform/win/input/headless_input.h"
+
+namespace fs = std::filesystem;
+using namespace browser_testing;
+
+namespace {
+
+TEST_F(ListBrowserTest, StartsEmptyAndUnnamedWithBothBarsHidden) {
+    EXPECT_EQ(browser->lbTitle->Caption().str(), "Instrument list");
+    EXPECT_EQ(browser->lbHint->Caption().str(), "NOT SELECTED");
+    EXPECT_FALSE(browser->pnlFilt->Visible());
+    EXPECT_FALSE(browser->pnlSearch->Visible());
+    EXPECT_EQ(browser->sgOList->RowCount(), 2);
+    EXPECT_EQ(Cell(browser->sgOList, 1, 0), "Name");
+    EXPECT_EQ(browser->sbAddFiles->Hint.str(), "Add file to group");
+    EXPECT_EQ(browser->InsertPos, -1);
+    browser->RefreshAll();
+    EXPECT_EQ(browser->sgGList->RowCount(), 1) << "no groups: one empty row";
+    browser->sgGList->SetRow(0);
+    browser->sgGList->OnClick(browser->sgGList);
+    EXPECT_EQ(browser->Lib.Current, nullptr);
+    EXPECT_EQ(browser->sgOList->RowCount(), 2);
+}
+
+TEST_F(ListBrowserTest, OpensAListTextUnnamedOnItsFirstGroupAndRemembersEachGroupsEntry) {
+    browser->OpenList(AnsiString(ListText({"Drums", "Bass"}, 3)), false);
+    EXPECT_TRUE(browser->Lib.FileName.IsEmpty());
+    EXPECT_FALSE(browser->Lib.Modified);
+    EXPECT_EQ(Cell(browser->sgGList, 0, 1), "Bass");
+    EXPECT_EQ(browser->Lib.Current, browser->Lib.Groups[0]);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"g0e0.wav", "g0e1.wav", "g0e2.wav"}));
+    EXPECT_EQ(Cell(browser->sgOList, 0, 3), "2");
+
+    // the main form hears of the entry entered and the one left
+    std::vector<std::string> selected;
+    browser->OnItemSelect = [&](TfrmObjLib*, vObjGroup*, vLibObjRec* entered, vLibObjRec* left) {
+        selected.push_back((entered ? entered->name.str() : "-") + "<" + (left ? left->name.str() : "-"));
+    };
+    browser->sgOList->SetRow(2);
+    MISCTVSTRINGGRIDITEM rowChanged = 0;
+    browser->sgOList->OnMiscChanged(browser->sgOList, rowChanged);
+    browser->SelectNextItem();
+    EXPECT_EQ(selected, (std::vector<std::string>{"g0e1.wav<g0e0.wav", "g0e2.wav<g0e1.wav"}));
+    browser->SelectNextItem();
+    EXPECT_EQ(selected.size(), 2u) << "the last row stays";
+    browser->OnItemSelect = nullptr;
+
+    // the entry chosen in a group comes back with the group, found by its path under a filter
+    browser->sgOList->SetRow(3);
+    browser->sgOList->OnMiscChanged(browser->sgOList, rowChanged);
+    EXPECT_EQ(browser->lbHint->Caption().str(), "\\G0\\E2.WAV");
+    browser->sgGList->SetRow(1);
+    EXPECT_EQ(browser->Lib.Current, browser->Lib.Groups[1]);
+    browser->sbFiltFind->SetDown(true);
+    browser->sbFiltFind2Click(nullptr);
+    browser->edNameFilter->SetText("*2*");
+    browser->sgGList->SetRow(0);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"g0e2.wav"}));
+    EXPECT_EQ(browser->sgOList->Row(), 1);
+    EXPECT_EQ(browser->CurrentEntry()->name.str(), "g0e2.wav");
+}
+
+TEST_F(ListBrowserTest, ANamedListIsWrittenAtTheNextIdleAndAnUnnamedOneIsNot) {
+    const std::string name = files.file("my.songs.QDiList");
+    WriteText(name, ListText({"A"}, 2));
+    browser->OpenList(AnsiString(name), true);
+    EXPECT_EQ(browser->lbTitle->Caption().str(), "my.songs");
+    EXPECT_EQ(browser->lbTitle->Hint.str(), name);
+    browser->miAddGroupClick(nullptr);
+    EXPECT_EQ(ReadText(name), ListText({"A"}, 2)) << "nothing written before the idle";
+    EXPECT_TRUE(browser->sbSave->Enabled());
+    browser->ProcessPendingSave();
+    vObjLib back;
+    back.LoadFromFile(AnsiString(name), false);
+    ASSERT_EQ(back.Groups.count, 2);
+    EXPECT_EQ(back.Groups[1]->name.str(), "New 1");
+    EXPECT_FALSE(browser->Lib.Modified);
+    EXPECT_FALSE(browser->SavePending);
+    EXPECT_FALSE(fs::exists(name + ".bak"));
+
+    // a bank: cancelled leaves the list, done makes it unnamed and never written at idle
+    browser->OnOpenBank = [](TfrmObjLib*, AnsiString& text) { text = ""; };
+    browser->miOpenBankClick(nullptr);
+    EXPECT_EQ(browser->Lib.FileName.str(), name);
+    browser->OnOpenBank = [](TfrmObjLib*, AnsiString& text) { text = AnsiString(ListText({"Bank1"}, 1)); };
+    browser->miOpenBankClick(nullptr);
+    EXPECT_TRUE(browser->Lib.FileName.IsEmpty());
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Bank1"}));
+    browser->miAddGroupClick(nullptr);
+    browser->ProcessPendingSave();
+    EXPECT_TRUE(browser->Lib.Modified);
+    EXPECT_EQ(back.Groups.count, 2);
+    back.LoadFromFile(AnsiString(name), false);
+    EXPECT_EQ(back.Groups[0]->name.str(), "A");
+}
+
+TEST_F(ListBrowserTest, AFailedSaveIsToldAndTheListStaysModified) {
+    const std::string blocked = files.file("plain");
+    WriteText(blocked, "");
+    browser->OpenList(AnsiString(ListText({"A"}, 1)), false);
+    dialogs.PushChoice({AnsiString(blocked + "/x.QDiList")});
+    browser->miSaveAsClick(nullptr);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Error saving :" + blocked + "/x.QDiList");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Warning");
+    EXPECT_TRUE(browser->Lib.Modified);
+    EXPECT_EQ(dialogs.Shown()[0].defaultExt.str(), "QDiList");
+    EXPECT_EQ(dialogs.Shown()[0].filter.str(), "List files(*.QDiList)|*.QDiList");
+
+    // the same list named: saving at idle reports the failure once
+    browser->miAddGroupClick(nullptr);
+    browser->ProcessPendingSave();
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "Error saving :" + blocked + "/x.QDiList");
+    EXPECT_TRUE(browser->Lib.Modified);
+    browser->ProcessPendingSave();
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+TEST_F(ListBrowserTest, GroupNamesAddEditDeleteAndMove) {
+    browser->OpenList(AnsiString(ListText({"New 1", "New 3", "Twin", "Twin"}, 1)), false);
+    browser->miAddGroupClick(nullptr);
+    EXPECT_EQ(GroupNames().back(), "New 2");
+    EXPECT_EQ(browser->sgGList->Row(), 4);
+    EXPECT_EQ(browser->Lib.Current, browser->Lib.Groups[4]);
+
+    // F2 then Enter on an emptied name puts the old name back; a new name is taken
+    browser->sgGList->SetRow(1);
+    Press(browser->sgGList, VK_F2);
+    ASSERT_TRUE(browser->sgGList->EditorMode());
+    EXPECT_TRUE(browser->WantsKeys());
+    browser->sgGList->InplaceEditor()->SetText("");
+    Press(browser->sgGList, VK_RETURN);
+    EXPECT_FALSE(browser->sgGList->EditorMode());
+    EXPECT_EQ(GroupNames()[1], "New 3");
+    Press(browser->sgGList, VK_F2);
+    browser->sgGList->InplaceEditor()->SetText("Keys");
+    Press(browser->sgGList, VK_RETURN);
+    EXPECT_EQ(GroupNames()[1], "Keys");
+
+    // the second of two groups of one name selects, and deletes, the first
+    vObjGroup* firstTwin = browser->Lib.Groups[2];
+    browser->sgGList->SetRow(3);
+    EXPECT_EQ(browser->Lib.Current, firstTwin);
+    boxes.PushAnswer(IDYES);
+    browser->miDelSelGrpsClick(nullptr);
+    EXPECT_EQ(boxes.Shown().back().text, "Delete selected groups ?");
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"New 1", "Keys", "Twin", "New 2"}));
+    EXPECT_EQ(browser->Lib.Groups[2]->Items.count, 1);
+
+    // moving
+    browser->sgGList->SetRow(0);
+    Press(browser->sgGList, VK_UP, ssCtrl | ssShift);
+    EXPECT_EQ(GroupNames()[0], "New 1");
+    Press(browser->sgGList, VK_DOWN, ssCtrl | ssShift);
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Keys", "New 1", "Twin", "New 2"}));
+    EXPECT_EQ(browser->sgGList->Row(), 1);
+    EXPECT_TRUE(browser->Lib.Modified);
+}
+
+TEST_F(ListBrowserTest, FilterSearchAndEscape) {
+    browser->OpenList("<GRP name=\"G\">\nPiano.wav*12 Kb*p***1\nbass.wav*1 Kb*b*Melo**1\nmelody.wav*3 Kb*m***1\n</GRP>\n",
+                      false);
+    browser->sbFiltFind->SetDown(true);
+    browser->sbFiltFind2Click(browser->sbFiltFind);
+    EXPECT_TRUE(browser->pnlFilt->Visible());
+    EXPECT_TRUE(browser->edNameFilter->Focused());
+    browser->edNameFilter->SetText("P*");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Piano.wav"}));
+    browser->edNameFilter->SetText("");
+    browser->edMarkFilter->SetText("*melo*");
+    EXPECT_TRUE(ShownNames().empty()) << "the mark keeps its capital";
+
+    // the search bar empties the masks and finds the text in the name or the mark
+    browser->sbSearch->SetDown(true);
+    browser->sbSearch2Click(browser->sbSearch);
+    EXPECT_FALSE(browser->pnlFilt->Visible());
+    EXPECT_TRUE(browser->edMarkFilter->Text().IsEmpty());
+    EXPECT_TRUE(browser->Lib.MarkMask.IsEmpty());
+    browser->edSearText->SetText("MEL");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"melody.wav"}));
+    browser->edSearText->SetText("Mel");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"melody.wav"})) << "search text is lower case";
+    EXPECT_TRUE(browser->WantsKeys());
+    Press(browser->edSearText, VK_ESCAPE);
+    EXPECT_FALSE(browser->pnlSearch->Visible());
+    EXPECT_TRUE(browser->Lib.SearchText.IsEmpty());
+    EXPECT_EQ(ShownNames().size(), 3u);
+    EXPECT_TRUE(browser->sgOList->Focused());
+
+    // Space opens the search bar from the entry grid
+    browser->sgOList->SetCol(1);
+    headless_input::Press(browser->Handle(), VK_SPACE, " ");
+    EXPECT_TRUE(browser->pnlSearch->Visible());
+    EXPECT_TRUE(browser->edSearText->Focused());
+    EXPECT_TRUE(browser->edSearText->Text().IsEmpty()) << "the space opened the bar and typed nothing";
+    headless_input::Press(browser->Handle(), VK_SPACE, " ");
+    EXPECT_EQ(browser->edSearText->Text().str(), " ");
+}
+
+TEST_F(ListBrowserTest, KeyOwnership) {
+    browser->OpenList(AnsiString(ListText({"A"}, 2)), false);
+    browser->sgGList->SetFocus();
+    EXPECT_TRUE(browser->GroupListFocused());
+    EXPECT_FALSE(browser->WantsKeys());
+    browser->sgOList->SetFocus();
+    browser->sgOList->SetCol(1);
+    EXPECT_FALSE(browser->WantsKeys());
+    browser->sgOList->SetCol(2);
+    EXPECT_TRUE(browser->WantsKeys());
+    EXPECT_FALSE(browser->GroupListFocused());
+    browser->sbFiltFind->SetDown(true);
+    browser->sbFiltFind2Click(nullptr);
+    for (TEdit* edit : {browser->edNameFilter, browser->edMarkFilter, browser->edInfoFilter}) {
+        edit->SetFocus();
+        EXPECT_TRUE(browser->WantsKeys()) << edit->Name().str();
+    }
+}
+
+class ListBrowserKeys : public ListBrowserTest {
+protected:
+    ListBrowserKeys() {
+        browser->OpenList(AnsiString(ListText({"A", "B"}, 4)), false);
+        browser->OnItemKey = [this](TfrmObjLib*, vObjGroup*, vLibObjRec* entry, int shift, WORD& key, int down) {
+            calls.push_back({entry ? entry->name.str() : "-", shift, key, down});
+        };
+        browser->sgOList->SetFocus();
+        browser->sgOList->SetCol(1);
+    }
+    struct Call {
+        std::string entry;
+        int shift;
+        WORD key;
+        int down;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(ListBrowserKeys, MovesRefusedUnderAFilterAndAtTheEnds) {
+    browser->sgOList->SetRow(1);
+    Press(browser->sgOList, VK_UP, ssCtrl | ssShift);
+    EXPECT_EQ(EntryNames(0), (std::vector<std::string>{"g0e0.wav", "g0e1.wav", "g0e2.wav", "g0e3.wav"}));
+    browser->sgOList->SetRow(2);
+    Press(browser->sgOList, VK_DOWN, ssCtrl | ssShift);
+    EXPECT_EQ(EntryNames(0), (std::vector<std::string>{"g0e0.wav", "g0e2.wav", "g0e1.wav", "g0e3.wav"}));
+    EXPECT_EQ(browser->sgOList->Row(), 3);
+    EXPECT_EQ(browser->CurrentEntry()->name.str(), "g0e1.wav");
+    EXPECT_TRUE(browser->Lib.Modified);
+
+    browser->Lib.Current->Items[3]->name = "hidden";
+    browser->sbFiltFind->SetDown(true);
+    browser->sbFiltFind2Click(nullptr);
+    browser->edNameFilter->SetText("g0e*");
+    ASSERT_EQ(browser->Shown.size(), 3u);
+    browser->sgOList->SetFocus();
+    browser->sgOList->SetRow(2);
+    Press(browser->sgOList, VK_UP, ssCtrl | ssShift);
+    EXPECT_EQ(EntryNames(0), (std::vector<std::string>{"g0e0.wav", "g0e2.wav", "g0e1.wav", "hidden"}));
+}
+
+TEST_F(ListBrowserKeys, MarksTypedOnTheMarkColumnAndStoredByEnter) {
+    browser->sgOList->SetRow(2);
+    browser->sgOList->SetCol(2);
+    headless_input::Press(browser->Handle(), 'Q', "q");
+    EXPECT_EQ(browser->CurrentEntry()->Mark.str(), "q");
+    ASSERT_TRUE(browser->sgOList->EditorMode());
+    EXPECT_EQ(browser->sgOList->InplaceEditor()->Text().str(), "q") << "the letter is typed once";
+    headless_input::Press(browser->Handle(), 'U', "u");
+    EXPECT_EQ(browser->sgOList->InplaceEditor()->Text().str(), "qu");
+    EXPECT_TRUE(calls.empty());
+    browser->sgOList->SetEditorMode(false);
+    browser->sgOList->SetRow(3);
+    Press(browser->sgOList, '7');
+    EXPECT_EQ(browser->CurrentEntry()->Mark.str(), "7");
+    browser->sgOList->SetEditorMode(false);
+    browser->sgOList->SetRow(4);
+    Press(browser->sgOList, VK_ADD);
+    EXPECT_TRUE(browser->CurrentEntry()->Mark.IsEmpty());
+    EXPECT_TRUE(browser->sgOList->EditorMode()) << "the keypad plus opens the editor";
+    EXPECT_TRUE(calls.empty()) << "and adds nothing";
+
+    browser->sgOList->InplaceEditor()->SetText("melo");
+    Press(browser->sgOList, VK_RETURN);
+    EXPECT_EQ(browser->CurrentEntry()->Mark.str(), "melo");
+    browser->sbFiltFind->SetDown(true);
+    browser->sbFiltFind2Click(nullptr);
+    browser->edMarkFilter->SetText("*melo*");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"g0e3.wav"}));
+}
+
+TEST_F(ListBrowserKeys, KeysElsewhereGoToTheMainFormAsDoTheCommands) {
+    browser->sgOList->SetRow(2);
+    Press(browser->sgOList, VK_RETURN, ssCtrl);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].entry, "g0e1.wav");
+    EXPECT_EQ(calls[0].shift, ssCtrl);
+    EXPECT_EQ(calls[0].key, VK_RETURN);
+    EXPECT_EQ(calls[0].down, 1);
+    EXPECT_EQ(calls[1].down, 0);
+    EXPECT_FALSE(browser->sgOList->EditorMode());
+    browser->miAddAsAampleClick(nullptr);
+    browser->miReplaceCurrentSampleClick(nullptr);
+    EXPECT_EQ(calls[2].key, VK_ADD);
+    EXPECT_EQ(calls[3].key, VK_SUBTRACT);
+
+    // a double click on an empty grid: no entry
+    browser->miAddGroupClick(nullptr);
+    browser->sgOList->OnDblClick(browser->sgOList);
+    EXPECT_EQ(calls.back().entry, "-");
+    EXPECT_EQ(calls.back().shift, ssCtrl);
+}
+
+TEST_F(ListBrowserKeys, CopyCutPasteAndDeleteUseTheBrowsersOwnClipboard) {
+    // the grid's own clipboard is left alone
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    SelectEntryRows(3, 4);
+    Press(browser->sgOList, VK_INSERT, ssCtrl);
+    OpenClipboard(nullptr);
+    EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+    CloseClipboard();
+    ASSERT_EQ(browser->Clipboard.count, 2);
+
+    // paste on the third entry goes right after it, in order; on the first, at the end
+    browser->sgOList->SetRow(3);
+    Press(browser->sgOList, VK_INSERT, ssShift);
+    EXPECT_EQ(EntryNames(0), (std::vector<std::string>{"g0e0.wav", "g0e1.wav", "g0e2.wav", "g0e2.wav", "g0e3.wav",
+                                                       "g0e3.wav"}));
+    browser->sgOList->SetRow(1);
+    Press(browser->sgOList, VK_INSERT, ssShift);
+    EXPECT_EQ(EntryNames(0).size(), 8u);
+    EXPECT_EQ(EntryNames(0)[6], "g0e2.wav");
+    EXPECT_EQ(EntryNames(0)[7], "g0e3.wav");
+
+    // copy under a filter takes only the shown entries; pasting into another group leaves the source
+    browser->sbFiltFind->SetDown(true);
+    browser->sbFiltFind2Click(nullptr);
+    browser->edNameFilter->SetText("*e1*");
+    browser->sgOList->SetFocus();
+    SelectEntryRows(1, 1);
+    browser->CopyEntries(false);
+    ASSERT_EQ(browser->Clipboard.count, 1);
+    EXPECT_EQ(browser->Clipboard[0]->name.str(), "g0e1.wav");
+    browser->sbFiltFind->SetDown(false);
+    browser->sbFiltFind2Click(nullptr);
+    browser->sgGList->SetRow(1);
+    browser->sgOList->SetRow(2);
+    browser->PasteEntries();
+    EXPECT_EQ(EntryNames(1)[2], "g0e1.wav");
+    EXPECT_EQ(EntryNames(0).size(), 8u);
+
+    // Delete asks; No keeps the entries, Yes deletes; cut deletes without asking
+    SelectEntryRows(1, 2);
+    boxes.PushAnswer(IDNO);
+    Press(browser->sgOList, VK_DELETE);
+    EXPECT_EQ(boxes.Shown().back().text, "Delete selected items from list ?");
+    EXPECT_EQ(EntryNames(1).size(), 5u);
+    boxes.PushAnswer(IDYES);
+    Press(browser->sgOList, VK_DELETE);
+    EXPECT_EQ(EntryNames(1), (std::vector<std::string>{"g0e1.wav", "g1e2.wav", "g1e3.wav"}));
+    const size_t asked = boxes.Shown().size();
+    SelectEntryRows(1, 1);
+    Press(browser->sgOList, VK_DELETE, ssShift);
+    EXPECT_EQ(boxes.Shown().size(), asked);
+    EXPECT_EQ(EntryNames(1), (std::vector<std::string>{"g1e2.wav", "g1e3.wav"}));
+    EXPECT_EQ(browser->Clipboard[0]->name.str(), "g0e1.wav");
+
+    // an empty group takes the clipboard at its end, again and again
+    browser->miAddGroupClick(nullptr);
+    browser->PasteEntries();
+    browser->PasteEntries();
+    EXPECT_EQ(EntryNames(2), (std::vector<std::string>{"g0e1.wav", "g0e1.wav"}));
+}
+
+TEST_F(ListBrowserTest, ClearingAGroupAndStartingANewListAsk) {
+    browser->OpenList(AnsiString(ListText({"A", "B"}, 2)), false);
+    boxes.PushAnswer(IDNO);
+    browser->miClearThisGroupClick(nullptr);
+    EXPECT_EQ(boxes.Shown().back().text, "Clear object list in group 'A' ?");
+    EXPECT_EQ(EntryNames(0).size(), 2u);
+    boxes.PushAnswer(IDYES);
+    browser->miClearThisGroupClick(nullptr);
+    EXPECT_TRUE(EntryNames(0).empty());
+    EXPECT_TRUE(browser->Shown.empty());
+    EXPECT_TRUE(browser->Lib.Modified);
+    boxes.PushAnswer(IDYES);
+    browser->miClearAllClick(nullptr);
+    EXPECT_EQ(boxes.Shown().back().text, "Create new list ? ");
+    EXPECT_TRUE(GroupNames().empty());
+    EXPECT_FALSE(browser->Lib.Modified);
+    EXPECT_EQ(browser->sgGList->RowCount(), 1);
+}
+
+TEST_F(ListBrowserTest, AThousandEntriesWidenTheNumberColumn) {
+    browser->OpenList(AnsiString(ListText({"A"}, 999)), false);
+    EXPECT_EQ(browser->sgOList->ColWidths(0), 20);
+    browser->OpenList(AnsiString(ListText({"A"}, 1000)), false);
+    EXPECT_EQ(browser->sgOList->ColWidths(0), 30);
+    EXPECT_EQ(browser->sgOList->RowCount(), 1001);
+}
+
+TEST_F(ListBrowserTest, AddingFoldersAndFiles) {
+    fs::create_directories(files.path() / "lib" / "sub");
+    for (const char* name : {"lib/a.wav", "lib/b.txt", "lib/sub/c.wav"}) WriteText(files.file(name), std::string(2048, 'x'));
+    const std::string listName = files.file("my.QDiList");
+    WriteText(listName, "");
+    browser->OpenList(AnsiString(listName), true);
+    browser->Masks.Clear();
+    browser->Masks.Add("*.wav");
+    browser->Masks.Add("*.aiff");
+
+    browser->cbRecurse->SetChecked(false);
+    folders.PushChoice(files.file("lib"));
+    browser->miAddFolderRecursiveClick(nullptr);
+    ASSERT_EQ(folders.Shown().size(), 1u);
+    EXPECT_EQ(folders.Shown()[0].title, "Add folder to group");
+    EXPECT_EQ(browser->LastFolder.str(), files.file("lib"));
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"New 1"}));
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"a.wav"}));
+    EXPECT_EQ(browser->Lib.Current->Items[0]->Path.str(), "\\lib\\a.wav");
+    EXPECT_EQ(browser->Lib.Current->Items[0]->Info.str(), "2 Kb");
+    EXPECT_FALSE(browser->pnlBr->Visible());
+    EXPECT_EQ(browser->pnlBr->Parent(), browser);
+
+    browser->cbRecurse->SetChecked(true);
+    folders.PushChoice(files.file("lib"));
+    browser->miAddFolderRecursiveClick(nullptr);
+    EXPECT_EQ(ShownNames().size(), 3u);
+    EXPECT_NE(browser->Lib.Current->IndexOf(browser->Shown[2]), -1);
+    bool inSub = false;
+    for (auto* entry : browser->Shown) inSub |= entry->Path.str() == "\\lib\\sub\\c.wav";
+    EXPECT_TRUE(inSub);
+
+    // the add-files dialog: the masks as its filter
+    dialogs.PushChoice({AnsiString(files.file("lib/b.txt"))});
+    browser->miAddFileClick(nullptr);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].defaultExt.str(), "wav");
+    EXPECT_EQ(dialogs.Shown()[0].filter.str(), "Instrument files(*.wav;*.aiff)|*.wav;*.aiff|*.wav|*.wav|*.aiff|*.aiff");
+    EXPECT_EQ(ShownNames().back(), "b.txt");
+    EXPECT_EQ(ShownNames().size(), 4u);
+
+    // dropped files go before the entry they were dropped on
+    browser->AddFiles(1, {AnsiString(files.file("lib/sub/c.wav"))});
+    EXPECT_EQ(browser->Lib.Current->Items[1]->name.str(), "c.wav");
+    EXPECT_EQ(browser->InsertPos, -1);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ListBrowserTest, AFileNameTheListCannotSpellIsRefusedClearly) {
+    const std::string odd = files.file("\xe6\x97\xa5\xe6\x9c\xac.wav");  // two CJK characters, UTF-8
+    WriteText(odd, "x");
+    WriteText(files.file("\xd0\x96.wav"), "x");  // a Cyrillic letter the list can hold
+    browser->miAddGroupClick(nullptr);
+    folders.PushChoice(files.path().string());
+    browser->miAddFolderRecursiveClick(nullptr);
+    ASSERT_EQ(browser->Shown.size(), 1u);
+    EXPECT_EQ(browser->Shown[0]->name.str(), "\xc6.wav");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("cannot be kept in a list"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListBrowserTest, AClickOnAGroupRowShowsItsEntries) {
+    browser->OpenList(AnsiString(ListText({"One"}, 1) + ListText({"Five"}, 5)), false);
+    const TRect r = browser->sgGList->CellRect(0, 1);
+    const LPARAM at = MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    browser->sgGList->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    browser->sgGList->Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(browser->Lib.Current, browser->Lib.Groups[1]);
+    EXPECT_EQ(browser->Shown.size(), 5u);
+}
+
+}  // namespace
+
+#include "editor/form_fixture.h"
+
+namespace {
+
+class ListBrowserOnTheMainForm : public editor_testing::FormTest {};
+
+TEST_F(ListBrowserOnTheMainForm, TheLoaderButtonShowsAndHidesTheBrowser) {
+    form->Show();
+    const TPoint button = form->sbShowLoader->ClientToScreen({13, 13});
+    const TPoint inImager = form->Imager8->ScreenToClient(button);
+    const LPARAM at = MAKELPARAM(inImager.X, inImager.Y);
+    form->Imager8->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    form->Imager8->Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_TRUE(form->ObjLib->Visible());
+    EXPECT_EQ(GetCapture(), nullptr);
+    // input through the window under the pointer reaches the browser over the chart
+    TfrmObjLib* browser = form->ObjLib;
+    browser->OpenList(AnsiString(browser_testing::ListText({"One"}, 1) + browser_testing::ListText({"Five"}, 5)), false);
+    PumpWindowMessages();
+    const TRect r = browser->sgGList->CellRect(0, 1);
+    const TPoint group = form->ScreenToClient(browser->sgGList->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    headless_input::Click(form->Handle(), group.X, group.Y);
+    PumpWindowMessages();
+    EXPECT_EQ(browser->Lib.Current, browser->Lib.Groups[1]);
+    form->sbShowLoaderClick(nullptr);
+    EXPECT_FALSE(form->ObjLib->Visible());
+}
+
+}  // namespace
