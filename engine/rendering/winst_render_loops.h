@@ -463,6 +463,50 @@ struct TwoPoleReader {
     Vector xr{};
 };
 
+// Four voices' two-pole filters as the lanes of vectors (lane v: voice v), so that one
+// vector operation takes a step of all four. Each lane computes what TwoPoleFilter::Four
+// computes for its voice, operation for operation.
+struct TwoPoleLanes {
+    void Start(const TwoPoleFilter* const (&filters)[kWidth]) {
+        for (int32_t v = 0; v < kWidth; ++v) {
+            c0[v] = filters[v]->c0;
+            c1[v] = filters[v]->c1;
+            c2[v] = filters[v]->c2;
+            s0[v] = filters[v]->s0;
+            s1[v] = filters[v]->s1;
+        }
+    }
+    // x[v]: four consecutive samples of voice v, filtered in place.
+    void Four(Vector (&x)[kWidth]) {
+        Vector t[kWidth];
+        Transpose(x, t);
+        for (Vector& sample : t) {
+            const Vector y = sample * c0 + s0 * c1 + s1 * c2;
+            s1 = s0;
+            s0 = y;
+            sample = y;
+        }
+        Transpose(t, x);
+    }
+    void Finish(TwoPoleFilter* const (&filters)[kWidth]) const {
+        for (int32_t v = 0; v < kWidth; ++v) {
+            filters[v]->s0 = s0[v];
+            filters[v]->s1 = s1[v];
+        }
+    }
+    static void Transpose(const Vector (&in)[kWidth], Vector (&out)[kWidth]) {
+        const Vector a = __builtin_shuffle(in[0], in[1], Lanes{0, 4, 1, 5});
+        const Vector b = __builtin_shuffle(in[2], in[3], Lanes{0, 4, 1, 5});
+        const Vector c = __builtin_shuffle(in[0], in[1], Lanes{2, 6, 3, 7});
+        const Vector d = __builtin_shuffle(in[2], in[3], Lanes{2, 6, 3, 7});
+        out[0] = __builtin_shuffle(a, b, Lanes{0, 1, 4, 5});
+        out[1] = __builtin_shuffle(a, b, Lanes{2, 3, 6, 7});
+        out[2] = __builtin_shuffle(c, d, Lanes{0, 1, 4, 5});
+        out[3] = __builtin_shuffle(c, d, Lanes{2, 3, 6, 7});
+    }
+    Vector c0, c1, c2, s0, s1;
+};
+
 // Samples of a voice read and filtered ahead of its mix, per part of a group's run.
 constexpr int32_t kGroupPart = 256;
 
@@ -482,15 +526,40 @@ void RenderSideBySide(vVoiceRenderer* const* group, int32_t count) {
         parts[v][0] = filtered[v][0];
         parts[v][1] = filtered[v][1];
     }
+    // Four voices filter as the lanes of vectors, fewer one by one.
+    constexpr bool kLaned = kVoices == kWidth;
+    TwoPoleLanes leftLanes{};
+    TwoPoleLanes rightLanes{};
+    if constexpr (kLaned) {
+        leftLanes.Start({&readers[0].leftFilter, &readers[1].leftFilter, &readers[2].leftFilter, &readers[3].leftFilter});
+        rightLanes.Start(
+            {&readers[0].rightFilter, &readers[1].rightFilter, &readers[2].rightFilter, &readers[3].rightFilter});
+    }
     for (int32_t done = 0; done < count; done += kGroupPart) {
         const auto part = static_cast<int32_t>(Lesser(count - done, kGroupPart));
         for (int32_t i = 0; i < part; i += kWidth) {
             for (auto& reader : readers) reader.Read(kernel);
-            for (auto& reader : readers) reader.Filter();
+            if constexpr (kLaned) {
+                Vector x[kWidth] = {readers[0].xl, readers[1].xl, readers[2].xl, readers[3].xl};
+                leftLanes.Four(x);
+                for (int32_t v = 0; v < kWidth; ++v) readers[v].xl = x[v];
+                if constexpr (kStereo) {
+                    Vector y[kWidth] = {readers[0].xr, readers[1].xr, readers[2].xr, readers[3].xr};
+                    rightLanes.Four(y);
+                    for (int32_t v = 0; v < kWidth; ++v) readers[v].xr = y[v];
+                }
+            } else {
+                for (auto& reader : readers) reader.Filter();
+            }
             for (int32_t v = 0; v < kVoices; ++v) readers[v].Keep(parts[v], i);
         }
         for (int32_t v = 0; v < kVoices; ++v)
             MixRun<Kernel, kStereo, NoFilter, vRunRead::Plain, true>(*group[v], kernel, part, parts[v]);
+    }
+    if constexpr (kLaned) {
+        leftLanes.Finish({&readers[0].leftFilter, &readers[1].leftFilter, &readers[2].leftFilter, &readers[3].leftFilter});
+        rightLanes.Finish(
+            {&readers[0].rightFilter, &readers[1].rightFilter, &readers[2].rightFilter, &readers[3].rightFilter});
     }
     for (int32_t v = 0; v < kVoices; ++v) readers[v].Finish(group[v]->voice);
 }
