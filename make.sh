@@ -3,6 +3,8 @@
 #   ./make.sh demo [wave file]   build the release module and render the built-in demo to a
 #                                WAVE file (given a WAVE file, its first part plays that file)
 #   ./make.sh test   build the test configuration (ASan + UBSan) and run every test
+#   ./make.sh bench  build the release configuration with the benchmarks and print the table
+#                    of the engine's hot paths (README, Performance)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,6 +19,11 @@ PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libb
 # with, xclip, the other program of the clipboard tests, and python3 for the check of the layers.
 TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-dev libxfixes-dev timgm6mb-soundfont
     fluidsynth xclip python3)
+
+# Only for the benchmarks: callgrind, which counts the renderer's instructions, FluidSynth's
+# library, which renders the same load for comparison, and the General MIDI sound bank whose
+# import is timed.
+BENCH_PACKAGES=(valgrind libfluidsynth-dev timgm6mb-soundfont python3)
 
 install_missing() {
     local missing=()
@@ -68,8 +75,16 @@ test)
         -DBROVANTA_SANITIZE=ON -DBROVANTA_TESTS=ON
     ctest --test-dir build/test --output-on-failure -j "$(jobs)"
     ;;
+bench)
+    PACKAGES+=("${BENCH_PACKAGES[@]}")
+    install_missing
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF -DBROVANTA_BENCH=ON
+    cmake --build build/bench -j "$(jobs)" --target brovanta vsthost melbrix bench_kernels bench_voice_render \
+        voice_render_count fluidsynth_bench bench_first_note
+    python3 bench/run_bench.py build/bench
+    ;;
 *)
-    echo "usage: $0 demo|test" >&2
+    echo "usage: $0 demo|test|bench" >&2
     exit 2
     ;;
 esac

@@ -64,6 +64,23 @@ vSample* MakeSample(int32_t channels) {
 
 }  // namespace
 
+// Each voice of the group renders its count samples through its own loops.
+void RenderOneAfterAnother(vVoiceRenderer* const* group, int32_t voices, int32_t count) {
+    for (int32_t v = 0; v < voices; ++v) {
+        vVoiceRenderer& r = *group[v];
+        const int32_t after = r.remaining - count;
+        r.remaining = count;
+        r.Run();
+        r.remaining = after;
+    }
+}
+
+OneAfterAnother::OneAfterAnother() : saved(vVoiceRenderer::sideBySide) {
+    vVoiceRenderer::sideBySide = RenderOneAfterAnother;
+}
+
+OneAfterAnother::~OneAfterAnother() { vVoiceRenderer::sideBySide = saved; }
+
 HeldNotes::HeldNotes(const Setup& s) : setup(s) {
     std::string folder = (std::filesystem::temp_directory_path() / "voice_render_bench.XXXXXX").string();
     if (!mkdtemp(folder.data())) throw std::runtime_error("no temporary folder");

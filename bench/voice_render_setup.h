@@ -3,6 +3,7 @@
 // benchmarks: the notes go in through processEvents, the audio comes out of
 // processReplacing exactly as a host drives it.
 #include "engine/host_interface/tolvsampler.h"
+#include "engine/rendering/winst_render.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,19 @@ struct Setup {
     int32_t rate = 48000;         // output rate, Hz
     int32_t block = 1024;         // host block, frames
     bool mixCurves = true;        // the volume, pan and pitch curves run too
+};
+
+// While it lives, the voices that would render side by side render one after another
+// instead, for comparing the two in one run.
+class OneAfterAnother {
+public:
+    OneAfterAnother();
+    ~OneAfterAnother();
+    OneAfterAnother(const OneAfterAnother&) = delete;
+    OneAfterAnother& operator=(const OneAfterAnother&) = delete;
+
+private:
+    void (*saved)(vVoiceRenderer* const*, int32_t, int32_t);
 };
 
 class HeldNotes {

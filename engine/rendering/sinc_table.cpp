@@ -2,6 +2,10 @@
 
 #include "std_res.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -102,4 +106,48 @@ float SincKernel(const float* w, uint32_t phase) {
     for (int32_t i = 0; i < kSincTaps; i += kLanes)
         for (int32_t lane = 0; lane < kLanes; ++lane) sums[lane] += w[i + lane] * weights[i + lane];
     return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// sum + w[at .. at + 7] * weights[at .. at + 7] in one rounding per lane.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 MultiplyAdd(const float* w, const float* weights,
+                                                                             int32_t at, __m256 sum) {
+    return _mm256_fmadd_ps(_mm256_loadu_ps(w + at), _mm256_loadu_ps(weights + at), sum);
+}
+
+}  // namespace
+
+// The same dot product with fused multiply-adds of eight lanes into eight independent
+// sums, enough of them that no add waits for the one before.
+__attribute__((target("avx2,fma"))) float SincKernelAvx2(const float* w, uint32_t phase) {
+    const float* weights = phaseWeights.data + KernelStep(phase) * kSincTaps;
+    constexpr int32_t kLanes = 8;
+    __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
+    for (int32_t i = 0; i < kSincTaps; i += 8 * kLanes) {
+        s0 = MultiplyAdd(w, weights, i, s0);
+        s1 = MultiplyAdd(w, weights, i + kLanes, s1);
+        s2 = MultiplyAdd(w, weights, i + 2 * kLanes, s2);
+        s3 = MultiplyAdd(w, weights, i + 3 * kLanes, s3);
+        s4 = MultiplyAdd(w, weights, i + 4 * kLanes, s4);
+        s5 = MultiplyAdd(w, weights, i + 5 * kLanes, s5);
+        s6 = MultiplyAdd(w, weights, i + 6 * kLanes, s6);
+        s7 = MultiplyAdd(w, weights, i + 7 * kLanes, s7);
+    }
+    const __m256 all = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)),
+                                     _mm256_add_ps(_mm256_add_ps(s4, s5), _mm256_add_ps(s6, s7)));
+    __m128 half = _mm_add_ps(_mm256_castps256_ps128(all), _mm256_extractf128_ps(all, 1));
+    half = _mm_add_ps(half, _mm_movehl_ps(half, half));
+    half = _mm_add_ss(half, _mm_movehdup_ps(half));
+    return _mm_cvtss_f32(half);
+}
+#endif
+
+vKernelFunction ChosenSincKernel() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return SincKernelAvx2;
+#endif
+    return SincKernel;
 }

@@ -13,6 +13,7 @@
 // the output position, each weighted by the filter at its distance from it. Those weights
 // are read off the table once, with the table, into one row of 256 per fraction step
 // (2 MB), so that the kernel is a single dot product.
+#include "std_res.h"
 #include "foundation/varray.h"
 
 #include <cstdint>
@@ -45,4 +46,12 @@ void EnsureSharedSincTable();
 const vSincTable& SharedSincTable();
 
 // Reads w[0] .. w[255]; the shared table must be built (vStdRes::SetMode(3) does it).
+// The portable kernel, for every processor.
 float SincKernel(const float* w, uint32_t phase);
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with AVX2 and FMA; call it only where the processor has both. Its sums are
+// rounded differently: it agrees with SincKernel to about 1e-7 of the window's level.
+float SincKernelAvx2(const float* w, uint32_t phase);
+#endif
+// The sinc kernel for this processor: the AVX2 one where it can run, else the portable one.
+vKernelFunction ChosenSincKernel();

@@ -28,7 +28,12 @@ constexpr std::array<float, kKernelSteps> MakeLinearTable() {
 constexpr vKernel kNearest{NearestKernel, 1, 1, 1};
 constexpr vKernel kLinear{LinearKernel, 2, 1, 2};
 constexpr vKernel kCubic{CubicKernel, 4, 0, 3};
-constexpr vKernel kSinc{SincKernel, kSincTaps, 0, kSincTaps - 1};
+
+// The sinc's function is chosen for the processor on first use.
+const vKernel& Sinc() {
+    static const vKernel sinc{ChosenSincKernel(), kSincTaps, 0, kSincTaps - 1};
+    return sinc;
+}
 
 }  // namespace
 
@@ -57,7 +62,7 @@ void vStdRes::SetMode(int32_t newMode) {
     case 2: selected = &kCubic; break;
     case 3:
         EnsureSharedSincTable();
-        selected = &kSinc;
+        selected = &Sinc();
         break;
     default: return;
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -156,12 +157,19 @@ void vVoiceRenderer::SetTotals(float leftTotalGain, float rightTotalGain) {
 }
 
 void WInst::Render(float** outputs, int32_t n) {
-    if (n <= 0 || !outputs || !owner || !sample || !channel || !owner->resampler) return;
+    std::optional<vVoiceRenderer> renderer;
+    if (!BeginRender(outputs, n, renderer)) return;
+    renderer->Run();
+    FinishRender(*renderer);
+}
+
+bool WInst::BeginRender(float** outputs, int32_t n, std::optional<vVoiceRenderer>& renderer) {
+    if (n <= 0 || !outputs || !owner || !sample || !channel || !owner->resampler) return false;
     const uint64_t baseIncrement = static_cast<uint64_t>(incrementWhole) << 32 | incrementFraction;
     if (baseIncrement == 0) {
         // A voice that cannot move outputs nothing: silencing, it is silent already.
         if (silencing) leftGainNow = rightGainNow = 0.0f;
-        return;
+        return false;
     }
 
     // The data as the sample holds it now, and a position beyond it.
@@ -172,7 +180,7 @@ void WInst::Render(float** outputs, int32_t n) {
         flags |= kEnded;
         channel->EndVoice(this);
         phasePosition = 0;
-        return;
+        return false;
     }
 
     // Pitch: the six offsets, in engine units.
@@ -196,25 +204,25 @@ void WInst::Render(float** outputs, int32_t n) {
     const int32_t pair = std::clamp<int32_t>(outputIndex, 0, vSampler::kOutputCount - 2);
     float* outLeft = outputs[pair];
     float* outRight = outputs[pair + 1];
-    if (!outLeft || !outRight) return;
+    if (!outLeft || !outRight) return false;
 
     if (startDelay < 0) startDelay = 0;  // never before the slice
     if (startDelay > n) {
         startDelay -= n;
-        return;
+        return false;
     }
     n -= startDelay;
     outLeft += startDelay;
     outRight += startDelay;
     startDelay = 0;
 
-    vVoiceRenderer renderer(*this, geometry, sample->header.channels > 1 ? rightData : nullptr, outLeft, outRight, n);
-    renderer.increment = modulated ? ModulatedIncrement(*this, pitch, baseIncrement) : baseIncrement;
-    renderer.guard = guard;
+    renderer.emplace(*this, geometry, sample->header.channels > 1 ? rightData : nullptr, outLeft, outRight, n);
+    renderer->increment = modulated ? ModulatedIncrement(*this, pitch, baseIncrement) : baseIncrement;
+    renderer->guard = guard;
     if (!zone) zone = sample->FindZone(0);
-    renderer.ReadZone(zone);
+    renderer->ReadZone(zone);
     // No bound beyond the last position whose window ends inside the trailing guard.
-    renderer.SetRegion(std::min(length - guard - half, geometry.SafeHigh()));
+    renderer->SetRegion(std::min(length - guard - half, geometry.SafeHigh()));
 
     // Curve factors.
     const float volume = (curveFlags & CurveBit(kVolumeSlot)) ? CursorValue(*owner, *this, kVolumeSlot) : 1.0f;
@@ -236,20 +244,22 @@ void WInst::Render(float** outputs, int32_t n) {
 
     // Gains of voice, channel, plug-in and curves; a silencing voice falls to 0.
     const bool fallingSilent = silencing != 0;
+    renderer->fallingSilent = fallingSilent;
     if (fallingSilent) [[unlikely]] {
-        renderer.SetTotals(0.0f, 0.0f);
+        renderer->SetTotals(0.0f, 0.0f);
     } else {
-        renderer.SetTotals(leftGain * channel->leftGain * owner->masterGain * leftFactor,
-                           rightGain * channel->rightGain * owner->masterGain * rightFactor);
+        renderer->SetTotals(leftGain * channel->leftGain * owner->masterGain * leftFactor,
+                            rightGain * channel->rightGain * owner->masterGain * rightFactor);
     }
+    return true;
+}
 
-    renderer.Run();
-
+void WInst::FinishRender(const vVoiceRenderer& renderer) {
     phasePosition = static_cast<uint32_t>(renderer.phase >> 32);
     phaseFraction = static_cast<uint32_t>(renderer.phase);
     leftGainNow = renderer.leftGain;
     rightGainNow = renderer.rightGain;
-    if (fallingSilent) [[unlikely]] {
+    if (renderer.fallingSilent) [[unlikely]] {
         if (OutputSilent() && !free) {
             flags |= kEnded;
             channel->EndVoice(this);

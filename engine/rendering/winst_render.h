@@ -98,6 +98,12 @@ public:
     void Run();
     // The fast loops in use: the AVX2 build where the processor has it, else the baseline.
     static void (*loops)(vVoiceRenderer& renderer);
+    // Whether the voice may be rendered side by side with others (vVoiceGroups): a
+    // two-pole filter of its own, a table kernel, and what is left of the call one plain
+    // fast run of at least four samples.
+    bool CanRenderSideBySide() const;
+    // The side-by-side loops in use, chosen as `loops` is (see vSideBySideLoops).
+    static void (*sideBySide)(vVoiceRenderer* const* group, int32_t voices, int32_t count);
 
     // The region of the call and the windows it implies. No bound lies beyond maxBound,
     // the last position whose window ends inside the trailing guard; bounds set later in
@@ -138,6 +144,7 @@ public:
     float rightGain = 0.0f;
     int64_t guard = 0;  // guard samples at each end of the arrays
     int64_t highestBound = 0;  // no region bound lies beyond it
+    bool fallingSilent = false;  // the voice was silencing when the call began
 
     // The zone's record as the call read it.
     struct Zone {
@@ -177,6 +184,13 @@ inline void SlewGain(float& gain, float target, float step, uint8_t slewing) {
 using vRenderLoops = void (*)(vVoiceRenderer& r);
 void RenderLoopsBaseline(vVoiceRenderer& r);
 void RenderLoopsAvx2(vVoiceRenderer& r);
+// Two to four voices side by side for count samples: each renderer can render side by
+// side, all have the same kernel and channel count, and count is a multiple of four no
+// larger than the samples any of them has left. Each voice is rendered exactly as Run
+// renders it; the outputs sum the voices in the group's order.
+using vSideBySideLoops = void (*)(vVoiceRenderer* const* group, int32_t voices, int32_t count);
+void RenderSideBySideBaseline(vVoiceRenderer* const* group, int32_t voices, int32_t count);
+void RenderSideBySideAvx2(vVoiceRenderer* const* group, int32_t voices, int32_t count);
 
 // The loop mode of a zone's loop type; types the renderer does not know play without loop.
 inline int32_t LoopMode(int32_t loopType) {

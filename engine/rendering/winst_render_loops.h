@@ -160,6 +160,7 @@ struct NoFilter {
 };
 
 struct TwoPoleFilter {
+    TwoPoleFilter() = default;
     TwoPoleFilter(const WInst& voice, int32_t channel)
         : c0(voice.filterCoefficient[0]), c1(voice.filterCoefficient[1]), c2(voice.filterCoefficient[2]),
           s0(voice.filterState[channel][0]), s1(voice.filterState[channel][1]) {}
@@ -179,7 +180,7 @@ struct TwoPoleFilter {
         voice.filterState[channel][0] = s0;
         voice.filterState[channel][1] = s1;
     }
-    float c0, c1, c2, s0, s1;
+    float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f, s0 = 0.0f, s1 = 0.0f;
 };
 
 struct LadderFilter {
@@ -242,9 +243,11 @@ SlewRamp RampOf(Vector gains, Vector targets, Vector slewSteps, uint8_t leftSlew
 // Renders count samples of a run. Gains that still slew are stepped sample by sample: in
 // passes of four up to the pass at whose end both have landed, then one sample at a time
 // until both have landed after a step (a step that would keep them is left out); the rest
-// of the run mixes at the landed gains.
-template <class Kernel, bool kStereo, class Filter, vRunRead kRead>
-void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
+// of the run mixes at the landed gains. A plain run may take its samples read and filtered
+// already (filtered: left, right), with NoFilter; its phase advances all the same.
+template <class Kernel, bool kStereo, class Filter, vRunRead kRead, bool kFiltered = false>
+void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float* const* filtered = nullptr) {
+    static_assert(!kFiltered || (kRead == vRunRead::Plain && std::is_same_v<Filter, NoFilter>));
     WInst& voice = r.voice;
     // Element indexes: position + origin; the runs keep them inside the arrays.
     const float* left = r.left.data;
@@ -282,7 +285,10 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
         const auto p = static_cast<int64_t>(phase >> 32);
         const auto fraction = static_cast<uint32_t>(phase);
         const int64_t e = p + origin;
-        if constexpr (kRead == vRunRead::Plain) {
+        if constexpr (kFiltered) {
+            l = filtered[0][i];
+            if constexpr (kStereo) rr = filtered[1][i];
+        } else if constexpr (kRead == vRunRead::Plain) {
             l = kernel(left + e, fraction);
             if constexpr (kStereo) rr = kernel(right + e, fraction);
         } else if constexpr (kRead == vRunRead::Reversed) {
@@ -312,11 +318,17 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count) {
         Vector xr{};
         const int32_t lastPass = count - kWidth;  // the last i a pass of four starts at
         const auto pass = [&](Vector leftGains, Vector rightGains) __attribute__((always_inline)) {
-            uint64_t elementPhase = phase + originPhase;
-            ReadFour<Kernel, kStereo>(kernel, left, right, elementPhase, steps, xl, xr);
-            phase = elementPhase - originPhase;
-            xl = leftFilter.Four(xl);
-            if constexpr (kStereo) xr = rightFilter.Four(xr);
+            if constexpr (kFiltered) {
+                xl = Load(filtered[0] + i);
+                if constexpr (kStereo) xr = Load(filtered[1] + i);
+                phase += steps[kWidth];
+            } else {
+                uint64_t elementPhase = phase + originPhase;
+                ReadFour<Kernel, kStereo>(kernel, left, right, elementPhase, steps, xl, xr);
+                phase = elementPhase - originPhase;
+                xl = leftFilter.Four(xl);
+                if constexpr (kStereo) xr = rightFilter.Four(xr);
+            }
             Store(outLeft + i, Load(outLeft + i) + xl * leftGains);
             Store(outRight + i, Load(outRight + i) + (kStereo ? xr : xl) * rightGains);
             i += kWidth;
@@ -411,6 +423,171 @@ void RenderLoop(vVoiceRenderer& r) {
         case vRunRead::CrossFade: MixRun<Kernel, kStereo, Filter, vRunRead::CrossFade>(r, kernel, count); break;
         }
     }
+}
+
+// The reading and filtering of one voice of a group rendered side by side: a plain run
+// through the two-pole filter, four samples at a time, as MixRun reads and filters them.
+template <class Kernel, bool kStereo>
+struct TwoPoleReader {
+    void Start(const vVoiceRenderer& renderer) {
+        left = renderer.left.data;
+        right = kStereo ? renderer.right.data : nullptr;
+        // The phase of the window's first element rather than of the position.
+        phase = renderer.phase + (static_cast<uint64_t>(renderer.left.origin) << 32);
+        const uint64_t step = renderer.backwards ? 0 - renderer.increment : renderer.increment;
+        for (int32_t j = 0; j <= kWidth; ++j) steps[j] = static_cast<uint64_t>(j) * step;
+        leftFilter = TwoPoleFilter(renderer.voice, 0);
+        rightFilter = TwoPoleFilter(renderer.voice, 1);
+    }
+    void Read(const Kernel& kernel) { ReadFour<Kernel, kStereo>(kernel, left, right, phase, steps, xl, xr); }
+    void Filter() {
+        xl = leftFilter.Four(xl);
+        if constexpr (kStereo) xr = rightFilter.Four(xr);
+    }
+    void Keep(float* const* to, int32_t i) const {
+        Store(to[0] + i, xl);
+        if constexpr (kStereo) Store(to[1] + i, xr);
+    }
+    void Finish(WInst& voice) const {
+        leftFilter.Store(voice, 0);
+        if constexpr (kStereo) rightFilter.Store(voice, 1);
+    }
+
+    const float* left = nullptr;
+    const float* right = nullptr;
+    uint64_t phase = 0;
+    uint64_t steps[kWidth + 1] = {};
+    TwoPoleFilter leftFilter;
+    TwoPoleFilter rightFilter;
+    Vector xl{};
+    Vector xr{};
+};
+
+// Four voices' two-pole filters as the lanes of vectors (lane v: voice v), so that one
+// vector operation takes a step of all four. Each lane computes what TwoPoleFilter::Four
+// computes for its voice, operation for operation.
+struct TwoPoleLanes {
+    void Start(const TwoPoleFilter* const (&filters)[kWidth]) {
+        for (int32_t v = 0; v < kWidth; ++v) {
+            c0[v] = filters[v]->c0;
+            c1[v] = filters[v]->c1;
+            c2[v] = filters[v]->c2;
+            s0[v] = filters[v]->s0;
+            s1[v] = filters[v]->s1;
+        }
+    }
+    // x[v]: four consecutive samples of voice v, filtered in place.
+    void Four(Vector (&x)[kWidth]) {
+        Vector t[kWidth];
+        Transpose(x, t);
+        for (Vector& sample : t) {
+            const Vector y = sample * c0 + s0 * c1 + s1 * c2;
+            s1 = s0;
+            s0 = y;
+            sample = y;
+        }
+        Transpose(t, x);
+    }
+    void Finish(TwoPoleFilter* const (&filters)[kWidth]) const {
+        for (int32_t v = 0; v < kWidth; ++v) {
+            filters[v]->s0 = s0[v];
+            filters[v]->s1 = s1[v];
+        }
+    }
+    static void Transpose(const Vector (&in)[kWidth], Vector (&out)[kWidth]) {
+        const Vector a = __builtin_shuffle(in[0], in[1], Lanes{0, 4, 1, 5});
+        const Vector b = __builtin_shuffle(in[2], in[3], Lanes{0, 4, 1, 5});
+        const Vector c = __builtin_shuffle(in[0], in[1], Lanes{2, 6, 3, 7});
+        const Vector d = __builtin_shuffle(in[2], in[3], Lanes{2, 6, 3, 7});
+        out[0] = __builtin_shuffle(a, b, Lanes{0, 1, 4, 5});
+        out[1] = __builtin_shuffle(a, b, Lanes{2, 3, 6, 7});
+        out[2] = __builtin_shuffle(c, d, Lanes{0, 1, 4, 5});
+        out[3] = __builtin_shuffle(c, d, Lanes{2, 3, 6, 7});
+    }
+    Vector c0, c1, c2, s0, s1;
+};
+
+// Samples of a voice read and filtered ahead of its mix, per part of a group's run.
+constexpr int32_t kGroupPart = 256;
+
+// count samples (a multiple of four) of kVoices voices side by side, in parts: each pass
+// reads four samples of every voice and then filters them, so that the filters'
+// recursions, each waiting on its own last outputs, run at the same time; then each voice
+// in turn mixes the part through MixRun, gains, slew and all, so that every output
+// sample sums the voices as rendering them one after another does.
+template <class Kernel, bool kStereo, int32_t kVoices>
+void RenderSideBySide(vVoiceRenderer* const* group, int32_t count) {
+    const Kernel kernel(group[0]->left.kernel);
+    TwoPoleReader<Kernel, kStereo> readers[kVoices];
+    alignas(16) float filtered[kVoices][2][kGroupPart];
+    float* parts[kVoices][2];
+    for (int32_t v = 0; v < kVoices; ++v) {
+        readers[v].Start(*group[v]);
+        parts[v][0] = filtered[v][0];
+        parts[v][1] = filtered[v][1];
+    }
+    // Four voices filter as the lanes of vectors, fewer one by one.
+    constexpr bool kLaned = kVoices == kWidth;
+    TwoPoleLanes leftLanes{};
+    TwoPoleLanes rightLanes{};
+    if constexpr (kLaned) {
+        leftLanes.Start({&readers[0].leftFilter, &readers[1].leftFilter, &readers[2].leftFilter, &readers[3].leftFilter});
+        rightLanes.Start(
+            {&readers[0].rightFilter, &readers[1].rightFilter, &readers[2].rightFilter, &readers[3].rightFilter});
+    }
+    for (int32_t done = 0; done < count; done += kGroupPart) {
+        const auto part = static_cast<int32_t>(Lesser(count - done, kGroupPart));
+        for (int32_t i = 0; i < part; i += kWidth) {
+            for (auto& reader : readers) reader.Read(kernel);
+            if constexpr (kLaned) {
+                Vector x[kWidth] = {readers[0].xl, readers[1].xl, readers[2].xl, readers[3].xl};
+                leftLanes.Four(x);
+                for (int32_t v = 0; v < kWidth; ++v) readers[v].xl = x[v];
+                if constexpr (kStereo) {
+                    Vector y[kWidth] = {readers[0].xr, readers[1].xr, readers[2].xr, readers[3].xr};
+                    rightLanes.Four(y);
+                    for (int32_t v = 0; v < kWidth; ++v) readers[v].xr = y[v];
+                }
+            } else {
+                for (auto& reader : readers) reader.Filter();
+            }
+            for (int32_t v = 0; v < kVoices; ++v) readers[v].Keep(parts[v], i);
+        }
+        for (int32_t v = 0; v < kVoices; ++v)
+            MixRun<Kernel, kStereo, NoFilter, vRunRead::Plain, true>(*group[v], kernel, part, parts[v]);
+    }
+    if constexpr (kLaned) {
+        leftLanes.Finish({&readers[0].leftFilter, &readers[1].leftFilter, &readers[2].leftFilter, &readers[3].leftFilter});
+        rightLanes.Finish(
+            {&readers[0].rightFilter, &readers[1].rightFilter, &readers[2].rightFilter, &readers[3].rightFilter});
+    }
+    for (int32_t v = 0; v < kVoices; ++v) readers[v].Finish(group[v]->voice);
+}
+
+using SideBySideFunction = void (*)(vVoiceRenderer* const* group, int32_t count);
+
+template <class Kernel, bool kStereo>
+SideBySideFunction ChooseGroupSize(int32_t voices) {
+    switch (voices) {
+    case 2: return RenderSideBySide<Kernel, kStereo, 2>;
+    case 3: return RenderSideBySide<Kernel, kStereo, 3>;
+    case 4: return RenderSideBySide<Kernel, kStereo, 4>;
+    default: return nullptr;
+    }
+}
+
+template <class Kernel>
+SideBySideFunction ChooseGroupChannels(bool stereo, int32_t voices) {
+    return stereo ? ChooseGroupSize<Kernel, true>(voices) : ChooseGroupSize<Kernel, false>(voices);
+}
+
+// The side-by-side loop for a group of voices of one table kernel and channel count.
+SideBySideFunction ChooseSideBySide(const vVoiceRenderer& first, int32_t voices) {
+    const vKernelFunction function = first.left.kernel.function;
+    if (function == NearestKernel) return ChooseGroupChannels<NearestRead>(first.Stereo(), voices);
+    if (function == LinearKernel) return ChooseGroupChannels<LinearRead>(first.Stereo(), voices);
+    if (function == CubicKernel) return ChooseGroupChannels<CubicRead>(first.Stereo(), voices);
+    return nullptr;
 }
 
 // A filter routine of some other kind (or another voice's) runs through the general step.

@@ -17,4 +17,8 @@
 #include "winst_render_loops.h"
 
 void RenderLoopsAvx2(vVoiceRenderer& r) { ChooseLoop(r)(r); }
+
+void RenderSideBySideAvx2(vVoiceRenderer* const* group, int32_t voices, int32_t count) {
+    ChooseSideBySide(*group[0], voices)(group, count);
+}
 #endif

@@ -2,6 +2,7 @@
 // nothing sounds, the slicing of the block at engine ticks around the voices' rendering,
 // and the output stage.
 #include "engine/host_interface/tolvsampler.h"
+#include "engine/rendering/voice_groups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,11 +229,13 @@ void vSampler::RenderSlice(int32_t offset, int32_t frames) {
     for (int32_t i = 0; i < kOutputCount; ++i) outputPointers.data[i] = mixBuffers.data[i].data + offset;
     outputPointers.data[kOutputCount] = nullptr;
     const int32_t count = activeVoiceCount;
+    vVoiceGroups groups;
     for (int32_t i = 0; i < count; ++i) {
         WInst* voice = activeVoices.data[i];
         if (voice->free) continue;
         const int32_t left = std::clamp(voice->outputIndex, 0, kOutputCount - 2);
         mixSilent[left] = mixSilent[left + 1] = false;
-        voice->Render(outputPointers.data, frames);
+        groups.Render(*voice, outputPointers.data, frames);
     }
+    groups.Flush();
 }

@@ -10,8 +10,10 @@
 #include "wobject.h"
 
 #include <cstdint>
+#include <optional>
 
 class vInstr;
+class vVoiceRenderer;
 class vSample;
 class vWaveZone;
 struct vLoopBounds;
@@ -142,6 +144,11 @@ struct WInst : vWObject {
     // Adds n samples of the voice into its output pair of the slice's 32 mix buffers,
     // walking the sample's zones; a voice whose data or region runs out is ended.
     void Render(float** outputs, int32_t n);
+    // Render in two halves, for rendering several voices side by side: BeginRender sets
+    // the call up and leaves its renderer in `renderer` (false: nothing to render, the call
+    // is over); the caller runs the renderer and then hands it to FinishRender.
+    bool BeginRender(float** outputs, int32_t n, std::optional<vVoiceRenderer>& renderer);
+    void FinishRender(const vVoiceRenderer& renderer);
     // One read in a forward loop: near the loop's end the window takes its values beyond
     // the end from the loop's start (loop.mode is a forward loop).
     static float InterpolateAcrossLoop(const vReadGeometry& geometry, const vLoopBounds& loop, uint64_t phase);

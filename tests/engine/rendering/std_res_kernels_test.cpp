@@ -25,7 +25,7 @@ TEST(StdResModes, EachModeSelectsItsKernelAndTaps) {
         vKernelFunction function;
         int32_t taps;
     };
-    const Case cases[] = {{2, &CubicKernel, 4}, {1, &LinearKernel, 2}, {3, &SincKernel, 256}, {0, &NearestKernel, 1}};
+    const Case cases[] = {{2, &CubicKernel, 4}, {1, &LinearKernel, 2}, {3, ChosenSincKernel(), 256}, {0, &NearestKernel, 1}};
     vStdRes resampler;
     for (const Case& c : cases) {
         resampler.SetMode(c.mode);

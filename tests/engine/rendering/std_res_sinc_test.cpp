@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -123,5 +124,32 @@ TEST_F(SincFixture, InterpolatesBandLimitedSignals) {
         }
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The AVX2 kernel against the portable one: a noisy signal of full level read at random
+// rates from random starting phases, across every fraction step.
+TEST_F(SincFixture, Avx2KernelAgreesWithThePortableOne) {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 with FMA";
+    EXPECT_EQ(resampler.Kernel().function, &SincKernelAvx2);
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+    std::vector<float> signal(4096 + kSincTaps);
+    for (float& v : signal) v = level(random);
+    double largest = 0.0;
+    for (int32_t run = 0; run < 64; ++run) {
+        uint64_t position = random() & 0xFFFFFFFFull;
+        const uint64_t increment = (random() % (4ull << 32)) + 1;
+        while ((position >> 32) < 4096) {
+            const float* w = signal.data() + (position >> 32);
+            const auto phase = static_cast<uint32_t>(position);
+            largest = std::max(largest, std::abs(double(SincKernelAvx2(w, phase)) - SincKernel(w, phase)));
+            position += increment;
+        }
+    }
+    EXPECT_LT(largest, 1e-6);
+    EXPECT_GT(largest, 0.0);  // the two really are different routines
+}
+#endif
 
 }  // namespace
