@@ -160,6 +160,14 @@ public:
     // Editing.
     void AddRows(int at, int count, const qx& text);
     void DeleteRows(int at, int count);
+    // The pieces of text between separators (not inside quotes) into the row from column on.
+    void SetRowValues(int row, int column, const qx& text, bool skipHidden, char separator);
+    // The cursor, moved out of the fixed area, and its text.
+    qx GetActiveItemText();
+    // A sheet selector on row 0 of every scrollable column.
+    void ForceSheetSelLine();
+    void RepaintCells(int left, int top, int right, int bottom);
+    void RepaintRow(int row);
 
     // Selections and markings.
     void ShrinkSelectionSizes(RectList& list, int columns, int rows);
