@@ -208,3 +208,20 @@ void TVGrid::Paint() {
     WriteLevel level(*FBook);
     FBook->Paint();
 }
+
+void TVGrid::SaveStateTo(FPACK& pack) {
+    if (!FBook) return;
+    WriteLevel level(*FBook);
+    FBook->SaveTo(pack, true);
+}
+
+bool TVGrid::LoadStateFrom(FPACK& pack) {
+    if (!FBook) return false;
+    WriteLevel level(*FBook);
+    if (!FBook->LoadFrom(pack, true)) return false;
+    FLastSheet = nullptr;
+    FBook->CheckProperty(Width(), Height(), HandleAllocated() ? Handle() : nullptr, true);
+    SynchronizeScrollBars(false);
+    Invalidate();
+    return true;
+}

@@ -13,6 +13,7 @@
 // message that reaches the sheet, and painting, take the write level first (then the
 // painting record's lock inside it).
 #include "cells/book/book_engine.h"
+#include "controls/saved_state/packed_state_holder.h"
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/controls/scroll_bar.h"
 #include "platform/vcl/graphics/font.h"
@@ -30,7 +31,7 @@ enum vCellEngineChangeMember : int {
 };
 using vCellEngineChangeItem = vSet<vCellEngineChangeMember, 0, 4>;
 
-class TVGrid : public TCustomPanel {
+class TVGrid : public TCustomPanel, public vPackedStateHolder {
 public:
     using TMiscItemChangedEvent = std::function<void(TObject* Sender, vCellEngine* sheet, vCellEngineChangeItem& item)>;
     static constexpr int kFontCount = 6;
@@ -66,6 +67,10 @@ public:
     // The control's font of a sheet font preset (1 default … 6 inverted bold header); a change
     // of it goes to the preset.
     TFont* FontOfPreset(int preset) const;
+
+    // The configuration saver keeps the book, with its data, as a pack of its own.
+    void SaveStateTo(FPACK& pack) override;
+    bool LoadStateFrom(FPACK& pack) override;
 
     TMiscItemChangedEvent OnMiscItemChanged;
 

@@ -18,7 +18,10 @@
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/windows_model.h"
+#include "controls/saved_state/simple_save_config.h"
+#include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -298,6 +301,43 @@ TEST_F(VGridTest, MessagesThatReachTheSheetWaitForTheBooksWriter) {
         EXPECT_EQ(released.load(), c.waits) << c.what;
         writer.join();
     }
+}
+
+TEST_F(VGridTest, TheConfigurationSaverKeepsTheBook) {
+    testing_support::TempDir dir;
+    const AnsiString path(dir.file("settings.pak").c_str());
+    grid->SetName("grid");
+    Sheet().SetValue(2, 3, "kept");
+    grid->CreateSheet("second", false)->SetValue(1, 1, "too");
+    {
+        SimpleSaveConfig config(path);
+        config.AddControl(grid, "ActiveItem");
+        ASSERT_TRUE(config.Do(SimpleSaveConfig::kSave));
+    }
+    grid->CreateBookEngine();
+    EXPECT_EQ(grid->Book()->SheetCount(), 1);
+    {
+        SimpleSaveConfig config(path);
+        config.AddControl(grid, "ActiveItem");
+        ASSERT_TRUE(config.Do(SimpleSaveConfig::kLoad));
+    }
+    ASSERT_EQ(grid->Book()->SheetCount(), 2);
+    EXPECT_EQ(Sheet().name, "...");
+    EXPECT_EQ(Sheet().StoredText(2, 3), "kept");
+    EXPECT_EQ(Sheet().driver, grid->Book()->driver.get());
+    EXPECT_EQ(grid->Book()->GetSheet("second")->StoredText(1, 1), "too");
+
+    // A value that is no pack leaves the book as it is.
+    {
+        FPACK file(path, nullptr, FPACK::kDiskMode);
+        file.DeleteObjects("grid", false);
+        const std::string junk(300, 'j');
+        ASSERT_TRUE(file.UpdateObject("grid", junk.data(), static_cast<int32_t>(junk.size()), QX::STRING, ""));
+    }
+    SimpleSaveConfig config(path);
+    config.AddControl(grid, "ActiveItem");
+    config.Do(SimpleSaveConfig::kLoad);
+    EXPECT_EQ(grid->Book()->SheetCount(), 2);
 }
 
 }  // namespace
