@@ -23,11 +23,14 @@ vBookEngine::vBookEngine() : driver(new VCLDisplayDriver), images(new vNamedImag
 }
 
 vBookEngine::~vBookEngine() {
-    // The sheets release the driver before it goes.
+    // A thread still working on the sheets under the lock finishes first; the sheets release
+    // the driver before it goes.
+    LockW(true);
     activeSheet = nullptr;
     sheets.clear();
     driver.reset();
     images.reset();
+    LockW(false);
 }
 
 int vBookEngine::IndexOf(const AnsiString& name) const {

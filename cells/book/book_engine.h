@@ -33,6 +33,8 @@ public:
     static constexpr int64_t kMaxBookCells = vCellEngine::kMaxCells;
 
     vBookEngine();
+    // Waits for another thread's level on the book's lock before the sheets go; no thread may
+    // take the lock afterwards.
     ~vBookEngine();
 
     // Returns the sheet of that name: the existing one unless replace is set, else a new one.

@@ -189,8 +189,9 @@ void TVGrid::DoFocus() {
 }
 
 void TVGrid::DoMouseClick(int x, int y, vShiftSet& shift, bool doubleClick) {
-    if (!Ready()) return;
+    if (!FBook) return;
     WriteLevel level(*FBook);
+    if (!GetActiveSheet()) return;
     BeforeChanges();
     vCellEngine* sheet = GetActiveSheet();
     if (doubleClick) {

@@ -103,7 +103,6 @@ private:
     };
 
     bool Route(TMessage& message);
-    bool Ready() { return FBook && FBook->GetActiveSheet(); }
     void WMSize(TMessage& message);
     void WMFocus(bool focus);
     void WMKeyDown(TMessage& message);

@@ -69,11 +69,12 @@ void TVGrid::WMFocus(bool focus) {
 }
 
 void TVGrid::WMKeyDown(TMessage& message) {
-    if (!Ready()) return;
+    if (!FBook) return;
     WORD key = static_cast<WORD>(message.WParam);
     if (key == vInteractiveEngine::kKeyControl) return;
     {
         WriteLevel level(*FBook);
+        if (!GetActiveSheet()) return;
         vCellEngine* sheet = GetActiveSheet();
         if (!sheet->buttonDown) {
             vShiftSet shift;
@@ -95,8 +96,9 @@ void TVGrid::WMKeyDown(TMessage& message) {
 }
 
 void TVGrid::WMKeyUp(TMessage& message) {
-    if (!Ready()) return;
+    if (!FBook) return;
     WriteLevel level(*FBook);
+    if (!GetActiveSheet()) return;
     vCellEngine* sheet = GetActiveSheet();
     if (sheet->buttonDown) return;
     vShiftSet shift;
@@ -116,9 +118,10 @@ void TVGrid::WMKeyUp(TMessage& message) {
 }
 
 void TVGrid::WMChar(TMessage& message) {
-    if (!Ready()) return;
+    if (!FBook) return;
     {
         WriteLevel level(*FBook);
+        if (!GetActiveSheet()) return;
         vCellEngine* sheet = GetActiveSheet();
         if (sheet->buttonDown) return;
         vShiftSet shift;
@@ -131,8 +134,9 @@ void TVGrid::WMChar(TMessage& message) {
 }
 
 void TVGrid::WMMouseWheel(TMessage& message) {
-    if (!Ready()) return;
+    if (!FBook) return;
     WriteLevel level(*FBook);
+    if (!GetActiveSheet()) return;
     vShiftSet shift;
     GetKeyboardVShiftState(shift);
     const int delta = static_cast<int16_t>((message.WParam >> 16) & 0xFFFF);
@@ -147,11 +151,12 @@ void TVGrid::WMMouseWheel(TMessage& message) {
 }
 
 void TVGrid::WMMouseMove(TMessage& message) {
-    if (!Ready()) return;
+    if (!FBook) return;
     vShiftSet shift;
     MouseKeysToVShiftState(message, shift);
     const int x = LowWord(message.LParam), y = HighWord(message.LParam);
     WriteLevel level(*FBook);
+    if (!GetActiveSheet()) return;
     vCellEngine* sheet = GetActiveSheet();
     const bool inside = 0 < x && x < Width() && 0 < y && y < Height();
     if (inside || !sheet->buttonDown) {
@@ -171,8 +176,9 @@ void TVGrid::WMMouseMove(TMessage& message) {
 }
 
 void TVGrid::WMTimer() {
-    if (!Ready()) return;
+    if (!FBook) return;
     WriteLevel level(*FBook);
+    if (!GetActiveSheet()) return;
     vCellEngine* sheet = GetActiveSheet();
     if (sheet->resizing) return;
     POINT at{};
@@ -184,8 +190,9 @@ void TVGrid::WMTimer() {
 }
 
 void TVGrid::WMMouseLeave(TMessage& message) {
-    if (!Ready()) return;
+    if (!FBook) return;
     WriteLevel level(*FBook);
+    if (!GetActiveSheet()) return;
     vCellEngine* sheet = GetActiveSheet();
     if (sheet->buttonDown) {
         SetMouseCapture(true);
@@ -199,21 +206,23 @@ void TVGrid::WMMouseLeave(TMessage& message) {
 }
 
 void TVGrid::WMMouseDown(TMessage& message) {
-    if (!Ready()) return;
+    if (!FBook) return;
     vShiftSet shift;
     MouseKeysToVShiftState(message, shift);
     const int x = LowWord(message.LParam), y = HighWord(message.LParam);
-    vCellEngine* sheet = GetActiveSheet();
+    bool skipPopup = true;
     {
         WriteLevel level(*FBook);
-        if (!sheet->IsInPixRect(x, y)) return;
+        vCellEngine* sheet = GetActiveSheet();
+        if (!sheet || !sheet->IsInPixRect(x, y)) return;
         DoFocus();
         BeforeChanges();
         sheet->MouseDown(x, y, shift);
         CheckChanges();
+        sheet = GetActiveSheet();
+        skipPopup = !sheet || sheet->ownerSkipPopup;
     }
-    sheet = GetActiveSheet();
-    if (!shift.Contains(vssRightButton) || !PopupMenu || !sheet || sheet->ownerSkipPopup) return;
+    if (!shift.Contains(vssRightButton) || !PopupMenu || skipPopup) return;
     WMMouseUp(message);
     POINT at{};
     if (!GetCursorPos(&at)) return;
@@ -223,10 +232,11 @@ void TVGrid::WMMouseDown(TMessage& message) {
 
 void TVGrid::WMMouseUp(TMessage& message) {
     if (HandleAllocated()) KillTimer(Handle(), kAutoScrollTimer);
-    if (!Ready()) return;
+    if (!FBook) return;
     vShiftSet shift;
     MouseKeysToVShiftState(message, shift);
     WriteLevel level(*FBook);
+    if (!GetActiveSheet()) return;
     vCellEngine* sheet = GetActiveSheet();
     if (sheet->buttonDown) SetMouseCapture(false);
     BeforeChanges();
@@ -235,10 +245,11 @@ void TVGrid::WMMouseUp(TMessage& message) {
 }
 
 void TVGrid::WMMouseDblClick(TMessage& message) {
-    if (!Ready()) return;
+    if (!FBook) return;
     vShiftSet shift;
     MouseKeysToVShiftState(message, shift);
     WriteLevel level(*FBook);
+    if (!GetActiveSheet()) return;
     DoFocus();
     BeforeChanges();
     GetActiveSheet()->MouseDblClick(LowWord(message.LParam), HighWord(message.LParam), shift);
@@ -246,8 +257,9 @@ void TVGrid::WMMouseDblClick(TMessage& message) {
 }
 
 void TVGrid::ScrollBarScroll(TScrollCode code, int& position, bool vertical) {
-    if (!Ready()) return;
+    if (!FBook) return;
     WriteLevel level(*FBook);
+    if (!GetActiveSheet()) return;
     vCellEngine* sheet = GetActiveSheet();
     if (sheet->inplaceEdit) {
         TMessage enter{WM_KEYDOWN, 13, 0, 0};

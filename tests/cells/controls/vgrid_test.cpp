@@ -245,6 +245,33 @@ TEST_F(VGridTest, ScrollBarsFollowTheSheet) {
     EXPECT_FALSE(horz->OnScroll);
 }
 
+TEST_F(VGridTest, TheCursorFollowsTheSheetsKind) {
+    const TCursor normal = grid->Cursor;
+    struct Case {
+        uint8_t kind;
+        TCursor cursor;
+    };
+    const Case cases[] = {{1, crHSplit}, {2, crVSplit}, {3, crDrag}, {4, crIBeam}, {9, crIBeam}, {0, normal}};
+    for (const Case& c : cases) {
+        Sheet().cursorKind = c.kind;
+        grid->CheckCursor();
+        EXPECT_EQ(grid->Cursor, c.cursor) << int{c.kind};
+    }
+}
+
+TEST_F(VGridTest, AScrollWhileAnEditorIsOpenOnlyEndsTheEditing) {
+    auto* vert = new TScrollBar(&form);
+    grid->SetScrollBarVert(vert);
+    vCellEngine other;
+    Sheet().inplaceEdit = &other;
+    int position = 0;
+    vert->OnScroll(vert, scPageDown, position);
+    EXPECT_EQ(Sheet().firstCellY, 1);
+    Sheet().inplaceEdit = nullptr;
+    vert->OnScroll(vert, scPageDown, position);
+    EXPECT_GT(Sheet().firstCellY, 1);
+}
+
 TEST_F(VGridTest, ABarGoingFirstIsForgotten) {
     auto* vert = new TScrollBar(&form);
     grid->SetScrollBarVert(vert);

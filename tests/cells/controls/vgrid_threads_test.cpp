@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -80,6 +81,27 @@ TEST(GridThreads, AWorkerUnderTheBooksLockAndTheUiThreadShareTheSheet) {
     EXPECT_GE(sheet.yPos, 1);
     book.LockR(false);
     UseTestFont(false);
+}
+
+TEST(GridThreads, AGridGoingWaitsForTheBooksWriter) {
+    TWinControl form(nullptr);
+    auto* grid = new TVGrid(&form);
+    grid->SetParent(&form);
+    vBookEngine* book = grid->Book();
+    vCellEngine* sheet = grid->GetActiveSheet();
+    std::atomic<bool> holding{false}, done{false};
+    std::thread worker([&] {
+        book->LockW(true);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        sheet->SetValue(1, 1, "last");  // the sheet is still there
+        done = true;
+        book->LockW(false);
+    });
+    while (!holding) std::this_thread::yield();
+    delete grid;
+    EXPECT_TRUE(done.load());
+    worker.join();
 }
 
 }  // namespace
