@@ -239,6 +239,29 @@ TEST_F(Interaction, ArrowButtonsStepTheCursor) {
     }
 }
 
+TEST_F(Interaction, ButtonsAreHotTrackedAndPressed) {
+    sheet.CreateButtonCell(6, 6, "btn", qx("b"), 0, "");
+    vCellObject* button = sheet.objects[0];
+    vShiftSet none, held = Keys({vssLeftButton});
+    sheet.MouseMove(X(6), Y(6), none);
+    EXPECT_TRUE(button->IsHotSpot());
+    EXPECT_FALSE(button->IsPressed());
+    sheet.MouseMove(X(2), Y(2), none);
+    EXPECT_FALSE(button->IsHotSpot());
+
+    sheet.MouseMove(X(6), Y(6), none);
+    const Rect before = sheet.LastSelection();
+    Press(X(6), Y(6), Keys({}));
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_TRUE(sheet.ownerActive);
+    sheet.MouseMove(X(2), Y(2), held);  // dragged off while held: shown released
+    EXPECT_FALSE(button->IsPressed());
+    Release(X(2), Y(2));
+    EXPECT_EQ(sheet.ownerIndex, -1);
+    EXPECT_FALSE(sheet.ownerActive);
+    EXPECT_EQ(sheet.LastSelection(), before);  // the press on the button selected nothing
+}
+
 TEST_F(Interaction, DraggingBeyondTheEdgeScrollsTheSelection) {
     Press(X(2), Y(2), Keys({}));
     sheet.FreeUpdateMatrix();
