@@ -118,6 +118,8 @@ void TVGrid::DetachBar(TScrollBar*& field) {
 }
 
 void TVGrid::Notification(TComponent* component, TOperation operation) {
+    // The base forgets the leaving component's link, so that nothing here points at it.
+    TCustomPanel::Notification(component, operation);
     if (operation != opRemove) return;
     if (component == PopupMenu) PopupMenu = nullptr;
     if (component == scrollBarHorz_) scrollBarHorz_ = nullptr;
