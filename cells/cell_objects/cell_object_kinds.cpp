@@ -258,3 +258,18 @@ bool vCellCrArrayObject::ReloadArrayFrom(const TMEM& mem) {
         }
     return true;
 }
+
+bool vCellButtonObject::MouseClick(int, int, int, int, vShiftSet& shift) {
+    if (!owner) return true;
+    owner->inObjectEvent = true;
+    static constexpr unsigned short kArrowKeys[] = {0, 37, 39, 38, 40};
+    if (kind >= 1 && kind <= 4) {
+        unsigned short key = kArrowKeys[kind];
+        vBorderSetOf none;
+        owner->KeyDown(key, shift, &none);
+        key = kArrowKeys[kind];
+        owner->KeyUp(key, shift, &none);
+    }
+    owner->inObjectEvent = false;
+    return true;
+}

@@ -23,6 +23,9 @@ public:
     void OwnerDraw(int x, int y, vRect<int>& rect, qx& text, uint16_t state, bool measureOnly) override;
     bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
     bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
+    // An arrow button presses its arrow key on the owner sheet; a sort button is not wired
+    // yet. True: the click is taken.
+    bool MouseClick(int x, int y, int column, int row, vShiftSet& shift) override;
 
     VSORTORDER sortOrder = 0;
     AnsiString imgName;

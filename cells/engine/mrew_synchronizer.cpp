@@ -239,9 +239,10 @@ void vClassWithCriticalSection::LockW(bool take) {
         writeDepth.fetch_add(1);
         synchronizer->BeginWrite();
     } else {
-        synchronizer->EndWrite();
+        // The level goes last: a thread waiting to destroy the owner may run as soon as it does.
         writeDepth.fetch_sub(1);
         synchronizer->DecW();
+        synchronizer->EndWrite();
     }
 }
 
@@ -251,8 +252,8 @@ void vClassWithCriticalSection::LockR(bool take) {
         readDepth.fetch_add(1);
         synchronizer->BeginRead();
     } else {
-        synchronizer->EndRead();
         readDepth.fetch_sub(1);
         synchronizer->DecR();
+        synchronizer->EndRead();
     }
 }

@@ -68,5 +68,7 @@ public:
     int32_t argY = 0;
     int32_t mouseX = 0;
     int32_t mouseY = 0;
+    // The wheel's delta with event 22.
+    int32_t wheelDelta = 0;
     TMEM packet;
 };

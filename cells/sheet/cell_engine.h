@@ -58,6 +58,25 @@ public:
     bool ProcessCommandKey(unsigned short) override { return false; }
     bool IsInvalidRegions() override { return invalidRegions.count > 0; }
 
+    // Input from the host (sheet_interaction.cpp): positions in window pixels.
+    void SetFocus(bool on) override;
+    void KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* directions) override;
+    void KeyUp(unsigned short& key, vShiftSet& shift, vBorderSetOf* directions) override;
+    void MouseDown(int x, int y, vShiftSet& shift) override;
+    void MouseUp(int x, int y, vShiftSet& shift) override;
+    void MouseDblClick(int x, int y, vShiftSet& shift) override;
+    void MouseMove(int x, int y, vShiftSet& shift) override;
+    // True while the host must keep its auto-scroll timer running.
+    bool MouseLeave(int x, int y, vShiftSet& shift) override;
+    void DoChar(unsigned short ch, vShiftSet& shift) override;
+    // Event 22 carries the pointer in engine pixels and the delta in wheelDelta.
+    void MouseWheel(vShiftSet& shift, int delta, int x, int y, bool& handled) override;
+    bool IsMouseOnColRowResizeLine(int col, int row, int* index, bool columns);
+    void CheckCursorTypeC(int col, int row);
+    bool ProcessOwnMouseMove(int x, int y, bool leaving, vShiftSet& shift, vPoint<int>& cell);
+    void RaiseClickEvent(int col, int row, int x, int y, bool doubleClick);
+    void InformEvent(const qx& command);
+
     // Construction and teardown.
     void DestroyGrid();
     void RenewGrid();
@@ -154,12 +173,23 @@ public:
     // Row and column order.
     void InitVertMovingSystem(bool on);
     void InitHorzMovingSystem(bool on);
+    // The column (row) at visual position from lands just before the one at to.
+    void MoveColumn(int from, int to);
+    void MoveRow(int from, int to);
     int GetDataX(int col, bool* hidden);
     int GetDataY(int row, bool* hidden);
 
     // Editing.
     void AddRows(int at, int count, const qx& text);
     void DeleteRows(int at, int count);
+    // The pieces of text between separators (not inside quotes) into the row from column on.
+    void SetRowValues(int row, int column, const qx& text, bool skipHidden, char separator);
+    // The cursor, moved out of the fixed area, and its text.
+    qx GetActiveItemText();
+    // A sheet selector on row 0 of every scrollable column.
+    void ForceSheetSelLine();
+    void RepaintCells(int left, int top, int right, int bottom);
+    void RepaintRow(int row);
 
     // Selections and markings.
     void ShrinkSelectionSizes(RectList& list, int columns, int rows);
@@ -184,6 +214,22 @@ public:
     void SelectAll(bool toggle, bool fromOrigin);
     void BreakSelection(RectList& list, vRect<int>& rows, bool removeHit, bool normalise);
     void PointizeSelection(vBorderSet corner, vPoint<int>* cell);
+
+    // Selection and navigation (sheet_navigation.cpp).
+    // The last selection rectangle; an empty list first gets the empty rectangle (0, 0, 0, 0).
+    vRect<int>& LastSelection();
+    void MoveSelectionEnd(const vPoint<int>& cell);
+    void BreakSelectionVert(RectList& list, vRect<int>& cols, bool removeHit, bool normalise);
+    void SelectFocusCell();
+    void CheckSelectionsBounds();
+    // One shown cell on in the directions (left before right, up before down); true when it moved.
+    bool FindNextVisCellByDir(vBorderSetOf& dirs, int& col, int& row);
+    vPoint<int> FindNextCellByDir(vBorderSetOf& dirs);
+    void MakeCellVisible(const vPoint<int>& cell);
+    void MakeMainSelectionVisible();
+    void CorrectCurrentPos();
+    void CalcActualVisibleCAndR(const vRect<int>& range, int& cols, int& rows);
+    bool ScrollWindow(vBorderSetOf& dirs, bool page);
     bool DetectNotHiddenX(int& col, bool backwards);
     bool DetectNotHiddenY(int& row, bool backwards);
 
@@ -276,6 +322,14 @@ public:
     void UpdateRectsOfCache(RectList& blocks, bool value);
     // Draws a block of cells at once, whatever the update matrix holds.
     void DrawRectOfCells(int col, int row, int rows, int cols, bool resetDriver);
+    // For the host control (sheet_host.cpp).
+    void NotifyInvalidateRegions();
+    bool NotifyFullRepaint();
+    void DoScrollWindow(vBorderSetOf& direction, bool page, bool vertical, int& position);
+    int SetLeftCol(int n);
+    int SetTopRow(int n);
+    vFont* GetFontOf(int preset);
+    void SetFontOf(int preset, vFont& font);
     void CreateUpdateMatrix();
     void FreeUpdateMatrix();
     uint8_t GetCellStateInUpdMatrix(int col, int row);
@@ -374,8 +428,14 @@ public:
     vRect<int> visibleRange;
     CELLDETECT detect;
     CoordCalculator coords;
+    vBorderSetOf lastDirection;
 
 private:
+    // Fills argX, argY, mouseX, mouseY and sends the event; true without an informed object.
+    bool Inform(int event, int col, int row, int x, int y);
+    // The selection step of a press; false when the press ends there.
+    bool SelectOnPress(const vPoint<int>& cell, vShiftSet& shift, int x, int y);
+    void DrawOwnObject(vCellObject* object);
     qx* CellAt(int x, int y);
     // Visits the rows (columns) arrays that share the row (column) order.
     template <class F>
@@ -386,6 +446,11 @@ private:
     bool AnyVisibleFrom(ObjArray<bool>& hidden, int first);
     void ChangeHidden(ObjArray<bool>& hidden, bool hide, int from, int to, bool columns);
 };
+
+// Which part of the cell rectangle r the point is on, within t pixels of its borders: 1 top,
+// 2 left, 3 right, 4 bottom, 5 to 8 the corners (top-left, top-right, bottom-left,
+// bottom-right), 11 a one-pixel cell, 0 none.
+uint8_t CellBorderPart(int x, int y, const vRect<int>& r, int t);
 
 // The first position of text at which pattern follows, compared with ASCII letters folded
 // to lower case; an empty pattern matches at the start of a non-empty text.

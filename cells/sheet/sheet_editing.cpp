@@ -4,6 +4,8 @@
 #include "storage/texts/struct_txt_reader.h"
 #include "storage/files/wildcards.h"
 
+#include <string>
+
 void vCellEngine::AddRows(int at, int count, const qx& text) {
     if (at < 0 || count <= 0) return;
     if (at == kNoEnd) at = rowCount;
@@ -76,3 +78,34 @@ bool vCellEngine::IsObjectsIntersect(const AnsiString& typeMask, ObjArray<qx>* p
         }
     return found;
 }
+
+void vCellEngine::SetRowValues(int row, int column, const qx& text, bool skipHidden, char separator) {
+    const char sep[2] = {separator, 0};
+    ObjArray<qx> pieces;
+    qx(text).SplitToArray(pieces, sep, true, true);
+    int c = column;
+    for (int32_t i = 0; i < pieces.count; ++i, ++c) {
+        if (skipHidden)
+            while (c < colCount && c >= 0 && colHidden.Get(c)) ++c;
+        if (c < 0 || c >= colCount) return;
+        SetValue(c, row, pieces[i]);
+    }
+}
+
+qx vCellEngine::GetActiveItemText() {
+    if (xPos < fixXCount) xPos = fixXCount;
+    if (yPos < fixYCount) yPos = fixYCount;
+    return StoredText(xPos, yPos);
+}
+
+void vCellEngine::ForceSheetSelLine() {
+    for (int c = fixXCount; c < colCount; ++c)
+        CreateSheetSelectCell(c, 0, AnsiString("SSelObject") + AnsiString(std::to_string(c)), qx(""), 1);
+}
+
+void vCellEngine::RepaintCells(int left, int top, int right, int bottom) {
+    repaintRects.Add(vRect<int>(MaxRef(left, 0), MaxRef(top, 0), MinRef(right, colCount), MinRef(bottom, rowCount)));
+    FillSelectionsDifferences(false, false, true);
+}
+
+void vCellEngine::RepaintRow(int row) { RepaintCells(0, row, colCount, row); }

@@ -327,3 +327,40 @@ int DataIndex(ObjArray<bool>& hiddenArray, int visual, bool* hidden) {
 int vCellEngine::GetDataX(int col, bool* hidden) { return DataIndex(colHidden, col, hidden); }
 
 int vCellEngine::GetDataY(int row, bool* hidden) { return DataIndex(rowHidden, row, hidden); }
+
+namespace {
+
+// Moves the entry at visual position from of the array's active index to just before the
+// one at to; false when there is nothing to move.
+template <class A>
+bool MoveIndexEntry(A& array, int from, int to) {
+    const int k = array.activeIndex;
+    if (k < 0 || !array.indexStore || k >= array.indexStore->count) return false;
+    auto& index = array.indexStore->data[k];
+    if (from >= index.count) return false;
+    if (to > index.count) to = index.count;
+    const int at = from < to ? to - 1 : to;
+    const auto entry = index.data[from];
+    if (from < at)
+        for (int i = from; i < at; ++i) index.data[i] = index.data[i + 1];
+    else
+        for (int i = from; i > at; --i) index.data[i] = index.data[i - 1];
+    index.data[at] = entry;
+    return true;
+}
+
+bool NoMove(int from, int to) { return from < 0 || to < 0 || from == to || to == from + 1; }
+
+}  // namespace
+
+void vCellEngine::MoveColumn(int from, int to) {
+    if (!allowVertMoving || NoMove(from, to)) return;
+    bool moved = false;
+    ForEachColArray([&](auto& array) { moved = MoveIndexEntry(array, from, to) || moved; });
+    if (moved && editCell.X == from) editCell.X = from < to ? to - 1 : to;
+}
+
+void vCellEngine::MoveRow(int from, int to) {
+    if (!allowHorzMoving || NoMove(from, to)) return;
+    ForEachRowArray([&](auto& array) { MoveIndexEntry(array, from, to); });
+}

@@ -32,25 +32,6 @@ void Place(ObjArray<short>& sizes, ObjArray<bool>& hidden, int fixedCount, int f
 
 bool Near(int p, int v, int t) { return v - t <= p && p <= v + t; }
 
-uint8_t BorderPart(int x, int y, const vRect<int>& r, int t) {
-    const bool nearEdge = Near(x, r.left, t) || Near(x, r.right, t) || Near(y, r.top, t) || Near(y, r.bottom, t);
-    if (!nearEdge) return 0;
-    if (r.left == r.right && r.top == r.bottom) return x == r.left && y == r.top ? 11 : 0;
-    if (Near(x, r.left, t) && Near(y, r.top, t)) return 5;
-    if (Near(x, r.right, t) && Near(y, r.top, t)) return 6;
-    if (Near(x, r.right, t) && Near(y, r.bottom, t)) return 8;
-    if (Near(x, r.left, t) && Near(y, r.bottom, t)) return 7;
-    if (r.top - t <= y && y <= r.bottom + t) {
-        if (Near(x, r.left, t)) return 2;
-        if (Near(x, r.right, t)) return 3;
-    }
-    if (r.left - t <= x && x <= r.right + t) {
-        if (Near(y, r.bottom, t)) return 4;
-        if (Near(y, r.top, t)) return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int CoordCalculator::Find(const std::vector<COORD>& spans, int p, COORD* found) {
@@ -154,7 +135,7 @@ void vCellEngine::PaintSub(int col, int row, const vRect<int>& area, bool fixedO
                     detect.hitCell = TPoint{c, r};
                     detect.hitOffset[0] = detect.hitX - cell.left;
                     detect.hitOffset[1] = detect.hitY - cell.top;
-                    detect.hitBorder = BorderPart(detect.hitX, detect.hitY, cell, detect.borderTolerance);
+                    detect.hitBorder = CellBorderPart(detect.hitX, detect.hitY, cell, detect.borderTolerance);
                     return;
                 }
                 if (cell.ContainsX(detect.hitX)) detect.hitCell.X = c;
@@ -343,4 +324,23 @@ void vCellEngine::SetCellStateInUpdMatrix(int col, int row) {
     const int64_t index = static_cast<int64_t>(row - updTop) * updWidth + (col - updLeft);
     if (index >= updMatrix.size) return;
     updMatrix.data[index] = static_cast<char>(static_cast<uint8_t>(updMatrix.data[index]) + 1);
+}
+
+uint8_t CellBorderPart(int x, int y, const vRect<int>& r, int t) {
+    const bool nearEdge = Near(x, r.left, t) || Near(x, r.right, t) || Near(y, r.top, t) || Near(y, r.bottom, t);
+    if (!nearEdge) return 0;
+    if (r.left == r.right && r.top == r.bottom) return x == r.left && y == r.top ? 11 : 0;
+    if (Near(x, r.left, t) && Near(y, r.top, t)) return 5;
+    if (Near(x, r.right, t) && Near(y, r.top, t)) return 6;
+    if (Near(x, r.right, t) && Near(y, r.bottom, t)) return 8;
+    if (Near(x, r.left, t) && Near(y, r.bottom, t)) return 7;
+    if (r.top - t <= y && y <= r.bottom + t) {
+        if (Near(x, r.left, t)) return 2;
+        if (Near(x, r.right, t)) return 3;
+    }
+    if (r.left - t <= x && x <= r.right + t) {
+        if (Near(y, r.bottom, t)) return 4;
+        if (Near(y, r.top, t)) return 1;
+    }
+    return 0;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/grids/item_list.h"
+#include "packed_state_holder.h"
 #include "platform/vcl/controls/combo_box.h"
 #include "platform/vcl/core/component_image.h"
 #include "platform/vcl/controls/list_box.h"
@@ -47,6 +48,29 @@ int ItemNamed(const AnsiString& text, TStrings& items, int current) {
     if (text == "_first") return items.Count() > 0 ? 0 : current;
     const int found = FindInStrings(text, &items);
     return found >= 0 ? found : current;
+}
+
+// An empty pack in memory.
+struct SubPack {
+    SubPack() {
+        pack.memoryFile.Assign("state");
+        opened = pack.Open("state", nullptr, FPACK::kDefaultMaxObjects, true);
+    }
+    FPACK pack{FPACK::kMemoryMode};
+    bool opened = false;
+};
+
+void SaveSubPack(FPACK& file, vPackedStateHolder& holder, const AnsiString& name) {
+    SubPack sub;
+    if (!sub.opened) return;
+    holder.SaveStateTo(sub.pack);
+    file.AddPacket(&sub.pack, name.c_str(), "zlib_best");
+}
+
+// A stored value that is no pack, or a pack the holder refuses, leaves its state as it was.
+void LoadSubPack(FPACK& file, vPackedStateHolder& holder, const AnsiString& name) {
+    SubPack sub;
+    if (sub.opened && file.GetPacket(&sub.pack, name.c_str())) holder.LoadStateFrom(sub.pack);
 }
 
 }  // namespace
@@ -126,6 +150,8 @@ void SimpleSaveConfig::SaveControl(FPACK& file, TMemoryStream& stream, TComponen
             text = ChosenItemText(component, *combo->Items(), combo->ItemIndex());
         else if (auto* list = dynamic_cast<TListBox*>(&component))
             text = ChosenItemText(component, *list->Items(), list->ItemIndex());
+        else if (auto* holder = dynamic_cast<vPackedStateHolder*>(&component))
+            return SaveSubPack(file, *holder, name);
         else
             return;
         file.UpdateVarByTextValue(name + ".ActiveItem", text.c_str(), QX::STRING, false, false);
@@ -149,6 +175,8 @@ bool SimpleSaveConfig::LoadControl(FPACK& file, TMemoryStream& stream, TComponen
             if (combo->OnChange) combo->OnChange(nullptr);
         } else if (auto* list = dynamic_cast<TListBox*>(&component)) {
             list->SetItemIndex(ItemNamed(text, *list->Items(), list->ItemIndex()));
+        } else if (auto* holder = dynamic_cast<vPackedStateHolder*>(&component)) {
+            LoadSubPack(file, *holder, name);
         }
     }
     return true;

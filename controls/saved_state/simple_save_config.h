@@ -9,7 +9,8 @@
 //                  least 15; a size the control refuses is put back)
 //   "SizeOnly"     Name.Width, Name.Height
 //   "ActiveItem"   Name.ActiveItem: the chosen item's text of a combo or list box; on loading
-//                  "_first" and "_last" choose the first and last item
+//                  "_first" and "_last" choose the first and last item. A vPackedStateHolder
+//                  (a grid: its book) keeps its state as a packed sub-file under Name
 // Any other mode does nothing. A value is stored under its name, in its pocket when it names
 // one, packed with its packer.
 //

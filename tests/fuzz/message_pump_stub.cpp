@@ -1,4 +1,4 @@
-// The three entries of the Win32 layer's message pump that the cell engine's code links
+// The entries of the Win32 layer's message pump that the cell engine's code links
 // to, for the fuzz targets: the pump's own source needs a newer clang than the fuzz build
 // may have, and no fuzz input ever runs a message loop, a timer or a queued delivery.
 #include "platform/win/input/input_delivery.h"
@@ -7,3 +7,5 @@
 UINT_PTR SetTimer(HWND, UINT_PTR, UINT, TIMERPROC) { return 0; }
 BOOL KillTimer(HWND, UINT_PTR) { return FALSE; }
 bool QueueInputDelivery(HWND, std::function<void()>) { return false; }
+BOOL PostMessageA(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+int PumpWindowMessages() { return 0; }

@@ -1,10 +1,11 @@
 // libFuzzer target over the cell engine's readers. The first byte chooses by its value
 // modulo 3: 0, the rest is a packed object file and the sheet "S" is loaded from it with
-// its data and objects; 1, the rest is a text table pasted into a sheet (bit 3 skips empty
+// its data and objects, then a whole book from its sheet list; 1, the rest is a text table pasted into a sheet (bit 3 skips empty
 // cells, bit 4 takes hidden cells too, bits 5 to 7 give the first column) whose informed
 // object rewrites some cells and vetoes others; 2, the rest is a packed file of
 // calibration tables "P" and "T" that a calibrator loads. The sheet must stay consistent:
 // its arrays match its grid and its values read.
+#include "cells/book/book_engine.h"
 #include "cells/calibration/calibrator.h"
 #include "cells/sheet/cell_engine.h"
 #include "storage/packed/fpack.h"
@@ -107,5 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sheet.LoadFrom(pack, true);
     sheet.Loaded();
     CheckConsistent(sheet);
+    vBookEngine book;
+    book.CreateSheet("kept", false, false, false, false);
+    const bool loaded = book.LoadFrom(pack, true);
+    Require(book.SheetCount() >= 1 && book.SheetCount() <= vBookEngine::kMaxSheets);
+    Require(loaded || (book.SheetCount() == 1 && book.SheetAt(0)->name == "kept"));
+    Require(book.GetActiveSheet() == book.SheetAt(0));
+    int64_t cells = 0;
+    for (int i = 0; i < book.SheetCount(); ++i) {
+        CheckConsistent(*book.SheetAt(i));
+        cells += int64_t{book.SheetAt(i)->RowCount()} * book.SheetAt(i)->ColCount();
+    }
+    Require(!loaded || cells <= vBookEngine::kMaxBookCells);
     return 0;
 }

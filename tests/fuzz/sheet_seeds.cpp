@@ -1,6 +1,7 @@
 // Writes the seeds of the sheet fuzz target: packs of sheets saved with data, objects,
 // hidden rows and a reorder, text tables with every kind of row end, and packs of
-// calibration tables. Usage: sheet_seeds <folder>
+// calibration tables; a book of two sheets. Usage: sheet_seeds <folder>
+#include "cells/book/book_engine.h"
 #include "cells/sheet/cell_engine.h"
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
@@ -80,6 +81,20 @@ std::string SavedImage(const char* configuration, bool withObjects) {
     return ImageOf(pack);
 }
 
+// A book of two sheets with their sheet list, the second with objects.
+std::string BookImage() {
+    vBookEngine book;
+    book.CreateSheet("S", false, false, false, false)->SetValue(1, 1, "first");
+    vCellEngine* second = book.CreateSheet("T", false, false, false, false);
+    second->CreateButtonCell(1, 2, "b1", "press", 1, "");
+    second->SetValue(2, 2, "=1+1");
+    FPACK pack(FPACK::kMemoryMode);
+    pack.memoryFile.Assign("seed");
+    pack.Open("seed", nullptr, FPACK::kDefaultMaxObjects, true);
+    book.SaveTo(pack, true);
+    return ImageOf(pack);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +102,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     int n = 0;
     bool ok = Write(folder, n++, 0, SavedImage("rowCount=5;colCount=4;fixXCount=1;leftNumerate=true;", true));
+    ok = ok && Write(folder, n++, 6, BookImage());
     ok = ok && Write(folder, n++, 3, SavedImage("rowCount=3;colCount=3;allowHorzMoving=true;allowParser=false;", false));
     const char* tables[] = {"1\t2\r\n3\t4\r\n", "a\nb\nc", "x\ry\r\t\tz", "\t\t\r\n\r\n=1+1\tlast"};
     for (const char* table : tables) {

@@ -25,4 +25,4 @@ if command -v xvfb-run >/dev/null 2>&1; then
 else
     echo "xvfb-run is missing: the stress tests on real windows are left out"
 fi
-"$work/tests/test_cells" --gtest_filter='MREW.*:SheetThreads.*'
+"$work/tests/test_cells" --gtest_filter='MREW.*:SheetThreads.*:GridThreads.*'

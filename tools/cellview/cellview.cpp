@@ -11,9 +11,15 @@
 // opens a text editor on the Windows-1251 text file FILE, coloured as C-like source, in a
 // top-level window of the X server named by DISPLAY, until the window goes. A file that
 // cannot be read or a display that cannot be opened gives a message and exit code 1.
+//   cellview FILE
+// shows the book of sheets of the packed file FILE in a grid control with scroll bars, in a
+// top-level window of the X server, until the window goes or the process is asked to end
+// (SIGTERM, SIGINT), when it closes its window and exits 0. A file that is not a readable
+// pack, or that holds no sheet list the book takes, gives a message and exit code 1.
 // Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
 #include "cells/controls/vedit.h"
+#include "cells/controls/vgrid.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/gdi/gdi_png.h"
 #include "platform/win/windows/window_surface.h"
@@ -29,13 +35,15 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr, "usage: cellview --dump FILE SHEET\n       cellview --png OUT FILE SHEET\n"
-                         "       cellview --text FILE\n");
+                         "       cellview --text FILE\n       cellview FILE\n");
     return 2;
 }
 
@@ -133,27 +141,81 @@ int ShowText(const char* path) {
     return 0;
 }
 
+volatile std::sig_atomic_t endAsked = 0;
+
+void AskToEnd(int) { endAsked = 1; }
+
+// The file's bytes as an open pack in memory; false with a message when they are not one.
+bool OpenPack(const char* path, FPACK& pack) {
+    std::string image;
+    if (!ReadFile(path, image) || image.empty()) {
+        std::fprintf(stderr, "cellview: cannot read %s\n", path);
+        return false;
+    }
+    pack.memoryFile.Assign("cellview");
+    pack.memoryFile.Write(image.data(), static_cast<uint32_t>(image.size()), 1);
+    if (!pack.Open("cellview", nullptr, FPACK::kDefaultMaxObjects, true)) {
+        std::fprintf(stderr, "cellview: %s is not a readable sheet file\n", path);
+        return false;
+    }
+    return true;
+}
+
+int ShowBook(const char* path) {
+    FPACK pack(FPACK::kMemoryMode);
+    if (!OpenPack(path, pack)) return 1;
+    const int width = 640, height = 400, bar = 16;
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, width, height);
+    auto* grid = new TVGrid(&form);
+    grid->SetBounds(0, 0, width - bar, height - bar);
+    grid->SetParent(&form);
+    if (!grid->LoadStateFrom(pack)) {
+        std::fprintf(stderr, "cellview: %s holds no book of sheets\n", path);
+        return 1;
+    }
+    auto* horz = new TScrollBar(&form);
+    horz->SetBounds(0, height - bar, width - bar, bar);
+    horz->SetParent(&form);
+    auto* vert = new TScrollBar(&form);
+    vert->SetKind(sbVertical);
+    vert->SetBounds(width - bar, 0, bar, height - bar);
+    vert->SetParent(&form);
+    grid->SetScrollBarHorz(horz);
+    grid->SetScrollBarVert(vert);
+    grid->SynchronizeScrollBars(false);
+    const HWND window = form.Handle();
+    std::string error;
+    std::unique_ptr<X11EditorHost> host = X11EditorHost::Open(0, window, error);
+    if (!host) {
+        std::fprintf(stderr, "cellview: cannot show the book: %s\n", error.c_str());
+        return 1;
+    }
+    std::signal(SIGTERM, AskToEnd);
+    std::signal(SIGINT, AskToEnd);
+    grid->SetFocus();
+    std::printf("cellview: window 0x%lx shown\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+    std::fflush(stdout);
+    while (IsWindow(window) && !endAsked) {
+        host->Idle();
+        usleep(5000);
+    }
+    host.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--text") == 0) return ShowText(argv[2]);
+    if (argc == 2 && argv[1][0] != '-') return ShowBook(argv[1]);
     const bool dump = argc == 4 && std::strcmp(argv[1], "--dump") == 0;
     const bool png = argc == 5 && std::strcmp(argv[1], "--png") == 0;
     if (!dump && !png) return Usage();
     const char* path = argv[argc - 2];
     const AnsiString sheetName(argv[argc - 1]);
-    std::string image;
-    if (!ReadFile(path, image) || image.empty()) {
-        std::fprintf(stderr, "cellview: cannot read %s\n", path);
-        return 1;
-    }
     FPACK pack(FPACK::kMemoryMode);
-    pack.memoryFile.Assign("cellview");
-    pack.memoryFile.Write(image.data(), static_cast<uint32_t>(image.size()), 1);
-    if (!pack.Open("cellview", nullptr, FPACK::kDefaultMaxObjects, true)) {
-        std::fprintf(stderr, "cellview: %s is not a readable sheet file\n", path);
-        return 1;
-    }
+    if (!OpenPack(path, pack)) return 1;
     if (!pack.GetObjectRecByName(sheetName + ".setData")) {
         std::fprintf(stderr, "cellview: %s holds no sheet named %s\n", path, argv[argc - 1]);
         return 1;

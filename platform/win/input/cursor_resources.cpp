@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::array<CursorResource, 2> kCursorResources{{
+const std::array<CursorResource, 3> kCursorResources{{
     {"UPDOWNTUNE", 16, 16, 6, 7,
     "......oo........"
     ".....o##o......."
@@ -39,6 +39,24 @@ const std::array<CursorResource, 2> kCursorResources{{
     "....o......o...."
     "................"
     "................"
+    "................"
+    "................"},
+    // The grid's pointer: a thick white cross with a black outline.
+    {"EXCELCROSS", 16, 16, 7, 7,
+    "................"
+    "................"
+    ".....######....."
+    ".....#oooo#....."
+    ".....#oooo#....."
+    "..####oooo####.."
+    "..#oooooooooo#.."
+    "..#oooooooooo#.."
+    "..#oooooooooo#.."
+    "..#oooooooooo#.."
+    "..####oooo####.."
+    ".....#oooo#....."
+    ".....#oooo#....."
+    ".....######....."
     "................"
     "................"},
 }};

@@ -1,6 +1,6 @@
 #pragma once
 // Cursor resources: pointer images of our own, compiled in under the names the code asks for
-// ("UPDOWNTUNE", "LEFTRIGHTTUNE"); every module of the process finds the same table.
+// ("UPDOWNTUNE", "LEFTRIGHTTUNE", "EXCELCROSS"); every module of the process finds the same table.
 //
 // Threads: any; the table is constant.
 #include "platform/win/system/win_types.h"

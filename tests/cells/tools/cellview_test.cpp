@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/wait.h>
 #include <string>
 
 #include "platform/win/gdi/gdi_png.h"
@@ -60,6 +61,28 @@ TEST(Cellview, DumpsASavedSheetAndRefusesDamagedFiles) {
     EXPECT_TRUE(bad.out.empty());
     EXPECT_NE(Cellview("--dump " + ::testing::TempDir() + "/no_such_file Levels").status, 0);
     std::remove(path.c_str());
+    std::remove(damaged.c_str());
+}
+
+TEST(Cellview, ABookViewRefusesFilesWithoutABook) {
+    const std::string sheetOnly = ::testing::TempDir() + "/cellview_sheet_only.pack";
+    std::remove(sheetOnly.c_str());
+    {
+        vCellEngine sheet;
+        sheet.name = "Levels";
+        sheet.SaveTo(AnsiString(sheetOnly.c_str()), true);
+    }
+    const std::string damaged = ::testing::TempDir() + "/cellview_damaged_book.pack";
+    FILE* file = std::fopen(damaged.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("TOLV but not a pack at all", file);
+    std::fclose(file);
+    for (const std::string& path : {sheetOnly, damaged, ::testing::TempDir() + "/no_such_book"}) {
+        const CommandRun run = Cellview(path);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << path;
+        EXPECT_TRUE(run.out.empty()) << path;
+    }
+    std::remove(sheetOnly.c_str());
     std::remove(damaged.c_str());
 }
 

@@ -1,0 +1,245 @@
+#include "book_engine.h"
+
+#include "storage/packed/fpack.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// "Лист" in code page 1251.
+constexpr const char* kSheetWord = "\xCB\xE8\xF1\xF2";
+constexpr int kLastSheetNumber = 65534;
+
+int64_t CellsOf(vCellEngine& sheet) { return int64_t{sheet.RowCount()} * sheet.ColCount(); }
+
+}  // namespace
+
+vBookEngine::vBookEngine() : driver(new VCLDisplayDriver), images(new vNamedImageSource) {
+    driver->common = &canvas;
+    driver->SetImagesSource(images.get());
+    flags.Init();
+    flags.flags[2] = false;
+}
+
+vBookEngine::~vBookEngine() {
+    // A thread still working on the sheets under the lock finishes first; the sheets release
+    // the driver before it goes.
+    LockW(true);
+    activeSheet = nullptr;
+    sheets.clear();
+    driver.reset();
+    images.reset();
+    LockW(false);
+}
+
+int vBookEngine::IndexOf(const AnsiString& name) const {
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (sheets[i]->name == name) return static_cast<int>(i);
+    return -1;
+}
+
+vCellEngine* vBookEngine::GetSheet(const AnsiString& name) {
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : sheets[static_cast<size_t>(i)].get();
+}
+
+bool vBookEngine::Send(vVariableValueSourcer* to, int event, void* sender) {
+    return to ? to->SendCommandArg(event, sender) : true;
+}
+
+std::unique_ptr<vCellEngine> vBookEngine::NewSheet(const AnsiString& name) {
+    auto sheet = std::make_unique<vCellEngine>();
+    sheet->name = name;
+    sheet->inplaceFlags = &flags;
+    sheet->SetInformedObject(objectToInform);
+    sheet->book = this;
+    return sheet;
+}
+
+vCellEngine* vBookEngine::CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
+                                      bool replace) {
+    const int existing = IndexOf(name);
+    if (existing >= 0 && !replace) return sheets[static_cast<size_t>(existing)].get();
+    if (existing >= 0) {
+        if (activeSheet == sheets[static_cast<size_t>(existing)].get()) activeSheet = nullptr;
+        sheets.erase(sheets.begin() + existing);
+    }
+    return Insert(NewSheet(name), activate, noListerRepaint, afterActive);
+}
+
+vCellEngine* vBookEngine::Insert(std::unique_ptr<vCellEngine> owned, bool activate, bool noListerRepaint,
+                                 bool afterActive) {
+    vCellEngine* sheet = owned.get();
+    const int active = IndexOf(activeName);
+    if (afterActive && active >= 0) sheets.insert(sheets.begin() + active + 1, std::move(owned));
+    else sheets.push_back(std::move(owned));
+    const AnsiString previous = activeName;
+    SetActiveSheetName(sheet->name);
+    ApplyProperty(true);
+    const bool becameActive = sheets.size() == 1 || activate;
+    if (becameActive) sheet->Invalidate();
+    else SetActiveSheetName(previous);
+    CheckBookProp(noListerRepaint);
+    Send(objectToInform, kEventSheetCreated, sheet);
+    Send(objectToInform, kEventChanged, sheet);
+    if (becameActive) Send(sheet->informed, kEventActiveSheetChanged, sheet);
+    return sheet;
+}
+
+vCellEngine* vBookEngine::CreateSheetCopy(const AnsiString& name, bool activate, bool noListerRepaint,
+                                          bool afterActive, bool replace) {
+    if (!activeSheet) return nullptr;
+    FPACK pack(FPACK::kMemoryMode);
+    pack.memoryFile.Assign("copy");
+    if (!pack.Open("copy", nullptr, FPACK::kDefaultMaxObjects, true)) return nullptr;
+    const AnsiString ownName = activeSheet->name;
+    activeSheet->name = name;
+    activeSheet->SaveTo(pack, true);
+    activeSheet->name = ownName;
+    vCellEngine* copy = CreateSheet(name, activate, noListerRepaint, afterActive, replace);
+    copy->LoadFrom(pack, true);
+    return copy;
+}
+
+void vBookEngine::DeleteSheet(const AnsiString& name) {
+    if (sheets.size() <= 1) return;
+    const int i = IndexOf(name.IsEmpty() ? activeName : name);
+    if (i < 0) return;
+    if (objectToInform) {
+        objectToInform->argX = i;
+        objectToInform->argY = 0;
+    }
+    Send(objectToInform, kEventSheetDeleted, this);
+    Send(objectToInform, kEventChanged, this);
+    // The sheet going is no longer the active one: nobody is asked about leaving it.
+    if (activeSheet == sheets[static_cast<size_t>(i)].get()) {
+        activeSheet = nullptr;
+        activeName = AnsiString();
+    }
+    sheets.erase(sheets.begin() + i);
+    ActivateSheet(sheets[static_cast<size_t>(i > 0 ? i - 1 : 0)]->name);
+    CheckBookProp(false);
+    Invalidate();
+}
+
+bool vBookEngine::ActivateSheet(const AnsiString& name) {
+    const int i = IndexOf(name);
+    if (i < 0) return false;
+    if (activeSheet && activeSheet->informed && !activeSheet->informed->SendCommandArg(kEventActiveSheetChanging, activeSheet))
+        return false;
+    SetActiveSheetName(name);
+    if (sheetLister) ForceSelectedInSheetLister(name);
+    Send(activeSheet->informed, kEventActiveSheetChanged, activeSheet);
+    return true;
+}
+
+void vBookEngine::SetActiveSheetName(const AnsiString& name) {
+    activeName = name;
+    activeSheet = GetSheet(name);
+}
+
+AnsiString vBookEngine::GetUniqueSheetName() {
+    for (int n = SheetCount(); n <= kLastSheetNumber; ++n) {
+        const AnsiString candidate = AnsiString(kSheetWord) + AnsiString(std::to_string(n));
+        if (IndexOf(candidate) < 0) return candidate;
+    }
+    return "...";
+}
+
+void vBookEngine::SetSheetLister(vBookEngine* book) {
+    sheetLister = book;
+    if (book) book->SetChildSheetContainer(this);
+}
+
+void vBookEngine::SetWnd(int width, int height, HWND window) {
+    canvas.windowHandle = window;
+    visualWidth = width;
+    visualHeight = height;
+}
+
+void vBookEngine::ApplyProperty(bool loaded) {
+    if (!activeSheet) return;
+    activeSheet->SetDisplayDriver(driver.get());
+    activeSheet->SetVisualSize(visualWidth, visualHeight);
+    if (driver->CheckWinHandle() && loaded) activeSheet->Loaded();
+}
+
+void vBookEngine::CheckProperty(int width, int height, HWND window, bool loaded) {
+    SetWnd(width, height, window);
+    ApplyProperty(loaded);
+}
+
+void vBookEngine::SizeChanged(int width, int height) {
+    visualWidth = width;
+    visualHeight = height;
+    for (auto& sheet : sheets) sheet->SetVisualSize(width, height);
+}
+
+void vBookEngine::Paint() {
+    if (!activeSheet) return;
+    HWND window = nullptr;
+    if (objectToInform) {
+        objectToInform->argX = 0;
+        objectToInform->SendCommandArg(kEventHostWindow, nullptr);
+        window = reinterpret_cast<HWND>(objectToInform->argX);
+    }
+    const vPainter<vDisplayDriver<TCanvas>> painting(driver.get(), window);
+    activeSheet->SetInformedObject(objectToInform);
+    activeSheet->PaintCells(false, false, false);
+    activeSheet->AfterPaintCells();
+}
+
+void vBookEngine::Invalidate() {
+    if (activeSheet) activeSheet->Invalidate();
+}
+
+void vBookEngine::CheckActiveSheetProp() {
+    if (activeSheet) activeSheet->DoAutocorrectCellsSize();
+}
+
+bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
+    pack.DeleteObjects("*", false);
+    AnsiString list;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        sheets[i]->SaveTo(pack, withData);
+        if (i > 0) list += ";";
+        list += sheets[i]->name;
+    }
+    pack["sheetsList"] << list;
+    return true;
+}
+
+bool vBookEngine::LoadFrom(FPACK& pack, bool withData) {
+    qx listText;
+    pack["sheetsList"] >> listText;
+    if (listText.IsEmpty()) return false;
+    FOBJLIST<qx> pieces;
+    listText.Split(pieces, ';', false);
+    // Every sheet is read aside first: a list or a sheet the book cannot take leaves it whole.
+    std::vector<std::unique_ptr<vCellEngine>> loaded;
+    int64_t cells = 0;
+    int count = 0;
+    for (auto* node = pieces.head; node; node = node->next) {
+        if (!node->item || node->item->IsEmpty()) continue;
+        const AnsiString name = node->item->ToAnsiString();
+        if (++count > kMaxSheets || name.Length() > FPACK::kMaxNameLength) return false;
+        auto sheet = NewSheet(name);
+        sheet->LoadFrom(pack, withData);
+        std::erase_if(loaded, [&](const auto& s) {
+            if (s->name != name) return false;
+            cells -= CellsOf(*s);
+            return true;
+        });
+        cells += CellsOf(*sheet);
+        if (cells > kMaxBookCells) return false;
+        loaded.push_back(std::move(sheet));
+    }
+    if (loaded.empty()) return false;
+    activeSheet = nullptr;
+    activeName = AnsiString();
+    sheets.clear();
+    for (auto& sheet : loaded) Insert(std::move(sheet), false, false, false);
+    Invalidate();
+    return true;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// vBookEngine: the ordered, uniquely named sheets one grid control shows, one of them
+// active. The book owns the display driver and the image source its sheets paint with,
+// gives every sheet it creates its name, editor switches and informed object, keeps an
+// optional sheet lister (a second book whose active sheet shows one cell per sheet name)
+// and an optional child container in step with the active sheet, and saves or loads all
+// its sheets into one packed object file.
+//
+// Events to the informed object: 14 a sheet changed, 17 a sheet is deleted (argX its
+// index), 18 a sheet was created, 19 the active sheet changed, 20 the active sheet is
+// about to change (false vetoes), 23 painting needs the window (argX).
+//
+// Threads: the book's lock (the vClassWithCriticalSection base) guards it; whoever reaches
+// the book from more than one thread holds it. The book's own operations do not take it.
+#include "cells/drawing/canvas_common_set.h"
+#include "cells/drawing/named_image_source.h"
+#include "cells/drawing/vcl_display_driver.h"
+#include "cells/engine/mrew_synchronizer.h"
+#include "cells/sheet/cell_engine.h"
+#include "cells/sheet/engine_flags.h"
+#include "foundation/named_object.h"
+
+#include <memory>
+#include <vector>
+
+class FPACK;
+
+class vBookEngine : public vNamedObject, public vClassWithCriticalSection {
+public:
+    // A sheet list read from a file holds at most this many names; a longer one is refused.
+    static constexpr int kMaxSheets = 1024;
+    // The cells all sheets of one loaded book may hold together.
+    static constexpr int64_t kMaxBookCells = vCellEngine::kMaxCells;
+
+    vBookEngine();
+    // Waits for another thread's level on the book's lock before the sheets go; no thread may
+    // take the lock afterwards.
+    ~vBookEngine();
+
+    // Returns the sheet of that name: the existing one unless replace is set, else a new one.
+    vCellEngine* CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
+                             bool replace);
+    // A copy of the active sheet (texts, sizes, configuration, objects) under a new name;
+    // null and nothing done without an active sheet.
+    vCellEngine* CreateSheetCopy(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
+                                 bool replace);
+    // The last sheet is never deleted; an empty name means the active sheet.
+    void DeleteSheet(const AnsiString& name);
+    bool ActivateSheet(const AnsiString& name);
+    void SetActiveSheetName(const AnsiString& name);
+    vCellEngine* GetActiveSheet() { return activeSheet; }
+    vCellEngine* GetSheet(const AnsiString& name);
+    int SheetCount() const { return static_cast<int>(sheets.size()); }
+    vCellEngine* SheetAt(int index) { return sheets[static_cast<size_t>(index)].get(); }
+    // "Лист" followed by the first free number from the sheet count on; "..." when none is free.
+    AnsiString GetUniqueSheetName();
+
+    void SetObjectToInform(vVariableValueSourcer* receiver) { objectToInform = receiver; }
+    void SetSheetLister(vBookEngine* book);
+    void SetChildSheetContainer(vBookEngine* book) { childSheetContainer = book; }
+    void SetWnd(int width, int height, HWND window);
+    void ApplyProperty(bool loaded);
+    void CheckProperty(int width, int height, HWND window, bool loaded);
+    void SizeChanged(int width, int height);
+    void Paint();
+    void Invalidate();
+    void CheckActiveSheetProp();
+
+    // Keeping the lister, the child container and named rows in step (book_lister.cpp).
+    void CheckBookProp(bool noRefresh);
+    bool SetSheet(const AnsiString& name);
+    void ForceSelectedInSheetLister(const AnsiString& name);
+    void RefreshRowByVName(const qx& vName, const qx& values, bool firstOnly);
+
+    // Deletes every object of the pack first: give the book a pack of its own.
+    bool SaveTo(FPACK& pack, bool withData);
+    // False, and the book as it was, when the pack holds no usable sheet list or its sheets
+    // together exceed kMaxBookCells.
+    bool LoadFrom(FPACK& pack, bool withData);
+
+    CANVASCOMMONSET canvas;
+    std::unique_ptr<VCLDisplayDriver> driver;
+    ENGINEFLAGS flags;
+    vVariableValueSourcer* objectToInform = nullptr;
+    int32_t visualWidth = 0;
+    int32_t visualHeight = 0;
+    std::unique_ptr<vNamedImageSource> images;
+    vBookEngine* sheetLister = nullptr;
+    vBookEngine* childSheetContainer = nullptr;
+    std::vector<std::unique_ptr<vCellEngine>> sheets;
+    vCellEngine* activeSheet = nullptr;
+    AnsiString activeName;
+
+private:
+    int IndexOf(const AnsiString& name) const;
+    std::unique_ptr<vCellEngine> NewSheet(const AnsiString& name);
+    // Steps after a sheet is in the list: activation, lister, events.
+    vCellEngine* Insert(std::unique_ptr<vCellEngine> sheet, bool activate, bool noListerRepaint, bool afterActive);
+    bool Send(vVariableValueSourcer* to, int event, void* sender);
+};

@@ -1,0 +1,271 @@
+#include "cells/book/book_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "storage/packed/fpack.h"
+
+namespace {
+
+struct MemoryPack {
+    MemoryPack() {
+        pack.memoryFile.Assign("book");
+        EXPECT_TRUE(pack.Open("book", nullptr, FPACK::kDefaultMaxObjects, true));
+    }
+    FPACK pack{FPACK::kMemoryMode};
+};
+
+// Records every event with the name of the sheet it came with; answers vetoEvent with false.
+class Recorder : public vVariableValueSourcer {
+public:
+    bool SendCommandArg(int event, void* sender) override {
+        std::string who = "-";
+        if (sender == book) who = "book";
+        else if (sender) who = static_cast<vCellEngine*>(sender)->name.c_str();
+        events.push_back(std::to_string(event) + ":" + who);
+        if (event == kEventSheetDeleted) deletedIndex = static_cast<int>(argX);
+        return event != vetoEvent;
+    }
+    std::vector<std::string> events;
+    vBookEngine* book = nullptr;
+    int vetoEvent = -1;
+    int deletedIndex = -1;
+};
+
+struct Book {
+    Book() {
+        recorder.book = &book;
+        book.SetObjectToInform(&recorder);
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (int i = 0; i < book.SheetCount(); ++i) names.push_back(book.SheetAt(i)->name.c_str());
+        return names;
+    }
+    std::string Active() { return book.GetActiveSheet() ? book.GetActiveSheet()->name.c_str() : "none"; }
+    vBookEngine book;
+    Recorder recorder;
+};
+
+using Names = std::vector<std::string>;
+
+TEST(BookEngine, CreatingSheetsActivatesTheFirstAndWhatIsAsked) {
+    Book b;
+    vCellEngine* a = b.book.CreateSheet("A", false, false, false, false);
+    EXPECT_EQ(b.recorder.events, Names({"18:A", "14:A", "19:A"}));
+    EXPECT_EQ(b.Active(), "A");
+    EXPECT_EQ(a->book, &b.book);
+    EXPECT_EQ(a->inplaceFlags, &b.book.flags);
+    EXPECT_EQ(a->informed, &b.recorder);
+
+    b.recorder.events.clear();
+    b.book.CreateSheet("B", false, false, false, false);
+    EXPECT_EQ(b.Names(), Names({"A", "B"}));
+    EXPECT_EQ(b.Active(), "A");
+    EXPECT_EQ(b.recorder.events, Names({"18:B", "14:B"}));
+
+    b.book.CreateSheet("C", true, false, false, false);
+    EXPECT_EQ(b.Active(), "C");
+    b.book.ActivateSheet("A");
+    b.book.CreateSheet("D", false, false, true, false);
+    EXPECT_EQ(b.Names(), Names({"A", "D", "B", "C"}));
+}
+
+TEST(BookEngine, AnExistingNameIsReturnedOrReplaced) {
+    Book b;
+    vCellEngine* a = b.book.CreateSheet("A", false, false, false, false);
+    a->SetValue(1, 1, "old");
+    b.recorder.events.clear();
+    EXPECT_EQ(b.book.CreateSheet("A", false, false, false, false), a);
+    EXPECT_TRUE(b.recorder.events.empty());
+
+    vCellEngine* fresh = b.book.CreateSheet("A", false, false, false, true);
+    EXPECT_EQ(fresh->StoredText(1, 1), "");
+    EXPECT_EQ(b.book.SheetCount(), 1);
+    EXPECT_EQ(b.book.GetActiveSheet(), fresh);
+}
+
+TEST(BookEngine, DeletingMovesTheActiveSheetToItsNeighbour) {
+    struct Case {
+        const char* deleted;
+        const char* activeBefore;
+        Names left;
+        const char* activeAfter;
+        int index;
+    };
+    const Case cases[] = {
+        {"A", "B", {"B", "C"}, "B", 0},
+        {"B", "C", {"A", "C"}, "A", 1},
+        {"", "C", {"A", "B"}, "B", 2},  // the active one
+        {"X", "A", {"A", "B", "C"}, "A", -1},
+    };
+    for (const Case& c : cases) {
+        Book b;
+        for (const char* name : {"A", "B", "C"}) b.book.CreateSheet(name, false, false, false, false);
+        b.book.ActivateSheet(c.activeBefore);
+        // The receiver refuses every change of the active sheet: a deleted active sheet is
+        // not offered, and the neighbour still takes its place.
+        b.recorder.vetoEvent = kEventActiveSheetChanging;
+        b.recorder.events.clear();
+        b.book.DeleteSheet(c.deleted);
+        EXPECT_EQ(b.Names(), c.left) << c.deleted;
+        EXPECT_EQ(b.recorder.deletedIndex, c.index) << c.deleted;
+        if (c.index >= 0) {
+            EXPECT_EQ(b.recorder.events[0], "17:book") << c.deleted;
+        }
+        if (std::string(c.deleted).empty()) {
+            EXPECT_EQ(b.Active(), c.activeAfter);
+            for (const std::string& e : b.recorder.events) EXPECT_NE(e.substr(0, 3), "20:") << e;
+        }
+    }
+}
+
+TEST(BookEngine, TheLastSheetStays) {
+    Book b;
+    b.book.CreateSheet("A", false, false, false, false);
+    b.book.DeleteSheet("A");
+    EXPECT_EQ(b.Active(), "A");
+}
+
+TEST(BookEngine, AVetoKeepsTheActiveSheet) {
+    Book b;
+    b.book.CreateSheet("A", false, false, false, false);
+    b.book.CreateSheet("B", false, false, false, false);
+    b.recorder.vetoEvent = kEventActiveSheetChanging;
+    EXPECT_FALSE(b.book.ActivateSheet("B"));
+    EXPECT_EQ(b.Active(), "A");
+    b.recorder.vetoEvent = -1;
+    b.recorder.events.clear();
+    EXPECT_TRUE(b.book.ActivateSheet("B"));
+    EXPECT_EQ(b.recorder.events, Names({"20:A", "19:B"}));
+    EXPECT_FALSE(b.book.ActivateSheet("nobody"));
+}
+
+TEST(BookEngine, UniqueNamesCountFromTheSheetCount) {
+    Book b;
+    const std::string word = "\xCB\xE8\xF1\xF2";
+    b.book.CreateSheet("A", false, false, false, false);
+    b.book.CreateSheet((word + "2").c_str(), false, false, false, false);
+    EXPECT_EQ(std::string(b.book.GetUniqueSheetName().c_str()), word + "3");
+}
+
+TEST(BookEngine, SavedSheetsLoadIntoAnotherBookInTheirOrder) {
+    MemoryPack m;
+    m.pack["stale"] << AnsiString("x");
+    {
+        Book b;
+        b.book.CreateSheet("A", false, false, false, false)->SetValue(1, 1, "in A");
+        b.book.CreateSheet("B", true, false, false, false)->SetValue(2, 2, "in B");
+        EXPECT_TRUE(b.book.SaveTo(m.pack, true));
+    }
+    AnsiString list;
+    m.pack["sheetsList"] >> list;
+    EXPECT_EQ(list, "A;B");
+    EXPECT_EQ(m.pack.GetObjectRecByName("stale"), nullptr);
+
+    Book into;
+    into.book.CreateSheet("C", false, false, false, false);
+    EXPECT_TRUE(into.book.LoadFrom(m.pack, true));
+    EXPECT_EQ(into.Names(), Names({"A", "B"}));
+    EXPECT_EQ(into.Active(), "A");
+    EXPECT_EQ(into.book.GetSheet("A")->StoredText(1, 1), "in A");
+    EXPECT_EQ(into.book.GetSheet("B")->StoredText(2, 2), "in B");
+}
+
+TEST(BookEngine, ABadSheetListChangesNothing) {
+    const std::string longName(FPACK::kMaxNameLength + 1, 'n');
+    std::string many;
+    for (int i = 0; i <= vBookEngine::kMaxSheets; ++i) many += "s" + std::to_string(i) + ";";
+    struct Case {
+        const char* what;
+        std::string list;  // none written when empty
+        bool loads;
+        Names names;
+    };
+    const Case cases[] = {
+        {"no list", "", false, {"C"}},
+        {"only separators", ";;;", false, {"C"}},
+        {"a name no key can hold", "A;" + longName, false, {"C"}},
+        {"too many names", many, false, {"C"}},
+        {"duplicates and empty pieces", "A;;B;A;", true, {"B", "A"}},
+    };
+    for (const Case& c : cases) {
+        MemoryPack m;
+        if (!c.list.empty()) m.pack["sheetsList"] << AnsiString(c.list);
+        Book b;
+        b.book.CreateSheet("C", false, false, false, false)->SetValue(1, 1, "kept");
+        EXPECT_EQ(b.book.LoadFrom(m.pack, true), c.loads) << c.what;
+        EXPECT_EQ(b.Names(), c.names) << c.what;
+        if (!c.loads) {
+            EXPECT_EQ(b.book.GetSheet("C")->StoredText(1, 1), "kept") << c.what;
+        }
+    }
+}
+
+TEST(BookEngine, SheetsTooLargeTogetherAreRefused) {
+    MemoryPack m;
+    {
+        Book b;
+        for (const char* name : {"A", "B"})
+            b.book.CreateSheet(name, false, false, false, false)->SetGridSize(1024, 2100);
+        b.book.SaveTo(m.pack, false);
+    }
+    Book b;
+    b.book.CreateSheet("C", false, false, false, false);
+    EXPECT_FALSE(b.book.LoadFrom(m.pack, false));
+    EXPECT_EQ(b.Names(), Names({"C"}));
+}
+
+TEST(BookEngine, ACopyCarriesTheActiveSheet) {
+    Book b;
+    EXPECT_EQ(b.book.CreateSheetCopy("copy", false, false, false, false), nullptr);
+    vCellEngine* source = b.book.CreateSheet("A", false, false, false, false);
+    source->SetGridSize(6, 7);
+    source->SetValue(2, 3, "text");
+    source->colWidths.Get(2) = 55;
+    source->CreateButtonCell(1, 1, "btn", qx("press"), 1, "");
+    source->SetAllowParser(true);
+    source->SetValue(1, 2, "=1+2");
+    vCellEngine* copy = b.book.CreateSheetCopy("B", false, false, true, false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(b.Names(), Names({"A", "B"}));
+    EXPECT_EQ(source->name, "A");
+    EXPECT_EQ(copy->ColCount(), 6);
+    EXPECT_EQ(copy->StoredText(2, 3), "text");
+    EXPECT_EQ(copy->colWidths.Get(2), 55);
+    EXPECT_EQ(copy->objects.GetCount(), source->objects.GetCount());
+    EXPECT_TRUE(copy->GetAllowParser());
+    EXPECT_EQ(source->GetValue(1, 2, nullptr), "3");
+}
+
+TEST(BookEngine, TheListerFollowsTheSheets) {
+    Book listed, lister;
+    lister.book.CreateSheet("SheetList1", false, false, false, false)->SetFixedCols(0);
+    listed.book.SetSheetLister(&lister.book);
+    EXPECT_EQ(lister.book.childSheetContainer, &listed.book);
+    for (const char* name : {"A", "B", "C"}) listed.book.CreateSheet(name, false, false, false, false);
+    vCellEngine* strip = lister.book.GetActiveSheet();
+    EXPECT_EQ(strip->ColCount(), 3);
+    EXPECT_EQ(strip->StoredText(2, 0), "C");
+    EXPECT_EQ(strip->objects.GetCount(), 3);
+    listed.book.ActivateSheet("B");
+    EXPECT_EQ(strip->xPos, 1);
+}
+
+TEST(BookEngine, RowsByNameTakeTheirValues) {
+    Book b;
+    vCellEngine* s = b.book.CreateSheet("A", false, false, false, false);
+    s->SetGridSize(3, 4);
+    s->vNames.Get(1) = "n";
+    s->vNames.Get(3) = "n";
+    s->colHidden.Get(1) = true;
+    b.book.RefreshRowByVName(qx("n"), qx("a;b;c"), false);
+    EXPECT_EQ(s->StoredText(0, 1), "a");
+    EXPECT_EQ(s->StoredText(1, 1), "");
+    EXPECT_EQ(s->StoredText(2, 1), "b");
+    EXPECT_EQ(s->StoredText(2, 3), "b");
+}
+
+}  // namespace

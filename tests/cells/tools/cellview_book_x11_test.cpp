@@ -1,0 +1,224 @@
+// cellview FILE in a real X server: the window shows what the same grid draws in this
+// process, and a click, arrow keys, the wheel and a dragged column border given through
+// XTest leave the picture the same input leaves here; asked to end, it closes its window.
+#include "cells/controls/vgrid.h"
+#include "storage/packed/fpack.h"
+#include "storage/packed/objequ_holder.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/win/input/headless_input.h"
+#include "platform/win/input/user_input.h"
+#include "platform/win/windows/window_surface.h"
+#include "platform/win/windows/windows_model.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 400;
+constexpr int kBar = 16;
+
+void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+Window FindBookWindow(Display* display) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.width == kWidth &&
+            a.height == kHeight)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// A book of two sheets; the first has 12 columns of 40 pixels and 60 rows of 16 pixels, one
+// fixed row and column, texts in every body cell.
+void WriteFixture(const std::string& path) {
+    vBookEngine book;
+    vCellEngine* sheet = book.CreateSheet("Levels", false, false, false, false);
+    OBJEQU_HOLDER holder;
+    holder.AddBreaked("colCount=12;rowCount=60;fixXCount=1;fixYCount=1;xPos=1;yPos=1;");
+    sheet->ConfigureFrom(holder, false);
+    sheet->ChangeColsWidth(40, 0, 11);
+    sheet->ChangeRowsHeight(16, 0, 59);
+    for (int c = 1; c < 12; ++c)
+        for (int r = 1; r < 60; ++r) sheet->SetValue(c, r, qx(std::to_string(c * 100 + r).c_str()));
+    book.CreateSheet("Other", false, false, false, false)->SetValue(1, 1, "x");
+    FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+    book.SaveTo(pack, true);
+}
+
+// The same window as cellview's, in this process.
+struct LocalView {
+    explicit LocalView(const std::string& path) {
+        form.SetBounds(0, 0, kWidth, kHeight);
+        grid = new TVGrid(&form);
+        grid->SetBounds(0, 0, kWidth - kBar, kHeight - kBar);
+        grid->SetParent(&form);
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        loaded = grid->LoadStateFrom(pack);
+        auto* horz = new TScrollBar(&form);
+        horz->SetBounds(0, kHeight - kBar, kWidth - kBar, kBar);
+        horz->SetParent(&form);
+        auto* vert = new TScrollBar(&form);
+        vert->SetKind(sbVertical);
+        vert->SetBounds(kWidth - kBar, 0, kBar, kHeight - kBar);
+        vert->SetParent(&form);
+        grid->SetScrollBarHorz(horz);
+        grid->SetScrollBarVert(vert);
+        grid->SynchronizeScrollBars(false);
+        grid->SetFocus();
+        top = form.Handle();
+        InvalidateRect(top, nullptr, TRUE);
+        PumpWindowMessages();
+    }
+    TWinControl form{nullptr};
+    TVGrid* grid = nullptr;
+    HWND top = nullptr;
+    bool loaded = false;
+};
+
+int Differing(Display* display, Window shown, HWND top) {
+    XImage* image = XGetImage(display, shown, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    WindowPixels surface{};
+    if (!image || !GetWindowSurfacePixels(top, &surface)) {
+        if (image) XDestroyImage(image);
+        return -1;
+    }
+    int differing = 0;
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px)
+            differing += (XGetPixel(image, px, py) & 0xFFFFFF) != (surface.data[py * surface.strideBytes / 4 + px] & 0xFFFFFF);
+    XDestroyImage(image);
+    return differing;
+}
+
+class XInput {
+public:
+    XInput(Display* display, Window shown) : display_(display), shown_(shown) {}
+    void MoveTo(int x, int y) {
+        int rx = 0, ry = 0;
+        Window ignored;
+        XTranslateCoordinates(display_, shown_, DefaultRootWindow(display_), x, y, &rx, &ry, &ignored);
+        XTestFakeMotionEvent(display_, -1, rx, ry, CurrentTime);
+        Settle();
+    }
+    void Button(unsigned button, bool down) {
+        XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
+        Settle();
+    }
+    void Key(KeySym sym) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), True, CurrentTime);
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), False, CurrentTime);
+        Settle();
+    }
+
+private:
+    void Settle() {
+        XSync(display_, False);
+        Wait(120);
+    }
+    Display* display_;
+    Window shown_;
+};
+
+TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "no XTest extension";
+    }
+    const std::string path = ::testing::TempDir() + "/cellview_book.pack";
+    std::remove(path.c_str());
+    WriteFixture(path);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Window shown = 0;
+    for (int i = 0; i < 100 && !shown; ++i, Wait(50)) shown = FindBookWindow(display);
+    ASSERT_NE(shown, 0u) << "cellview shows no window";
+    Wait(300);
+
+    {
+        LocalView local(path);
+        ASSERT_TRUE(local.loaded);
+        EXPECT_EQ(Differing(display, shown, local.top), 0);
+    }
+
+    // A click on cell (3, 4), Right, Down, one notch of the wheel down, and the border between
+    // header columns 2 and 3 dragged 25 pixels to the right.
+    const int cellX = 41 * 3 + 20, cellY = 17 * 4 + 8, border = 41 * 2 + 40 - 2;
+    XInput x(display, shown);
+    x.MoveTo(cellX, cellY);
+    x.Button(1, true);
+    x.Button(1, false);
+    x.Key(XK_Right);
+    x.Key(XK_Down);
+    x.Button(5, true);
+    x.Button(5, false);
+    x.MoveTo(border, 8);
+    x.Button(1, true);
+    x.MoveTo(border + 25, 8);
+    x.Button(1, false);
+    x.MoveTo(300, 200);
+    Wait(300);
+
+    {
+        LocalView local(path);
+        const HWND top = local.top;
+        headless_input::Click(top, cellX, cellY);
+        headless_input::Press(top, VK_RIGHT);
+        headless_input::Press(top, VK_DOWN);
+        headless_input::Wheel(top, cellX, cellY, -1);
+        headless_input::MouseMove(top, border, 8);
+        headless_input::MouseDown(top, border, 8);
+        headless_input::MouseMove(top, border + 25, 8);
+        headless_input::MouseUp(top, border + 25, 8);
+        headless_input::MouseMove(top, 300, 200);
+        PumpWindowMessages();
+        vCellEngine* sheet = local.grid->GetActiveSheet();
+        EXPECT_EQ(sheet->xPos, 4);
+        EXPECT_EQ(sheet->yPos, 6);
+        EXPECT_EQ(sheet->firstCellY, 2);
+        EXPECT_EQ(sheet->colWidths.Get(2), 65);
+        EXPECT_EQ(Differing(display, shown, top), 0);
+    }
+
+    // Asked to end, it closes its window and leaves.
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    XSync(display, False);
+    EXPECT_EQ(FindBookWindow(display), 0u);
+    XCloseDisplay(display);
+    std::remove(path.c_str());
+}
+
+}  // namespace
