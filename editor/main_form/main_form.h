@@ -33,6 +33,7 @@ class TColorBandTool;
 class TImager;
 class TImageList;
 class TKnob;
+class TTimer;
 class TKnobParamValueHolder;
 class TVStringGrid;
 class TfrmCurveEd;
@@ -217,7 +218,15 @@ public:
     void sbINextNoteClick(TObject* Sender);
     void sbIPrevOctClick(TObject* Sender);
     void sbINextOctClick(TObject* Sender);
+    // The base tone: chosen in the configuration panel, sounded with note 48 every 500 ms.
+    void sbBrowseToneBaseClick(TObject* Sender);
+    void bbPlayBaseToneClick(TObject* Sender);
+    void timerToneTestTimer(TObject* Sender);
+    // "Clear info": the usage counters of the instance's own samples reset.
+    void sbClearUsedCountClick(TObject* Sender);
     double DetectedFrequency = 0;  // Hz, 0 when nothing was detected
+    TTimer* timerToneTest = nullptr;
+    TSpeedButton* sbClearUsedCount = nullptr;
     TSpeedButton *sbShowFFT = nullptr, *sbNSPrevNote = nullptr, *sbNSNextNote = nullptr, *sbNSDnOct = nullptr,
                  *sbNSUpOct = nullptr, *sbIPrevNote = nullptr, *sbINextNote = nullptr, *sbIPrevOct = nullptr,
                  *sbINextOct = nullptr;

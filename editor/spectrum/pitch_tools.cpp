@@ -7,12 +7,16 @@
 #include "instruments/samples/sample.h"
 #include "pitch_analysis.h"
 #include "platform/chart/chart_series.h"
+#include "platform/vcl/controls/timer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
 namespace {
+
+// "Play base tone" stays down while the tone plays: a group of its own.
+constexpr int kPlayBaseToneGroup = 20;
 
 // A note shift the audio threads read: written whole.
 void StoreShift(float& field, double value) {
@@ -62,6 +66,24 @@ void TfrmMain::BuildPitchTools() {
         button->OnClick = [this, click = b.click](TObject* s) { (this->*click)(s); };
         *b.field = button;
     }
+    sbClearUsedCount = new TSpeedButton(this);
+    sbClearUsedCount->SetName("sbClearUsedCount");
+    sbClearUsedCount->SetParent(pnlWaveProp);
+    sbClearUsedCount->SetCaption("Clear info");
+    sbClearUsedCount->Hint = "Clear used count for all samples";
+    sbClearUsedCount->ShowHint = true;
+    sbClearUsedCount->SetBounds(206, 32, 70, 20);
+    sbClearUsedCount->OnClick = [this](TObject* s) { sbClearUsedCountClick(s); };
+
+    timerToneTest = new TTimer(this);
+    timerToneTest->SetName("timerToneTest");
+    timerToneTest->SetInterval(500);
+    timerToneTest->SetEnabled(false);
+    timerToneTest->OnTimer = [this](TObject* s) { timerToneTestTimer(s); };
+    bbPlayBaseTone->SetGroupIndex(kPlayBaseToneGroup);
+    bbPlayBaseTone->SetAllowAllUp(true);
+    bbPlayBaseTone->OnClick = [this](TObject* s) { bbPlayBaseToneClick(s); };
+    sbBrowseToneBase->OnClick = [this](TObject* s) { sbBrowseToneBaseClick(s); };
 }
 
 void TfrmMain::sbDoCalcFFTClick(TObject* display) {

@@ -96,7 +96,9 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
     if (!channel || key < 0 || key > 127) return nullptr;
     tag = vWChanel::SlotOf(tag);
     // The base tone sounds once per note, with the note's first call.
-    if (baseToneDoubling && tag != vWChanel::kBaseToneTag && !sample)
+    // The editor turns the doubling on and off while notes play.
+    const bool doubling = std::atomic_ref<bool>(baseToneDoubling).load(std::memory_order_relaxed);
+    if (doubling && tag != vWChanel::kBaseToneTag && !sample)
         NoteOn(channel, key, nullptr, vWChanel::kBaseToneTag, velocity / 2);
 
     vInstr* instr = NoteInstrument(*this, *channel, tag);

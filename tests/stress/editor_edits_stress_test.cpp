@@ -15,6 +15,7 @@
 #include "editor/spectrum/fft_form.h"
 #include "editor/stubs/curve_editor_form.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/controls/timer.h"
 #include "storage/files/replace_file.h"
 #include "audio_thread.h"
 
@@ -237,6 +238,24 @@ TEST_F(EditorEdits, NoteShiftsAndAutoTuneWhilePlaying) {
                 break;
         }
     });
+}
+
+// The base tone turned on and off and reloaded from another file, and the usage counters
+// cleared, while notes play (with the doubling on, each of them also sounds the tone).
+TEST_F(EditorEdits, BaseToneAndClearInfoWhilePlaying) {
+    form->ShowInstrument(0, true);
+    Stress([&](int64_t n) {
+        switch (n % 3) {
+            case 0: form->bbPlayBaseToneClick(nullptr); break;
+            case 1:
+                dialogs.PushChoice({(n % 2 ? wav : qdi).c_str()});
+                form->sbBrowseToneBaseClick(nullptr);
+                break;
+            default: form->sbClearUsedCountClick(nullptr); break;
+        }
+    });
+    if (form->timerToneTest->Enabled()) form->bbPlayBaseToneClick(nullptr);
+    EXPECT_FALSE(play.sampler.baseToneDoubling);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "editor/spectrum/fft_form.h"
 #include "editor/spectrum/pitch_analysis.h"
 #include "platform/chart/chart_series.h"
+#include "platform/vcl/controls/timer.h"
 
 #include <cmath>
 #include <complex>
@@ -132,6 +133,36 @@ TEST_F(Spectrum, NoteShiftButtonsStoreMoreThanTheKnobShows) {
     form->sbINextNoteClick(nullptr);
     EXPECT_EQ(instr->header.freqShift, -11.0f);
     EXPECT_EQ(form->knbInstrFreqShift->TrackVal()->GetValue(), -11.0);
+}
+
+}  // namespace
+
+namespace {
+
+using BaseTone = editor_testing::FormTest;
+
+TEST_F(BaseTone, PlayTurnsTheDoublingAndTheTickOnAndStraightOff) {
+    Open();
+    form->bbPlayBaseToneClick(nullptr);
+    EXPECT_TRUE(sampler.baseToneDoubling);
+    EXPECT_TRUE(form->timerToneTest->Enabled());
+    EXPECT_EQ(form->timerToneTest->Interval(), 500u);
+    EXPECT_TRUE(form->bbPlayBaseTone->Down());
+    form->bbPlayBaseToneClick(nullptr);
+    EXPECT_FALSE(sampler.baseToneDoubling);
+    EXPECT_FALSE(form->timerToneTest->Enabled());
+    EXPECT_FALSE(form->bbPlayBaseTone->Down());
+}
+
+TEST_F(BaseTone, BrowsingStoresThePathAndShowsItsName) {
+    Open();
+    dialogs.PushChoice({"/somewhere/tones/a4.wav"});
+    form->sbBrowseToneBaseClick(nullptr);
+    EXPECT_STREQ(sampler.hardSet.baseTonePath, "/somewhere/tones/a4.wav");
+    EXPECT_EQ(form->lbIdealInstr->Caption(), "a4.wav");
+    dialogs.PushCancel();
+    form->sbBrowseToneBaseClick(nullptr);
+    EXPECT_STREQ(sampler.hardSet.baseTonePath, "/somewhere/tones/a4.wav");
 }
 
 }  // namespace
