@@ -5,6 +5,7 @@
 #include "controls/charts/chart_ext.h"
 #include "editor/stubs/curve_editor_form.h"
 #include "editor/wave_tools/wave_view.h"
+#include "engine/voices/note_fixture.h"
 #include "platform/chart/chart_tools.h"
 #include "platform/vcl/forms/menus.h"
 
@@ -157,6 +158,32 @@ TEST(WaveView, SevenDoublesReadAndApplied) {
     EXPECT_EQ(chart.BottomAxis()->Maximum(), 2.5);
     EXPECT_EQ(c1.Value, 1);
     EXPECT_TRUE(c1.Active && c2.Active);
+}
+
+}  // namespace
+
+namespace {
+
+// After the wave editor deleted a zone, the instance's voices end.
+TEST(WaveToolsPlaying, DeletingAZoneStopsTheInstancesVoices) {
+    PumpWindowMessages();
+    sampler_testing::ScopedConfigHome home;
+    note_testing::PlayingSampler play;
+    play.AddSine({.frequency = 440.0, .frames = 44100, .keyLow = 0, .keyHigh = 127});
+    auto* form = new TfrmMain(nullptr);
+    form->Sampler = &play.sampler;
+    form->InitForHost();
+    form->CurWave = 0;
+    play.Send({note_testing::NoteOn(60, 100)});
+    play.Render(64);
+    ASSERT_EQ(play.SoundingVoices(), 1);
+    auto* deleted = new TMenuItem(form);
+    deleted->Caption = "Delete active zone";
+    form->WaveEd->OnEditCommand(deleted);
+    play.Render(64);
+    EXPECT_EQ(play.SoundingVoices(), 0);
+    delete form;
+    PumpWindowMessages();
 }
 
 }  // namespace
