@@ -3,7 +3,9 @@
 #include "editor/form_fixture.h"
 
 #include "controls/knobs/knob.h"
+#include "controls/charts/chart_ext.h"
 #include "editor/spectrum/fft_form.h"
+#include "platform/chart/chart_value_list.h"
 #include "editor/spectrum/pitch_analysis.h"
 #include "platform/chart/chart_series.h"
 #include "platform/vcl/controls/timer.h"
@@ -104,6 +106,22 @@ TEST_F(Spectrum, AutoTuneFindsTheStepAtBothRates) {
         EXPECT_NEAR(shift, c.shift, 0.25) << c.frequency << " at " << c.rate;
         EXPECT_NEAR(form->knbWaveFreqShift->TrackVal()->GetValue(), sample->header.freqShift, 1e-6);
     }
+}
+
+TEST_F(Spectrum, UndoZoomShowsTheLowerHalfOfTheSpectrum) {
+    ShowSine(440, 48000);
+    form->sbShowFFTClick(nullptr);
+    TfrmFFT* window = form->Fft;
+    const double last = (kPitchBins - 1) * 48000.0 / kPitchWindow;
+    ASSERT_EQ(window->serFFT->XValues()->GetValue(kPitchBins - 1), last);
+    window->chCurvesUndoZoom(nullptr);
+    EXPECT_EQ(window->chCurves->BottomAxis()->Minimum(), 0);
+    EXPECT_EQ(window->chCurves->BottomAxis()->Maximum(), last / 2);
+    // Without points the axis stays as it is.
+    window->serFFT->Clear();
+    window->chCurves->BottomAxis()->SetMinMax(3, 4);
+    window->chCurvesUndoZoom(nullptr);
+    EXPECT_EQ(window->chCurves->BottomAxis()->Maximum(), 4);
 }
 
 TEST_F(Spectrum, NothingWhileTheWindowIsHidden) {
