@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-liberation libx11-dev
-    libxmp-dev libgig-dev)
+    libxmp-dev libgig-dev libfftw3-dev)
 # Only for the tests: a Linux VST 2 synth we did not build, loaded by the host tests, the
 # locale sources from which the number tests build a locale with a decimal comma, clang
 # with its runtimes for the fuzz targets, sox, which cross-checks the WAVE files, and a

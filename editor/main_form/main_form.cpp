@@ -95,6 +95,8 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     }
 
     HookZoneMap();
+    BuildWaveTools();
+    BuildPitchTools();
     BuildGotoLetterMenu();  // 15
     LastFocused = nullptr;  // 17
     for (TKnob* knob : {knbNoteFade, knbGlideSpeed, knbNotePanRandOff, knbNotePanRandScale, knbFreqShiftScale,

@@ -17,6 +17,7 @@
 #include "foundation/obj_list.h"
 #include "editor/keyboard/note_key_map.h"
 #include "instruments/model/instr.h"
+#include "instruments/wave_edit/wave_commands.h"
 #include "platform/vcl/controls/buttons.h"
 #include "platform/vcl/controls/combo_box.h"
 #include "platform/vcl/forms/dialogs.h"
@@ -34,15 +35,18 @@ class TColorBandTool;
 class TImager;
 class TImageList;
 class TKnob;
+class TTimer;
 class TKnobParamValueHolder;
 class TVStringGrid;
 class TfrmCurveEd;
+class TfrmFFT;
 class TfrmKeyb;
 class TfrmObjLib;
 class vMainCore;
 class vSample;
 class vSampler;
 class vWSPat;
+struct vWaveView;
 class vInstrLibrary;
 class xFile;
 struct FormCfgRecord;
@@ -195,12 +199,64 @@ public:
     void ApplySharedLibChoice() {}
     bool LoadLibraryItem(const AnsiString&, const AnsiString&, vInstr*, int) { return false; }
 
+    // Wave editing and undo (editor/wave_tools/): the edit menu, the buttons below the wave
+    // editor, and the wave editor's Cut, Copy and Paste.
+    void BuildWaveTools();
+    // "Undo" disabled with the flag or without a current wave, else named after its newest record.
+    void UpdateUndoCaption(bool disable);
+    void CaptureWaveView(vWaveView& view);
+    void RestoreWaveView(const vWaveView& view);
+    void WaveEditMenuCommand(TMenuItem* item);
+    void bbEditButtonPress(TObject* Sender);
+    void bbUndoButtonPress(TObject* Sender);
+    void bbRevButtonPress(TObject* Sender);
+    void bbMaximizeVolButtonPress(TObject* Sender);
+    void miInverseClick(TObject* Sender);
+    void bbTrimButtonPress(TObject* Sender);
+    void miFadeInClick(TObject* Sender);
+    void miFadeOutClick(TObject* Sender);
+    void miCreateCrossFadeLoopClick(TObject* Sender);
+    TPopupMenu* popmEdit = nullptr;
+    TMenuItem* miUndo = nullptr;
+    TSpeedButton *bbEdit = nullptr, *bbUndo = nullptr, *bbRev = nullptr, *bbMaximizeVol = nullptr,
+                 *bbTrim = nullptr;
+    vWaveClipboard WaveClipboard;  // the wave editor's cut and copy
+
+    // Pitch analysis, note shifts and the base tone (editor/spectrum/).
+    void BuildPitchTools();
+    // The spectrum and pitch of the current wave; with display (not null) the spectrum
+    // window is made when missing and its series filled. Runs only while it shows.
+    void sbDoCalcFFTClick(TObject* display);
+    // AutoTune: the current wave's note shift from its detected pitch.
+    void sbCalcFFTClick(TObject* Sender);
+    void sbShowFFTClick(TObject* Sender);
+    void sbNSPrevNoteClick(TObject* Sender);
+    void sbNSNextNoteClick(TObject* Sender);
+    void sbNSDnOctClick(TObject* Sender);
+    void sbNSUpOctClick(TObject* Sender);
+    void sbIPrevNoteClick(TObject* Sender);
+    void sbINextNoteClick(TObject* Sender);
+    void sbIPrevOctClick(TObject* Sender);
+    void sbINextOctClick(TObject* Sender);
+    // The base tone: chosen in the configuration panel, sounded with note 48 every 500 ms.
+    void sbBrowseToneBaseClick(TObject* Sender);
+    void bbPlayBaseToneClick(TObject* Sender);
+    void timerToneTestTimer(TObject* Sender);
+    // "Clear info": the usage counters of the instance's own samples reset.
+    void sbClearUsedCountClick(TObject* Sender);
+    double DetectedFrequency = 0;  // Hz, 0 when nothing was detected
+    TTimer* timerToneTest = nullptr;
+    TSpeedButton* sbClearUsedCount = nullptr;
+    TSpeedButton *sbShowFFT = nullptr, *sbNSPrevNote = nullptr, *sbNSNextNote = nullptr, *sbNSDnOct = nullptr,
+                 *sbNSUpOct = nullptr, *sbIPrevNote = nullptr, *sbINextNote = nullptr, *sbIPrevOct = nullptr,
+                 *sbINextOct = nullptr;
+
     // State.
     vSampler* Sampler = nullptr;
     TfrmKeyb* Keyb = nullptr;
     TfrmCurveEd* CurveEd = nullptr;
     TfrmCurveEd* WaveEd = nullptr;
-    TForm* Fft = nullptr;
+    TfrmFFT* Fft = nullptr;
     TfrmObjLib* ObjLib = nullptr;
     vMainCore* Core = nullptr;
     int CurInstr = -1;

@@ -444,6 +444,7 @@ public:
     std::atomic<int32_t> voiceListDirty{0};
     std::unique_ptr<vInstr> previewInstr;
     std::unique_ptr<vInstr> baseToneInstr;
+    std::atomic<bool> baseToneLoading{false};  // no note finds the base tone while it loads
     qx baseTonePath;
     bool baseToneDoubling = false;
     vWaveCapturer recorder;

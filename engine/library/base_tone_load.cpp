@@ -2,6 +2,7 @@
 // name, once per change of that path.
 #include "lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/live_edit/audio_readers.h"
 #include "instruments/model/instr.h"
 #include "platform/text/paths.h"
 #include "storage/files/dfile.h"
@@ -24,6 +25,10 @@ void vSampler::LoadBaseToneInstr(bool force) {
     const std::string lower = path.LowerCase().str();
     const bool wave = lower.ends_with(".wav");
     if (!wave && !lower.ends_with(".qdi")) return;
+    // The load rewrites the header a note-on reads: no note finds the instrument meanwhile,
+    // and the note-ons under way are over first.
+    baseToneLoading.store(true, std::memory_order_seq_cst);
+    vAudioReaders::WaitForAudioCalls();
     if (vLibJoiner* hub = GetLibJoiner()) hub->ReleaseInstr(baseToneInstr.get(), this, true);
     if (wave) {
         baseToneInstr->LoadWave(0, path, nullptr, nullptr, kBaseToneFrames);
@@ -34,5 +39,6 @@ void vSampler::LoadBaseToneInstr(bool force) {
         if (stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISREG(info.st_mode) && file.Assign(path) == 0)
             baseToneInstr->LoadFromFile(file);
     }
+    baseToneLoading.store(false, std::memory_order_release);
     baseTonePath = qx(path);
 }

@@ -79,7 +79,8 @@ int32_t SampleVelocity(const vWChanel& channel, const vSample& sample, int32_t v
 // The instrument a note plays: the base tone's for tag 10, the preview instrument while
 // command 22 asks for it, else the channel's bank and program (once redirected).
 vInstr* NoteInstrument(vSampler& sampler, const vWChanel& channel, int32_t tag) {
-    if (tag == vWChanel::kBaseToneTag) return sampler.baseToneInstr.get();
+    if (tag == vWChanel::kBaseToneTag)
+        return sampler.baseToneLoading.load(std::memory_order_acquire) ? nullptr : sampler.baseToneInstr.get();
     if (channel.CommandX(kProfile) == kPreviewCommand) return sampler.previewInstr.get();
     const vInstrLibrary* active = sampler.activeLibrary.load(std::memory_order_acquire);
     if (!active) return nullptr;
@@ -97,7 +98,9 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
     if (!channel || key < 0 || key > 127) return nullptr;
     tag = vWChanel::SlotOf(tag);
     // The base tone sounds once per note, with the note's first call.
-    if (baseToneDoubling && tag != vWChanel::kBaseToneTag && !sample)
+    // The editor turns the doubling on and off while notes play.
+    const bool doubling = std::atomic_ref<bool>(baseToneDoubling).load(std::memory_order_relaxed);
+    if (doubling && tag != vWChanel::kBaseToneTag && !sample)
         NoteOn(channel, key, nullptr, vWChanel::kBaseToneTag, velocity / 2);
 
     vInstr* instr = NoteInstrument(*this, *channel, tag);

@@ -8,6 +8,7 @@
 #include "instruments/samples/sample.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,11 @@ int32_t TruncToInt32(long double value) {
     if (!(value > std::numeric_limits<int32_t>::min())) return value != value ? 0 : std::numeric_limits<int32_t>::min();
     if (value >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(value);
+}
+
+// A note shift the editor may change while the voice plays.
+float NoteShift(const float& field) {
+    return std::atomic_ref<float>(const_cast<float&>(field)).load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -47,7 +53,8 @@ void WInst::SetKeyIncrement(int32_t forKey) {
     const long double semitones = static_cast<long double>(sample->header.LoadBaseValue()) + forKey -
                                   vSampleHeader::kBaseNoteOrigin +
                                   static_cast<long double>(sample->header.fineTune / kCentsPerSemitone) +
-                                  (instr ? instr->header.freqShift : 0.0f) + sample->header.freqShift;
+                                  (instr ? NoteShift(instr->header.freqShift) : 0.0f) +
+                                  NoteShift(sample->header.freqShift);
     const long double increment = std::trunc(std::exp2(semitones / kSemitonesPerOctave) * kPhaseOne *
                                              sample->header.rate / owner->sampleRate);
     // A step beyond 2^31 frames per output sample (or a broken header) cannot play.

@@ -12,11 +12,13 @@
 #include "chunk_stream.h"
 #include "instruments/live_edit/published_table.h"
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_reads.h"
 #include "instruments/model/instr.h"
 #include "storage/files/replace_file.h"
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct vSampleImage {
@@ -177,6 +179,8 @@ void vSample::AfterLoad() {
 }
 
 void vSample::Restore(vSampleImage& image) {
+    // The reader of delayed data looks at the arrays under the gate.
+    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
     // Nothing the audio thread finds leads to what goes next, and no voice holds it.
     if (owner) owner->UnpublishSample(this);
     PublishTable<vWaveZone>(zoneTable, {});

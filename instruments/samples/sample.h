@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class vInstr;
 class vUndoRec;
@@ -80,6 +81,11 @@ public:
     // zone 0 when there is none. Arrays too short for one frame and two guards hold no
     // data: they are freed and the sample counts as unloaded.
     void PrepareData(int32_t g);
+    // Changes the wave data, its length and zone records with no voice reading them
+    // (sample_edit.cpp): the sample is taken out of its instrument's table and its data
+    // unpublished, its voices are ended, change runs, then PrepareData(guardCount) and the
+    // sample goes back into the table. A delayed read of its data waits meanwhile.
+    void EditData(const std::function<void()>& change);
     // Rebuilds and publishes the zone table from the zone list.
     void IndexZones();
     // The smallest id below 0xFFFF that no zone uses; kNoFreeZoneId when all are used.

@@ -16,6 +16,9 @@
 #include "platform/chart/chart_tools.h"
 #include "platform/chart/chart.h"
 #include "editor/item_files/profile_files.h"
+#include "editor/spectrum/fft_form.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/controls/timer.h"
 #include "storage/files/replace_file.h"
 #include "audio_thread.h"
 
@@ -322,6 +325,80 @@ TEST_F(EditorEdits, CurvePointsAndZoneLines) {
         }
     });
     ed->SetCurve("", nullptr, true);
+}
+
+// Every wave command and undo on the wave that sounds, through the edit menu's handlers and
+// the wave editor's menu: trim, cut and paste change its length while it plays.
+TEST_F(EditorEdits, WaveCommandsAndUndoOnAPlayingWave) {
+    form->ShowInstrument(0, true);
+    form->CurWave = 1;
+    vSample* played = form->GetCurrentSample();
+    ASSERT_NE(played, nullptr);
+    TMenuItem cut(form), copy(form), paste(form), deleteZone(form);
+    cut.Caption = "Cut";
+    copy.Caption = "Copy";
+    paste.Caption = "Paste";
+    deleteZone.Caption = "Delete active zone";
+    const std::function<void()> steps[] = {
+        [&] { form->bbRevButtonPress(nullptr); },
+        [&] { form->bbMaximizeVolButtonPress(nullptr); },
+        [&] { form->miInverseClick(nullptr); },
+        [&] { form->miFadeInClick(nullptr); },
+        [&] { form->miFadeOutClick(nullptr); },
+        [&] { form->miCreateCrossFadeLoopClick(nullptr); },
+        [&] { form->WaveEd->OnEditCommand(&copy); },
+        [&] { form->WaveEd->OnEditCommand(&paste); },
+        [&] { form->bbTrimButtonPress(nullptr); },
+        [&] { form->WaveEd->OnEditCommand(&deleteZone); },
+        [&] { form->WaveEd->OnEditCommand(&cut); },
+        [&] { form->bbUndoButtonPress(nullptr); },
+        [&] { form->WaveEd->OnEditCommand(&paste); },
+    };
+    Stress([&](int64_t n) {
+        steps[n % std::size(steps)]();
+        // Back to the first record now and then, so the wave keeps its size.
+        if (n % 39 == 38)
+            while (!played->GetUndoText().IsEmpty()) form->bbUndoButtonPress(nullptr);
+    });
+    while (!played->GetUndoText().IsEmpty()) form->bbUndoButtonPress(nullptr);
+    EXPECT_EQ(played->GetLength(), 4410);
+}
+
+// AutoTune and the note-shift buttons move the pitch of the wave and instrument that sound.
+TEST_F(EditorEdits, NoteShiftsAndAutoTuneWhilePlaying) {
+    form->ShowInstrument(0, true);
+    form->CurWave = 1;
+    form->sbShowFFTClick(nullptr);
+    ASSERT_TRUE(form->Fft->Visible());
+    Stress([&](int64_t n) {
+        switch (n % 4) {
+            case 0: form->sbCalcFFTClick(nullptr); break;
+            case 1: form->sbNSUpOctClick(nullptr); break;
+            case 2: form->sbINextNoteClick(nullptr); break;
+            default:
+                form->sbNSDnOctClick(nullptr);
+                form->sbIPrevNoteClick(nullptr);
+                break;
+        }
+    });
+}
+
+// The base tone turned on and off and reloaded from another file, and the usage counters
+// cleared, while notes play (with the doubling on, each of them also sounds the tone).
+TEST_F(EditorEdits, BaseToneAndClearInfoWhilePlaying) {
+    form->ShowInstrument(0, true);
+    Stress([&](int64_t n) {
+        switch (n % 3) {
+            case 0: form->bbPlayBaseToneClick(nullptr); break;
+            case 1:
+                dialogs.PushChoice({(n % 2 ? wav : qdi).c_str()});
+                form->sbBrowseToneBaseClick(nullptr);
+                break;
+            default: form->sbClearUsedCountClick(nullptr); break;
+        }
+    });
+    if (form->timerToneTest->Enabled()) form->bbPlayBaseToneClick(nullptr);
+    EXPECT_FALSE(play.sampler.baseToneDoubling);
 }
 
 }  // namespace
