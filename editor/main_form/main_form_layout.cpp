@@ -259,7 +259,9 @@ void TfrmMain::BuildPanels() {
     for (TKnob* knob : {knbNoteFade, knbGlideSpeed, knbFreqShiftScale, knbNotePanRandOff, knbNotePanRandScale,
                         knbInstrFreqShift, knbWaveFreqShift, knbWaveDefVol, knbWaveVol}) {
         knob->SetKind(knbtpeSlider);
-        knob->SetWidth(knob->Parent() == pnlAddOpt && knob != knbFreqShiftScale ? 68 : 200);
+        knob->SetBkColor(clWhite);
+        knob->SetBounds(knob->Left(), knob->Top(), knob->Parent() == pnlAddOpt && knob != knbFreqShiftScale ? 68 : 140,
+                        16);
     }
 
     pnlLibProp = MakePanel(this, pnlBHold, "pnlLibProp", alNone);

@@ -34,7 +34,7 @@ void TfrmMain::cbTempoSyncClick(TObject* Sender) {
         cbTempoSync->SetChecked(!cbTempoSync->Checked());
         return;  // the box's own click does the rest
     }
-    vProf* profile = GetShownInstr() ? GetPanelProfile() : nullptr;
+    vProf* profile = GetCurrentProfile();
     vParamCurve* curve = profile ? profile->GetCurve(CurCurveKind) : nullptr;
     if (!curve) return;
     const uint8_t flags = curve->record.flags;

@@ -94,7 +94,7 @@ void TfrmMain::RefreshProfileProps() {
             SetKnobFromModel(knbInstrFreqShift, instr->header.freqShift);
             lbInstrVstChan->SetCaption(AnsiString(std::to_string(static_cast<int8_t>(instr->header.outputPair)).c_str()));
             // Set with their handlers: a changed state is written back.
-            cbRandomPan->SetChecked(current && current->record.randomPan != vProfRecord::kRandomPanOff);
+            cbRandomPan->SetChecked(current && LoadWhole(current->record.randomPan) != vProfRecord::kRandomPanOff);
             cbRandomPanK->SetChecked(current && current->record.keyBasedPan != 0);
             lbCurveName->SetCaption(GetCurveKindName(CurCurveKind));
             ShowFilterControls(CurCurveKind == vProf::kCutoff || CurCurveKind == vProf::kResonance);
@@ -238,7 +238,9 @@ void TfrmMain::cbNeedSustainClick(TObject* Sender) {
     if (Sender == lbSustain) cbNeedSustain->SetChecked(!cbNeedSustain->Checked());
     if (Sender == lbUserLoop) cbNeedUserLoop->SetChecked(!cbNeedUserLoop->Checked());
     if (Sender == lbSustain || Sender == lbUserLoop) return;  // the box's own click did the rest
-    vProf* profile = GetShownInstr() ? GetPanelProfile() : nullptr;
+    // Only with a profile in the current slot: clearing the panel for an empty slot must
+    // not write the default profile's curve.
+    vProf* profile = GetCurrentProfile();
     vParamCurve* curve = profile ? profile->GetCurve(CurCurveKind) : nullptr;
     if (!curve) return;
     SetFlag(curve->record.flags, vCurveRecord::kSustain, cbNeedSustain->Checked());

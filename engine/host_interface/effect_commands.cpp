@@ -3,6 +3,7 @@
 // Stored words keep their parameters until the next word of the code; only the codes
 // whose mask bits are set act. Audio thread; allocates nothing.
 #include "tolvsampler.h"
+#include "instruments/live_edit/whole_value.h"
 #include "engine/voices/wchanel.h"
 #include "instruments/model/instr.h"
 #include "instruments/samples/sample.h"
@@ -131,7 +132,7 @@ void vWChanel::ApplyVoiceCommands(WInst& voice, uint32_t mask) {
         case kVolume:
             if (x == kKeepVolume) break;
             voice.gain = voice.gainTarget = static_cast<float>(x) / kVolumeSteps * volume *
-                                            (voice.sample ? voice.sample->header.volume : 1.0f);
+                                            (voice.sample ? LoadWhole(voice.sample->header.volume) : 1.0f);
             voice.volumeOffset = voice.volumeOffsetTarget = 0.0f;
             voice.UpdateGains();
             break;

@@ -2,6 +2,7 @@
 // delay, region, curves, filter coefficients, gains) before its samples are rendered, and
 // the renderer's own set-up (zone, region, bounds, gains), kept here to be inlined.
 #include "std_res.h"
+#include "instruments/live_edit/whole_value.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/voices/wchanel.h"
 #include "winst_render.h"
@@ -42,7 +43,7 @@ float FreqShiftScale(const WInst& voice) {
     if (!instr) return 0.0f;
     const vInstr::vProf* profile = instr->GetProfile(voice.profileIndex);
     if (!profile) profile = instr->GetProfile(instr->header.defaultProfile);
-    return profile ? profile->record.freqShiftScale : 0.0f;
+    return profile ? LoadWhole(profile->record.freqShiftScale) : 0.0f;
 }
 
 // ModulateIncrement, or its last result when base and pitch are the same.

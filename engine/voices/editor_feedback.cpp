@@ -1,6 +1,7 @@
 // What passes between the editor and the audio thread about the voices: the curve edits the
 // cursors follow, and the views of the watched voices that the editor draws.
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/live_edit/whole_value.h"
 #include "engine/library/lib_joiner.h"
 #include "winst.h"
 
@@ -29,7 +30,7 @@ void vSampler::TakeCurveRequests() {
             if (request.change == kCurveMoved) {
                 cursor.segment = -1;  // found again for its position at the next step
             } else if (request.change == kCurveRescaled) {
-                const float locked = cursor.curve->record.tempoLock;
+                const float locked = LoadWhole(cursor.curve->record.tempoLock);
                 if (locked == 0.0f || !std::isfinite(locked)) continue;
                 cursor.step = cursor.speed * request.value * beat / locked;
                 cursor.baseStep = request.value;

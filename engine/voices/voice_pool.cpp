@@ -1,6 +1,7 @@
 // The voice pool: handing voices out and back, the list of active voices, ending and
 // releasing voices, and the voices' curve cursors.
 #include "engine/library/lib_joiner.h"
+#include "instruments/live_edit/whole_value.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_profile.h"
@@ -31,9 +32,10 @@ int32_t StartZone(const vParamCurve* curve) {
         const vCZone* zone = curve->GetZone(id);
         return zone && zone->record.enabled != 0;
     };
-    if ((curve->record.flags & vCurveRecord::kSustain) && enabled(vParamCurve::kSustainZone))
+    const uint8_t flags = LoadWhole(curve->record.flags);
+    if ((flags & vCurveRecord::kSustain) && enabled(vParamCurve::kSustainZone))
         return vParamCurve::kSustainZone;
-    if ((curve->record.flags & vCurveRecord::kLoop) && enabled(vParamCurve::kLoopZone))
+    if ((flags & vCurveRecord::kLoop) && enabled(vParamCurve::kLoopZone))
         return vParamCurve::kLoopZone;
     return vParamCurve::kWholeZone;
 }
@@ -112,7 +114,7 @@ void vSampConfig::SetVoiceCurveSteps(int32_t index) {
     for (ObjArray<vCurveInst>& cursors : curveInsts) {
         if (index < 0 || index >= cursors.count) continue;
         vCurveInst& cursor = cursors.data[index];
-        const float beatLength = cursor.curve ? cursor.curve->record.tempoLock : 0.0f;
+        const float beatLength = cursor.curve ? LoadWhole(cursor.curve->record.tempoLock) : 0.0f;
         const bool locked = beatLength != 0.0f && std::isfinite(beatLength) && beatSeconds > 0.0f;
         cursor.step = cursor.baseStep = locked ? tickSeconds * beatLength / beatSeconds : tickSeconds;
     }
@@ -181,7 +183,7 @@ void vSampler::Tick() {
 // curve cursors leave their sustain zones.
 static void KeyUp(vSampler& sampler, WInst& voice) {
     const vInstr::vProf* profile = VoiceProfile(voice);
-    float seconds = profile ? profile->record.noteFade : 0.0f;
+    float seconds = profile ? LoadWhole(profile->record.noteFade) : 0.0f;
     if (!std::isfinite(seconds) || seconds == 0.0f) seconds = voice.channel ? voice.channel->releaseTime : 0.0f;
     voice.StartFadeOut(static_cast<float>(seconds / sampler.tickSeconds));
     voice.fade1EndsObject = 1;

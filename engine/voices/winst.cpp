@@ -1,5 +1,6 @@
 // The voice record's own operations: what note on sets up and the chord and layer lists.
 #include "winst.h"
+#include "instruments/live_edit/whole_value.h"
 
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
@@ -43,10 +44,11 @@ void WInst::SetKeyIncrement(int32_t forKey) {
         return;
     }
     const vInstr* instr = sample->owner;
-    const long double semitones = static_cast<long double>(sample->header.baseValue) + forKey -
+    const long double semitones = static_cast<long double>(LoadWhole(sample->header.baseValue)) + forKey -
                                   vSampleHeader::kBaseNoteOrigin +
                                   static_cast<long double>(sample->header.fineTune / kCentsPerSemitone) +
-                                  (instr ? instr->header.freqShift : 0.0f) + sample->header.freqShift;
+                                  (instr ? LoadWhole(instr->header.freqShift) : 0.0f) +
+                                  LoadWhole(sample->header.freqShift);
     const long double increment = std::trunc(std::exp2(semitones / kSemitonesPerOctave) * kPhaseOne *
                                              sample->header.rate / owner->sampleRate);
     // A step beyond 2^31 frames per output sample (or a broken header) cannot play.
@@ -81,13 +83,13 @@ void WInst::SelectProfileAndZone(vInstr* instr, int32_t zoneNumber, int32_t prof
         if (chosen && chosen->record.loopType != vWaveZoneRecord::kNoLoop) endAtStart = 0;
     }
     const vInstr::vProf* chosenProfile = instr->GetProfile(profileIndex);
-    curveFlags = chosenProfile ? chosenProfile->record.curveFlags : 0;
+    curveFlags = chosenProfile ? LoadWhole(chosenProfile->record.curveFlags) : 0;
     filterCoefficients = nullptr;
     filterCoefficientsArgument = nullptr;
     filterProcess = nullptr;
     filterProcessArgument = nullptr;
     if (chosenProfile && (curveFlags & (vInstr::vProf::kCutoff | vInstr::vProf::kResonance)))
-        SetFilterKind(chosenProfile->record.filterKind);
+        SetFilterKind(LoadWhole(chosenProfile->record.filterKind));
 }
 
 void WInst::Silence() {

@@ -116,8 +116,13 @@ TEST_F(ProfilePanel, AnEmptySlotClearsThePanelAndTheFilterMenuUsesTheDefaultProf
     form->CurCurveKind = 8;
     form->RefreshProfileProps();
     ASSERT_TRUE(form->lbCurveName->Visible());
+    Curve(8).record.flags = vCurveRecord::kSustain | vCurveRecord::kLoop;
+    form->RefreshProfileProps();
     form->CurProf = 5;
     form->RefreshProfileProps();
+    EXPECT_FALSE(form->cbNeedSustain->Checked());
+    EXPECT_EQ(Curve(8).record.flags, vCurveRecord::kSustain | vCurveRecord::kLoop)
+        << "clearing the boxes leaves the default profile's curve alone";
     EXPECT_FALSE(form->lbCurveName->Visible());
     EXPECT_FALSE(form->sbSelectCurve->Visible());
     EXPECT_FALSE(form->sbFilterType->Visible());
