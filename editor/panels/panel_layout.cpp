@@ -1,6 +1,7 @@
 // The property panels' controls, built in code: the curve bar under the wave view, the two
 // option pages, the instrument and wave panels' labels, the panels' close buttons and the
 // menus. The places inside the panels are ours.
+#include "controls/charts/chart_ext.h"
 #include "controls/images/imager.h"
 #include "controls/knobs/knob.h"
 #include "editor/main_form/main_form.h"
@@ -191,4 +192,11 @@ void TfrmMain::BuildPropertyPanels() {
     popmOnTrackVal = new TPopupMenu(this);
     popmOnTrackVal->SetName("popmOnTrackVal");
     popmOnTrackVal->OnPopup = [this](TObject* s) { popmOnTrackValPopup(s); };
+    // The zone map's "Shift Base Note for all waves..." opens the value menu for the map.
+    if (auto* shift = dynamic_cast<TMenuItem*>(FindByName("miShiftBaseNote")))
+        shift->OnClick = [this](TObject*) {
+            popmOnTrackVal->PopupComponent = chA;
+            const TPoint at = Mouse->CursorPos();
+            popmOnTrackVal->Popup(at.X, at.Y);
+        };
 }
