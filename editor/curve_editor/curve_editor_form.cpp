@@ -707,3 +707,5 @@ void TfrmCurveEd::SetModified() {
 void TfrmCurveEd::NotifyChanged() {
     if (Core) Core->NotifyChanged(1);
 }
+
+double TfrmCurveEd::CurveXScale() const { return Series1 ? Series1->XScale : 1.0; }

@@ -86,6 +86,11 @@ public:
     void UpdateCurveZones();
     void ReloadZoneBounds();
     void SetShownCurveZones(bool showZone2, bool showZone3);
+    // The active zone's id; -1 without one.
+    int ActiveZoneId() const { return Zones[ActiveZone] ? Zones[ActiveZone]->zoneId : -1; }
+    // The first series' X scale and its value axis (the curve's, in curve mode).
+    double CurveXScale() const;
+    TChartAxis* ValueAxis() const { return Axis1; }
     void SelectZone(int index);
     void SelectZoneById(int id);
     void DeleteZone(const AnsiString& name);

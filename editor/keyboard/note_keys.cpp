@@ -6,6 +6,7 @@
 #include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample.h"
 #include "keyboard_form.h"
 #include "platform/win/input/user_input.h"
@@ -67,7 +68,7 @@ void TfrmMain::NoteMarkerMoved(int& note) {
     vSample* sample = GetCurrentSample();
     if (!sample) return;
     // Voices read the base value while it is dragged.
-    sample->header.StoreBaseValue(vSampleHeader::kBaseNoteOrigin - note);
+    WriteWhole(sample->header.baseValue, vSampleHeader::kBaseNoteOrigin - note);
     SetInstrModified(true, true);
 }
 

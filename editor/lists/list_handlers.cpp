@@ -1,6 +1,7 @@
 // The lists' mouse wheel and the profile list's "Set default profile".
 #include "controls/grids/v_string_grid.h"
 #include "editor/main_form/main_form.h"
+#include "instruments/live_edit/whole_field.h"
 
 void TfrmMain::sgWListMouseWheelDown(TObject* Sender, TShiftState, TPoint, bool& Handled) {
     // One row per step, the selection staying where it is.
@@ -21,7 +22,7 @@ void TfrmMain::miSetdefaultprofileClick(TObject*) {
     const int slot = sgPList->Row() - 1;
     // Voices read the default profile when a note starts.
     if (slot >= 0 && slot < instr->profileTable.count && instr->GetProfile(slot))
-        instr->header.StoreDefaultProfile(slot);
+        WriteWhole(instr->header.defaultProfile, slot);
     FillWaveAndProfileNames(true, false);
     SetInstrModified(true, true);
 }

@@ -57,6 +57,15 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     CurveEd->SetVisible(true);
     CurveEd->OnFocusRequest = [this] { FocusIfPossible(); };
     CurveEd->Core = Core;
+    CurveEd->SetupPlayPointers(
+        [this](TObject*, int id, int* x, int* y, int, int, int* w, int* h) {
+            TRect rect;
+            if (!GetProfilePlayPointer(id, rect)) return false;
+            *x = rect.Left, *y = rect.Top, *w = rect.Right - rect.Left, *h = rect.Bottom - rect.Top;
+            return true;
+        },
+        [](TObject*, TCanvas* canvas, TRect* rect) { DrawProfilePlayPointer(canvas, *rect); },
+        [this](TChartExt* chart) { ShowProfilePlayPointers(chart); });
 
     ObjLib = new TfrmObjLib(this);  // 7
     ObjLib->SetVisible(false);
@@ -81,6 +90,15 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     WaveEd->SetVisible(true);
     WaveEd->OnFocusRequest = [this] { FocusIfPossible(); };
     WaveEd->Core = Core;
+    WaveEd->SetupPlayPointers(
+        [this](TObject*, int id, int* x, int* y, int, int, int* w, int* h) {
+            TRect rect;
+            if (!GetWavePlayPointer(id, rect)) return false;
+            *x = rect.Left, *y = rect.Top, *w = rect.Right - rect.Left, *h = rect.Bottom - rect.Top;
+            return true;
+        },
+        [](TObject*, TCanvas* canvas, TRect* rect) { DrawWavePlayPointer(canvas, *rect); },
+        [this](TChartExt* chart) { ShowWavePlayPointers(chart); });
 
     // 13: every second octave of the zone map shaded.
     for (int i = 0; i < 5; ++i) {
@@ -127,6 +145,7 @@ void TfrmMain::FormDestroy(TObject*) {
     if (Keyb) Keyb->LinkedChart = nullptr;
     if (CurveEd) CurveEd->Core = nullptr;
     if (WaveEd) WaveEd->Core = nullptr;
+    for (TBitmap* picture : {imgCutoffOn, imgCutoffOff, imgResOn, imgResOff, imgCurveAct, imgCurveOff}) delete picture;
 }
 
 void TfrmMain::InitForHost() {

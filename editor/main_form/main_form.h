@@ -29,6 +29,8 @@
 #include "platform/vcl/core/wide_string.h"
 
 class TAnnotationTool;
+class TBitmap;
+class TCanvas;
 class TChartAxis;
 class TChartExt;
 class TColorBandTool;
@@ -43,6 +45,7 @@ class TfrmFFT;
 class TfrmKeyb;
 class TfrmObjLib;
 class vMainCore;
+class vParamCurve;
 class vSample;
 class vSampler;
 class vWSPat;
@@ -50,6 +53,7 @@ struct vWaveView;
 class vInstrLibrary;
 class xFile;
 struct FormCfgRecord;
+struct TRect;
 struct TSearchRec;
 
 class TfrmMain : public TForm {
@@ -189,13 +193,8 @@ public:
 
     // The idle pass (main_form_idle.cpp) and the members later parts fill in.
     void EditorIdle();
-    void SetCurveTempo(double) {}
-    void AuditionNoteOn(int, int) {}
-    void AuditionNoteOff(int, int) {}
-    // The wave editor shows the current wave (wave_editor_view.cpp).
-    void RefreshWaveProps();
-    void RefreshProfileAndFilter() {}
     void PreviewLibItem() {}
+    bool IsPreviewFocused() const { return false; }
     void ApplySharedLibChoice() {}
     bool LoadLibraryItem(const AnsiString&, const AnsiString&, vInstr*, int) { return false; }
 
@@ -251,6 +250,80 @@ public:
                  *sbNSUpOct = nullptr, *sbIPrevNote = nullptr, *sbINextNote = nullptr, *sbIPrevOct = nullptr,
                  *sbINextOct = nullptr;
 
+    // Audition (main_form_audition.cpp): notes played from the editor, on MIDI channel 16.
+    // A negative note plays its absolute value without taking the focus.
+    void AuditionNoteOn(int note, int velocity);
+    void AuditionNoteOff(int note, int velocity);
+
+    // The profile panel (editor/panels/): the curve bar, the option pages, the instrument's
+    // note shift.
+    // The slot the panel edits: CurProf when it holds a profile, else the default profile.
+    vProf* GetPanelProfile() const;
+    void RefreshProfileProps();
+    void ClearProfileProps();
+    void RefreshFilterLabel();
+    void RefreshProfileAndFilter();
+    void RefreshFilterCurveButtons();
+    void ShowFilterControls(bool visible);
+    void ShowCurveOn(bool on);
+    bool IsCurveOn() const;
+    void CheckCurveMenu();
+    void RefreshOptionPages();
+    static void SetCheckedQuiet(TCheckBox* box, bool checked);
+    // Sets a knob's track value from the model: clamped, and only on a difference through
+    // the knob's changing handler, then shown.
+    void SetKnobFromModel(TKnob* knob, double value);
+    void imgOpt1Click(TObject* Sender);
+    void imgOpt2Click(TObject* Sender);
+    void sbSelectCurve2Click(TObject* Sender);
+    void miVolCClick(TObject* Sender);
+    void sbFilterTypeClick(TObject* Sender);
+    void miFiltType1Click(TObject* Sender);
+    void sbResCurve2Click(TObject* Sender);
+    void bbCurveActiveClick(TObject* Sender);
+    void cbCurveActiveClick(TObject* Sender);
+    void cbNeedSustainClick(TObject* Sender);
+    void cbRandomPanClick(TObject* Sender);
+    void cbRandomPanKClick(TObject* Sender);
+    void knbNoteFadeChanging(TObject* Sender, double& v);
+    void knbGlideSpeedChanging(TObject* Sender, double& v);
+    void knbNotePanRandOffChanging(TObject* Sender, double& v);
+    void knbNotePanRandScaleChanging(TObject* Sender, double& v);
+    void knbFreqShiftScaleChanging(TObject* Sender, double& v);
+    void knbInstrFreqShiftChanging(TObject* Sender, double& v);
+    // Tempo (editor/panels/curve_tempo.cpp).
+    void SetCurveTempo(double beat);
+    void CurveChanged(uint8_t kind, vParamCurve* curve, double value);
+    void cbTempoSyncClick(TObject* Sender);
+    void sbLockSyncClick(TObject* Sender);
+
+    // The wave panel and the play pointers (editor/panels/).
+    void RefreshWaveProps();
+    void RefreshUsedCount();
+    void knbWaveFreqShiftChanging(TObject* Sender, double& v);
+    void knbWaveDefVolChanging(TObject* Sender, double& v);
+    void knbWaveVolChanging(TObject* Sender, double& v);
+    void ShowProfilePlayPointers(TChartExt* chart);
+    bool GetProfilePlayPointer(int i, TRect& rect);
+    void ShowWavePlayPointers(TChartExt* chart);
+    bool GetWavePlayPointer(int i, TRect& rect);
+    static void DrawProfilePlayPointer(TCanvas* canvas, const TRect& rect);
+    static void DrawWavePlayPointer(TCanvas* canvas, const TRect& rect);
+
+    // Panel switching and the knobs' value menu (editor/panels/).
+    void sbSetupClick(TObject* Sender);
+    void bbInstrPropButtonPress(TObject* Sender);
+    void sbWavePropClick(TObject* Sender);
+    void sbLibClick(TObject* Sender);
+    void sbCloseSetupClick(TObject* Sender);
+    void sbClosePropClick(TObject* Sender);
+    void sbCloseWavePropClick(TObject* Sender);
+    void sbCloseLibPropClick(TObject* Sender);
+    void knbNoteFadeMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void popmOnTrackValPopup(TObject* Sender);
+    void TrackValMenuClick(TObject* Sender);
+    TMenuItem* AddValueMenuItem(const AnsiString& caption, bool newColumn);
+
     // State.
     vSampler* Sampler = nullptr;
     TfrmKeyb* Keyb = nullptr;
@@ -289,6 +362,19 @@ public:
     double PressKey = 0, PressVel = 0;
     bool RightPress = false;
 
+    // The property panels' controls (editor/panels/panel_layout.cpp).
+    TLabel *lbCurveName, *lbFilterType, *lbOpt1, *lbOpt2, *lbUserLoop, *lbSustain, *lbTSync, *lbRandomPan,
+        *lbRandomPanK, *lbNoteFade, *lbGlideSpeed, *lbFSScale, *lbInstrFreqShift, *lbInstrVstChan, *lbWaveName,
+        *lbWaveOrFreq, *lbSamCount, *lbChanCount, *lbUsedCount, *lbWaveFreqShift, *lbWaveDefVol, *lbWaveVol;
+    TSpeedButton *sbSelectCurve, *sbFilterType, *sbCutoffCurve, *sbResCurve, *sbCloseSetup, *sbCloseProp,
+        *sbCloseWaveProp, *sbCloseLibProp;
+    TCheckBox *cbNeedUserLoop, *cbNeedSustain, *cbTempoSync, *cbRandomPan, *cbRandomPanK;
+    TPopupMenu *popmFilterType, *popmOnTrackVal;
+    TMenuItem *miVolC, *miPanning, *miPitch, *miResFilt, *miFiltType1, *miFiltType2;
+    TBitmap *imgCutoffOn, *imgCutoffOff, *imgResOn, *imgResOff, *imgCurveAct, *imgCurveOff;
+    // What bbCurveActive shows: the shown curve is on.
+    bool ShownCurveOn = false;
+
     // Containers (the layout of main_form_layout.cpp).
     TPanel *pnlKeys, *pnlK, *pnlMid, *pnlB, *pnlLK, *pnlKbdHold, *pnlMain, *pnlIList, *pnlTop, *pnlWaCu,
         *pnlHold, *pnlBHold, *pnlWv, *pnlC, *pnlOpt1, *pnlAddOpt, *pnlSetup, *pnlInstrProp, *pnlWaveProp,
@@ -322,6 +408,7 @@ private:
     void BuildPanels();
     void BuildMenus();
     void BuildDialogs();
+    void BuildPropertyPanels();
     TMenuItem* AddMenuItem(TPopupMenu* menu, const AnsiString& name, const AnsiString& caption,
                            TNotifyEvent onClick);
     // The active library, or null.

@@ -153,6 +153,7 @@ void TfrmMain::BuildLayout() {
     BuildPanels();
     BuildMenus();
     BuildDialogs();
+    BuildPropertyPanels();
 }
 
 void TfrmMain::BuildLists() {
@@ -206,12 +207,15 @@ void TfrmMain::BuildToolBar() {
     bbKeyb = MakeButton(this, Imager8, "bbKeyb", "K", "Keyboard", 2, 164);
     sbShowLoader = MakeButton(this, Imager8, "sbShowLoader", "B", "Instrument list", 2, 196);
     sbShowLoader->OnClick = [this](TObject* s) { sbShowLoaderClick(s); };
-    int group = 1;
+    // One group that allows all up: at most one floating panel is shown.
     for (TSpeedButton* button : {sbLib, sbSetup, bbInstrProp, sbWaveProp}) {
-        button->SetGroupIndex(group++);
+        button->SetGroupIndex(23423);
         button->SetAllowAllUp(true);
-        button->OnClick = [this](TObject*) { RefreshPropPanels(); };
     }
+    sbSetup->OnClick = [this](TObject* s) { sbSetupClick(s); };
+    bbInstrProp->OnClick = [this](TObject* s) { bbInstrPropButtonPress(s); };
+    sbWaveProp->OnClick = [this](TObject* s) { sbWavePropClick(s); };
+    sbLib->OnClick = [this](TObject* s) { sbLibClick(s); };
 }
 
 void TfrmMain::BuildPanels() {
@@ -241,19 +245,26 @@ void TfrmMain::BuildPanels() {
     pnlInstrProp = MakePanel(this, pnlBHold, "pnlInstrProp", alNone);
     pnlInstrProp->SetBounds(0, 171, 300, 120);
     pnlInstrProp->SetBevelOuter(bvRaised);
-    knbNoteFade = MakeKnob(this, pnlInstrProp, "knbNoteFade", 0, 10, 8, 8);
-    knbGlideSpeed = MakeKnob(this, pnlInstrProp, "knbGlideSpeed", 0, 1, 56, 8);
-    knbFreqShiftScale = MakeKnob(this, pnlInstrProp, "knbFreqShiftScale", 0.0125, 16, 104, 8);
-    knbNotePanRandOff = MakeKnob(this, pnlInstrProp, "knbNotePanRandOff", 0, 1, 152, 8);
-    knbNotePanRandScale = MakeKnob(this, pnlInstrProp, "knbNotePanRandScale", 0, 1, 200, 8);
-    knbInstrFreqShift = MakeKnob(this, pnlInstrProp, "knbInstrFreqShift", -48, 48, 8, 60);
+    knbNoteFade = MakeKnob(this, pnlOpt1, "knbNoteFade", 0.02, 8, 4, 66);
+    knbGlideSpeed = MakeKnob(this, pnlOpt1, "knbGlideSpeed", 0, 127, 4, 114);
+    knbFreqShiftScale = MakeKnob(this, pnlAddOpt, "knbFreqShiftScale", 0.0125, 16, 4, 122);
+    knbNotePanRandOff = MakeKnob(this, pnlAddOpt, "knbNotePanRandOff", -0.5, 0.5, 4, 62);
+    knbNotePanRandScale = MakeKnob(this, pnlAddOpt, "knbNotePanRandScale", 0, 1, 76, 62);
+    knbInstrFreqShift = MakeKnob(this, pnlInstrProp, "knbInstrFreqShift", -48, 48, 8, 28);
 
     pnlWaveProp = MakePanel(this, pnlBHold, "pnlWaveProp", alNone);
-    pnlWaveProp->SetBounds(0, 128, 300, 80);
+    pnlWaveProp->SetBounds(0, 128, 300, 220);
     pnlWaveProp->SetBevelOuter(bvRaised);
-    knbWaveFreqShift = MakeKnob(this, pnlWaveProp, "knbWaveFreqShift", -48, 48, 8, 8);
-    knbWaveDefVol = MakeKnob(this, pnlWaveProp, "knbWaveDefVol", 0, 1, 56, 8);
-    knbWaveVol = MakeKnob(this, pnlWaveProp, "knbWaveVol", 0, 1, 104, 8);
+    knbWaveFreqShift = MakeKnob(this, pnlWaveProp, "knbWaveFreqShift", -48, 48, 8, 116);
+    knbWaveDefVol = MakeKnob(this, pnlWaveProp, "knbWaveDefVol", 0, 1, 8, 156);
+    knbWaveVol = MakeKnob(this, pnlWaveProp, "knbWaveVol", 0, 1, 8, 196);
+    for (TKnob* knob : {knbNoteFade, knbGlideSpeed, knbFreqShiftScale, knbNotePanRandOff, knbNotePanRandScale,
+                        knbInstrFreqShift, knbWaveFreqShift, knbWaveDefVol, knbWaveVol}) {
+        knob->SetKind(knbtpeSlider);
+        knob->SetBkColor(clWhite);
+        knob->SetBounds(knob->Left(), knob->Top(), knob->Parent() == pnlAddOpt && knob != knbFreqShiftScale ? 68 : 140,
+                        16);
+    }
 
     pnlLibProp = MakePanel(this, pnlBHold, "pnlLibProp", alNone);
     pnlLibProp->SetBounds(0, 171, 300, 120);

@@ -128,7 +128,6 @@ void TfrmMain::sbShowFFTClick(TObject*) {
         Fft->BringToFront();
     }
     RefreshWaveProps();
-    sbDoCalcFFTClick(Fft);
 }
 
 namespace {

@@ -18,7 +18,7 @@ uint8_t RangeByte(double v) {
 }
 
 // The audio thread reads the bound while the editor writes it.
-void StoreWhole(uint8_t& field, uint8_t value) {
+void WriteWhole(uint8_t& field, uint8_t value) {
     std::atomic_ref<uint8_t>(field).store(value, std::memory_order_relaxed);
 }
 
@@ -59,10 +59,10 @@ void vWSPat::Changed() {
     RefreshLabel();
     if (!Sample) return;
     vSampleHeader& header = Sample->header;
-    StoreWhole(header.keyLow, RangeByte(GetStart()));
-    StoreWhole(header.keyHigh, RangeByte(GetEnd() - 1));
-    StoreWhole(header.velocityLow, RangeByte(GetY0()));
-    StoreWhole(header.velocityHigh, RangeByte(GetY1()));
+    WriteWhole(header.keyLow, RangeByte(GetStart()));
+    WriteWhole(header.keyHigh, RangeByte(GetEnd() - 1));
+    WriteWhole(header.velocityLow, RangeByte(GetY0()));
+    WriteWhole(header.velocityHigh, RangeByte(GetY1()));
 }
 
 void vWSPat::SetSelected(bool selected, bool quiet) {

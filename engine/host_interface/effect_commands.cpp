@@ -132,7 +132,7 @@ void vWChanel::ApplyVoiceCommands(WInst& voice, uint32_t mask) {
         case kVolume:
             if (x == kKeepVolume) break;
             voice.gain = voice.gainTarget = static_cast<float>(x) / kVolumeSteps * volume *
-                                            (voice.sample ? voice.sample->header.volume : 1.0f);
+                                            (voice.sample ? ReadWhole(voice.sample->header.volume) : 1.0f);
             voice.volumeOffset = voice.volumeOffsetTarget = 0.0f;
             voice.UpdateGains();
             break;

@@ -50,6 +50,7 @@ class vInstr;
 class vInstrLibrary;
 class vLibJoiner;
 class vLoadedInstruments;
+class vParamCurve;
 class vSample;
 class vStdRes;
 class TObject;
@@ -132,9 +133,11 @@ public:
     int32_t samplesPerTick = 0;
     int32_t tickCounters[3] = {};
     int32_t freeSlotHints[kFreeSlotHints] = {kNoFreeSlot, kNoFreeSlot, kNoFreeSlot, kNoFreeSlot};
-    int32_t tempo = 200;                // beats per minute
-    float beatSeconds = 0.3f;
-    float beat32Seconds = 0.009375f;
+    // The tempo fields: the audio thread follows the host in its blocks with events, the
+    // editor's idle pass does too; each is written whole by either.
+    std::atomic<int32_t> tempo{200};    // beats per minute
+    std::atomic<float> beatSeconds{0.3f};
+    std::atomic<float> beat32Seconds{0.009375f};
     float tickFactor = 1.0f;            // 0.15 / tickSeconds
     float randomTable[kRandomPanCount] = {};
     float rampTable[kKeyPanCount] = {};
@@ -273,8 +276,9 @@ public:
     // reads the data of a sample of this instance's library that has none from its stored
     // path (tried twice, the second time after the file name's settings are taken) and
     // then takes the settings of the file's name; false when no data was read, with the
-    // sample still without data. It waits for a read of the worker under way. Notes ask
-    // the hub's worker for the data (vLibJoiner::ReadRequestedSamples).
+    // sample still without data. A sample the worker is reading is left to it (false), so
+    // that one loader works on a sample at a time. Notes ask the hub's worker for the data
+    // (vLibJoiner::ReadRequestedSamples).
     bool LoadDelayedSample(vInstr& instr, vSample& sample);
 
     // Folder actions (library_folder_actions.cpp); non-audio threads. What voices may
@@ -400,7 +404,25 @@ public:
         TakeProcessRequests();
         TakeUsageClear();
         TakeSettingRequests();
+        TakeCurveRequests();
     }
+    // Asks the host for its tempo (truncated; 0 stands for 180) and, when it differs from
+    // the engine's, stores it with its beat and thirty-second and raises tempoChanged.
+    // The audio thread in blocks with events, and the editor's idle pass.
+    bool FollowHostTempo();
+    // Edits of a curve that the cursors on it follow (the editor thread, one producer):
+    // kind kCurveMoved re-finds each cursor's segment, kind kCurveRescaled gives it the
+    // step speed x value x beat / the curve's locked beat and keeps value as its base
+    // step. The audio thread applies them at the start of its next call to the cursors of
+    // curveKind that stand on the curve; it only compares the curve's address. A request
+    // that finds the queue full is dropped (a cursor finds a stale segment again itself).
+    static constexpr uint8_t kCurveMoved = 0;
+    static constexpr uint8_t kCurveRescaled = 2;
+    void RequestCurveChange(int32_t curveKind, uint8_t change, const vParamCurve* curve, double value);
+    void TakeCurveRequests();
+    // Audio thread, at the end of each call: what the editor shows of the watched voices
+    // of this instance (vLibJoiner::watchedViews).
+    void PublishWatchedVoices();
     // Audio thread, at the start of each call: the usage counters ClearUsageInfo asked
     // to clear.
     void TakeUsageClear();
@@ -489,6 +511,18 @@ public:
         tempoBeatSeconds.store(beatSeconds, std::memory_order_relaxed);
         publishedTempo.store(tempo, std::memory_order_relaxed);
     }
+    // Raised by FollowHostTempo; the editor's idle pass takes it.
+    std::atomic<bool> tempoChanged{false};
+    struct vCurveRequest {
+        int32_t curveKind = 0;
+        uint8_t change = 0;
+        const vParamCurve* curve = nullptr;
+        double value = 0.0;
+    };
+    static constexpr uint32_t kCurveRequestRoom = 32;
+    vCurveRequest curveRequests[kCurveRequestRoom];
+    std::atomic<uint32_t> curveRequestsWritten{0};  // the editor's
+    std::atomic<uint32_t> curveRequestsRead{0};     // the audio thread's
     // Serial numbers of voices handed out (audio thread).
     uint32_t voiceSerials = 0;
     // Mix buffers known to hold only +0.0 (audio thread, after resume).

@@ -180,9 +180,16 @@ void vLibJoiner::ClearWatchedVoices() {
 }
 
 void vLibJoiner::AddWatchedVoice(WInst* voice) {
-    for (std::atomic<WInst*>& slot : watchedVoices) {
+    for (int32_t i = 0; i < kWatchedVoices; ++i) {
         WInst* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, voice)) return;
+        if (!watchedVoices[i].compare_exchange_strong(empty, voice)) continue;
+        // The view shows nothing of the slot's last voice until the next publication.
+        vWatchedView& view = watchedViews[i];
+        view.activeCurves.store(0, std::memory_order_relaxed);
+        view.frame.store(0, std::memory_order_relaxed);
+        view.profile.store(voice->profileIndex, std::memory_order_relaxed);
+        view.sample.store(voice->sample, std::memory_order_release);
+        return;
     }
 }
 

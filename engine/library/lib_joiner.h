@@ -116,6 +116,19 @@ public:
     FOBJLIST<mFile> copiedProfiles;
     std::atomic<vInstr*> watchedInstr{nullptr};  // set by the editor; not owned
     std::atomic<WInst*> watchedVoices[kWatchedVoices] = {};
+    // What the editor draws of the voice in each watched slot, published by the audio
+    // thread of the voice's instance at the start of each call; each field is written
+    // whole, and the editor reads a view only while its slot holds a voice.
+    struct vWatchedView {
+        static constexpr int32_t kCurves = 5;
+        std::atomic<const void*> sample{nullptr};  // compared only
+        std::atomic<int32_t> profile{0};
+        std::atomic<uint32_t> frame{0};            // whole frames into the data
+        std::atomic<uint32_t> activeCurves{0};     // bit per curve slot: bound and switched on
+        std::atomic<double> curvePosition[kCurves] = {};
+        std::atomic<float> curveValue[kCurves] = {};
+    };
+    vWatchedView watchedViews[kWatchedVoices];
     std::unique_ptr<vConvHolder> convHolder;
 
 private:

@@ -79,6 +79,9 @@ vSampler* OwnerOf(const vSample& sample) {
 
 bool vSampler::LoadDelayedSample(vInstr& /*instr*/, vSample& sample) {
     const Gate gate(vSampleReads::Gate());
+    // The worker reads this sample now, with the gate let go: it is the sample's one
+    // loader. A sample only queued is loaded here; the worker then finds it loaded.
+    if (sample.loadState.load(std::memory_order_acquire) == vSampleReads::kReading) return false;
     return LoadDelayed(*this, sample, [](auto&& read) {
         read();
         return true;

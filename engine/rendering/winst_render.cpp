@@ -43,8 +43,8 @@ float FreqShiftScale(const WInst& voice) {
     const vInstr* instr = voice.sample->owner;
     if (!instr) return 0.0f;
     const vInstr::vProf* profile = instr->GetProfile(voice.profileIndex);
-    if (!profile) profile = instr->GetProfile(instr->header.LoadDefaultProfile());
-    return profile ? profile->record.freqShiftScale : 0.0f;
+    if (!profile) profile = instr->GetProfile(instr->header.defaultProfile);
+    return profile ? ReadWhole(profile->record.freqShiftScale) : 0.0f;
 }
 
 // ModulateIncrement, or its last result when base and pitch are the same.

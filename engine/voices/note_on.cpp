@@ -69,11 +69,12 @@ vInstr* InstrumentAt(const vInstrLibrary& library, int32_t bank, int32_t program
 // scaled by the sample's volume.
 int32_t SampleVelocity(const vWChanel& channel, const vSample& sample, int32_t velocity) {
     const vSampleHeader& header = sample.header;
-    if (!channel.IsPending(kVolume)) return TruncVelocity(static_cast<double>(velocity) * header.volume);
+    const float volume = ReadWhole(header.volume);
+    if (!channel.IsPending(kVolume)) return TruncVelocity(static_cast<double>(velocity) * volume);
     const int32_t x = channel.CommandX(kVolume);
     if (x == kFullVolumeCommand)
-        return TruncVelocity(static_cast<double>(header.defaultVolume) * kVelocityRange * header.volume);
-    return TruncVelocity(static_cast<double>(x) * header.volume);
+        return TruncVelocity(static_cast<double>(ReadWhole(header.defaultVolume)) * kVelocityRange * volume);
+    return TruncVelocity(static_cast<double>(x) * volume);
 }
 
 // The instrument a note plays: the base tone's for tag 10, the preview instrument while
@@ -143,8 +144,8 @@ WInst* vSampler::ContinueLegato(WInst& voice, int32_t mappedKey, int32_t velocit
     vWChanel& channel = *voice.channel;
     int32_t v = velocity;
     if (channel.IsPending(kVolume) && channel.CommandX(kVolume) == kFullVolumeCommand && voice.sample)
-        v = TruncVelocity(static_cast<double>(voice.sample->header.defaultVolume) * kVelocityRange *
-                          voice.sample->header.volume);
+        v = TruncVelocity(static_cast<double>(ReadWhole(voice.sample->header.defaultVolume)) * kVelocityRange *
+                          ReadWhole(voice.sample->header.volume));
     const float target = static_cast<float>(v) / kVelocityRange;
     voice.SetGainRamp(target, static_cast<float>((target - voice.gain) / (kLegatoGlideSeconds / tickSeconds)));
     voice.velocity = v;
@@ -180,7 +181,7 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
         voice.SelectProfileAndZone(&instr, x, y);
     } else {
         voice.sample = &sample;
-        voice.SelectProfileAndZone(&instr, 0, instr.header.LoadDefaultProfile());
+        voice.SelectProfileAndZone(&instr, 0, ReadWhole(instr.header.defaultProfile));
     }
     BindVoiceCurves(index, &instr, voice.profileIndex);
     SetVoiceKeyState(index, kKeyDown);
@@ -194,7 +195,8 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
     voice.outputIndex = std::clamp<int32_t>(static_cast<int8_t>(outputIndex), 0, kOutputCount - 2);
     // A stored base value may lie anywhere in int32: the interval is summed wide.
     const int64_t semitones = std::clamp<int64_t>(
-        static_cast<int64_t>(sample.header.LoadBaseValue()) + mappedKey - vSampleHeader::kBaseNoteOrigin, -kWidestInterval,
+        static_cast<int64_t>(ReadWhole(sample.header.baseValue)) + mappedKey - vSampleHeader::kBaseNoteOrigin,
+        -kWidestInterval,
         kWidestInterval);
     const long double rate =
         std::trunc(std::exp2(static_cast<long double>(semitones) / kSemitonesPerOctave) * sample.header.rate);
@@ -238,7 +240,7 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
     channel.ClearPending(kVolume);
 
     const vInstr::vProf* profile = instr.GetProfile(voice.profileIndex);
-    const float glideSpeed = profile ? profile->record.glideSpeed : 0.0f;
+    const float glideSpeed = profile ? ReadWhole(profile->record.glideSpeed) : 0.0f;
     if ((glideSpeed != 0.0f || channel.portamento != 0.0f) && channel.lastKey != -1) {
         voice.SetKeyIncrement(channel.lastKey);
         voice.key = channel.lastKey;

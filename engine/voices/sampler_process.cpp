@@ -83,6 +83,7 @@ void vSampler::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
 void vSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     const vAudioPass pass(audioFence);
     TakeRequests();
+    PublishWatchedVoices();
     if (waitingNoteCount > 0) {
         AwaitReadsWhenOffline();
         StartWaitingNotes();
@@ -108,19 +109,23 @@ void vSampler::processReplacing(float** inputs, float** outputs, VstInt32 sample
     }
 }
 
+bool vSampler::FollowHostTempo() {
+    const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
+    if (!time || !(time->flags & kVstTempoValid) || !std::isfinite(time->tempo)) return false;
+    const double hostTempo = std::trunc(time->tempo);
+    int32_t newTempo = hostTempo > 0.0 && hostTempo < 1e6 ? static_cast<int32_t>(hostTempo) : 0;
+    if (newTempo == tempo.load(std::memory_order_relaxed)) return false;
+    if (newTempo == 0) newTempo = kZeroTempoSubstitute;
+    tempo = newTempo;
+    beatSeconds = kSecondsPerMinute / static_cast<float>(newTempo);
+    beat32Seconds = beatSeconds * kThirtySecond;
+    PublishTempo();
+    tempoChanged.store(true, std::memory_order_release);
+    return true;
+}
+
 void vSampler::RunBlockEventWork() {
-    if (const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
-        time && (time->flags & kVstTempoValid) && std::isfinite(time->tempo)) {
-        const double hostTempo = std::trunc(time->tempo);
-        int32_t newTempo = hostTempo > 0.0 && hostTempo < 1e6 ? static_cast<int32_t>(hostTempo) : 0;
-        if (newTempo != tempo) {
-            if (newTempo == 0) newTempo = kZeroTempoSubstitute;
-            tempo = newTempo;
-            beatSeconds = kSecondsPerMinute / static_cast<float>(newTempo);
-            beat32Seconds = beatSeconds * kThirtySecond;
-            PublishTempo();
-        }
-    }
+    FollowHostTempo();
     for (int32_t c = 0; c < channels.count; ++c)
         if (channels.data[c].effectStamp == blockCounter) channels.data[c].EffectTick();
     if (voiceListDirty) RebuildActiveVoices();

@@ -21,7 +21,7 @@ vInstr::vProf* VoiceProfile(const WInst& voice) {
     vInstr* instr = voice.sample ? voice.sample->owner : nullptr;
     if (!instr) return nullptr;
     if (vInstr::vProf* profile = instr->GetProfile(voice.profileIndex)) return profile;
-    return instr->GetProfile(instr->header.LoadDefaultProfile());
+    return instr->GetProfile(ReadWhole(instr->header.defaultProfile));
 }
 
 // The start zone of a cursor at key down: the sustain zone when the curve holds one,
@@ -32,9 +32,10 @@ int32_t StartZone(const vParamCurve* curve) {
         const vCZone* zone = curve->GetZone(id);
         return zone && ReadWhole(zone->record.enabled) != 0;
     };
-    if ((curve->record.flags & vCurveRecord::kSustain) && enabled(vParamCurve::kSustainZone))
+    const uint8_t flags = ReadWhole(curve->record.flags);
+    if ((flags & vCurveRecord::kSustain) && enabled(vParamCurve::kSustainZone))
         return vParamCurve::kSustainZone;
-    if ((curve->record.flags & vCurveRecord::kLoop) && enabled(vParamCurve::kLoopZone))
+    if ((flags & vCurveRecord::kLoop) && enabled(vParamCurve::kLoopZone))
         return vParamCurve::kLoopZone;
     return vParamCurve::kWholeZone;
 }
@@ -101,7 +102,7 @@ void vSampConfig::SetVoiceKeyState(int32_t index, int32_t state) {
 void vSampConfig::BindVoiceCurves(int32_t index, vInstr* instr, int32_t profileIndex) {
     if (index < 0 || index >= PoolSize(voices)) return;
     vInstr::vProf* profile = instr ? instr->GetProfile(profileIndex) : nullptr;
-    if (!profile && instr) profile = instr->GetProfile(instr->header.LoadDefaultProfile());
+    if (!profile && instr) profile = instr->GetProfile(ReadWhole(instr->header.defaultProfile));
     for (int32_t slot = 0; slot < kCurveKindCount; ++slot) {
         if (index >= curveInsts[slot].count) continue;
         curveInsts[slot].data[index].Init(profile ? profile->curves[slot].get() : nullptr);
@@ -113,7 +114,7 @@ void vSampConfig::SetVoiceCurveSteps(int32_t index) {
     for (ObjArray<vCurveInst>& cursors : curveInsts) {
         if (index < 0 || index >= cursors.count) continue;
         vCurveInst& cursor = cursors.data[index];
-        const float beatLength = cursor.curve ? cursor.curve->record.tempoLock : 0.0f;
+        const float beatLength = cursor.curve ? ReadWhole(cursor.curve->record.tempoLock) : 0.0f;
         const bool locked = beatLength != 0.0f && std::isfinite(beatLength) && beatSeconds > 0.0f;
         cursor.step = cursor.baseStep = locked ? tickSeconds * beatLength / beatSeconds : tickSeconds;
     }
@@ -182,7 +183,7 @@ void vSampler::Tick() {
 // curve cursors leave their sustain zones.
 static void KeyUp(vSampler& sampler, WInst& voice) {
     const vInstr::vProf* profile = VoiceProfile(voice);
-    float seconds = profile ? profile->record.noteFade : 0.0f;
+    float seconds = profile ? ReadWhole(profile->record.noteFade) : 0.0f;
     if (!std::isfinite(seconds) || seconds == 0.0f) seconds = voice.channel ? voice.channel->releaseTime : 0.0f;
     voice.StartFadeOut(static_cast<float>(seconds / sampler.tickSeconds));
     voice.fade1EndsObject = 1;

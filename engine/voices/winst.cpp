@@ -25,11 +25,6 @@ int32_t TruncToInt32(long double value) {
     return static_cast<int32_t>(value);
 }
 
-// A note shift the editor may change while the voice plays.
-float NoteShift(const float& field) {
-    return std::atomic_ref<float>(const_cast<float&>(field)).load(std::memory_order_relaxed);
-}
-
 }  // namespace
 
 int32_t WInst::PlayableLength() const { return sample ? sample->GetLength() : 0; }
@@ -50,11 +45,11 @@ void WInst::SetKeyIncrement(int32_t forKey) {
         return;
     }
     const vInstr* instr = sample->owner;
-    const long double semitones = static_cast<long double>(sample->header.LoadBaseValue()) + forKey -
+    const long double semitones = static_cast<long double>(ReadWhole(sample->header.baseValue)) + forKey -
                                   vSampleHeader::kBaseNoteOrigin +
                                   static_cast<long double>(sample->header.fineTune / kCentsPerSemitone) +
-                                  (instr ? NoteShift(instr->header.freqShift) : 0.0f) +
-                                  NoteShift(sample->header.freqShift);
+                                  (instr ? ReadWhole(instr->header.freqShift) : 0.0f) +
+                                  ReadWhole(sample->header.freqShift);
     const long double increment = std::trunc(std::exp2(semitones / kSemitonesPerOctave) * kPhaseOne *
                                              sample->header.rate / owner->sampleRate);
     // A step beyond 2^31 frames per output sample (or a broken header) cannot play.
@@ -75,7 +70,7 @@ void WInst::ResetPlayState() {
 
 void WInst::SelectProfileAndZone(vInstr* instr, int32_t zoneNumber, int32_t profile) {
     if (!instr) return;
-    profileIndex = instr->GetProfile(profile) ? profile : instr->header.LoadDefaultProfile();
+    profileIndex = instr->GetProfile(profile) ? profile : ReadWhole(instr->header.defaultProfile);
     if (zoneNumber != 0 && sample) {
         vWaveZone* chosen = sample->FindZone(zoneNumber - 1);
         if (!chosen) chosen = sample->FindZone(0);
@@ -89,13 +84,13 @@ void WInst::SelectProfileAndZone(vInstr* instr, int32_t zoneNumber, int32_t prof
         if (chosen && ReadWhole(chosen->record.loopType) != vWaveZoneRecord::kNoLoop) endAtStart = 0;
     }
     const vInstr::vProf* chosenProfile = instr->GetProfile(profileIndex);
-    curveFlags = chosenProfile ? chosenProfile->record.curveFlags : 0;
+    curveFlags = chosenProfile ? ReadWhole(chosenProfile->record.curveFlags) : 0;
     filterCoefficients = nullptr;
     filterCoefficientsArgument = nullptr;
     filterProcess = nullptr;
     filterProcessArgument = nullptr;
     if (chosenProfile && (curveFlags & (vInstr::vProf::kCutoff | vInstr::vProf::kResonance)))
-        SetFilterKind(chosenProfile->record.filterKind);
+        SetFilterKind(ReadWhole(chosenProfile->record.filterKind));
 }
 
 void WInst::Silence() {

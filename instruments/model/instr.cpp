@@ -1,4 +1,5 @@
 #include "instr.h"
+#include "instruments/live_edit/whole_field.h"
 
 #include "instr_owner.h"
 #include "instr_profile.h"
@@ -7,6 +8,7 @@
 #include "instruments/samples/sample_reads.h"
 
 #include <algorithm>
+#include <mutex>
 #include <atomic>
 #include <cstdint>
 
@@ -174,11 +176,13 @@ int32_t vInstr::ClearUsage() {
 void vInstr::ShiftBaseNotes(int32_t n) {
     for (int32_t i = 0; i < sampleTable.count; ++i)
         if (vSample* sample = sampleTable.data[i])
-            sample->header.baseValue = static_cast<int32_t>(std::clamp<int64_t>(
-                static_cast<int64_t>(sample->header.baseValue) + n, INT32_MIN, INT32_MAX));
+            WriteWhole(sample->header.baseValue, static_cast<int32_t>(std::clamp<int64_t>(
+                static_cast<int64_t>(sample->header.baseValue) + n, INT32_MIN, INT32_MAX)));
 }
 
 bool vInstr::HasDelayedSamples() const {
+    // The worker installs read data under the gate.
+    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
     for (int32_t i = 0; i < samples.GetCount(); ++i)
         if (samples[i]->IsUnloaded()) return true;
     return false;

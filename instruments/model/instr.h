@@ -98,7 +98,8 @@ public:
     // Adds n to the stored base value (96 - base note) of every sample in the table.
     void ShiftBaseNotes(int32_t n);
 
-    // Samples of a disk-based library whose wave data is read on first use.
+    // Samples of a disk-based library whose wave data is read on first use. Non-audio
+    // threads: it waits while the sample reader installs data.
     bool HasDelayedSamples() const;
     // Frees the wave data of one sample of this instrument (voices detached first).
     bool UnloadSample(vSample* sample);

@@ -3,7 +3,6 @@
 // Held field by field as stored; reserved and uninterpreted fields are carried through.
 #include "platform/vcl/core/ansi_string.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,13 +20,6 @@ struct vInstrHeader {
     AnsiString GetName() const;
     // At most 32 bytes of the text, zero-padded.
     void SetName(const AnsiString& text);
-    // The default profile as voices read it while the editor may set it (written whole).
-    int32_t LoadDefaultProfile() const {
-        return std::atomic_ref<int32_t>(const_cast<int32_t&>(defaultProfile)).load(std::memory_order_relaxed);
-    }
-    void StoreDefaultProfile(int32_t value) {
-        std::atomic_ref<int32_t>(defaultProfile).store(value, std::memory_order_relaxed);
-    }
 
     uint16_t size = kSize;
     uint16_t word2 = 0xFFFF;  // not interpreted

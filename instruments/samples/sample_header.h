@@ -3,7 +3,6 @@
 // by field as stored; reserved fields are carried through.
 #include "platform/vcl/core/ansi_string.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,11 +25,6 @@ struct vSampleHeader {
     // At most 31 bytes of the text, zero-padded.
     void SetName(const AnsiString& text);
     int32_t GetBaseNote() const { return kBaseNoteOrigin - baseValue; }
-    // The base value as voices read it while the editor may set it (each written whole).
-    int32_t LoadBaseValue() const {
-        return std::atomic_ref<int32_t>(const_cast<int32_t&>(baseValue)).load(std::memory_order_relaxed);
-    }
-    void StoreBaseValue(int32_t value) { std::atomic_ref<int32_t>(baseValue).store(value, std::memory_order_relaxed); }
 
     uint16_t size = kSize;
     uint16_t index = kNoIndex;  // place in the instrument's sample table

@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "editor/veditor.h"
+#include <X11/extensions/XTest.h>
 #include <cstdio>
+#include <thread>
 #include "support/temp_dir.h"
+#include "support/x11_screen.h"
 
 namespace {
 
@@ -86,6 +90,71 @@ TEST(X11VsthostEditor, AForeignPluginsEditorIsShownAtItsSize) {
         for (int x = 0; x < width; ++x) differing += (pixels[y * stridePixels + x] & 0xFFFFFF) != (pixels[0] & 0xFFFFFF);
     cairo_surface_destroy(shot);
     EXPECT_GT(differing, width * height / 10) << "the editor drew something";
+}
+
+// The picture's pixels as 0xRRGGBB, row by row; empty when it cannot be read.
+std::vector<uint32_t> ReadPng(const std::string& path, int& width) {
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
+    std::vector<uint32_t> pixels;
+    width = 0;
+    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(shot);
+        width = cairo_image_surface_get_width(shot);
+        const int height = cairo_image_surface_get_height(shot), stride = cairo_image_surface_get_stride(shot);
+        const unsigned char* data = cairo_image_surface_get_data(shot);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x] &
+                                 0xFFFFFF);
+    }
+    cairo_surface_destroy(shot);
+    return pixels;
+}
+
+// A click through XTest on the tool bar's wave button opens the wave panel over the wave
+// view. The picture with the panel open stays in the build folder.
+TEST(X11VsthostEditor, AClickOnTheWaveButtonShowsTheWavePanel) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    const std::string closed = std::string(BROVANTA_BUILD_DIR) + "/editor-wave-panel-closed.png";
+    const std::string open = std::string(BROVANTA_BUILD_DIR) + "/editor-wave-panel.png";
+    std::remove(closed.c_str());
+    std::remove(open.c_str());
+    ASSERT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot " + closed + " --after 500"), 0);
+
+    int status = -1;
+    std::thread host([&] { status = RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot " + open + " --after 2500"); });
+    Window window = 0;
+    EXPECT_TRUE(WaitFor([&] { return (window = FindTopLevelWindow(display, "vsthost: Brovanta")) != 0; }));
+    if (window) {
+        // The form's sbWaveProp: the tool bar at the form's left, the button at (2, 132), 27 x 27.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 15, 145, &x, &y, &child);
+        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+    }
+    host.join();
+    XCloseDisplay(display);
+    ASSERT_EQ(status, 0);
+
+    int width = 0, openWidth = 0;
+    const std::vector<uint32_t> before = ReadPng(closed, width), after = ReadPng(open, openWidth);
+    ASSERT_EQ(width, vEditor::kWidth);
+    ASSERT_EQ(before.size(), after.size());
+    // The panel stands at (0, 128) of the area right of the 31-pixel tool bar, 300 x 220.
+    int changed = 0;
+    for (int py = 128; py < 348; ++py)
+        for (int px = 31; px < 331; ++px) changed += before[py * width + px] != after[py * width + px];
+    EXPECT_GT(changed, 300 * 220 / 4) << "the wave panel covers its place";
+    int outside = 0;
+    for (int py = 400; py < 600; ++py)
+        for (int px = 0; px < 600; ++px) outside += before[py * width + px] != after[py * width + px];
+    EXPECT_LT(outside, 600 * 200 / 20) << "the rest of the form stays";
 }
 
 }  // namespace

@@ -93,10 +93,11 @@ void TSpeedButton::Paint() {
     // A button that stays down shows a lighter face, as the classic scheme draws it.
     c.Brush.Color = down_ && !(held_ && inside_) ? clBtnHighlight : Color();
     c.FillRect(face);
+    const int shift = pressed ? 1 : 0;
+    if (Glyph) c.Draw((Width() - Glyph->Width()) / 2 + shift, (Height() - Glyph->Height()) / 2 + shift, *Glyph);
     c.Font = *Font();
     if (!Enabled()) c.Font.Color = clBtnShadow;
     c.Brush.Style = bsClear;
-    const int shift = pressed ? 1 : 0;
     const int x = (Width() - c.TextWidth(caption_)) / 2 + shift;
     const int y = (Height() - c.TextHeight(caption_)) / 2 + shift;
     c.TextRect(face, x, y, caption_);

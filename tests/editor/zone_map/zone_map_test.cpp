@@ -197,6 +197,7 @@ TEST_F(ZoneMap, APressOnAnUnselectedZoneDoesNothingUntilADoubleClickSelectsIt) {
 
 TEST_F(ZoneMap, ARightClickOpensTheZoneMenuOnlyWithAnActiveZoneAndNoModifier) {
     Show({{40, 59, 0, 127}});
+    form->SelectPat(nullptr);  // the wave panel selected the current wave's zone
     int opened = 0;
     form->popmOnWS->OnPopup = [&](TObject*) { ++opened; };
     auto click = [&](TShiftState s, int moveBy) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -180,6 +181,28 @@ TEST_F(DelayedLoad, TheEditorsLoadReadsAtOnce) {
     EXPECT_EQ(sample->GetLength(), 8000);
     EXPECT_EQ(sample->header.GetBaseNote(), 60);
     EXPECT_FALSE(play.sampler.LoadDelayedSample(*sample->owner, *sample)) << "it has data already";
+}
+
+// One loader per sample: while the worker reads a sample (with the gate let go), the
+// editor's load leaves it to the worker; a sample only asked for is loaded by the editor,
+// and the worker then finds it loaded.
+TEST_F(DelayedLoad, TheEditorLeavesASampleTheWorkerReadsToIt) {
+    ASSERT_NE(sample, nullptr);
+    vInstr& instr = *play.sampler.ownLibrary->GetInstr(0, 0);
+    {
+        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        ASSERT_TRUE(vSampleReads::Request(sample));  // a note asks
+        ASSERT_EQ(vSampleReads::Next(), sample);      // the worker takes it
+        EXPECT_FALSE(play.sampler.LoadDelayedSample(instr, *sample));
+        EXPECT_TRUE(sample->IsUnloaded()) << "no second read of a sample being read";
+        vSampleReads::Finish();
+        ASSERT_TRUE(vSampleReads::Request(sample));  // asked again, not yet taken
+        EXPECT_TRUE(play.sampler.LoadDelayedSample(instr, *sample));
+    }
+    EXPECT_FALSE(sample->IsUnloaded());
+    WaitForWorker();
+    EXPECT_EQ(sample->GetLength(), 8000) << "the worker kept the editor's data";
+    EXPECT_FALSE(play.sampler.LoadDelayedSample(instr, *sample)) << "loaded once";
 }
 
 }  // namespace

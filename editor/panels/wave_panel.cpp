@@ -1,0 +1,102 @@
+// The wave panel: the current wave's facts and its note shift and volumes. Edits are stored
+// whole: voices read these fields while they play.
+#include <cmath>
+
+#include "controls/knobs/knob.h"
+#include "editor/main_form/main_core.h"
+#include "editor/main_form/main_form.h"
+#include "editor/curve_editor/curve_editor_form.h"
+#include "editor/spectrum/fft_form.h"
+#include "editor/zone_map/ws_pat.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "engine/library/lib_joiner.h"
+#include "instruments/live_edit/whole_field.h"
+#include "instruments/samples/sample.h"
+
+namespace {
+
+AnsiString Decimal(long long value) { return AnsiString(std::to_string(value).c_str()); }
+
+void ShowKnobValue(TfrmMain& form, TKnob* knob, TLabel* label, double v) {
+    AnsiString text;
+    form.DescribeKnobValue(knob, text, v);
+    label->SetCaption(text);
+}
+
+}  // namespace
+
+void TfrmMain::RefreshUsedCount() {
+    const vSample* sample = GetCurrentSample();
+    if (!sample) return;
+    const AnsiString text = Decimal(ReadWhole(sample->usage));
+    if (lbUsedCount->Caption() != text) lbUsedCount->SetCaption(text);
+}
+
+void TfrmMain::RefreshWaveProps() {
+    Core->Updating = 1;
+    if (Sampler) SetKnobFromModel(knbQuality, Sampler->hardSet.tickLength);
+    ShowBaseToneName();
+    vInstr* instr = GetShownInstr();
+    const int index = CurWave < 0 ? 0 : CurWave;
+    vSample* sample = instr && index < instr->SampleTableLength() ? instr->GetSample(index) : nullptr;
+    if (sample) {
+        RefreshUsedCount();
+        if (WaveEd) {
+            WaveEd->SetWave(sample->GetName(), sample);
+            WaveEd->SetValueRange(1, -1);
+        }
+        lbWaveName->SetCaption(sample->GetName());
+        lbWaveOrFreq->SetCaption(Decimal(sample->header.rate));
+        lbSamCount->SetCaption(Decimal(sample->GetLength()));
+        lbChanCount->SetCaption(Decimal(sample->header.channels));
+        SetKnobFromModel(knbWaveFreqShift, sample->header.freqShift);
+        // Once more, so that the label and the note line follow an unchanged value too.
+        double shift = sample->header.freqShift;
+        knbWaveFreqShiftChanging(knbWaveFreqShift->TrackVal(), shift);
+        SetKnobFromModel(knbWaveDefVol, sample->header.defaultVolume);
+        SetKnobFromModel(knbWaveVol, sample->header.volume);
+        UpdateUndoCaption(false);
+        for (int i = 0; i < Pats.GetCount(); ++i)
+            if (Pats[i]->Sample == sample) {
+                SelectPat(Pats[i]);
+                break;
+            }
+        sbDoCalcFFTClick(Fft);
+    } else {
+        lbWaveName->SetCaption("None");
+        for (TLabel* label : {lbWaveOrFreq, lbSamCount, lbChanCount, lbWaveFreqShift, lbWaveDefVol, lbWaveVol})
+            label->SetCaption("-");
+        for (TKnob* knob : {knbWaveFreqShift, knbWaveDefVol, knbWaveVol}) SetKnobFromModel(knob, 0);
+        lbUsedCount->SetCaption("0");
+        if (WaveEd) WaveEd->SetWave("", nullptr);
+        UpdateUndoCaption(false);
+    }
+    if (vLibJoiner* hub = GetLibJoiner()) hub->ClearWatchedVoices();
+    Core->Updating = 0;
+}
+
+void TfrmMain::knbWaveFreqShiftChanging(TObject* Sender, double& v) {
+    vSample* sample = GetCurrentSample();
+    if (!sample || Sender != knbWaveFreqShift->TrackVal()) return;
+    WriteWhole(sample->header.freqShift, static_cast<float>(v));
+    Core->SetModified(1);
+    ShowKnobValue(*this, knbWaveFreqShift, lbWaveFreqShift, v);
+    if (Fft)
+        Fft->ctNF->Value = 27.5 * std::pow(2.0, (v + sample->header.baseValue) / 12.0);
+}
+
+void TfrmMain::knbWaveDefVolChanging(TObject* Sender, double& v) {
+    vSample* sample = GetCurrentSample();
+    if (!sample || Sender != knbWaveDefVol->TrackVal()) return;
+    WriteWhole(sample->header.defaultVolume, static_cast<float>(v));
+    Core->SetModified(1);
+    ShowKnobValue(*this, knbWaveDefVol, lbWaveDefVol, v);
+}
+
+void TfrmMain::knbWaveVolChanging(TObject* Sender, double& v) {
+    vSample* sample = GetCurrentSample();
+    if (!sample || Sender != knbWaveVol->TrackVal()) return;
+    WriteWhole(sample->header.volume, static_cast<float>(v));
+    Core->SetModified(1);
+    ShowKnobValue(*this, knbWaveVol, lbWaveVol, v);
+}

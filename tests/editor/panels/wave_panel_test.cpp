@@ -1,0 +1,158 @@
+#include <cmath>
+
+#include "controls/charts/chart_ext.h"
+#include "controls/knobs/knob.h"
+#include "editor/form_fixture.h"
+#include "editor/curve_editor/curve_editor_form.h"
+#include "editor/spectrum/fft_form.h"
+#include "engine/library/lib_joiner.h"
+
+namespace {
+
+using editor_testing::FormTest;
+using editor_testing::WriteWave;
+
+std::string Text(TLabel* label) { return label->Caption().c_str(); }
+
+class WavePanel : public FormTest {
+protected:
+    vSample* AddWave(vInstr* instr, int index, uint32_t frames, uint16_t channels, uint32_t rate) {
+        const std::string path = files.file("w" + std::to_string(index) + ".wav");
+        WriteWave(path, frames, channels, rate);
+        return instr->LoadWave(index, path.c_str(), nullptr, nullptr, 0);
+    }
+};
+
+TEST_F(WavePanel, WithoutAnInstrumentThePanelShowsPlaceholders) {
+    Open();
+    form->knbWaveVol->TrackVal()->UpdateValue(0.7);
+    form->knbWaveFreqShift->TrackVal()->UpdateValue(-20);
+    form->RefreshWaveProps();
+    EXPECT_EQ(Text(form->lbWaveName), "None");
+    for (TLabel* label : {form->lbWaveOrFreq, form->lbSamCount, form->lbChanCount, form->lbWaveFreqShift,
+                          form->lbWaveDefVol, form->lbWaveVol})
+        EXPECT_EQ(Text(label), "-") << label->Name().c_str();
+    EXPECT_EQ(Text(form->lbUsedCount), "0");
+    EXPECT_EQ(form->knbWaveFreqShift->TrackVal()->GetValue(), 0.0);
+    EXPECT_EQ(form->knbWaveVol->TrackVal()->GetValue(), 0.0);
+    EXPECT_EQ(form->WaveEd->Sample, nullptr);
+    EXPECT_EQ(form->Core->Updating, 0);
+}
+
+TEST_F(WavePanel, ASampleFillsThePanelAndItsKnobsWriteTheSample) {
+    vInstr* piano = Place(0, 0, "piano");
+    vSample* sample = AddWave(piano, 0, 3000, 2, 22050);
+    ASSERT_NE(sample, nullptr);
+    sample->header.volume = 0.5f;
+    sample->usage = 7;
+    Open();
+    EXPECT_EQ(Text(form->lbWaveName), "w0.wav");
+    EXPECT_EQ(Text(form->lbWaveOrFreq), "22050");
+    EXPECT_EQ(Text(form->lbSamCount), "3000");
+    EXPECT_EQ(Text(form->lbChanCount), "2");
+    EXPECT_EQ(Text(form->lbUsedCount), "7");
+    EXPECT_EQ(Text(form->lbWaveVol), "0.50");
+    EXPECT_EQ(form->WaveEd->Sample, sample);
+
+    form->knbWaveVol->TrackVal()->SetValue(0.25);
+    form->knbWaveDefVol->TrackVal()->SetValue(0.75);
+    EXPECT_FLOAT_EQ(sample->header.volume, 0.25f);
+    EXPECT_FLOAT_EQ(sample->header.defaultVolume, 0.75f);
+    EXPECT_EQ(Text(form->lbWaveVol), "0.25");
+    EXPECT_EQ(piano->bodyModified, 1);
+
+    sample->usage = 9;
+    form->EditorIdle();
+    EXPECT_EQ(Text(form->lbUsedCount), "9") << "the idle pass follows the count";
+}
+
+// The spectrum's note line: 27.5 Hz x 2^((note shift + stored base value) / 12), also when
+// a refresh finds the knob already at the sample's note shift.
+TEST_F(WavePanel, TheNoteShiftMovesTheSpectrumNoteLine) {
+    vInstr* piano = Place(0, 0, "piano");
+    vSample* sample = AddWave(piano, 0, 100, 1, 44100);
+    sample->header.baseValue = 48;
+    auto* fft = new TfrmFFT(form);
+    form->Fft = fft;
+    Open();
+    EXPECT_NEAR(fft->ctNF->Value, 440.0, 1e-9);
+    form->knbWaveFreqShift->TrackVal()->SetValue(12);
+    EXPECT_NEAR(fft->ctNF->Value, 880.0, 1e-9);
+    EXPECT_FLOAT_EQ(sample->header.freqShift, 12.0f);
+
+    form->lbWaveFreqShift->SetCaption("stale");
+    fft->ctNF->Value = 0;
+    form->RefreshWaveProps();
+    EXPECT_EQ(Text(form->lbWaveFreqShift), "12.00") << "rewritten at an unchanged value";
+    EXPECT_NEAR(fft->ctNF->Value, 880.0, 1e-9);
+}
+
+// The pointers read the hub's published views: a voice of another sample or profile shows
+// none; a voice at a known frame puts the red pointer at that time's column.
+TEST_F(WavePanel, PlayPointersStandWhereThePublishedVoicesPlay) {
+    vInstr* piano = Place(0, 0, "piano");
+    vSample* shown = AddWave(piano, 0, 44100, 1, 44100);
+    vSample* other = AddWave(piano, 1, 44100, 1, 44100);
+    Open();
+    vLibJoiner* hub = GetLibJoiner();
+    ASSERT_NE(hub, nullptr);
+    TChartExt* waveChart = form->WaveEd->chCurves;
+    waveChart->SetBounds(0, 0, 400, 200);
+    waveChart->BottomAxis()->SetMinMax(0, 1);
+    waveChart->Repaint();
+
+    WInst voice;
+    hub->watchedVoices[2].store(&voice);
+    vLibJoiner::vWatchedView& view = hub->watchedViews[2];
+    view.sample.store(other);
+    view.frame.store(11025);
+    TRect rect;
+    EXPECT_FALSE(form->GetWavePlayPointer(2, rect)) << "another sample";
+    view.sample.store(shown);
+    ASSERT_TRUE(form->GetWavePlayPointer(2, rect));
+    EXPECT_EQ(rect.Left, waveChart->BottomAxis()->CalcXPosValue(0.25) - 1);
+    EXPECT_GT(waveChart->BottomAxis()->CalcXPosValue(0.25), waveChart->BottomAxis()->CalcXPosValue(0.0));
+    EXPECT_EQ(rect.Top, 0);
+    EXPECT_FALSE(form->GetWavePlayPointer(3, rect)) << "an empty slot";
+    EXPECT_FALSE(form->GetWavePlayPointer(8, rect)) << "no such slot";
+
+    // The green pointer: position x scale on the bottom axis, value - 8 on the value axis.
+    form->CurveInsts = sampler.GetCurveInsts(1);
+    view.profile.store(0);
+    view.activeCurves.store(1);
+    view.curvePosition[0].store(0.5);
+    view.curveValue[0].store(0.75f);
+    TChartExt* curveChart = form->CurveEd->chCurves;
+    curveChart->SetBounds(0, 0, 300, 150);
+    curveChart->BottomAxis()->SetMinMax(0, 2);
+    curveChart->LeftAxis()->SetMinMax(0, 1);
+    curveChart->Repaint();
+    ASSERT_TRUE(form->GetProfilePlayPointer(2, rect));
+    EXPECT_EQ(rect.Left, curveChart->BottomAxis()->CalcXPosValue(0.5) - 1);
+    EXPECT_EQ(rect.Top, curveChart->LeftAxis()->CalcYPosValue(0.75) - 8);
+    EXPECT_EQ(rect.Bottom - rect.Top, 16);
+    view.profile.store(1);
+    EXPECT_FALSE(form->GetProfilePlayPointer(2, rect)) << "another profile";
+    view.profile.store(0);
+    view.activeCurves.store(2);
+    EXPECT_FALSE(form->GetProfilePlayPointer(2, rect)) << "the volume curve is off for this voice";
+
+    form->RefreshWaveProps();
+    EXPECT_EQ(hub->watchedVoices[2].load(), nullptr) << "a refresh clears the watched slots";
+}
+
+// The pointer is a 2-pixel line one pixel in from the rectangle's left edge.
+TEST_F(WavePanel, PointersAreDrawnAsTwoPixelLines) {
+    TBitmap bitmap;
+    bitmap.SetSize(10, 20);
+    bitmap.Canvas()->Brush.Color = clWhite;
+    bitmap.Canvas()->FillRect(TRect{0, 0, 10, 20});
+    TfrmMain::DrawWavePlayPointer(bitmap.Canvas(), TRect{3, 0, 6, 20});
+    EXPECT_EQ(bitmap.Canvas()->Pixel(4, 10), clRed);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(7, 10), clWhite);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(2, 10), clWhite);
+    TfrmMain::DrawProfilePlayPointer(bitmap.Canvas(), TRect{6, 0, 9, 20});
+    EXPECT_EQ(bitmap.Canvas()->Pixel(7, 10), clGreen);
+}
+
+}  // namespace
