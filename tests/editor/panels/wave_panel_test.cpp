@@ -125,11 +125,13 @@ TEST_F(WavePanel, PlayPointersStandWhereThePublishedVoicesPlay) {
     TChartExt* curveChart = form->CurveEd->chCurves;
     curveChart->SetBounds(0, 0, 300, 150);
     curveChart->BottomAxis()->SetMinMax(0, 2);
-    curveChart->LeftAxis()->SetMinMax(0, 1);
+    TChartAxis* valueAxis = form->CurveEd->ValueAxis();
+    ASSERT_NE(valueAxis, nullptr);
+    valueAxis->SetMinMax(0, 1);
     curveChart->Repaint();
     ASSERT_TRUE(form->GetProfilePlayPointer(2, rect));
-    EXPECT_EQ(rect.Left, curveChart->BottomAxis()->CalcXPosValue(0.5) - 1);
-    EXPECT_EQ(rect.Top, curveChart->LeftAxis()->CalcYPosValue(0.75) - 8);
+    EXPECT_EQ(rect.Left, curveChart->BottomAxis()->CalcXPosValue(0.5 * form->CurveEd->CurveXScale()) - 1);
+    EXPECT_EQ(rect.Top, valueAxis->CalcYPosValue(0.75) - 8);
     EXPECT_EQ(rect.Bottom - rect.Top, 16);
     view.profile.store(1);
     EXPECT_FALSE(form->GetProfilePlayPointer(2, rect)) << "another profile";
