@@ -160,6 +160,16 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
         execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    // A failed assertion leaves early: the window must not outlive the test (it would hold
+    // the test runner's output open).
+    struct ChildGuard {
+        pid_t pid;
+        ~ChildGuard() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } guard{child};
     Window shown = 0;
     for (int i = 0; i < 100 && !shown; ++i, Wait(50)) shown = FindBookWindow(display);
     ASSERT_NE(shown, 0u) << "cellview shows no window";
@@ -214,6 +224,7 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
+    guard.pid = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     XSync(display, False);
     EXPECT_EQ(FindBookWindow(display), 0u);
