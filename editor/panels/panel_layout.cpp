@@ -6,6 +6,7 @@
 #include "controls/knobs/knob.h"
 #include "editor/main_form/main_form.h"
 #include "platform/vcl/graphics/graphics.h"
+#include "platform/vcl/graphics/image.h"
 
 namespace {
 
@@ -51,6 +52,53 @@ TBitmap* Picture(TColor color, bool on) {
     canvas.Brush.Color = on ? color : clWhite;
     canvas.Rectangle(3, 3, 13, 13);
     return bitmap;
+}
+
+
+// An image of the size, white, owned by the form.
+TImage* BlankImage(TComponent* owner, int width, int height) {
+    auto* image = new TImage(owner);
+    TBitmap* bitmap = image->Picture()->Bitmap();
+    bitmap->SetSize(width, height);
+    bitmap->Canvas()->Brush.Color = clWhite;
+    bitmap->Canvas()->FillRect(TRect{0, 0, width, height});
+    image->SetBounds(0, 0, width, height);
+    return image;
+}
+
+// A horizontal slider's pictures at its size: a track of two parts (a navy bar before the
+// thumb, a grey one after) and an 8-pixel thumb, kept clear of the track's ends. A left press
+// anywhere sets the track value from the pointer; a drag of the thumb moves it.
+void GiveSliderPictures(TComponent* owner, TKnob* knob) {
+    constexpr int kThumb = 8;
+    const int w = knob->Width(), h = knob->Height();
+    TImage* track = BlankImage(owner, w, 2 * h);
+    TCanvas& canvas = *track->Picture()->Bitmap()->Canvas();
+    const int barTop = h / 2 - 2;
+    canvas.Brush.Color = clNavy;
+    canvas.FillRect(TRect{kThumb / 2, barTop, w - kThumb / 2, barTop + 4});
+    canvas.Brush.Color = clSilver;
+    canvas.FillRect(TRect{kThumb / 2, h + barTop, w - kThumb / 2, h + barTop + 4});
+    TImage* thumb = BlankImage(owner, kThumb, h - 2);
+    TCanvas& thumbCanvas = *thumb->Picture()->Bitmap()->Canvas();
+    thumbCanvas.Pen.Color = clBlack;
+    thumbCanvas.Brush.Color = clGray;
+    thumbCanvas.Rectangle(0, 0, kThumb, h - 2);
+
+    knob->SetTrackOrientation(orHorizontal);
+    knob->SetDualTrackImage(true);
+    knob->SetTrackImage(track);
+    knob->SetKnobImagesOrientation(orVertical);
+    knob->SetForcedKnobCount(1);
+    knob->SetKnobImages(thumb);
+    const double margin = static_cast<double>(kThumb / 2) / w;
+    knob->SetTrackBegOffPos(margin);
+    knob->SetTrackEndOffPos(margin);
+    TKnobParamValueHolder* value = knob->TrackVal();
+    value->MouseXYDependency = mdX;
+    value->ShiftStateToChange = ssLeft;
+    // A press on the thumb acts on the track value.
+    knob->KnobVal()->SubstParamID = kpiTrackVal;
 }
 
 }  // namespace
@@ -166,6 +214,7 @@ void TfrmMain::BuildPropertyPanels() {
     for (TKnob* knob : {knbNoteFade, knbGlideSpeed, knbFreqShiftScale, knbNotePanRandOff, knbNotePanRandScale,
                         knbQuality, knbInstrFreqShift, knbWaveFreqShift, knbWaveDefVol, knbWaveVol}) {
         knob->TrackVal()->SetStep(0.05);
+        GiveSliderPictures(this, knob);
         knob->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState shift, int x, int y) {
             knbNoteFadeMouseUp(s, b, shift, x, y);
         };

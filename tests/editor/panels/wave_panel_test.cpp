@@ -6,6 +6,7 @@
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/spectrum/fft_form.h"
 #include "engine/library/lib_joiner.h"
+#include "platform/win/windows/window_messages.h"
 
 namespace {
 
@@ -64,6 +65,41 @@ TEST_F(WavePanel, ASampleFillsThePanelAndItsKnobsWriteTheSample) {
     sample->usage = 9;
     form->EditorIdle();
     EXPECT_EQ(Text(form->lbUsedCount), "9") << "the idle pass follows the count";
+}
+
+// The panel's sliders take the mouse: a drag of the thumb follows the pointer, a drag
+// started on the track jumps to it, both through the changing handler into the sample.
+TEST_F(WavePanel, DraggingTheGlobalVolumeSliderWritesTheSample) {
+    vInstr* piano = Place(0, 0, "piano");
+    vSample* sample = AddWave(piano, 0, 100, 1, 44100);
+    sample->header.volume = 0.25f;
+    Open();
+    form->sbWaveProp->SetDown(true);
+    form->sbWaveProp->OnClick(form->sbWaveProp);
+    TKnob* knob = form->knbWaveVol;
+    ASSERT_TRUE(knob->Visible() && form->pnlWaveProp->Visible());
+    knob->DrawAll();  // as the panel's first paint does
+    const int w = knob->Width(), y = knob->Height() / 2;
+    auto at = [](int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); };
+    auto xOf = [w](double value) { return static_cast<int>(4 + value * (w - 8)); };
+
+    const TPoint thumb = knob->ThumbCentre();
+    EXPECT_NEAR(thumb.X, xOf(0.25), 1);
+    SendMessageA(knob->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(thumb.X, y));
+    SendMessageA(knob->Handle(), WM_MOUSEMOVE, MK_LBUTTON, at(thumb.X + xOf(0.5) - xOf(0), y));
+    SendMessageA(knob->Handle(), WM_LBUTTONUP, 0, at(thumb.X + xOf(0.5) - xOf(0), y));
+    EXPECT_NEAR(sample->header.volume, 0.75f, 0.05f);
+    EXPECT_EQ(Text(form->lbWaveVol), "0.75");
+    EXPECT_NEAR(knob->ThumbCentre().X, xOf(0.75), 1) << "the thumb follows";
+
+    SendMessageA(knob->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(xOf(0.1), y));
+    SendMessageA(knob->Handle(), WM_MOUSEMOVE, MK_LBUTTON, at(xOf(0.1), y));
+    SendMessageA(knob->Handle(), WM_LBUTTONUP, 0, at(xOf(0.1), y));
+    EXPECT_NEAR(sample->header.volume, 0.1f, 0.05f) << "on the track";
+    SendMessageA(knob->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(xOf(0.5), y));
+    SendMessageA(knob->Handle(), WM_MOUSEMOVE, MK_LBUTTON, at(w + 40, y));
+    SendMessageA(knob->Handle(), WM_LBUTTONUP, 0, at(w + 40, y));
+    EXPECT_FLOAT_EQ(sample->header.volume, 1.0f) << "clamped at the end";
 }
 
 // The spectrum's note line: 27.5 Hz x 2^((note shift + stored base value) / 12), also when
