@@ -2,17 +2,20 @@
 // edge on the zone map and a zone's end line in the wave editor. The host saves the bank
 // after the editor closes; the saved sample shows both changes. The host's screenshot of the
 // editor (a stereo wave, its zones and the zone map) stays in the build folder.
+// A third drag moves the wave panel's global volume slider; the host's render follows it.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
 
 #include "controls/charts/chart_ext.h"
+#include "controls/knobs/knob.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/form_fixture.h"
 #include "platform/chart/chart.h"
@@ -47,6 +50,34 @@ protected:
         sample->FindZone(0)->SetRange(0, 0, static_cast<int32_t>(0.6 * kFrames));
         sample->GetOrCreateZone(0, 1, vWaveZoneRecord::kPingPong, static_cast<int32_t>(0.2 * kFrames),
                                 static_cast<int32_t>(0.3 * kFrames), static_cast<int32_t>(0.4 * kFrames), 1);
+    }
+    // The root mean square of a float WAVE file's samples; 0 when it holds none.
+    static double Level(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = 12; at + 8 <= bytes.size();) {
+            uint32_t size = 0;
+            std::memcpy(&size, &bytes[at + 4], 4);
+            if (std::string(&bytes[at], 4) != "data") {
+                at += 8 + size + (size & 1);
+                continue;
+            }
+            const size_t count = std::min<size_t>(size, bytes.size() - at - 8) / 4;
+            double sum = 0;
+            for (size_t i = 0; i < count; ++i) {
+                float v = 0;
+                std::memcpy(&v, &bytes[at + 8 + 4 * i], 4);
+                sum += static_cast<double>(v) * v;
+            }
+            return count ? std::sqrt(sum / static_cast<double>(count)) : 0;
+        }
+        return 0;
+    }
+    static int Run(const std::vector<std::string>& arguments) {
+        std::string command = std::string(VSTHOST_EXECUTABLE) + " " + BROVANTA_MODULE + " --quiet";
+        for (const std::string& a : arguments) command += " '" + a + "'";
+        const int status = std::system((command + " > /dev/null 2>&1").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void WriteBank(const std::string& path) {
         void* data = nullptr;
@@ -112,6 +143,65 @@ TEST_F(X11VsthostEditorZones, DraggedZoneEdgeAndZoneEndReachTheSavedSample) {
     ASSERT_NE(sample->FindZone(0), nullptr);
     EXPECT_NEAR(sample->FindZone(0)->record.end, 0.8 * kFrames, 0.02 * kFrames) << "the end line went to 0.8 s";
     EXPECT_NEAR(sample->FindZone(1)->record.end, 0.4 * kFrames, 1) << "the other zone kept its end";
+}
+
+// The wave panel opened with a click on the tool bar, then the global volume slider's thumb
+// dragged from the full volume to a quarter. The host saves the bank and renders a held note
+// after the editor closes: the saved sample has the new volume, and the render is as loud as
+// one of the saved bank and quieter than one of the original. The host's screenshot (the form
+// with the wave panel open) stays in the build folder.
+TEST_F(X11VsthostEditorZones, DraggedGlobalVolumeReachesTheSavedSampleAndTheRender) {
+    if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    PlaceStereoWave();
+    At(0, 0)->GetSample(0)->header.volume = 1.0f;
+    Open();
+    TKnob* knob = form->knbWaveVol;
+    const TPoint origin = form->ClientToScreen({0, 0}), at = knob->ClientToScreen({0, 0});
+    const int w = knob->Width(), y = at.Y - origin.Y + knob->Height() / 2;
+    auto xOf = [&](double value) { return at.X - origin.X + static_cast<int>(4 + value * (w - 8)); };
+    const std::string bank = files.file("bank.fxb"), saved = files.file("saved.fxb");
+    WriteBank(bank);
+    const std::string note = "60:0:0.5";
+    const std::string original = files.file("original.wav"), dragged = files.file("dragged.wav"),
+                      reloadedWave = files.file("saved.wav");
+    ASSERT_EQ(Run({"--load-chunk", bank, "--notes", note, "--out", original}), 0);
+
+    const std::string png = std::string(BROVANTA_BUILD_DIR) + "/editor-wave-volume.png";
+    std::remove(png.c_str());
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--quiet", "--load-chunk", bank.c_str(),
+              "--screenshot", png.c_str(), "--after", "7000", "--save-chunk", saved.c_str(), "--notes", note.c_str(),
+              "--out", dragged.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The tool bar's sbWaveProp at (15, 145) of the window, then the thumb.
+    const std::vector<x11_drags::Drag> drags = {{15, 145, 15, 145}, {xOf(1.0), y, xOf(0.25), y}};
+    const x11_drags::Outcome outcome = x11_drags::DragInWindow("vsthost: Brovanta", drags, 2500);
+    int status = 0;
+    waitpid(host, &status, 0);
+    if (outcome == x11_drags::Outcome::NoDisplay && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest or the host's window did not appear";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::ifstream in(saved, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
+    vSampler reloaded;
+    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    ASSERT_NE(reloaded.ownLibrary->GetInstr(0, 0), nullptr);
+    vSample* sample = reloaded.ownLibrary->GetInstr(0, 0)->GetSample(0);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_NEAR(sample->header.volume, 0.25f, 0.06f) << "the thumb went to a quarter";
+
+    ASSERT_EQ(Run({"--load-chunk", saved, "--notes", note, "--out", reloadedWave}), 0);
+    const double full = Level(original), now = Level(dragged);
+    EXPECT_GT(full, 0.01);
+    EXPECT_LT(now, 0.6 * full) << "the render is quieter";
+    EXPECT_NEAR(now, Level(reloadedWave), 0.02 * full) << "as loud as the saved bank";
 }
 
 }  // namespace
