@@ -179,8 +179,8 @@ void TfrmMain::BuildPropertyPanels() {
     lbSamCount = Label(this, pnlWaveProp, "lbSamCount", "-", 120, 60, 80);
     Label(this, pnlWaveProp, "lbChanCountCaption", "Channels count:", 8, 76, 110);
     lbChanCount = Label(this, pnlWaveProp, "lbChanCount", "-", 120, 76, 60);
-    Label(this, pnlWaveProp, "lbUsedCountCaption", "Used :", 200, 44, 40);
-    lbUsedCount = Label(this, pnlWaveProp, "lbUsedCount", "0", 240, 44, 50);
+    Label(this, pnlWaveProp, "lbUsedCountCaption", "Used :", 200, 60, 40);
+    lbUsedCount = Label(this, pnlWaveProp, "lbUsedCount", "0", 240, 60, 50);
     Label(this, pnlWaveProp, "lbWaveFreqShiftCaption", "Note shift", 8, 100, 90);
     lbWaveFreqShift = Label(this, pnlWaveProp, "lbWaveFreqShift", "-", 220, 116, 60);
     Label(this, pnlWaveProp, "lbWaveDefVolCaption", "Default volume", 8, 140, 90);
