@@ -197,7 +197,7 @@ public:
     void VSort(int column, uint8_t order);
     // A header row from "heading;min width;max width[;SORTBUTTON;image]|..." (see
     // sheet_headed_columns.cpp).
-    void CreateHeadedColumns(const qx& spec, bool replace, int fixedCols);
+    void CreateHeadedColumns(const qx& layout, bool replace, int fixedCols);
 
     // Editing.
     void AddRows(int at, int count, const qx& text);

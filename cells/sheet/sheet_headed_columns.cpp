@@ -1,4 +1,4 @@
-// A header row of captioned columns built from one specification text:
+// A header row of captioned columns built from one layout text:
 //   heading;min width;max width[;SORTBUTTON;image name]|next column|...
 // Widths are numbers cut to integers and kept within 0..10000; a missing or smaller maximum
 // is the minimum. A description without widths takes 10 to 100, as the default "-;10;100".
@@ -24,11 +24,11 @@ int WidthField(const ObjArray<qx>& fields, int i, int otherwise) {
 
 }  // namespace
 
-void vCellEngine::CreateHeadedColumns(const qx& spec, bool replace, int fixedCols) {
+void vCellEngine::CreateHeadedColumns(const qx& layout, bool replace, int fixedCols) {
     std::optional<vPainter<vDisplayDriver<TCanvas>>> painting;
     if (driver) painting.emplace(driver, HostWindow());
     ObjArray<qx> descriptions;
-    qx(spec).SplitToArray(descriptions, "|", false, false);
+    qx(layout).SplitToArray(descriptions, "|", false, false);
     if (descriptions.count == 0) descriptions.Add(qx("-;10;100"));
     const int n = descriptions.count;
     int first = 0;

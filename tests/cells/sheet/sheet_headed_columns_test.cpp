@@ -13,7 +13,7 @@ std::string Text(vCellEngine& sheet, int x, int y) { return sheet.StoredText(x, 
 
 }  // namespace
 
-TEST(SheetHeadedColumns, AnEmptySpecificationGivesTheDefaultColumn) {
+TEST(SheetHeadedColumns, AnEmptyLayoutGivesTheDefaultColumn) {
     vCellEngine sheet;
     sheet.SetGridSize(4, 9);
     sheet.CreateButtonCell(2, 2, "old", "", 1, "");
@@ -60,7 +60,7 @@ TEST(SheetHeadedColumns, DescriptionsMakeHeadingsWidthsAndSortButtons) {
 // Widths that are no numbers, negative, huge or crossed, and descriptions with fewer fields.
 TEST(SheetHeadedColumns, OddWidthsStayWithinBounds) {
     struct {
-        const char* spec;
+        const char* layout;
         int least, most;
     } const cases[] = {
         {"a;abc;-5", 0, 0},      {"a;500;20", 500, 500}, {"a;99999;123456", 10000, 10000},
@@ -69,11 +69,11 @@ TEST(SheetHeadedColumns, OddWidthsStayWithinBounds) {
     };
     for (const auto& c : cases) {
         vCellEngine sheet;
-        sheet.CreateHeadedColumns(qx(c.spec), true, 0);
-        ASSERT_EQ(sheet.ColCount(), 1) << c.spec;
-        EXPECT_GE(sheet.colWidths.Get(0), c.least) << c.spec;
-        EXPECT_LE(sheet.colWidths.Get(0), c.most) << c.spec;
-        EXPECT_EQ(sheet.objects.GetCount(), 0) << c.spec;
+        sheet.CreateHeadedColumns(qx(c.layout), true, 0);
+        ASSERT_EQ(sheet.ColCount(), 1) << c.layout;
+        EXPECT_GE(sheet.colWidths.Get(0), c.least) << c.layout;
+        EXPECT_LE(sheet.colWidths.Get(0), c.most) << c.layout;
+        EXPECT_EQ(sheet.objects.GetCount(), 0) << c.layout;
     }
     vCellEngine sheet;
     sheet.CreateHeadedColumns(qx("||a||"), true, 5);
