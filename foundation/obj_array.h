@@ -216,6 +216,22 @@ public:
         }
     }
 
+    // The active index (visual position -> storage position), or null.
+    Index* ActiveOrder() const { return ActiveIndex(); }
+
+    // Sorts the active index from entry `from` on so that no element is out(element, later
+    // element), as CreateIndex sorts; false, changing nothing, without an active index or
+    // when an entry points past the elements.
+    template <class Out>
+    bool SortActiveOrderFrom(int32_t from, Out out) {
+        Index* index = ActiveIndex();
+        if (!index || from < 0) return false;
+        for (int32_t i = 0; i < index->count; ++i)
+            if (index->data[i] >= static_cast<unsigned int>(this->count)) return false;
+        if (from < index->count) Sort(index->data + from, index->count - from, out);
+        return true;
+    }
+
     bool IsValidIndex(int32_t i) const { return this->count != 0 && IsInRange(i, 0, this->count - 1); }
     void Clear() { this->Resize(0); }
 

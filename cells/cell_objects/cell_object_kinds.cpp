@@ -259,7 +259,7 @@ bool vCellCrArrayObject::ReloadArrayFrom(const TMEM& mem) {
     return true;
 }
 
-bool vCellButtonObject::MouseClick(int, int, int, int, vShiftSet& shift) {
+bool vCellButtonObject::MouseClick(int, int, int column, int row, vShiftSet& shift) {
     if (!owner) return true;
     owner->inObjectEvent = true;
     static constexpr unsigned short kArrowKeys[] = {0, 37, 39, 38, 40};
@@ -269,6 +269,11 @@ bool vCellButtonObject::MouseClick(int, int, int, int, vShiftSet& shift) {
         owner->KeyDown(key, shift, &none);
         key = kArrowKeys[kind];
         owner->KeyUp(key, shift, &none);
+    } else if (kind == kSortKind) {
+        sortOrder = sortOrder == 1 ? 2 : 1;
+        owner->VSort(rect.left, sortOrder);
+        owner->hotPoints[1] = vPoint<int>(column, row);
+        owner->CheckInvalidating(true, false);
     }
     owner->inObjectEvent = false;
     return true;

@@ -23,8 +23,10 @@ public:
     void OwnerDraw(int x, int y, vRect<int>& rect, qx& text, uint16_t state, bool measureOnly) override;
     bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
     bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
-    // An arrow button presses its arrow key on the owner sheet; a sort button is not wired
-    // yet. True: the click is taken.
+    static constexpr CELLBUTTONKIND kSortKind = 5;
+    // An arrow button presses its arrow key on the owner sheet; a sort button turns its
+    // order (1, then 2, then 1 ...), sorts the sheet by its column and marks the clicked
+    // cell as the sort head. True: the click is taken.
     bool MouseClick(int x, int y, int column, int row, vShiftSet& shift) override;
 
     VSORTORDER sortOrder = 0;

@@ -53,7 +53,7 @@ void vCellEngine::GetCellState(int col, int row, uint16_t& state) {
     if (row == markedLine && fixedCol) state |= kCellMarkedLine;
     if (hotPoints.count > 0 && hotPoints[0].X == col && hotPoints[0].Y == row) state |= kCellDropIndicator;
     if (hotPoints.count > 1 && hotPoints[1].X == col && hotPoints[1].Y == row)
-        state |= sortState ? kCellSortDown : kCellSortUp;
+        state |= sortState == 1 ? kCellSortDown : kCellSortUp;
 }
 
 void vCellEngine::PreDrawCell(int col, int row, const vRect<int>& rect, uint16_t state) {

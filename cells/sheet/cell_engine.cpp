@@ -61,7 +61,8 @@ void vCellEngine::RenewGrid() {
     editConfigurator = defaultConfigurator.get();
     pressInFixedCol = pressInFixedRow = resizing = fullRepaint = false;
     EnsureStandardVCellObjects();
-    sortState = ownerSkipPopup = false;
+    sortState = 0;
+    ownerSkipPopup = false;
     updTop = updLeft = updWidth = updHeight = 0;
     lastCursor = TPoint{-1, -1};
     ownerIndex = -1;

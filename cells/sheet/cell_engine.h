@@ -178,6 +178,26 @@ public:
     void MoveRow(int from, int to);
     int GetDataX(int col, bool* hidden);
     int GetDataY(int row, bool* hidden);
+    // The cursor among the stored body columns (rows).
+    int GetDX();
+    int GetDY();
+    // Shows stored column `stored` at visual position `position` of the column order; false,
+    // changing nothing, without an order or outside it. An edited cell at `position` is
+    // carried to `stored`.
+    bool ApplyCellIndex(int position, int stored);
+    // get: order = the visual order of the columns (empty without one), hidden = the stored
+    // hidden flags. set: installs order (an empty one ends the order), then overwrites as
+    // many stored hidden flags as hidden holds. A set order naming a stored position outside
+    // the grid is refused whole: false, nothing changed.
+    bool GetOrderAndHideStateX(vArray<unsigned>& order, vArray<bool>& hidden, bool set);
+    bool GetOrderAndHideStateY(vArray<unsigned>& order, vArray<bool>& hidden, bool set);
+    // Sorts the rows below the fixed ones by the texts of visual column `column` (order 1
+    // ascending, 2 descending, any other leaves them). With row moving whole rows move;
+    // without it only that column's texts do. Sends events 13 and 14.
+    void VSort(int column, uint8_t order);
+    // A header row from "heading;min width;max width[;SORTBUTTON;image]|..." (see
+    // sheet_headed_columns.cpp).
+    void CreateHeadedColumns(const qx& layout, bool replace, int fixedCols);
 
     // Editing.
     void AddRows(int at, int count, const qx& text);
@@ -407,7 +427,8 @@ public:
     TPoint dragStart{};
     vRect<int> dragRect;
     bool ownerActive = false;
-    bool sortState = false;
+    // The order of the last sort (1 ascending, 2 descending), 0 before any.
+    uint8_t sortState = 0;
     vArray<vPoint<int>> hotPoints;
     bool ownerSkipPopup = false;
     bool inObjectEvent = false;

@@ -1,22 +1,8 @@
 // Grid size, cell sizes, hidden rows and columns, visual order and scroll arithmetic.
 #include "cell_engine.h"
+#include "sheet_arrays.h"
 
 #include "platform/win/gdi/gdi.h"
-
-template <class F>
-void vCellEngine::ForEachRowArray(F f) {
-    f(rowHeights);
-    f(vNames);
-    f(rowHidden);
-    for (int32_t i = 0; i < cells.columns.count; ++i) f(cells.columns.data[i]);
-}
-
-template <class F>
-void vCellEngine::ForEachColArray(F f) {
-    f(colWidths);
-    f(colHidden);
-    f(cells.columns);
-}
 
 namespace {
 

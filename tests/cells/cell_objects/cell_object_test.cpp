@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/cell_objects/cell_object_registry.h"
@@ -116,6 +117,33 @@ TEST(CellObject, ArrayViewLaysCellsOutRowByRow) {
     ASSERT_TRUE(view->CreateArrayTo(untouched));
     EXPECT_EQ(untouched.size, 20);
     EXPECT_EQ(static_cast<double>(view->param.GetAsFloat(untouched.data)), 2.5);
+}
+
+// A sort button sorts its column ascending, then descending, and marks the clicked cell.
+TEST(CellObject, SortButtonTurnsItsOrderOnEveryClick) {
+    vCellEngine sheet;
+    OBJEQU_HOLDER holder;
+    holder.AddBreaked("colCount=2;rowCount=4;fixYCount=1;allowHorzMoving=true;");
+    sheet.ConfigureFrom(holder, false);
+    const char* texts[] = {"b", "a", "c"};
+    for (int r = 1; r < 4; ++r) {
+        sheet.SetValue(0, r, qx(std::to_string(r).c_str()));
+        sheet.SetValue(1, r, texts[r - 1]);
+    }
+    sheet.CreateButtonCell(1, 0, "btnSort1", "", vCellButtonObject::kSortKind, "");
+    vCellObject* button = sheet.objects.FindByName("btnSort1");
+    ASSERT_NE(button, nullptr);
+    vShiftSet none;
+    for (const char* expected : {"213", "312"}) {
+        EXPECT_TRUE(button->MouseClick(5, 5, 1, 0, none));
+        std::string shown;
+        for (int r = 1; r < 4; ++r) shown += sheet.StoredText(0, r).c_str();
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(sheet.hotPoints[1].X, 1);
+        EXPECT_EQ(sheet.hotPoints[1].Y, 0);
+        EXPECT_FALSE(sheet.inObjectEvent);
+    }
+    EXPECT_EQ(sheet.sortState, 2);
 }
 
 TEST(CellObject, RectanglesOrderingAndClipping) {

@@ -92,10 +92,12 @@ TEST(CellDrawing, AutocorrectedColumnsTakeTheirWidestCell) {
 }
 
 TEST(CellDrawing, TheSortHeadPointsDownOrUp) {
-    for (bool down : {true, false}) {
+    // The head points down after an ascending sort (order 1) only.
+    for (int order : {1, 2, 0}) {
+        const bool down = order == 1;
         SheetSurface s(100, 40, "colCount=2;rowCount=2;fixYCount=1;");
         s.Sizes(40, 16);
-        s.sheet.sortState = down;
+        s.sheet.sortState = static_cast<uint8_t>(order);
         s.sheet.hotPoints[1] = vPoint<int>(0, 0);
         s.Paint();
         // The arrow spans x 31..38 and y 4..11 in the header cell (0, 0), in a pen 3 pixels
