@@ -2,6 +2,7 @@
 // every key first), the list browser's key, the keyboard's range buttons and its marker.
 #include "controls/charts/chart_ext.h"
 #include "controls/grids/v_string_grid.h"
+#include "controls/knobs/knob.h"
 #include "editor/main_form/main_form.h"
 #include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/frm_dummy.h"
@@ -70,6 +71,9 @@ void TfrmMain::NoteMarkerMoved(int& note) {
     // Voices read the base value while it is dragged.
     WriteWhole(sample->header.baseValue, vSampleHeader::kBaseNoteOrigin - note);
     SetInstrModified(true, true);
+    // The note-shift label and the spectrum's note line follow the new base note.
+    double shift = sample->header.freqShift;
+    knbWaveFreqShiftChanging(knbWaveFreqShift->TrackVal(), shift);
 }
 
 void TfrmMain::sbShowAllOct2Click(TObject*) {

@@ -14,6 +14,7 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/win/system/shell_execute.h"
 
 TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     SetName("frmMain");
@@ -154,6 +155,8 @@ void TfrmMain::InitForHost() {
     CurInstr = 0;
     cbBankSelChange(this);
 }
+
+void TfrmMain::lbGoHomeDblClick(TObject*) { ShellExecuteA(nullptr, "open", kHomeAddress, nullptr, nullptr, 1); }
 
 void TfrmMain::FocusIfPossible() {
     if (Visible() && Enabled() && HandleAllocated()) SetFocus();

@@ -275,6 +275,12 @@ public:
     void SetKnobFromModel(TKnob* knob, double value);
     void imgOpt1Click(TObject* Sender);
     void imgOpt2Click(TObject* Sender);
+    // The instrument's default output pair: the label opens the menu of the sixteen pairs.
+    void lbInstrVstChanClick(TObject* Sender);
+    void N001Click(TObject* Sender);
+    // Opens our home page in the desktop's browser.
+    void lbGoHomeDblClick(TObject* Sender);
+    static constexpr const char* kHomeAddress = "https://brovanta.example.org/";
     void sbSelectCurve2Click(TObject* Sender);
     void miVolCClick(TObject* Sender);
     void sbFilterTypeClick(TObject* Sender);
@@ -370,6 +376,8 @@ public:
         *sbCloseWaveProp, *sbCloseLibProp;
     TCheckBox *cbNeedUserLoop, *cbNeedSustain, *cbTempoSync, *cbRandomPan, *cbRandomPanK;
     TPopupMenu *popmFilterType, *popmOnTrackVal;
+    TPopupMenu* popmTracktSel = nullptr;
+    TLabel* lbGoHome = nullptr;
     TMenuItem *miVolC, *miPanning, *miPitch, *miResFilt, *miFiltType1, *miFiltType2;
     TBitmap *imgCutoffOn, *imgCutoffOff, *imgResOn, *imgResOff, *imgCurveAct, *imgCurveOff;
     // What bbCurveActive shows: the shown curve is on.

@@ -147,6 +147,9 @@ void TfrmMain::BuildLayout() {
     imgMainImg->SetHeight(32);
     lbDebugInfo = MakeLabel(this, imgMainImg, "lbDebugInfo", "0/0", 8, 8);
     lbDebugInfo->Hint = "Polyphony";
+    lbGoHome = MakeLabel(this, imgMainImg, "lbGoHome", "brovanta.example.org", 380, 8);
+    lbGoHome->Hint = "Double click to visit Brovanta home site";
+    lbGoHome->OnDblClick = [this](TObject* s) { lbGoHomeDblClick(s); };
 
     BuildLists();
     BuildToolBar();

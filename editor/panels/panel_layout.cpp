@@ -1,6 +1,8 @@
 // The property panels' controls, built in code: the curve bar under the wave view, the two
 // option pages, the instrument and wave panels' labels, the panels' close buttons and the
 // menus. The places inside the panels are ours.
+#include <string>
+
 #include "controls/charts/chart_ext.h"
 #include "controls/images/imager.h"
 #include "controls/knobs/knob.h"
@@ -169,7 +171,10 @@ void TfrmMain::BuildPropertyPanels() {
     Label(this, pnlInstrProp, "lbInstrFreqShiftCaption", "Note shift", 8, 8, 70);
     lbInstrFreqShift = Label(this, pnlInstrProp, "lbInstrFreqShift", "", 220, 28, 60);
     Label(this, pnlInstrProp, "lbInstrVstChanCaption", "VST channel:", 8, 60, 80);
-    lbInstrVstChan = Label(this, pnlInstrProp, "lbInstrVstChan", "", 92, 60, 40);
+    lbInstrVstChan = Label(this, pnlInstrProp, "lbInstrVstChan", "0", 92, 60, 40);
+    lbInstrVstChan->Cursor = crHandPoint;
+    lbInstrVstChan->Font()->Style << fsUnderline;
+    lbInstrVstChan->OnClick = [this](TObject* s) { lbInstrVstChanClick(s); };
 
     // The wave panel.
     lbWaveName = Label(this, pnlWaveProp, "lbWaveName", "None", 8, 24, 280);
@@ -238,6 +243,12 @@ void TfrmMain::BuildPropertyPanels() {
     miFiltType2 = AddMenuItem(popmFilterType, "miFiltType2", "MoogVar2", [this](TObject* s) { miFiltType1Click(s); });
     miFiltType1->Tag = 0;
     miFiltType2->Tag = 1;
+    popmTracktSel = new TPopupMenu(this);
+    popmTracktSel->SetName("popmTracktSel");
+    const auto twoDigits = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    for (int pair = 0; pair < 16; ++pair)
+        AddMenuItem(popmTracktSel, ("N0" + twoDigits(pair + 1)).c_str(), twoDigits(pair).c_str(),
+                    [this](TObject* s) { N001Click(s); })->Tag = pair;
     popmOnTrackVal = new TPopupMenu(this);
     popmOnTrackVal->SetName("popmOnTrackVal");
     popmOnTrackVal->OnPopup = [this](TObject* s) { popmOnTrackValPopup(s); };

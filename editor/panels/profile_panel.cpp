@@ -1,8 +1,10 @@
 // The profile panel: the curve bar (which curve is shown, the filter type and the filter
-// curve buttons, curve on or off), the two option pages and the instrument's note shift.
+// curve buttons, curve on or off), the two option pages, the instrument's note shift and its
+// default output pair.
 // Edits are stored whole: voices read these fields while they play.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "controls/charts/chart_ext.h"
 #include "controls/forms/update_lock.h"
@@ -326,4 +328,20 @@ void TfrmMain::knbInstrFreqShiftChanging(TObject* Sender, double& v) {
     WriteWhole(instr->header.freqShift, static_cast<float>(v));
     Core->SetModified(1);
     ShowKnobValue(*this, knbInstrFreqShift, lbInstrFreqShift, v);
+}
+
+void TfrmMain::lbInstrVstChanClick(TObject*) {
+    const TPoint at = Mouse->CursorPos();
+    popmTracktSel->Popup(at.X, at.Y);
+}
+
+void TfrmMain::N001Click(TObject* Sender) {
+    const auto* item = dynamic_cast<TMenuItem*>(Sender);
+    if (!item) return;
+    lbInstrVstChan->SetCaption(AnsiString(std::to_string(item->Tag).c_str()));
+    vInstr* instr = GetShownInstr();
+    if (!instr) return;
+    WriteWhole(instr->header.outputPair, static_cast<uint8_t>(item->Tag));
+    instr->UpdateTables();
+    SetInstrModified(true, false);
 }

@@ -84,13 +84,16 @@ TEST_F(PanelEdits, ProfileKnobsBoxesCurveFlagsAndFilterType) {
     });
 }
 
-TEST_F(PanelEdits, NoteShiftsVolumesLockedBeatAndQuality) {
+TEST_F(PanelEdits, NoteShiftsVolumesLockedBeatQualityAndOutputPair) {
     form->CurWave = 1;
     form->RefreshWaveProps();
     Stress([&](int64_t n) {
         const double fraction = static_cast<double>(n % 11) / 10;
         switch (n % 4) {
-            case 0: Turn(form->knbInstrFreqShift, fraction); break;
+            case 0:
+                Turn(form->knbInstrFreqShift, fraction);
+                Choose(form->popmTracktSel->Items()->Items(static_cast<int>(n / 4 % 16)));
+                break;
             case 1:
                 Turn(form->knbWaveFreqShift, fraction);
                 Turn(form->knbWaveDefVol, fraction);

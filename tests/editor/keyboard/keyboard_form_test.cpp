@@ -7,6 +7,7 @@
 #include "controls/charts/chart_ext.h"
 #include "editor/form_fixture.h"
 #include "editor/keyboard/keyboard_form.h"
+#include "editor/spectrum/fft_form.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_tools.h"
@@ -214,6 +215,9 @@ TEST_F(KeyboardMarker, TheMarkersKeyPlaysOnlyBelowItsUpperThird) {
 
 TEST_F(KeyboardMarker, TheDraggedMarkerStaysOnAKeyAndSetsTheBaseNote) {
     TDragPointTool* drag = keyb->ctDragNoteMarker;
+    auto* fft = new TfrmFFT(form);
+    form->Fft = fft;
+    instr->GetSample(0)->header.freqShift = 12;
     chart()->BottomAxis()->SetMinMax(0, 128);
     chart()->RecalcLayout();
     const int x = sx(60.5), y = chart()->RightAxis()->CalcPosValue(0.5);
@@ -224,6 +228,7 @@ TEST_F(KeyboardMarker, TheDraggedMarkerStaysOnAKeyAndSetsTheBaseNote) {
         drag->ChartMouseEvent(cmeUp, mbLeft, 0, to, y);
         EXPECT_EQ(keyb->serNoteMarker->GetxValue(0), kept);
         EXPECT_EQ(instr->GetSample(0)->header.baseValue, base);
+        EXPECT_NEAR(fft->ctNF->Value, 27.5 * std::pow(2.0, (12 + base) / 12.0), 1e-9) << "the note line follows";
         keyb->ShowMarker(60);
     }
     EXPECT_NE(form->UnsavedCount(), 0);

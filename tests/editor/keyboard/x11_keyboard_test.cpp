@@ -1,7 +1,8 @@
 // The piano keyboard and the note keys in the editor's window of a real X server: presses
 // and keys come through XTest, and the notes the keyboard hands to the main form's audition
-// are recorded on their way.
+// are recorded on their way and found again in the engine's event queue.
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "editor/main_form/x11_host.h"
 #include "editor/veditor.h"
 #include "engine/host_interface/editor_factory.h"
+#include "engine/host_interface/tolvsampler.h"
 #include "platform/chart/chart.h"
 
 namespace {
@@ -34,6 +36,19 @@ struct Note {
     bool operator==(const Note&) const = default;
 };
 void PrintTo(const Note& n, std::ostream* os) { *os << (n.on ? "on " : "off ") << n.note << " v" << n.velocity; }
+
+// The notes the editor queued for the audio thread on channel 16, oldest first.
+std::vector<Note> QueuedNotes(const vSampler& sampler) {
+    std::vector<Note> notes;
+    const int count = sampler.editorQueueCount.load();
+    for (int i = 0; i < count; ++i) {
+        const VstMidiEvent& event = sampler.editorQueue.data[(sampler.editorQueueRead + i) % vSampler::kEditorQueueSize];
+        const auto status = static_cast<uint8_t>(event.midiData[0]);
+        if (event.type == kVstMidiType && (status == 0x9F || status == 0x8F))
+            notes.push_back({status == 0x9F, static_cast<uint8_t>(event.midiData[1]), static_cast<uint8_t>(event.midiData[2])});
+    }
+    return notes;
+}
 
 TEST(X11Keyboard, APianoKeyPressAndTheNoteKeysReachTheAudition) {
     X11Host host;
@@ -80,6 +95,9 @@ TEST(X11Keyboard, APianoKeyPressAndTheNoteKeysReachTheAudition) {
         host.Click(press.x, press.y);
         EXPECT_TRUE(idleUntil([&] { return notes.size() >= 2; })) << press.x << "," << press.y;
         EXPECT_EQ(notes, (std::vector<Note>{{true, 61, velocity}, {false, 61, velocity}}));
+        // The audition queued them for the engine: a note-on (0x9F) with the height's velocity.
+        std::vector<Note> queued = notes;
+        EXPECT_EQ(QueuedNotes(sampler), queued);
 
         // The press gave the form the keys: z, the keypad's *, z again.
         notes.clear();
@@ -89,6 +107,8 @@ TEST(X11Keyboard, APianoKeyPressAndTheNoteKeysReachTheAudition) {
         EXPECT_TRUE(idleUntil([&] { return notes.size() >= 5; }));
         EXPECT_EQ(notes, (std::vector<Note>{{true, 48, 127}, {false, 48, 127}, {false, 70, 127}, {true, 60, 127},
                                             {false, 60, 127}}));
+        queued.insert(queued.end(), notes.begin(), notes.end());
+        EXPECT_EQ(QueuedNotes(sampler), queued);
         editor->close();
     }
     InstallEditorFactory(nullptr);

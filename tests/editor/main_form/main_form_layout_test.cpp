@@ -1,9 +1,19 @@
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/keyboard/keyboard_form.h"
 #include "editor/object_library/object_library_form.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/win/system/shell_execute.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -94,6 +104,32 @@ TEST_F(FormTest, TheLinkMarksChangesOnlyOutsideTheLoadingLock) {
     form->NeedRefreshSave = false;
     form->Core->NotifyChanged(0);
     EXPECT_TRUE(form->NeedRefreshSave);
+}
+
+// The home link hands our constant address to the desktop's opener as its one argument.
+TEST_F(FormTest, TheHomeLinkOpensOurAddress) {
+    testing_support::TempDir dir;
+    const std::string opener = dir.file("opener"), record = dir.file("record.txt");
+    std::ofstream(opener) << "#!/bin/sh\n{ echo \"$#\"; for a; do echo \"$a\"; done; } > '" << record << ".part'\n"
+                          << "mv '" << record << ".part' '" << record << "'\n";
+    chmod(opener.c_str(), 0755);
+    SetAddressOpenerForTests(opener.c_str());
+    Open();
+    TLabel* link = form->lbGoHome;
+    link->OnDblClick(link);
+    std::string recorded = "(the opener did not run)";
+    for (int i = 0; i < 500; ++i) {
+        if (std::ifstream in(record); in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            recorded = text.str();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    SetAddressOpenerForTests(nullptr);
+    EXPECT_EQ(recorded, "1\nhttps://brovanta.example.org/\n");
+    EXPECT_EQ(std::string(link->Hint.c_str()), "Double click to visit Brovanta home site");
 }
 
 }  // namespace

@@ -113,4 +113,14 @@ TEST_F(FormTest, TheZoneMapMenuShiftsEveryBaseNote) {
     EXPECT_EQ(piano->GetSample(1)->header.baseValue, 40);
 }
 
+// A knob let go with the left button hands the focus back to the list last entered.
+TEST_F(FormTest, AKnobReleasedWithTheLeftButtonRefocusesTheLastList) {
+    Open();
+    form->SetVisible(true);  // only a shown form takes the focus
+    form->LastFocused = form->sgWList;
+    ASSERT_FALSE(form->sgWList->Focused());
+    form->knbWaveVol->OnMouseUp(form->knbWaveVol, mbLeft, 0, 2, 2);
+    EXPECT_TRUE(form->sgWList->Focused());
+}
+
 }  // namespace

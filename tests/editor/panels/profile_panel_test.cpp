@@ -1,3 +1,6 @@
+#include <string>
+#include <tuple>
+
 #include "controls/charts/chart_ext.h"
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
@@ -172,6 +175,25 @@ TEST_F(ProfilePanel, TheOptionLabelsChooseThePage) {
     form->lbOpt1->OnClick(form->lbOpt1);
     EXPECT_TRUE(form->pnlOpt1->Visible());
     EXPECT_FALSE(form->pnlAddOpt->Visible());
+}
+
+// The output-pair menu: the label shows the tag in decimal, the instrument takes it as its
+// pair and its voices' first output channel follows.
+TEST_F(ProfilePanel, TheOutputPairMenuSetsThePairAndItsChannel) {
+    form->Core->Updating = 0;
+    TMenuItem* menu = form->popmTracktSel->Items();
+    ASSERT_EQ(menu->Count(), 16);
+    for (auto [caption, shown, pair] : {std::tuple{"07", "7", 7}, {"15", "15", 15}, {"00", "0", 0}}) {
+        SCOPED_TRACE(caption);
+        piano->bodyModified = 0;
+        TMenuItem* item = menu->Items(pair);
+        ASSERT_EQ(std::string(item->Caption.c_str()), caption);
+        Chosen(item);
+        EXPECT_EQ(std::string(form->lbInstrVstChan->Caption().c_str()), shown);
+        EXPECT_EQ(piano->header.outputPair, pair);
+        EXPECT_EQ(piano->outputIndex, 2 * pair);
+        EXPECT_EQ(piano->bodyModified, 1);
+    }
 }
 
 }  // namespace
