@@ -64,14 +64,18 @@ protected:
 TEST_F(ClipboardEdits, PlayedInstrumentsCutCopiedAndPastedOverThemselves) {
     Select(form->sgIList, 1, 2);
     form->miCopyIClick(nullptr);
+    // A paste lands at the grid's row, which the selection leaves at its last row.
+    auto paste = [&] {
+        form->sgIList->SetRow(1);
+        form->miPasteIClick(nullptr);
+    };
     Stress([&](int64_t n) {
         Select(form->sgIList, 1, 2);
         switch (n % 3) {
-            case 0: form->miCutIClick(nullptr); break;
+            case 0: form->miCutIClick(nullptr); paste(); break;
             case 1: form->miCopyIClick(nullptr); break;
-            default: form->miPasteIClick(nullptr); break;
+            default: paste(); break;
         }
-        if (n % 3 == 0) form->miPasteIClick(nullptr);
     });
     ASSERT_NE(Played(), nullptr);
     EXPECT_EQ(Played()->samples.GetCount(), 3);
