@@ -115,9 +115,9 @@ void TfrmMain::PasteWaves() {
     vLibJoiner* hub = GetLibJoiner();
     vInstr* instr = GetShownInstr();
     if (!hub || !instr) return;
-    vClipEntries entries = TakeClipboard(*hub, hub->copiedSamples);
-    if (entries.empty()) return;
     const int first = sgWList->Row() - 1;
+    vClipEntries entries = TakeClipboard(*hub, hub->copiedSamples);
+    if (entries.empty() || first < 0) return;
     int slot = first;
     for (auto& entry : entries) {
         if (slot >= 0 && slot < instr->sampleTable.count && instr->GetSample(slot)) instr->DeleteSample(slot);
