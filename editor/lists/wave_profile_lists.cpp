@@ -74,6 +74,12 @@ void TfrmMain::sgWListKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     } else if (Key == VK_DELETE && mods == ssCtrl) {
         miDelWaveClick(nullptr);
         Key = 0;
+    } else if (Key == VK_DELETE && mods == ssShift) {
+        miCutWClick(nullptr);
+        Key = 0;
+    } else if (Key == VK_INSERT && (mods == ssCtrl || mods == ssShift)) {
+        if (mods == ssCtrl) miCopyWClick(nullptr); else miPasteWClick(nullptr);
+        Key = 0;
     } else if (Key == VK_RETURN) {
         if (sgWList->EditorMode() && (sgWList->Options() & goEditing)) {
             CommitCellName(sgWList, "sample");
@@ -92,6 +98,12 @@ void TfrmMain::sgPListKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         Key = 0;
     } else if (Key == VK_DELETE && mods == ssCtrl) {
         miDelProfClick(nullptr);
+        Key = 0;
+    } else if (Key == VK_DELETE && mods == ssShift) {
+        miCutPClick(nullptr);
+        Key = 0;
+    } else if (Key == VK_INSERT && (mods == ssCtrl || mods == ssShift)) {
+        if (mods == ssCtrl) miCopyPClick(nullptr); else miPastePClick(nullptr);
         Key = 0;
     } else if (Key == VK_RETURN) {
         if (sgPList->EditorMode()) CommitCellName(sgPList, "pr");

@@ -2,6 +2,7 @@
 
 #include "main_form.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/live_edit/whole_field.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
 #include "storage/system/message_boxes.h"
@@ -19,7 +20,7 @@ void vMainCore::SetModified(int value) {
     Form->NeedRefreshSave = value != 0;
 }
 
-double vMainCore::GetTickTime() { return Form->Sampler ? Form->Sampler->tickSeconds : 0.0; }
+double vMainCore::GetTickTime() { return Form->Sampler ? ReadWhole(Form->Sampler->tickSeconds) : 0.0; }
 
 void vMainCore::ShowStop(const AnsiString& text) { StopMessage(text, "Stop"); }
 

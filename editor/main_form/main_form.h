@@ -119,6 +119,23 @@ public:
     void sgIListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST<WideString>& names);
     void miOptimizememoryClick(TObject* Sender);
 
+    // The item clipboards (clipboard/): the lists' cut, copy and paste.
+    void CopyInstruments(bool cut);
+    void CopyWaves(bool cut);
+    void CopyProfiles(bool cut);
+    void PasteInstruments();
+    void PasteWaves();
+    void PasteProfiles();
+    void miCutIClick(TObject* Sender);
+    void miCopyIClick(TObject* Sender);
+    void miPasteIClick(TObject* Sender);
+    void miCutWClick(TObject* Sender);
+    void miCopyWClick(TObject* Sender);
+    void miPasteWClick(TObject* Sender);
+    void miCutPClick(TObject* Sender);
+    void miCopyPClick(TObject* Sender);
+    void miPastePClick(TObject* Sender);
+
     // Item files and dialogs (item_files/).
     void SetInstrModified(bool instrument, bool waves);
     bool SaveWaveDialog(vSample* sample);

@@ -295,6 +295,9 @@ void TfrmMain::BuildMenus() {
     AddMenuItem(popmOnIList, "miCreateNewInstr", "Create", [this](TObject* s) { miCreateNewInstrClick(s); });
     AddMenuItem(popmOnIList, "miEditIName", "Edit name (F2)", [this](TObject* s) { miEditINameClick(s); });
     AddMenuItem(popmOnIList, "miDelInstr", "Delete (Ctrl+Del)", [this](TObject* s) { miDelInstrClick(s); });
+    AddMenuItem(popmOnIList, "miCutI", "Cut", [this](TObject* s) { miCutIClick(s); });
+    AddMenuItem(popmOnIList, "miCopyI", "Copy", [this](TObject* s) { miCopyIClick(s); });
+    AddMenuItem(popmOnIList, "miPasteI", "Paste", [this](TObject* s) { miPasteIClick(s); });
     AddMenuItem(popmOnIList, "miSaveInstr", "Save to disk", [this](TObject* s) { miSaveInstrClick(s); });
     AddMenuItem(popmOnIList, "miCreatefromrendered1", "Create from rendered",
                 [this](TObject* s) { miCreatefromrendered1Click(s); });
@@ -308,6 +311,9 @@ void TfrmMain::BuildMenus() {
     AddMenuItem(popmOnWList, "miOpenWave", "Open (Dbl click)", [this](TObject* s) { miOpenWaveClick(s); });
     AddMenuItem(popmOnWList, "miEditWName", "Edit name (F2)", [this](TObject* s) { miEditWNameClick(s); });
     AddMenuItem(popmOnWList, "miDelWave", "Delete (Ctrl + Del)", [this](TObject* s) { miDelWaveClick(s); });
+    AddMenuItem(popmOnWList, "miCutW", "Cut (Shift + Del)", [this](TObject* s) { miCutWClick(s); });
+    AddMenuItem(popmOnWList, "miCopyW", "Copy (Ctrl + Ins)", [this](TObject* s) { miCopyWClick(s); });
+    AddMenuItem(popmOnWList, "miPasteW", "Paste (Shift + Ins)", [this](TObject* s) { miPasteWClick(s); });
     AddMenuItem(popmOnWList, "miSaveW", "Save", [this](TObject* s) { miSaveWClick(s); });
     AddMenuItem(popmOnWList, "miCreatefromrenderedW", "Create from rendered",
                 [this](TObject* s) { miCreatefromrenderedWClick(s); });
@@ -318,6 +324,9 @@ void TfrmMain::BuildMenus() {
     AddMenuItem(popmOnPList, "miCreateProf", "Create", [this](TObject* s) { miCreateProfClick(s); });
     AddMenuItem(popmOnPList, "miEditProfName", "Edit name (F2)", [this](TObject* s) { miEditProfNameClick(s); });
     AddMenuItem(popmOnPList, "miDelProf", "Delete (Ctrl + Del)", [this](TObject* s) { miDelProfClick(s); });
+    AddMenuItem(popmOnPList, "miCutP", "Cut (Shift + Del)", [this](TObject* s) { miCutPClick(s); });
+    AddMenuItem(popmOnPList, "miCopyP", "Copy (Ctrl + Ins)", [this](TObject* s) { miCopyPClick(s); });
+    AddMenuItem(popmOnPList, "miPasteP", "Paste (Shift + Ins)", [this](TObject* s) { miPastePClick(s); });
     AddMenuItem(popmOnPList, "miOpenProf", "Open (Dbl click)", [this](TObject* s) { miOpenProfClick(s); });
     AddMenuItem(popmOnPList, "miSaveP", "Save", [this](TObject* s) { miSavePClick(s); });
     sgPList->PopupMenu = popmOnPList;

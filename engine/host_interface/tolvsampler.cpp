@@ -2,6 +2,7 @@
 
 #include "frm_dummy.h"
 #include "engine/rendering/std_res.h"
+#include "instruments/live_edit/whole_field.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +38,10 @@ void vSampConfig::RecalcTiming() { RecalcTiming(hardSet.tickLength); }
 void vSampConfig::RecalcTiming(int32_t tickLength) {
     for (int32_t& counter : tickCounters) counter = 0;
     const int32_t block = tickLength;
-    tickSeconds = block > 0 && sampleRate > 0
-                      ? std::min(static_cast<double>(block) / sampleRate, kLongestTickSeconds)
-                      : kDefaultTickSeconds;
+    // The editor reads the tick length while the audio thread sets it.
+    WriteWhole(tickSeconds, block > 0 && sampleRate > 0
+                                ? std::min(static_cast<double>(block) / sampleRate, kLongestTickSeconds)
+                                : kDefaultTickSeconds);
     // The product in extended precision: 48000 * (128 / 48000) falls just short of 128,
     // so that tick has 127 samples. At least one sample per tick: the block slicing
     // advances by whole ticks. A tick of at most a second fits in 32 bits at any rate.

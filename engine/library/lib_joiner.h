@@ -114,6 +114,7 @@ public:
     FOBJLIST<mFile> copiedInstruments;  // the editors' shared clipboards
     FOBJLIST<mFile> copiedSamples;
     FOBJLIST<mFile> copiedProfiles;
+    std::mutex clipboardLock;  // guards the three clipboards; never taken by an audio thread
     std::atomic<vInstr*> watchedInstr{nullptr};  // set by the editor; not owned
     std::atomic<WInst*> watchedVoices[kWatchedVoices] = {};
     // What the editor draws of the voice in each watched slot, published by the audio
