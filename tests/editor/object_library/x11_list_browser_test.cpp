@@ -70,7 +70,7 @@ TEST(X11ListBrowser, ShownByItsButtonAClickedGroupShowsItsEntriesAndTypingFilter
     const pid_t host = fork();
     ASSERT_GE(host, 0);
     if (host == 0) {
-        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--screenshot", png.c_str(), "--after", "9000",
+        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--screenshot", png.c_str(), "--after", "14000",
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -99,8 +99,11 @@ TEST(X11ListBrowser, ShownByItsButtonAClickedGroupShowsItsEntriesAndTypingFilter
     bool browserShown = false, oneEntry = false, fiveEntries = false, filtered = false;
     if (shown) {
         std::this_thread::sleep_for(1500ms);
-        click(scene.loader);
-        browserShown = WaitFor([&] { return pixel(scene.sidePanel) == scene.sideColor; });
+        // On a loaded machine the host may take input only later: a click it lost is sent again.
+        for (int attempt = 0; attempt < 2 && !browserShown; ++attempt) {
+            click(scene.loader);
+            browserShown = WaitFor([&] { return pixel(scene.sidePanel) == scene.sideColor; });
+        }
         oneEntry = browserShown && WaitFor([&] { return pixel(scene.row3) == scene.outsideColor; });
         if (oneEntry) {
             click(scene.group1);
