@@ -1,10 +1,14 @@
 #pragma once
 // The host's audio thread of the stress tests: short blocks with a stream of note-ons and
 // note-offs while another thread edits. BROVANTA_STRESS_SECONDS sets the time per edit.
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -72,5 +76,18 @@ private:
     std::atomic<bool> nonFinite{false};
     std::thread thread;
 };
+
+// Runs edit(0), edit(1), ... for SecondsPerEdit() while an audio thread plays the sampler,
+// then checks that both sides ran and that nothing played went non-finite.
+inline void EditWhilePlaying(vSampler& sampler, const std::function<void(int64_t)>& edit, bool outputPairs = false) {
+    AudioThread thread(sampler, outputPairs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
+    int64_t n = 0;
+    while (std::chrono::steady_clock::now() < end) edit(n++);
+    thread.Stop();
+    EXPECT_GT(thread.Blocks(), 0);
+    EXPECT_GT(n, 0);
+    EXPECT_FALSE(thread.SawNonFinite());
+}
 
 }  // namespace stress_testing

@@ -27,7 +27,7 @@ namespace {
 using editor_testing::WriteWave;
 using note_testing::PlayingSampler;
 using stress_testing::AudioThread;
-using stress_testing::SecondsPerEdit;
+using stress_testing::EditWhilePlaying;
 
 class EditorEdits : public testing::Test {
 protected:
@@ -50,14 +50,7 @@ protected:
     }
 
     void Stress(const std::function<void(int64_t)>& edit) {
-        AudioThread thread(play.sampler);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
-        int64_t n = 0;
-        while (std::chrono::steady_clock::now() < end) edit(n++);
-        thread.Stop();
-        EXPECT_GT(thread.Blocks(), 0);
-        EXPECT_GT(n, 0);
-        EXPECT_FALSE(thread.SawNonFinite());
+        EditWhilePlaying(play.sampler, edit);
     }
     vInstr* Played() const { return play.sampler.ownLibrary->GetInstr(0, 0); }
 

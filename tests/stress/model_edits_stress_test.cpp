@@ -36,7 +36,7 @@ using note_testing::NoteOff;
 using note_testing::NoteOn;
 using note_testing::PlayingSampler;
 using stress_testing::AudioThread;
-using stress_testing::SecondsPerEdit;
+using stress_testing::EditWhilePlaying;
 using sampler_testing::ScopedConfigHome;
 
 
@@ -60,14 +60,7 @@ struct ModelEdits : testing::Test {
 
     // Runs the edit in a loop while the audio thread plays the instance.
     void Stress(const std::function<void(int64_t)>& edit, vSampler* audio = nullptr, bool outputPairs = false) {
-        AudioThread thread(audio ? *audio : play.sampler, outputPairs);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
-        int64_t n = 0;
-        while (std::chrono::steady_clock::now() < end) edit(n++);
-        thread.Stop();
-        EXPECT_GT(thread.Blocks(), 0);
-        EXPECT_GT(n, 0);
-        EXPECT_FALSE(thread.SawNonFinite());
+        EditWhilePlaying(audio ? *audio : play.sampler, edit, outputPairs);
     }
 
     ScopedConfigHome home;
