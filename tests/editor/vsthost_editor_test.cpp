@@ -122,17 +122,22 @@ TEST(X11VsthostEditor, AClickOnTheWaveButtonShowsTheWavePanel) {
     std::remove(closed.c_str());
     std::remove(open.c_str());
     ASSERT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot " + closed + " --after 500"), 0);
+    int width = 0, openWidth = 0;
+    const std::vector<uint32_t> before = ReadPng(closed, width);
+    ASSERT_EQ(width, vEditor::kWidth);
 
     int status = -1;
-    std::thread host([&] { status = RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot " + open + " --after 2500"); });
+    std::thread host([&] { status = RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot " + open + " --after 5000"); });
     Window window = 0;
     EXPECT_TRUE(WaitFor([&] { return (window = FindTopLevelWindow(display, "vsthost: Brovanta")) != 0; }));
     if (window) {
         // The form's sbWaveProp: the tool bar at the form's left, the button at (2, 132), 27 x 27.
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        // It is clicked once the form shows it as the closed picture does (a busy host paints late).
         int x = 0, y = 0;
         Window child = 0;
         XTranslateCoordinates(display, window, DefaultRootWindow(display), 15, 145, &x, &y, &child);
+        EXPECT_TRUE(WaitFor([&] { return ScreenPixel(display, x, y) == before[145 * width + 15]; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
@@ -142,9 +147,7 @@ TEST(X11VsthostEditor, AClickOnTheWaveButtonShowsTheWavePanel) {
     XCloseDisplay(display);
     ASSERT_EQ(status, 0);
 
-    int width = 0, openWidth = 0;
-    const std::vector<uint32_t> before = ReadPng(closed, width), after = ReadPng(open, openWidth);
-    ASSERT_EQ(width, vEditor::kWidth);
+    const std::vector<uint32_t> after = ReadPng(open, openWidth);
     ASSERT_EQ(before.size(), after.size());
     // The panel stands at (0, 128) of the area right of the 31-pixel tool bar, 300 x 220.
     int changed = 0;
