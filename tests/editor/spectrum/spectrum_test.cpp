@@ -7,6 +7,8 @@
 #include "editor/spectrum/fft_form.h"
 #include "platform/chart/chart_value_list.h"
 #include "editor/spectrum/pitch_analysis.h"
+#include "platform/win/gdi/gdi_png.h"
+#include "platform/win/windows/window_surface.h"
 #include "platform/chart/chart_series.h"
 #include "platform/vcl/controls/timer.h"
 
@@ -106,6 +108,38 @@ TEST_F(Spectrum, AutoTuneFindsTheStepAtBothRates) {
         EXPECT_NEAR(shift, c.shift, 0.25) << c.frequency << " at " << c.rate;
         EXPECT_NEAR(form->knbWaveFreqShift->TrackVal()->GetValue(), sample->header.freqShift, 1e-6);
     }
+}
+
+// The window's own pixels, 0x00RRGGBB row by row; empty without a surface.
+std::vector<uint32_t> WindowPicture(TForm* window, int& width, int& height) {
+    window->Repaint();
+    PumpWindowMessages();
+    WindowPixels p{};
+    if (!GetWindowSurfacePixels(window->Handle(), &p)) return {};
+    width = p.width;
+    height = p.height;
+    std::vector<uint32_t> picture;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) picture.push_back(p.data[y * p.strideBytes / 4 + x] & 0xFFFFFF);
+    return picture;
+}
+
+// The spectrum of a 440 Hz tone is drawn in the window; the picture stays in the build folder.
+TEST_F(Spectrum, TheWindowDrawsTheSpectrumOfTheCurrentWave) {
+    ShowSine(440, 44100);
+    form->sbShowFFTClick(nullptr);
+    TfrmFFT* window = form->Fft;
+    int width = 0, height = 0;
+    const std::vector<uint32_t> shown = WindowPicture(window, width, height);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(WritePngFile(std::string(BROVANTA_BUILD_DIR) + "/editor-spectrum.png", width, height, shown.data()));
+    window->serFFT->Clear();
+    int emptyWidth = 0, emptyHeight = 0;
+    const std::vector<uint32_t> empty = WindowPicture(window, emptyWidth, emptyHeight);
+    ASSERT_EQ(empty.size(), shown.size());
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != empty[i];
+    EXPECT_GT(differing, 100) << "the spectrum's line is drawn";
 }
 
 TEST_F(Spectrum, UndoZoomShowsTheLowerHalfOfTheSpectrum) {
