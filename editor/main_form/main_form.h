@@ -238,7 +238,7 @@ public:
                  *bbTrim = nullptr;
     vWaveClipboard WaveClipboard;  // the wave editor's cut and copy
 
-    // Pitch analysis, note shifts and the base tone (editor/spectrum/).
+    // Pitch analysis, note shifts and the base tone (editor/pitch/).
     void BuildPitchTools();
     // The spectrum and pitch of the current wave; with display (not null) the spectrum
     // window is made when missing and its series filled. Runs only while it shows.

@@ -6,7 +6,7 @@
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
 #include "editor/curve_editor/curve_editor_form.h"
-#include "editor/spectrum/fft_form.h"
+#include "editor/pitch/fft_form.h"
 #include "editor/zone_map/ws_pat.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/library/lib_joiner.h"

@@ -16,7 +16,7 @@
 #include "platform/chart/chart_tools.h"
 #include "platform/chart/chart.h"
 #include "editor/item_files/profile_files.h"
-#include "editor/spectrum/fft_form.h"
+#include "editor/pitch/fft_form.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/controls/timer.h"
 #include "storage/files/replace_file.h"

@@ -7,7 +7,7 @@
 #include "controls/charts/chart_ext.h"
 #include "editor/form_fixture.h"
 #include "editor/keyboard/keyboard_form.h"
-#include "editor/spectrum/fft_form.h"
+#include "editor/pitch/fft_form.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_tools.h"

@@ -4,7 +4,7 @@
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
 #include "editor/curve_editor/curve_editor_form.h"
-#include "editor/spectrum/fft_form.h"
+#include "editor/pitch/fft_form.h"
 #include "engine/library/lib_joiner.h"
 #include "platform/win/windows/window_messages.h"
 

@@ -4,9 +4,9 @@
 
 #include "controls/knobs/knob.h"
 #include "controls/charts/chart_ext.h"
-#include "editor/spectrum/fft_form.h"
+#include "editor/pitch/fft_form.h"
 #include "platform/chart/chart_value_list.h"
-#include "editor/spectrum/pitch_analysis.h"
+#include "editor/pitch/pitch_analysis.h"
 #include "platform/win/gdi/gdi_png.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/chart/chart_series.h"
@@ -132,7 +132,7 @@ TEST_F(Spectrum, TheWindowDrawsTheSpectrumOfTheCurrentWave) {
     int width = 0, height = 0;
     const std::vector<uint32_t> shown = WindowPicture(window, width, height);
     ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(WritePngFile(std::string(BROVANTA_BUILD_DIR) + "/editor-spectrum.png", width, height, shown.data()));
+    EXPECT_TRUE(WritePngFile(std::string(BROVANTA_BUILD_DIR) + "/editor-frequency-window.png", width, height, shown.data()));
     window->serFFT->Clear();
     int emptyWidth = 0, emptyHeight = 0;
     const std::vector<uint32_t> empty = WindowPicture(window, emptyWidth, emptyHeight);
