@@ -42,12 +42,8 @@ AnsiString TfrmMain::GetRenderedFileName() const { return PluginFolder() + "\\iR
 bool TfrmMain::SaveWaveDialog(vSample* sample) {
     if (!dlgSaveW->Execute()) return false;
     const AnsiString name = dlgSaveW->FileName;
-    if (LowerExtension(name) == ".wav") {
-        sample->SaveWave(name);
-    } else {
-        SaveWholeFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
-    }
-    return true;
+    if (LowerExtension(name) == ".wav") return sample->SaveWave(name);
+    return SaveWholeFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
 }
 
 int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {

@@ -77,6 +77,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     ObjLib->FilesTitle = "Instrument files";
     ObjLib->Masks.Clear();
     for (const char* mask : {"*.wav", "*.aiff", "*.qdi", "*.qdip", "*.pat", "*.xi", "*.iti"}) ObjLib->Masks.Add(mask);
+    HookListDrags();
 
     dlgOpenProf->DefaultExt = "qdip";  // 8
     dlgOpenProf->Filter = "Profile file (*.qdip)|*.qdip";

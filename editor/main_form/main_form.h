@@ -136,8 +136,16 @@ public:
     void miCopyPClick(TObject* Sender);
     void miPastePClick(TObject* Sender);
 
+    // Dragging items from the lists onto the list browser (drag_items/): Ctrl with the left
+    // button starts it; the drop saves the items beside the entry under the drop point.
+    void HookListDrags();
+    void sgWListMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void ObjLibDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void ObjLibDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+
     // Item files and dialogs (item_files/).
     void SetInstrModified(bool instrument, bool waves);
+    // Whether the file was written (false when the dialog was cancelled).
     bool SaveWaveDialog(vSample* sample);
     int LoadFileAsInstr(const AnsiString& path, bool fromListText = false);
     AnsiString GetRenderedFileName() const;

@@ -1,0 +1,119 @@
+// Dragging instruments, waves and profiles from the three lists onto the list browser: each
+// item is offered to be saved beside the file of the entry under the drop point, and the
+// files written join the browser's current group at that row.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "controls/grids/v_string_grid.h"
+#include "drop_proposal.h"
+#include "editor/item_files/profile_files.h"
+#include "editor/main_form/main_form.h"
+#include "editor/object_library/object_library_form.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample.h"
+#include "storage/files/replace_file.h"
+
+namespace {
+
+// A file saved without its wave data would lose it: delayed samples are read first.
+void LoadDelayedSamples(vSampler& sampler, vInstr& instr) {
+    if (!instr.HasDelayedSamples()) return;
+    vSampler& home = sampler.FolderHome(instr);
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
+}
+
+// The selected item indices of a list, top to bottom (the header row left out).
+std::vector<int> SelectedItems(TVStringGrid* grid) {
+    std::vector<int> items;
+    const TGridRect selection = grid->Selection();
+    for (int row = std::max(selection.Top, 1); row <= selection.Bottom; ++row) items.push_back(row - 1);
+    return items;
+}
+
+// The dialog proposes the file's name in its folder.
+void Propose(TSaveDialog* dialog, const AnsiString& proposal) {
+    const std::string path = proposal.str();
+    const size_t slash = path.find_last_of('\\');
+    dialog->FileName = AnsiString(path.substr(slash + 1));
+    if (dialog->InitialDir.IsEmpty()) dialog->InitialDir = AnsiString(path.substr(0, slash));
+}
+
+}  // namespace
+
+void TfrmMain::HookListDrags() {
+    for (TVStringGrid* grid : {sgIList, sgWList, sgPList})
+        grid->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { sgWListMouseMove(s, sh, x, y); };
+    ObjLib->sgOList->OnDragOver = [this](TObject* s, TObject* source, int x, int y, TDragState state, bool& accept) {
+        ObjLibDragOver(s, source, x, y, state, accept);
+    };
+    ObjLib->sgOList->OnDragDrop = [this](TObject* s, TObject* source, int x, int y) { ObjLibDragDrop(s, source, x, y); };
+    ObjLib->OnAcceptFile = [this](TfrmObjLib* s, const AnsiString& path, AnsiString& name, AnsiString& info,
+                                  bool& accept, const TSearchRec& found) {
+        DescribeLibraryItem(s, path, found, accept, info, name);
+    };
+}
+
+void TfrmMain::sgWListMouseMove(TObject* Sender, TShiftState Shift, int, int) {
+    auto* list = dynamic_cast<TVStringGrid*>(Sender);
+    if (list && (Shift & ssLeft) && (Shift & ssCtrl)) list->BeginDrag(true, 3);
+}
+
+void TfrmMain::ObjLibDragOver(TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+    if (Source == sgIList || Source == sgWList || Source == sgPList) Accept = true;
+}
+
+void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
+    if (Source != sgIList && Source != sgWList && Source != sgPList) return;
+    int col = -1, row = -1;
+    ObjLib->sgOList->MouseToCell(X, Y, col, row);
+    vLibObjRec* entry = ObjLib->EntryAtRow(col, row);
+    if (!entry || !ObjLib->Lib.Current) return;
+    const AnsiString folder = DropTargetFolder(*ObjLib->Lib.Current, *entry);
+    if (folder.IsEmpty()) return;  // a bare name: no folder to save beside
+
+    // Only the names of files written join the list.
+    std::vector<AnsiString> written;
+    for (TSaveDialog* dialog : {dlgSaveI, dlgSaveW, dlgSaveP}) dialog->InitialDir = AnsiString();
+    if (Source == sgIList) {
+        vInstrLibrary* library = Library();
+        if (!library || !Sampler) return;
+        dlgSaveI->DefaultExt = "qdi";
+        dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
+        for (const int program : SelectedItems(sgIList)) {
+            vInstr* instr = library->GetInstr(CurBank, program);
+            if (!instr) continue;
+            Propose(dlgSaveI, DropProposal(folder, instr->GetName(), "qdi"));
+            if (!dlgSaveI->Execute()) continue;
+            LoadDelayedSamples(*Sampler, *instr);
+            if (SaveWholeFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; }))
+                written.push_back(dlgSaveI->FileName);
+        }
+    } else if (Source == sgWList) {
+        vInstr* instr = GetShownInstr();
+        if (!instr || !Sampler) return;
+        LoadDelayedSamples(*Sampler, *instr);
+        for (const int index : SelectedItems(sgWList)) {
+            vSample* sample = index < instr->sampleTable.count ? instr->GetSample(index) : nullptr;
+            if (!sample) continue;
+            Propose(dlgSaveW, DropProposal(folder, sample->GetName(), "qdis"));
+            if (SaveWaveDialog(sample)) written.push_back(dlgSaveW->FileName);
+        }
+    } else {
+        vInstr* instr = GetShownInstr();
+        dlgSaveP->DefaultExt = "qdip";
+        dlgSaveP->Filter = "Profile file (*.qdip)|*.qdip";
+        if (!instr) return;
+        for (const int index : SelectedItems(sgPList)) {
+            vProf* profile = index < instr->profileTable.count ? instr->GetProfile(index) : nullptr;
+            if (!profile) continue;
+            Propose(dlgSaveP, DropProposal(folder, GetProfileName(profile), "qdip"));
+            if (!dlgSaveP->Execute()) continue;
+            if (SaveWholeFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; }))
+                written.push_back(dlgSaveP->FileName);
+        }
+    }
+    if (!written.empty()) ObjLib->AddFiles(row, written);
+}
