@@ -226,6 +226,11 @@ TEST_F(ListDrag, CtrlAndTheLeftButtonDragAWaveOntoAnEntry) {
     EXPECT_TRUE(fs::exists(root + "/lib/kick.qdis"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Piano", "Bass", "kick.qdis"}));
     EXPECT_FALSE(form->sgWList->Dragging());
+    // the list no longer follows the pointer once the button is up
+    const TGridRect before = form->sgWList->Selection();
+    const TPoint below = inForm(form->sgWList, form->sgWList->CellRect(1, 3));
+    headless_input::MouseMove(form->Handle(), below.X, below.Y);
+    EXPECT_EQ(form->sgWList->Selection().Bottom, before.Bottom);
 }
 
 }  // namespace
