@@ -1,5 +1,6 @@
 // Items dragged from the lists onto the list browser: saved beside the entry under the drop
 // point through the save dialogs, the files written added to the group at that row.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -231,6 +232,43 @@ TEST_F(ListDrag, CtrlAndTheLeftButtonDragAWaveOntoAnEntry) {
     const TPoint below = inForm(form->sgWList, form->sgWList->CellRect(1, 3));
     headless_input::MouseMove(form->Handle(), below.X, below.Y);
     EXPECT_EQ(form->sgWList->Selection().Bottom, before.Bottom);
+}
+
+}  // namespace
+
+namespace {
+
+// An instrument of a library folder whose wave data was not read yet is saved with it.
+class FolderLibraryDrag : public editor_testing::FormTest {};
+
+TEST_F(FolderLibraryDrag, AnInstrumentIsSavedWithWaveDataNotReadYet) {
+    const fs::path folder = files.path() / "Lib" / "A.grp" / "00.i";
+    fs::create_directories(folder);
+    editor_testing::WriteWave((folder / "Tone.wav").string(), 700);
+    std::snprintf(sampler.pathBlock.path, sizeof sampler.pathBlock.path, "%s", (files.path() / "Lib").c_str());
+    sampler.LoadStartupPath();
+    vInstr* instr = sampler.ownLibrary->GetInstr(0, 0);
+    ASSERT_NE(instr, nullptr);
+    ASSERT_TRUE(instr->HasDelayedSamples());
+    Open();
+    form->Show();
+    form->sbShowLoaderClick(nullptr);
+    const std::string entry = (files.path() / "Lib" / "Piano.wav").string();
+    form->ObjLib->OpenList(AnsiString("<GRP name=\"S\">\nPiano*1 Kb*" + entry + "***1\n</GRP>\n"), false);
+    PumpWindowMessages();
+    form->sgIList->SetRow(1);
+    form->sgIList->SetSelection(TGridRect{1, 1, 1, 1});
+    const std::string saved = (files.path() / "Lib" / "copy.qdi").string();
+    dialogs.PushChoice({AnsiString(saved)});
+    const TRect cell = form->ObjLib->sgOList->CellRect(1, 1);
+    form->ObjLibDragDrop(form->ObjLib->sgOList, form->sgIList, cell.Left + 5, (cell.Top + cell.Bottom) / 2);
+
+    dFile file;
+    vInstr back(&sampler);
+    ASSERT_EQ(file.Assign(AnsiString(saved)), 0);
+    ASSERT_EQ(back.LoadFromFile(file), 1);
+    ASSERT_EQ(back.samples.GetCount(), 1);
+    EXPECT_EQ(back.samples[0]->GetLength(), 700);
 }
 
 }  // namespace
