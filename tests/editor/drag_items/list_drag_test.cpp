@@ -166,12 +166,14 @@ TEST_F(ListDrag, NothingIsAddedForACancelledOrFailedSaveNorForADropOffTheEntries
 
 TEST_F(ListDrag, WavesAndProfilesAreSavedAsTheChosenNameSays) {
     Select(form->sgWList, 1, 4);  // kick.wav, an empty slot, a wave, past the table
+    form->dlgSaveW->InitialDir = AnsiString(root);  // an earlier folder does not count
     dialogs.PushChoice({AnsiString(root + "/lib/kick.wav")});
     dialogs.PushChoice({AnsiString(root + "/lib/second.qdis")});
     DropOnRow(form->sgWList, 2);
     std::vector<FileDialogRequest> shown = dialogs.Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].fileName.str(), "kick.qdis");
+    EXPECT_EQ(shown[0].initialDir.str(), root + "/lib");
     EXPECT_EQ(shown[0].filter.str(), "Sample file (*.qdis)|*.qdis|Wave file|*.wav");
     EXPECT_EQ(browser_testing::ReadText(root + "/lib/kick.wav").substr(0, 4), "RIFF");
     mFile held;
