@@ -1,6 +1,8 @@
 // Adding and deleting rows; cell objects over the grid.
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "cell_engine.h"
+#include "order_edits.h"
+#include "sheet_arrays.h"
 #include "storage/texts/struct_txt_reader.h"
 #include "storage/files/wildcards.h"
 
@@ -26,10 +28,10 @@ void vCellEngine::DeleteRows(int at, int count) {
         count = -count;
     }
     if (at < 0 || count == 0) return;
-    rowHeights.Delete(at, count);
-    vNames.Delete(at, count);
-    rowHidden.Delete(at, count);
-    cells.DeleteRows(at, count);
+    ForEachRowArray([&](auto& array) {
+        OrderBeforeDelete(array, at, count);
+        array.Delete(at, count);
+    });
     rowCount = rowHeights.count;
     CheckSelectionsSize();
 }
