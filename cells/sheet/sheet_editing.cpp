@@ -82,14 +82,15 @@ bool vCellEngine::IsObjectsIntersect(const AnsiString& typeMask, ObjArray<qx>* p
 }
 
 void vCellEngine::SetRowValues(int row, int column, const qx& text, bool skipHidden, char separator) {
+    if (row < 0 || row >= rowCount || column < 0 || column >= colCount) return;
     const char sep[2] = {separator, 0};
     ObjArray<qx> pieces;
     qx(text).SplitToArray(pieces, sep, true, true);
     int c = column;
     for (int32_t i = 0; i < pieces.count; ++i, ++c) {
         if (skipHidden)
-            while (c < colCount && c >= 0 && colHidden.Get(c)) ++c;
-        if (c < 0 || c >= colCount) return;
+            while (c < colCount && colHidden.Get(c)) ++c;
+        if (c >= colCount) return;
         SetValue(c, row, pieces[i]);
     }
 }
