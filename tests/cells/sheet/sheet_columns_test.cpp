@@ -101,6 +101,16 @@ TEST(SheetColumns, DeletingColumnsBackwardsAndBeyondTheEnd) {
     EXPECT_EQ(sheet.ColCount(), 2);
 }
 
+TEST(SheetColumns, AColumnMovedPastTheEndLandsLastWithItsEditedCell) {
+    vCellEngine sheet;
+    Configure(sheet, "colCount=4;rowCount=2;allowVertMoving=true;");
+    Label(sheet);
+    sheet.editCell = TPoint{1, 1};
+    sheet.MoveColumn(1, 100);
+    EXPECT_EQ(Shown(sheet, false), (Texts{"c0", "c2", "c3", "c1"}));
+    EXPECT_EQ(sheet.editCell.X, 3);
+}
+
 // Selections as Ctrl-clicks leave them: in any order, reversed, overlapping, repeated.
 TEST(SheetColumns, DeletingTheSelectionDeletesEachSelectedRowOnce) {
     struct Case {
