@@ -64,6 +64,8 @@ public:
 
     vRect<int> rect;
     vCellEngine* owner = nullptr;
+    // The object of the owner's list that holds this one, -1 for none (the owner's TuneParents).
+    int32_t parentIndex = -1;
     uint8_t sortStyle = 0;
     bool likeButton = false;
     bool ownerDraw = false;

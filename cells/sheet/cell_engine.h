@@ -211,6 +211,31 @@ public:
     void RepaintCells(int left, int top, int right, int bottom);
     void RepaintRow(int row);
 
+    // Columns, deleting the selection, cell-object geometry and control cells
+    // (sheet_columns.cpp, sheet_objects.cpp, sheet_control_cells.cpp). Positions given to
+    // AddCols, DeleteCols and DeleteRows are stored ones; a column (row) order is kept.
+    void AddCols(int at, int count, const qx& text);
+    void DeleteCols(int at, int count);
+    // Deletes the rows (columns) of every selection rectangle, overlapping ones once.
+    void DelSelection(bool rows);
+    // Sets every object's sheet and parent: the smallest other object holding all of it
+    // (of equal rectangles the earlier one in the list holds the later).
+    void TuneParents();
+    void MoveObjects(const vPoint<int>& from, const vPoint<int>& to, const vArray<int>& indexes);
+    // Appends the objects lying wholly inside area (edges included).
+    void SelectObjects(const vRect<int>& area, vArray<int>& result);
+    // Appends the objects holding the cell.
+    void FindDataOwnersObj(const vPoint<int>& cell, vArray<int>& result);
+    // Without objects: 2147483647 and -2147483647.
+    void GetMinMaxObjYPos(int& minimum, int& maximum);
+    void GetMinMaxObjXPos(int& minimum, int& maximum);
+    void CreateExtDrawRange(const vRect<int>& area, const AnsiString& imgName);
+    void CreateExtDrawCell(int column, int row, const AnsiString& imgName, const qx& text);
+    // "btnVSort<column>" sort buttons on row 0 of columns from … to - 1; none without a fixed row.
+    void CreateVSortButtons(int from, int to);
+    // "btnToLeft" at (column, row) and "btnToRight" beside it, with their arrow images.
+    void CreateSheetMovementButtons(int column, int row);
+
     // Selections and markings.
     void ShrinkSelectionSizes(RectList& list, int columns, int rows);
     void CheckSelectionsSize();

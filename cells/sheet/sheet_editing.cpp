@@ -1,6 +1,8 @@
 // Adding and deleting rows; cell objects over the grid.
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "cell_engine.h"
+#include "order_edits.h"
+#include "sheet_arrays.h"
 #include "storage/texts/struct_txt_reader.h"
 #include "storage/files/wildcards.h"
 
@@ -26,10 +28,10 @@ void vCellEngine::DeleteRows(int at, int count) {
         count = -count;
     }
     if (at < 0 || count == 0) return;
-    rowHeights.Delete(at, count);
-    vNames.Delete(at, count);
-    rowHidden.Delete(at, count);
-    cells.DeleteRows(at, count);
+    ForEachRowArray([&](auto& array) {
+        OrderBeforeDelete(array, at, count);
+        array.Delete(at, count);
+    });
     rowCount = rowHeights.count;
     CheckSelectionsSize();
 }
@@ -80,14 +82,15 @@ bool vCellEngine::IsObjectsIntersect(const AnsiString& typeMask, ObjArray<qx>* p
 }
 
 void vCellEngine::SetRowValues(int row, int column, const qx& text, bool skipHidden, char separator) {
+    if (row < 0 || row >= rowCount || column < 0 || column >= colCount) return;
     const char sep[2] = {separator, 0};
     ObjArray<qx> pieces;
     qx(text).SplitToArray(pieces, sep, true, true);
     int c = column;
     for (int32_t i = 0; i < pieces.count; ++i, ++c) {
         if (skipHidden)
-            while (c < colCount && c >= 0 && colHidden.Get(c)) ++c;
-        if (c < 0 || c >= colCount) return;
+            while (c < colCount && colHidden.Get(c)) ++c;
+        if (c >= colCount) return;
         SetValue(c, row, pieces[i]);
     }
 }

@@ -340,6 +340,7 @@ bool NoMove(int from, int to) { return from < 0 || to < 0 || from == to || to ==
 }  // namespace
 
 void vCellEngine::MoveColumn(int from, int to) {
+    if (to > colCount) to = colCount;  // past the end: the column lands last
     if (!allowVertMoving || NoMove(from, to)) return;
     bool moved = false;
     ForEachColArray([&](auto& array) { moved = MoveIndexEntry(array, from, to) || moved; });

@@ -40,7 +40,7 @@ void vCellEngine::CreateHeadedColumns(const qx& layout, bool replace, int fixedC
         yPos = 1;
     } else {
         first = colCount;
-        SetGridSize(colCount + n, rowCount);
+        AddCols(kNoEnd, n, qx(""));
     }
     if (colCount != first + n) return;  // a grid beyond the sheet's bound was refused
     if (IsInRange(fixedCols, 0, colCount)) fixXCount = fixedCols;
