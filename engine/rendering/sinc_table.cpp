@@ -14,8 +14,12 @@
 namespace {
 
 vSincTable sharedTable;
-// For each fraction step, the weights of the 256 window samples, read off the shared table.
+// For each fraction step, the weights of the 256 window samples, read off the shared table;
+// the rows start on cache-line boundaries (at firstRow), so that no vector load of a row
+// straddles two lines.
 vArray<float> phaseWeights;
+const float* firstRow = nullptr;
+constexpr uintptr_t kLineBytes = 64;
 std::once_flag sharedTableBuilt;
 
 // Taps on each side of the output position.
@@ -38,14 +42,18 @@ float WeightAt(uint32_t distance) {
 // Window samples w[0] .. w[127] lie before the output position at 127 + k / 2048,
 // w[128] .. w[255] after it.
 void BuildPhaseWeights() {
-    phaseWeights.Resize(kKernelSteps * kSincTaps);
+    constexpr int32_t kSlack = kLineBytes / sizeof(float);
+    phaseWeights.Resize(kKernelSteps * kSincTaps + kSlack);
+    const auto address = reinterpret_cast<uintptr_t>(phaseWeights.data);
+    float* first = phaseWeights.data + ((kLineBytes - address % kLineBytes) % kLineBytes) / sizeof(float);
     for (uint32_t k = 0; k < static_cast<uint32_t>(kKernelSteps); ++k) {
-        float* row = phaseWeights.data + k * kSincTaps;
+        float* row = first + k * kSincTaps;
         for (uint32_t i = 0; i < static_cast<uint32_t>(kWing); ++i) {
             row[kWing - 1 - i] = WeightAt(i * kKernelSteps + k);
             row[kWing + i] = WeightAt((i + 1) * kKernelSteps - k);
         }
     }
+    firstRow = first;
 }
 
 }  // namespace
@@ -99,12 +107,12 @@ void EnsureSharedSincTable() {
 const vSincTable& SharedSincTable() { return sharedTable; }
 
 float SincKernel(const float* w, uint32_t phase) {
-    const float* weights = phaseWeights.data + KernelStep(phase) * kSincTaps;
+    const float* row = firstRow + KernelStep(phase) * kSincTaps;
     // Independent partial sums, so that the products can run side by side.
     constexpr int32_t kLanes = 8;
     float sums[kLanes] = {};
     for (int32_t i = 0; i < kSincTaps; i += kLanes)
-        for (int32_t lane = 0; lane < kLanes; ++lane) sums[lane] += w[i + lane] * weights[i + lane];
+        for (int32_t lane = 0; lane < kLanes; ++lane) sums[lane] += w[i + lane] * row[i + lane];
     return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
 }
 
@@ -122,18 +130,18 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256 MultiplyAdd(con
 // The same dot product with fused multiply-adds of eight lanes into eight independent
 // sums, enough of them that no add waits for the one before.
 __attribute__((target("avx2,fma"))) float SincKernelAvx2(const float* w, uint32_t phase) {
-    const float* weights = phaseWeights.data + KernelStep(phase) * kSincTaps;
+    const float* row = firstRow + KernelStep(phase) * kSincTaps;
     constexpr int32_t kLanes = 8;
     __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
     for (int32_t i = 0; i < kSincTaps; i += 8 * kLanes) {
-        s0 = MultiplyAdd(w, weights, i, s0);
-        s1 = MultiplyAdd(w, weights, i + kLanes, s1);
-        s2 = MultiplyAdd(w, weights, i + 2 * kLanes, s2);
-        s3 = MultiplyAdd(w, weights, i + 3 * kLanes, s3);
-        s4 = MultiplyAdd(w, weights, i + 4 * kLanes, s4);
-        s5 = MultiplyAdd(w, weights, i + 5 * kLanes, s5);
-        s6 = MultiplyAdd(w, weights, i + 6 * kLanes, s6);
-        s7 = MultiplyAdd(w, weights, i + 7 * kLanes, s7);
+        s0 = MultiplyAdd(w, row, i, s0);
+        s1 = MultiplyAdd(w, row, i + kLanes, s1);
+        s2 = MultiplyAdd(w, row, i + 2 * kLanes, s2);
+        s3 = MultiplyAdd(w, row, i + 3 * kLanes, s3);
+        s4 = MultiplyAdd(w, row, i + 4 * kLanes, s4);
+        s5 = MultiplyAdd(w, row, i + 5 * kLanes, s5);
+        s6 = MultiplyAdd(w, row, i + 6 * kLanes, s6);
+        s7 = MultiplyAdd(w, row, i + 7 * kLanes, s7);
     }
     const __m256 all = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)),
                                      _mm256_add_ps(_mm256_add_ps(s4, s5), _mm256_add_ps(s6, s7)));
