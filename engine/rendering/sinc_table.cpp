@@ -7,6 +7,7 @@
 #endif
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <numbers>
@@ -14,12 +15,22 @@
 namespace {
 
 vSincTable sharedTable;
-// For each fraction step, the weights of the 256 window samples, read off the shared table.
+// For each fraction step k, the weights of the 128 window samples before the output
+// position, read off the shared table: row k holds w[0] .. w[127]'s. The weight of w[128 + i]
+// at step k is the one of w[127 - i] at step 2048 - k (both lie (i + 1) * 2048 - k steps from
+// the position), so the samples after the position take row 2048 - k backwards; row 2048
+// serves step 0. The table is half the size of one of whole rows, so that more of it stays
+// in the caches. The rows start on cache-line boundaries (at firstRow), so that no vector
+// load of a row straddles two lines.
+constexpr uintptr_t kLineBytes = 64;
 vArray<float> phaseWeights;
+const float* firstRow = nullptr;
 std::once_flag sharedTableBuilt;
 
 // Taps on each side of the output position.
 constexpr int32_t kWing = kSincTaps / 2;
+// Rows of weights: one per fraction step and one more for the samples after step 0.
+constexpr int32_t kRows = kKernelSteps + 1;
 // Fraction steps per table entry: the fraction's position in the table splits into an
 // entry and an eighth of the way to the next one.
 constexpr int32_t kStepsPerEntry = kKernelSteps / kSincEntriesPerCrossing;
@@ -38,15 +49,21 @@ float WeightAt(uint32_t distance) {
 // Window samples w[0] .. w[127] lie before the output position at 127 + k / 2048,
 // w[128] .. w[255] after it.
 void BuildPhaseWeights() {
-    phaseWeights.Resize(kKernelSteps * kSincTaps);
-    for (uint32_t k = 0; k < static_cast<uint32_t>(kKernelSteps); ++k) {
-        float* row = phaseWeights.data + k * kSincTaps;
-        for (uint32_t i = 0; i < static_cast<uint32_t>(kWing); ++i) {
-            row[kWing - 1 - i] = WeightAt(i * kKernelSteps + k);
-            row[kWing + i] = WeightAt((i + 1) * kKernelSteps - k);
-        }
+    constexpr int32_t kSlack = kLineBytes / sizeof(float);
+    phaseWeights.Resize(kRows * kWing + kSlack);
+    const auto address = reinterpret_cast<uintptr_t>(phaseWeights.data);
+    float* first = phaseWeights.data + ((kLineBytes - address % kLineBytes) % kLineBytes) / sizeof(float);
+    for (uint32_t k = 0; k < static_cast<uint32_t>(kRows); ++k) {
+        float* row = first + k * kWing;
+        for (uint32_t i = 0; i < static_cast<uint32_t>(kWing); ++i) row[kWing - 1 - i] = WeightAt(i * kKernelSteps + k);
     }
+    firstRow = first;
 }
+
+// The rows of a fraction: the one of the samples before the position and the one the
+// samples after it read backwards.
+const float* BeforeRow(uint32_t phase) { return firstRow + KernelStep(phase) * kWing; }
+const float* AfterRow(uint32_t phase) { return firstRow + (kKernelSteps - KernelStep(phase)) * kWing; }
 
 }  // namespace
 
@@ -99,13 +116,30 @@ void EnsureSharedSincTable() {
 const vSincTable& SharedSincTable() { return sharedTable; }
 
 float SincKernel(const float* w, uint32_t phase) {
-    const float* weights = phaseWeights.data + KernelStep(phase) * kSincTaps;
-    // Independent partial sums, so that the products can run side by side.
-    constexpr int32_t kLanes = 8;
-    float sums[kLanes] = {};
-    for (int32_t i = 0; i < kSincTaps; i += kLanes)
-        for (int32_t lane = 0; lane < kLanes; ++lane) sums[lane] += w[i + lane] * weights[i + lane];
-    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+    const float* before = BeforeRow(phase);
+    const float* after = AfterRow(phase);
+    // Eight independent partial sums, so that the products can run side by side: lanes
+    // 0 .. 3 and 4 .. 7 of the window's groups of eight, each as the vectors' lanes.
+    using Quad = float __attribute__((vector_size(16)));
+    using QuadLanes = int32_t __attribute__((vector_size(16)));
+    const auto load = [](const float* from) {
+        Quad v;
+        std::memcpy(&v, from, sizeof v);
+        return v;
+    };
+    constexpr int32_t kQuad = 4;
+    Quad low{};
+    Quad high{};
+    for (int32_t i = 0; i < kWing; i += 2 * kQuad) {
+        low += load(w + i) * load(before + i);
+        high += load(w + i + kQuad) * load(before + i + kQuad);
+    }
+    const QuadLanes backwards = {3, 2, 1, 0};
+    for (int32_t i = 0; i < kWing; i += 2 * kQuad) {
+        low += load(w + kWing + i) * __builtin_shuffle(load(after + kWing - kQuad - i), backwards);
+        high += load(w + kWing + i + kQuad) * __builtin_shuffle(load(after + kWing - 2 * kQuad - i), backwards);
+    }
+    return ((low[0] + high[0]) + (low[1] + high[1])) + ((low[2] + high[2]) + (low[3] + high[3]));
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -114,7 +148,16 @@ namespace {
 // sum + w[at .. at + 7] * weights[at .. at + 7] in one rounding per lane.
 __attribute__((target("avx2,fma"), always_inline)) inline __m256 MultiplyAdd(const float* w, const float* weights,
                                                                              int32_t at, __m256 sum) {
-    return _mm256_fmadd_ps(_mm256_loadu_ps(w + at), _mm256_loadu_ps(weights + at), sum);
+    return _mm256_fmadd_ps(_mm256_loadu_ps(w + at), _mm256_load_ps(weights + at), sum);
+}
+
+// sum + w[kWing + at .. kWing + at + 7] * after[kWing - 1 - at .. kWing - 8 - at], the row
+// read backwards.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 MultiplyAddAfter(const float* w, const float* after,
+                                                                                  int32_t at, __m256 sum) {
+    const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256 weights = _mm256_permutevar8x32_ps(_mm256_load_ps(after + kWing - 8 - at), backwards);
+    return _mm256_fmadd_ps(_mm256_loadu_ps(w + kWing + at), weights, sum);
 }
 
 }  // namespace
@@ -122,18 +165,29 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256 MultiplyAdd(con
 // The same dot product with fused multiply-adds of eight lanes into eight independent
 // sums, enough of them that no add waits for the one before.
 __attribute__((target("avx2,fma"))) float SincKernelAvx2(const float* w, uint32_t phase) {
-    const float* weights = phaseWeights.data + KernelStep(phase) * kSincTaps;
+    const float* before = BeforeRow(phase);
+    const float* after = AfterRow(phase);
     constexpr int32_t kLanes = 8;
     __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
-    for (int32_t i = 0; i < kSincTaps; i += 8 * kLanes) {
-        s0 = MultiplyAdd(w, weights, i, s0);
-        s1 = MultiplyAdd(w, weights, i + kLanes, s1);
-        s2 = MultiplyAdd(w, weights, i + 2 * kLanes, s2);
-        s3 = MultiplyAdd(w, weights, i + 3 * kLanes, s3);
-        s4 = MultiplyAdd(w, weights, i + 4 * kLanes, s4);
-        s5 = MultiplyAdd(w, weights, i + 5 * kLanes, s5);
-        s6 = MultiplyAdd(w, weights, i + 6 * kLanes, s6);
-        s7 = MultiplyAdd(w, weights, i + 7 * kLanes, s7);
+    for (int32_t i = 0; i < kWing; i += 8 * kLanes) {
+        s0 = MultiplyAdd(w, before, i, s0);
+        s1 = MultiplyAdd(w, before, i + kLanes, s1);
+        s2 = MultiplyAdd(w, before, i + 2 * kLanes, s2);
+        s3 = MultiplyAdd(w, before, i + 3 * kLanes, s3);
+        s4 = MultiplyAdd(w, before, i + 4 * kLanes, s4);
+        s5 = MultiplyAdd(w, before, i + 5 * kLanes, s5);
+        s6 = MultiplyAdd(w, before, i + 6 * kLanes, s6);
+        s7 = MultiplyAdd(w, before, i + 7 * kLanes, s7);
+    }
+    for (int32_t i = 0; i < kWing; i += 8 * kLanes) {
+        s0 = MultiplyAddAfter(w, after, i, s0);
+        s1 = MultiplyAddAfter(w, after, i + kLanes, s1);
+        s2 = MultiplyAddAfter(w, after, i + 2 * kLanes, s2);
+        s3 = MultiplyAddAfter(w, after, i + 3 * kLanes, s3);
+        s4 = MultiplyAddAfter(w, after, i + 4 * kLanes, s4);
+        s5 = MultiplyAddAfter(w, after, i + 5 * kLanes, s5);
+        s6 = MultiplyAddAfter(w, after, i + 6 * kLanes, s6);
+        s7 = MultiplyAddAfter(w, after, i + 7 * kLanes, s7);
     }
     const __m256 all = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)),
                                      _mm256_add_ps(_mm256_add_ps(s4, s5), _mm256_add_ps(s6, s7)));

@@ -11,8 +11,9 @@
 // The kernel takes 256 samples, w[0] .. w[255], and interpolates between w[127] and
 // w[128] at t = k / 2048 (k the top 11 bits of the fraction): 128 taps on each side of
 // the output position, each weighted by the filter at its distance from it. Those weights
-// are read off the table once, with the table, into one row of 256 per fraction step
-// (2 MB), so that the kernel is a single dot product.
+// are read off the table once, with the table, into rows of 128 per fraction step (1 MB):
+// the samples before the position take the row of their step, those after it the row of
+// the mirrored step backwards, so that the kernel is a single dot product.
 #include "std_res.h"
 #include "foundation/varray.h"
 

@@ -13,17 +13,23 @@ bool SameKind(const vVoiceRenderer& a, const vVoiceRenderer& b) {
 }  // namespace
 
 void vVoiceGroups::Render(WInst& voice, float** outputs, int32_t frames) {
-    std::optional<vVoiceRenderer> renderer;
+    // Set up in the first free place, where a voice that joins the group stays; Flush
+    // leaves it alone, as it only renders the places before it.
+    std::optional<vVoiceRenderer>& renderer = held[count];
     if (!voice.BeginRender(outputs, frames, renderer)) return;
     const bool joins = renderer->CanRenderSideBySide();
     if (count > 0 && (!joins || !SameKind(*held[0], *renderer))) Flush();
     if (!joins) {
         renderer->Run();
         voice.FinishRender(*renderer);
+        renderer.reset();
         return;
     }
-    held[count++].emplace(*renderer);
-    if (count == kLargestGroup) Flush();
+    if (&renderer != &held[count]) {
+        held[count].emplace(*renderer);
+        renderer.reset();
+    }
+    if (++count == kLargestGroup) Flush();
 }
 
 void vVoiceGroups::Flush() {

@@ -221,7 +221,7 @@ struct SlewRamp {
 
 // The ramp of the two gains (lanes 0 and 1), when each either sits on its target or is
 // further than its positive step from it; otherwise on is false.
-SlewRamp RampOf(Vector gains, Vector targets, Vector slewSteps, uint8_t leftSlewing, uint8_t rightSlewing) {
+inline __attribute__((always_inline)) SlewRamp RampOf(Vector gains, Vector targets, Vector slewSteps, uint8_t leftSlewing, uint8_t rightSlewing) {
     constexpr float kNever = -__builtin_inff();
     SlewRamp ramp{{-0.0f, -0.0f, -0.0f, -0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {kNever, kNever, kNever, kNever}};
     const uint8_t slewing[2] = {leftSlewing, rightSlewing};
@@ -279,6 +279,9 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float*
     float rr = 0.0f;
     bool slewing = !landed();
     int32_t i = 0;
+    // Samples read and filtered already: the phase only moves on, by count steps at the end.
+    const float* const filteredLeft = kFiltered ? filtered[0] : nullptr;
+    const float* const filteredRight = kFiltered && kStereo ? filtered[1] : nullptr;
 
     // One sample at a time.
     const auto single = [&]() __attribute__((always_inline)) {
@@ -286,8 +289,8 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float*
         const auto fraction = static_cast<uint32_t>(phase);
         const int64_t e = p + origin;
         if constexpr (kFiltered) {
-            l = filtered[0][i];
-            if constexpr (kStereo) rr = filtered[1][i];
+            l = filteredLeft[i];
+            if constexpr (kStereo) rr = filteredRight[i];
         } else if constexpr (kRead == vRunRead::Plain) {
             l = kernel(left + e, fraction);
             if constexpr (kStereo) rr = kernel(right + e, fraction);
@@ -300,7 +303,7 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float*
             l = (1.0f - w) * kernel(left + earlier, fraction) + w * kernel(left + e, fraction);
             if constexpr (kStereo) rr = (1.0f - w) * kernel(right + earlier, fraction) + w * kernel(right + e, fraction);
         }
-        phase += step;
+        if constexpr (!kFiltered) phase += step;
         l = leftFilter(l);
         if constexpr (kStereo) rr = rightFilter(rr);
         if (slewing) slew();
@@ -319,9 +322,8 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float*
         const int32_t lastPass = count - kWidth;  // the last i a pass of four starts at
         const auto pass = [&](Vector leftGains, Vector rightGains) __attribute__((always_inline)) {
             if constexpr (kFiltered) {
-                xl = Load(filtered[0] + i);
-                if constexpr (kStereo) xr = Load(filtered[1] + i);
-                phase += steps[kWidth];
+                xl = Load(filteredLeft + i);
+                if constexpr (kStereo) xr = Load(filteredRight + i);
             } else {
                 uint64_t elementPhase = phase + originPhase;
                 ReadFour<Kernel, kStereo>(kernel, left, right, elementPhase, steps, xl, xr);
@@ -332,8 +334,13 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float*
             Store(outLeft + i, Load(outLeft + i) + xl * leftGains);
             Store(outRight + i, Load(outRight + i) + (kStereo ? xr : xl) * rightGains);
             i += kWidth;
-            l = xl[kWidth - 1];
-            rr = xr[kWidth - 1];
+            if constexpr (kFiltered) {
+                l = filteredLeft[i - 1];
+                if constexpr (kStereo) rr = filteredRight[i - 1];
+            } else {
+                l = xl[kWidth - 1];
+                rr = xr[kWidth - 1];
+            }
         };
         if (slewing) {
             // Both gains step as lanes 0 and 1 of a vector, operation for operation as SlewGain.
@@ -393,6 +400,7 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float*
     }
     while (i < count) single();
 
+    if constexpr (kFiltered) phase += static_cast<uint64_t>(count) * step;
     r.phase = phase;
     r.outLeft += i;
     r.outRight += i;
