@@ -52,25 +52,26 @@ void TVGrid::UnbindMenu() {
 }
 
 void TVGrid::RunCommand(int tag) {
-    if (!FBook) return;
-    // A lister's write level takes the listed book's first.
+    if (!FBook || !IsBoundCommand(tag)) return;
+    // Every command takes the write level (a lister's takes the listed book's first): even
+    // the copies write the sheet's copy frames.
     WriteLevel level(*FBook);
-    if (tag == cmdClear) {
-        vCellEngine* sheet = GetActiveSheet();
-        if (!sheet) return;
-        sheet->ClearAtSelection(qx(""));
-        Refresh();
+    if (tag == cmdCreatePage || tag == cmdDeletePage || tag == cmdCreatePageCopy) {
+        vBookEngine* listed = FListedGrid ? FListedGrid->Book() : nullptr;
+        if (!listed) return;
+        if (tag == cmdCreatePage) listed->CreateSheet(listed->GetUniqueSheetName(), true, false, true, false);
+        else if (tag == cmdDeletePage) listed->DeleteSheet(AnsiString());
+        else listed->CreateSheetCopy(listed->GetUniqueSheetName(), true, false, true, false);
+        FListedGrid->Invalidate();
         return;
     }
-    vBookEngine* listed = FListedGrid ? FListedGrid->Book() : nullptr;
-    if (!listed) return;
+    vCellEngine* sheet = GetActiveSheet();
+    if (!sheet) return;
     switch (tag) {
-        case cmdCreatePage: listed->CreateSheet(listed->GetUniqueSheetName(), true, false, true, false); break;
-        case cmdDeletePage: listed->DeleteSheet(AnsiString()); break;
-        case cmdCreatePageCopy: listed->CreateSheetCopy(listed->GetUniqueSheetName(), true, false, true, false); break;
+        case cmdClear: sheet->ClearAtSelection(qx("")); break;
         default: return;
     }
-    FListedGrid->Invalidate();
+    Refresh();
 }
 
 bool TVGrid::IsSheetListerNowLoading() const {
