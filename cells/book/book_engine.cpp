@@ -26,6 +26,8 @@ vBookEngine::~vBookEngine() {
     // A thread still working on the sheets under the lock finishes first; the sheets release
     // the driver before it goes.
     LockW(true);
+    SetSheetLister(nullptr);
+    if (childSheetContainer && childSheetContainer->sheetLister == this) childSheetContainer->sheetLister = nullptr;
     activeSheet = nullptr;
     sheets.clear();
     driver.reset();
@@ -148,8 +150,13 @@ AnsiString vBookEngine::GetUniqueSheetName() {
 }
 
 void vBookEngine::SetSheetLister(vBookEngine* book) {
+    // The lister left behind no longer points at this book.
+    if (sheetLister && sheetLister != book && sheetLister->childSheetContainer == this)
+        sheetLister->childSheetContainer = nullptr;
     sheetLister = book;
-    if (book) book->SetChildSheetContainer(this);
+    if (!book) return;
+    if (vCellEngine* strip = book->GetActiveSheet()) strip->MorthToSheetLister();
+    book->SetChildSheetContainer(this);
 }
 
 void vBookEngine::SetWnd(int width, int height, HWND window) {

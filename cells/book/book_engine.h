@@ -56,6 +56,8 @@ public:
     AnsiString GetUniqueSheetName();
 
     void SetObjectToInform(vVariableValueSourcer* receiver) { objectToInform = receiver; }
+    // The lister book's active sheet becomes a strip of tabs, this book its child container;
+    // a lister left behind (and either book on its destruction) forgets the other.
     void SetSheetLister(vBookEngine* book);
     void SetChildSheetContainer(vBookEngine* book) { childSheetContainer = book; }
     void SetWnd(int width, int height, HWND window);

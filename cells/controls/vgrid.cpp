@@ -13,12 +13,6 @@ constexpr int kPresetOfFont[TVGrid::kFontCount] = {4, 5, 6, 1, 2, 3};
 
 }  // namespace
 
-bool TVGrid::EventInformator::SendCommandArg(int code, void*) {
-    if (code == kEventHostWindow) argX = reinterpret_cast<intptr_t>(grid->Handle());
-    else if (code == kEventHostControl) argX = reinterpret_cast<intptr_t>(grid);
-    return true;
-}
-
 TVGrid::TVGrid(TComponent* owner) : TCustomPanel(owner), FInformator(this) {
     ControlStyle |= csOpaque;
     if (auto* parent = dynamic_cast<TWinControl*>(owner)) TCustomPanel::SetParent(parent);
@@ -29,6 +23,9 @@ TVGrid::TVGrid(TComponent* owner) : TCustomPanel(owner), FInformator(this) {
 }
 
 TVGrid::~TVGrid() {
+    UnbindMenu();
+    DetachSheetLister();
+    if (FListedGrid && FListedGrid->FSheetLister == this) FListedGrid->DetachSheetLister();
     KillTimer(HandleAllocated() ? Handle() : nullptr, kAutoScrollTimer);
     DetachBar(scrollBarHorz_);
     DetachBar(scrollBarVert_);
@@ -124,6 +121,8 @@ void TVGrid::Notification(TComponent* component, TOperation operation) {
     if (component == PopupMenu) PopupMenu = nullptr;
     if (component == scrollBarHorz_) scrollBarHorz_ = nullptr;
     if (component == scrollBarVert_) scrollBarVert_ = nullptr;
+    if (component == FSheetLister) FSheetLister = nullptr;
+    if (component == FListedGrid) FListedGrid = nullptr;
 }
 
 void TVGrid::SynchronizeScrollBars(bool keepPositions) {

@@ -57,7 +57,7 @@ public:
     void DoFocus();
     // A click made by program, positions in window pixels.
     void DoMouseClick(int x, int y, vShiftSet& shift, bool doubleClick);
-    bool IsSheetListerNowLoading() const { return false; }
+    bool IsSheetListerNowLoading() const;
 
     TScrollBar* ScrollBarHorz() const { return scrollBarHorz_; }
     TScrollBar* ScrollBarVert() const { return scrollBarVert_; }
@@ -74,13 +74,108 @@ public:
 
     TMiscItemChangedEvent OnMiscItemChanged;
 
+    // Published properties, events, popup commands and the sheet lister
+    // (vgrid_properties.cpp, vgrid_events.cpp, vgrid_commands.cpp). The properties are views
+    // of the active sheet: without one a getter answers 0, false or null and a setter does
+    // nothing. Setters take the book's write level, getters its read level.
+    using TCellEvent = std::function<void(TObject* Sender, vCellEngine* sheet, int x, int y)>;
+    using TCellMouseEvent = std::function<void(TObject* Sender, vCellEngine* sheet, TMouseButton Button,
+                                               TShiftState Shift, int X, int Y, int cx, int cy)>;
+    using TCellKeyEvent = std::function<void(TObject* Sender, vCellEngine* sheet, WORD& Key, TShiftState Shift)>;
+    using TSizingBeginEvent = std::function<void(TObject* Sender, vCellEngine* sheet, TMouseButton Button,
+                                                 TShiftState Shift, bool isColSizing, bool& allowSizing, int X,
+                                                 int Y, int cx, int cy)>;
+    using TApplyTextEvent = std::function<void(TObject* Sender, vCellEngine* sheet, AnsiString& text,
+                                               bool& allowChange, int cx, int cy)>;
+    using TSheetEvent = std::function<void(TObject* Sender, vCellEngine* sheet)>;
+    using TAllowEvent = std::function<void(TObject* Sender, vCellEngine* sheet, bool& allow)>;
+    using TAllowCellEvent = std::function<void(TObject* Sender, vCellEngine* sheet, bool& allow, int cx, int cy)>;
+    using TMouseWheelCellEvent = std::function<void(TObject* Sender, vCellEngine* sheet, TShiftState Shift,
+                                                    int WheelDelta, const TPoint& MousePos, bool& Handled)>;
+    // The popup menu's command tags.
+    enum Command : int {
+        cmdCopy = 100, cmdCut, cmdPaste, cmdMultiPaste, cmdClear,
+        cmdCreatePage, cmdDeletePage, cmdCopyStored, cmdCreatePageCopy, cmdCopyAll,
+    };
+    TCellEvent OnClickCell, OnDblClickCell;
+    TCellMouseEvent OnMouseUpCell, OnMouseDownCell, OnMouseMoveCell, OnSizingEnd, OnMovingEnd;
+    TCellKeyEvent OnKeyUpCell, OnKeyDownCell;
+    TSizingBeginEvent OnSizingBegin, OnMovingBegin;
+    TApplyTextEvent OnApplyEditText, OnApplyClpText;
+    TSheetEvent OnChange, OnPageChange;
+    TAllowEvent OnPageChanging;
+    TAllowCellEvent OnAllowChangeCell;
+    TMouseWheelCellEvent OnMouseWheelCell;
+    // Switches: the sheet's switch of the same name.
+    bool GetLeftNumerate(); void SetLeftNumerate(bool on);
+    bool GetTopNumerate(); void SetTopNumerate(bool on);
+    bool GetNeedHGrid(); void SetNeedHGrid(bool on);
+    bool GetNeedVGrid(); void SetNeedVGrid(bool on);
+    bool GetLineSelect(); void SetLineSelect(bool on);
+    bool GetAutoResizeLastColumn(); void SetAutoResizeLastColumn(bool on);
+    bool GetAllowSelect(); void SetAllowSelect(bool on);
+    bool GetAllowMultiSelect(); void SetAllowMultiSelect(bool on);
+    bool GetAllowVertMoving(); void SetAllowVertMoving(bool on);
+    bool GetAllowHorzMoving(); void SetAllowHorzMoving(bool on);
+    bool GetAllowFixedLProect(); void SetAllowFixedLProect(bool on);
+    bool GetAllowFixedTProect(); void SetAllowFixedTProect(bool on);
+    bool GetAllowFixedCLProect(); void SetAllowFixedCLProect(bool on);
+    bool GetAllowFixedCTProect(); void SetAllowFixedCTProect(bool on);
+    bool GetAllowFixedSelect(); void SetAllowFixedSelect(bool on);
+    bool GetAllowEdit(); void SetAllowEdit(bool on);
+    bool GetAllowMoveSelectionWithMouseDown(); void SetAllowMoveSelectionWithMouseDown(bool on);
+    bool GetAllowF2Edit(); void SetAllowF2Edit(bool on);
+    bool GetAllowKeybClipboard(); void SetAllowKeybClipboard(bool on);
+    bool GetAllowColSizing(); void SetAllowColSizing(bool on);
+    bool GetAllowRowSizing(); void SetAllowRowSizing(bool on);
+    bool GetNotifyClpPasteCell(); void SetNotifyClpPasteCell(bool on);
+    bool GetAllowVSort(); void SetAllowVSort(bool on);
+    bool GetAllowParser(); void SetAllowParser(bool on);
+    // Numbers.
+    int GetXPos(); void SetXPos(int value);
+    int GetYPos(); void SetYPos(int value);
+    int GetYPosOfMarkedLine(); void SetYPosOfMarkedLine(int value);
+    int GetColCount(); void SetColCount(int value);
+    int GetRowCount(); void SetRowCount(int value);
+    int GetDefaultCellH(); void SetDefaultCellH(int value);
+    int GetDefaultCellW(); void SetDefaultCellW(int value);
+    int GetLeftCol(); void SetLeftCol(int value);
+    int GetTopRow(); void SetTopRow(int value);
+    int GetFixedCols(); void SetFixedCols(int value);
+    int GetFixedRows(); void SetFixedRows(int value);
+    // Colours.
+    TColor GetColorOfSelection(); void SetColorOfSelection(TColor color);
+    TColor GetColorOfFocus(); void SetColorOfFocus(TColor color);
+    TColor GetColorOfOutBk(); void SetColorOfOutBk(TColor color);
+    TColor GetColorOfBk(); void SetColorOfBk(TColor color);
+    TColor GetColorOfVGrid(); void SetColorOfVGrid(TColor color);
+    TColor GetColorOfHGrid(); void SetColorOfHGrid(TColor color);
+    // Fonts: the getter answers the control's own font, the setter sends the given one to the
+    // sheet's preset (4, 5, 6, 1, 2, 3) and leaves the control's own as it was.
+    TFont* GetFontOfFixNormal() { return FontOfPreset(4); } void SetFontOfFixNormal(TFont* font) { SetPresetFont(4, font); }
+    TFont* GetFontOfFixBold() { return FontOfPreset(5); } void SetFontOfFixBold(TFont* font) { SetPresetFont(5, font); }
+    TFont* GetFontOfFixInvBold() { return FontOfPreset(6); } void SetFontOfFixInvBold(TFont* font) { SetPresetFont(6, font); }
+    TFont* GetFontOfDefault() { return FontOfPreset(1); } void SetFontOfDefault(TFont* font) { SetPresetFont(1, font); }
+    TFont* GetFontOfSelected() { return FontOfPreset(2); } void SetFontOfSelected(TFont* font) { SetPresetFont(2, font); }
+    TFont* GetFontOfSelectedFocused() { return FontOfPreset(3); } void SetFontOfSelectedFocused(TFont* font) { SetPresetFont(3, font); }
+    // Popup menu: the top-level items tagged 100 to 109 run this control's commands until the
+    // menu changes or the control goes; null keeps the current menu.
+    TPopupMenu* GetPopupedMenu() const { return PopupMenu; }
+    void SetPopupedMenu(TPopupMenu* menu);
+    void RunCommand(int tag);
+    // Sheet lister: a second grid whose active sheet shows one tab per sheet of this book;
+    // null detaches it. A lister takes the listed book's lock before its own.
+    TVGrid* SheetLister() const { return FSheetLister; }
+    void SetSheetLister(TVGrid* lister);
+    TVGrid* ListedGrid() const { return FListedGrid; }
+
 protected:
     void Paint() override;
     void WndProc(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    // The grid's informed object: it names the window (23) and the control (24).
+    // The grid's informed object: the sheet's numbered events become the control's events.
     class EventInformator : public vVariableValueSourcer {
     public:
         explicit EventInformator(TVGrid* owner) : grid(owner) {}
@@ -90,16 +185,23 @@ private:
         TVGrid* grid;
     };
 
-    // The book's write level for a scope.
+    // The book's write level for a scope; a lister's book takes the listed book's first.
     class WriteLevel {
     public:
-        explicit WriteLevel(vBookEngine& book) : book_(book) { book_.LockW(true); }
-        ~WriteLevel() { book_.LockW(false); }
+        explicit WriteLevel(vBookEngine& book) : book_(book), listed_(book.childSheetContainer) {
+            if (listed_) listed_->LockW(true);
+            book_.LockW(true);
+        }
+        ~WriteLevel() {
+            book_.LockW(false);
+            if (listed_) listed_->LockW(false);
+        }
         WriteLevel(const WriteLevel&) = delete;
         WriteLevel& operator=(const WriteLevel&) = delete;
 
     private:
         vBookEngine& book_;
+        vBookEngine* listed_;
     };
 
     bool Route(TMessage& message);
@@ -119,6 +221,9 @@ private:
     void AttachBar(TScrollBar*& field, TScrollBar* bar, bool vertical);
     void DetachBar(TScrollBar*& field);
     void FontChanged(int preset);
+    void SetPresetFont(int preset, TFont* font);
+    void UnbindMenu();
+    void DetachSheetLister();
 
     vCellEngine* FLastSheet = nullptr;
     TScrollBar* scrollBarHorz_ = nullptr;
@@ -132,4 +237,8 @@ private:
     int32_t FLastXPos = 2147483647;
     int32_t FLastYPos = 2147483647;
     std::unique_ptr<vBookEngine> FBook;
+    TVGrid* FSheetLister = nullptr;
+    TVGrid* FListedGrid = nullptr;
+    // Menu bindings hold it weakly: a binding left on an item after the control went does nothing.
+    std::shared_ptr<TVGrid*> FBindingToken = std::make_shared<TVGrid*>(this);
 };

@@ -208,6 +208,8 @@ public:
     qx GetActiveItemText();
     // A sheet selector on row 0 of every scrollable column.
     void ForceSheetSelLine();
+    // Turns the sheet into a sheet lister's strip of tabs (sheet_lister.cpp).
+    void MorthToSheetLister();
     void RepaintCells(int left, int top, int right, int bottom);
     void RepaintRow(int row);
 

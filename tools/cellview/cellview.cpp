@@ -12,14 +12,18 @@
 // top-level window of the X server named by DISPLAY, until the window goes. A file that
 // cannot be read or a display that cannot be opened gives a message and exit code 1.
 //   cellview FILE
-// shows the book of sheets of the packed file FILE in a grid control with scroll bars, in a
-// top-level window of the X server, until the window goes or the process is asked to end
-// (SIGTERM, SIGINT), when it closes its window and exits 0. A file that is not a readable
+// shows the book of sheets of the packed file FILE in a grid control with scroll bars and a
+// strip of sheet tabs (book_window.h), in a top-level window of the X server, until the
+// window goes or the process is asked to end (SIGTERM, SIGINT), when it closes its window
+// and exits 0. The grid's popup menu saves the book over FILE (a temporary file beside it,
+// renamed over it) and prints "cellview: saved FILE", or "cellview: cannot save FILE ..."
+// leaving the file as it was. A file that is not a readable
 // pack, or that holds no sheet list the book takes, gives a message and exit code 1.
 // Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
 #include "cells/controls/vedit.h"
 #include "cells/controls/vgrid.h"
+#include "book_window.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/gdi/gdi_png.h"
 #include "platform/win/windows/window_surface.h"
@@ -164,27 +168,18 @@ bool OpenPack(const char* path, FPACK& pack) {
 int ShowBook(const char* path) {
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return 1;
-    const int width = 640, height = 400, bar = 16;
-    TWinControl form(nullptr);
-    form.SetBounds(0, 0, width, height);
-    auto* grid = new TVGrid(&form);
-    grid->SetBounds(0, 0, width - bar, height - bar);
-    grid->SetParent(&form);
-    if (!grid->LoadStateFrom(pack)) {
+    BookWindow view;
+    if (!view.Load(pack)) {
         std::fprintf(stderr, "cellview: %s holds no book of sheets\n", path);
         return 1;
     }
-    auto* horz = new TScrollBar(&form);
-    horz->SetBounds(0, height - bar, width - bar, bar);
-    horz->SetParent(&form);
-    auto* vert = new TScrollBar(&form);
-    vert->SetKind(sbVertical);
-    vert->SetBounds(width - bar, 0, bar, height - bar);
-    vert->SetParent(&form);
-    grid->SetScrollBarHorz(horz);
-    grid->SetScrollBarVert(vert);
-    grid->SynchronizeScrollBars(false);
-    const HWND window = form.Handle();
+    const std::string target(path);
+    view.saveItem->OnClick = [&view, target](TObject*) {
+        if (view.Save(target)) std::printf("cellview: saved %s\n", target.c_str());
+        else std::printf("cellview: cannot save %s; the file is left as it was\n", target.c_str());
+        std::fflush(stdout);
+    };
+    const HWND window = view.form.Handle();
     std::string error;
     std::unique_ptr<X11EditorHost> host = X11EditorHost::Open(0, window, error);
     if (!host) {
@@ -193,7 +188,7 @@ int ShowBook(const char* path) {
     }
     std::signal(SIGTERM, AskToEnd);
     std::signal(SIGINT, AskToEnd);
-    grid->SetFocus();
+    view.grid->SetFocus();
     std::printf("cellview: window 0x%lx shown\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
     std::fflush(stdout);
     while (IsWindow(window) && !endAsked) {

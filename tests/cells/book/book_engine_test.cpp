@@ -246,12 +246,22 @@ TEST(BookEngine, TheListerFollowsTheSheets) {
     listed.book.SetSheetLister(&lister.book);
     EXPECT_EQ(lister.book.childSheetContainer, &listed.book);
     for (const char* name : {"A", "B", "C"}) listed.book.CreateSheet(name, false, false, false, false);
+    // The strip keeps two fixed columns before the tabs.
     vCellEngine* strip = lister.book.GetActiveSheet();
-    EXPECT_EQ(strip->ColCount(), 3);
-    EXPECT_EQ(strip->StoredText(2, 0), "C");
+    EXPECT_EQ(strip->GetFixedCols(), 2);
+    EXPECT_EQ(strip->ColCount(), 5);
+    EXPECT_EQ(strip->StoredText(4, 0), "C");
     EXPECT_EQ(strip->objects.GetCount(), 3);
     listed.book.ActivateSheet("B");
-    EXPECT_EQ(strip->xPos, 1);
+    EXPECT_EQ(strip->xPos, 3);
+    // Either book going leaves the other no pointer at it.
+    {
+        Book gone;
+        gone.book.CreateSheet("S", false, false, false, false);
+        listed.book.SetSheetLister(&gone.book);
+        EXPECT_EQ(lister.book.childSheetContainer, nullptr);
+    }
+    EXPECT_EQ(listed.book.sheetLister, nullptr);
 }
 
 TEST(BookEngine, RowsByNameTakeTheirValues) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/window_messages.h"
@@ -79,6 +80,73 @@ TEST(GridThreads, AWorkerUnderTheBooksLockAndTheUiThreadShareTheSheet) {
     book.LockR(true);
     EXPECT_GE(sheet.xPos, 1);
     EXPECT_GE(sheet.yPos, 1);
+    book.LockR(false);
+    UseTestFont(false);
+}
+
+// The worker edits whichever sheet is active while the UI thread clears through the grid's
+// menu, switches sheets through the lister's tabs and adds and deletes sheets through the
+// lister's menu: a lister takes the listed book's lock before its own.
+TEST(GridThreads, AWorkerAndTheListersCommandsShareTheBook) {
+    UseTestFont(true);
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 240, 200);
+    auto* grid = new TVGrid(&form);
+    grid->SetBounds(0, 0, 200, 100);
+    grid->SetParent(&form);
+    auto* lister = new TVGrid(&form);
+    lister->SetBounds(0, 120, 200, 20);
+    lister->SetParent(&form);
+    auto* menu = new TPopupMenu(&form);
+    auto* listerMenu = new TPopupMenu(&form);
+    for (int tag : {int{TVGrid::cmdClear}}) {
+        auto* item = new TMenuItem(menu);
+        item->Tag = tag;
+        menu->Items()->Add(item);
+    }
+    for (int tag : {int{TVGrid::cmdCreatePage}, int{TVGrid::cmdDeletePage}, int{TVGrid::cmdCreatePageCopy}}) {
+        auto* item = new TMenuItem(listerMenu);
+        item->Tag = tag;
+        listerMenu->Items()->Add(item);
+    }
+    vBookEngine& book = *grid->Book();
+    book.LockW(true);
+    grid->CreateSheet("second", false);
+    book.LockW(false);
+    grid->SetPopupedMenu(menu);
+    lister->SetPopupedMenu(listerMenu);
+    grid->SetSheetLister(lister);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    std::thread worker([&] {
+        for (int i = 0; !stop; ++i) {
+            book.LockW(true);
+            if (vCellEngine* sheet = book.GetActiveSheet()) sheet->SetValue(1 + i % 5, 1 + i % 7, "w");
+            book.LockW(false);
+            ++writes;
+            book.LockR(true);
+            for (int k = 0; k < book.SheetCount(); ++k) book.SheetAt(k)->StoredText(1, 1);
+            book.LockR(false);
+        }
+    });
+    const HWND tabs = lister->Handle();
+    for (int round = 0; round < 30; ++round) {
+        menu->Items()->Items(0)->Click();
+        listerMenu->Items()->Items(round % 3)->Click();
+        const int x = 45 + 21 * (round % 3);
+        SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, At(x, 8));
+        SendMessageA(tabs, WM_LBUTTONUP, 0, At(x, 8));
+        grid->Repaint();
+        lister->Repaint();
+        Application->ProcessMessages();
+    }
+    stop = true;
+    worker.join();
+    EXPECT_GT(writes.load(), 0);
+    book.LockR(true);
+    EXPECT_GE(book.SheetCount(), 1);
+    EXPECT_NE(book.GetActiveSheet(), nullptr);
     book.LockR(false);
     UseTestFont(false);
 }

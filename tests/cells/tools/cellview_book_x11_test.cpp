@@ -1,11 +1,16 @@
 // cellview FILE in a real X server: the window shows what the same grid draws in this
 // process, and a click, arrow keys, the wheel and a dragged column border given through
 // XTest leave the picture the same input leaves here; asked to end, it closes its window.
+// A click on a sheet tab shows that sheet, and the grid's popup menu clears cells and saves
+// the book.
 #include "cells/controls/vgrid.h"
+#include "tools/cellview/book_window.h"
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
 
 #include <gtest/gtest.h>
+
+#include "support/x11_screen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,6 +23,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,9 +36,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 400;
-constexpr int kBar = 16;
+constexpr int kWidth = BookWindow::kWidth;
+constexpr int kHeight = BookWindow::kHeight;
 
 void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -70,28 +76,15 @@ void WriteFixture(const std::string& path) {
 // The same window as cellview's, in this process.
 struct LocalView {
     explicit LocalView(const std::string& path) {
-        form.SetBounds(0, 0, kWidth, kHeight);
-        grid = new TVGrid(&form);
-        grid->SetBounds(0, 0, kWidth - kBar, kHeight - kBar);
-        grid->SetParent(&form);
         FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
-        loaded = grid->LoadStateFrom(pack);
-        auto* horz = new TScrollBar(&form);
-        horz->SetBounds(0, kHeight - kBar, kWidth - kBar, kBar);
-        horz->SetParent(&form);
-        auto* vert = new TScrollBar(&form);
-        vert->SetKind(sbVertical);
-        vert->SetBounds(kWidth - kBar, 0, kBar, kHeight - kBar);
-        vert->SetParent(&form);
-        grid->SetScrollBarHorz(horz);
-        grid->SetScrollBarVert(vert);
-        grid->SynchronizeScrollBars(false);
+        loaded = view.Load(pack);
+        grid = view.grid;
         grid->SetFocus();
-        top = form.Handle();
+        top = view.form.Handle();
         InvalidateRect(top, nullptr, TRUE);
         PumpWindowMessages();
     }
-    TWinControl form{nullptr};
+    BookWindow view;
     TVGrid* grid = nullptr;
     HWND top = nullptr;
     bool loaded = false;
@@ -228,6 +221,148 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     XSync(display, False);
     EXPECT_EQ(FindBookWindow(display), 0u);
+    XCloseDisplay(display);
+    std::remove(path.c_str());
+}
+
+// The mapped override-redirect window (an open popup menu), or 0.
+Window FindPopup(Display* display) {
+    Window root = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The middle of the tab of that strip column, in the window's pixels.
+POINT TabAt(BookWindow& view, int column) {
+    vRect<int> r;
+    view.tabs->GetActiveSheet()->Cell2Rect(column, 0, r);
+    return POINT{(r.left + r.right) / 2, kHeight - BookWindow::kBar + (r.top + r.bottom) / 2};
+}
+
+TEST(X11CellviewBook, ATabShowsItsSheetAndThePopupMenuClearsACellAndSavesTheBook) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "no XTest extension";
+    }
+    const std::string path = ::testing::TempDir() + "/cellview_book_edit.pack";
+    std::remove(path.c_str());
+    WriteFixture(path);
+    const std::string original = Bytes(path);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct ChildGuard {
+        pid_t pid;
+        ~ChildGuard() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } guard{child};
+    Window shown = 0;
+    ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
+
+    LocalView local(path);
+    ASSERT_TRUE(local.loaded);
+    // Input before the window is painted can get lost: wait for the picture first.
+    ASSERT_TRUE(WaitFor([&] { return Differing(display, shown, local.top) == 0; })) << "the window never shows the book";
+
+    // The tab "Other" (strip column 3) shows that sheet, here and there.
+    XInput x(display, shown);
+    const POINT other = TabAt(local.view, 3);
+    x.MoveTo(other.x, other.y);
+    x.Button(1, true);
+    x.Button(1, false);
+    headless_input::MouseMove(local.top, other.x, other.y);
+    headless_input::Click(local.top, other.x, other.y);
+    PumpWindowMessages();
+    ASSERT_EQ(local.grid->Book()->activeName, "Other");
+    EXPECT_TRUE(WaitFor([&] { return Differing(display, shown, local.top) == 0; }));
+
+
+    // Back on "Levels", cell (3, 4) is cleared through the grid's popup menu.
+    const POINT levels = TabAt(local.view, 2);
+    x.MoveTo(levels.x, levels.y);
+    x.Button(1, true);
+    x.Button(1, false);
+    const int cellX = 41 * 3 + 20, cellY = 17 * 4 + 8;
+    x.MoveTo(cellX, cellY);
+    x.Button(1, true);
+    x.Button(1, false);
+    const auto choose = [&](int item, int items) {
+        x.Button(3, true);
+        x.Button(3, false);
+        Window popup = 0;
+        ASSERT_TRUE(WaitFor([&] { return (popup = FindPopup(display)) != 0; })) << "no popup menu";
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, popup, &a);
+        Wait(200);
+        XTestFakeMotionEvent(display, -1, a.x + a.width / 2, a.y + (2 * item + 1) * a.height / (2 * items), CurrentTime);
+        XSync(display, False);
+        Wait(120);
+        x.Button(1, true);
+        x.Button(1, false);
+        EXPECT_TRUE(WaitFor([&] { return FindPopup(display) == 0; }));
+    };
+    choose(0, 2);
+    headless_input::MouseMove(local.top, levels.x, levels.y);
+    headless_input::Click(local.top, levels.x, levels.y);
+    headless_input::MouseMove(local.top, cellX, cellY);
+    headless_input::Click(local.top, cellX, cellY);
+    // The right click opens the menu (cancelled at once without a display); its item here.
+    headless_input::Click(local.top, cellX, cellY, PointerButton::Right);
+    PumpWindowMessages();
+    local.view.gridMenu->Items()->Items(0)->Click();
+    PumpWindowMessages();
+    EXPECT_EQ(local.grid->GetActiveSheet()->StoredText(3, 4), qx(""));
+    // After the menu's window went, a corner pixel of the cursor row's header cell can be left
+    // as the window's repaint drew it: a few pixels may differ, not a cell.
+    EXPECT_TRUE(WaitFor([&] {
+        const int n = Differing(display, shown, local.top);
+        return n >= 0 && n <= 4;
+    }));
+
+    // Saved, the file loads back with the cleared cell and everything else as it was.
+    choose(1, 2);
+    ASSERT_TRUE(WaitFor([&] { return Bytes(path) != original; })) << "the book was not saved";
+    vBookEngine saved;
+    FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+    ASSERT_TRUE(saved.LoadFrom(pack, true));
+    ASSERT_EQ(saved.SheetCount(), 2);
+    vCellEngine* sheet = saved.GetSheet("Levels");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->StoredText(3, 4), qx(""));
+    EXPECT_EQ(sheet->StoredText(3, 5), qx("305"));
+    EXPECT_EQ(sheet->StoredText(11, 59), qx("1159"));
+    EXPECT_EQ(saved.GetSheet("Other")->StoredText(1, 1), qx("x"));
+
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    guard.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     XCloseDisplay(display);
     std::remove(path.c_str());
 }

@@ -1,0 +1,100 @@
+// cellview's book editor without a display: the tabs follow the book and switch its sheet,
+// and a save writes a file that loads back equal or, failing, leaves the file as it was.
+#include "tools/cellview/book_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/vcl/forms/forms.h"
+#include "platform/win/gdi/gdi_fonts.h"
+#include "platform/win/input/headless_input.h"
+#include "platform/win/windows/display_backend.h"
+#include "platform/win/windows/windows_model.h"
+#include "storage/packed/fpack.h"
+#include "support/file_size_limit.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class BookWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseTestFont(true);
+        path = ::testing::TempDir() + "/book_window.pack";
+        std::remove(path.c_str());
+        vBookEngine book;
+        book.CreateSheet("Levels", false, false, false, false)->SetValue(1, 1, "101");
+        book.CreateSheet("Other", false, false, false, false)->SetValue(2, 2, "x");
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        book.SaveTo(pack, true);
+    }
+    void TearDown() override {
+        HeadlessBackend::Instance().Reset();
+        UseTestFont(false);
+        std::remove(path.c_str());
+    }
+    bool Load(BookWindow& view) {
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        return view.Load(pack);
+    }
+    // The middle of the strip's tab of that column, in the form's pixels.
+    static POINT TabAt(BookWindow& view, int column) {
+        vRect<int> r;
+        view.tabs->GetActiveSheet()->Cell2Rect(column, 0, r);
+        return POINT{(r.left + r.right) / 2, BookWindow::kHeight - BookWindow::kBar + (r.top + r.bottom) / 2};
+    }
+    std::string path;
+};
+
+TEST_F(BookWindowTest, ATabClickShowsItsSheetAndTheTabMenuAddsSheets) {
+    BookWindow view;
+    ASSERT_TRUE(Load(view));
+    const HWND top = view.form.Handle();
+    PumpWindowMessages();
+    vCellEngine& strip = *view.tabs->GetActiveSheet();
+    ASSERT_EQ(strip.ColCount(), 4);
+    EXPECT_EQ(strip.StoredText(3, 0), qx("Other"));
+    const POINT other = TabAt(view, 3);
+    headless_input::Click(top, other.x, other.y);
+    PumpWindowMessages();
+    EXPECT_EQ(view.grid->Book()->activeName, "Other");
+    EXPECT_EQ(view.grid->GetActiveSheet()->StoredText(2, 2), qx("x"));
+
+    view.tabsMenu->Items()->Items(0)->Click();
+    EXPECT_EQ(view.grid->Book()->SheetCount(), 3);
+    EXPECT_EQ(strip.ColCount(), 5);
+}
+
+TEST_F(BookWindowTest, ASaveLoadsBackEqualAndAFailedOneKeepsTheFile) {
+    BookWindow view;
+    ASSERT_TRUE(Load(view));
+    vCellEngine& sheet = *view.grid->GetActiveSheet();
+    sheet.SetValue(3, 4, "changed");
+    const std::string before = Bytes(path);
+    {
+        const testing_support::FileSizeLimit limit(before.size() / 2);
+        EXPECT_FALSE(view.Save(path));
+    }
+    EXPECT_EQ(Bytes(path), before);
+
+    ASSERT_TRUE(view.Save(path));
+    BookWindow reopened;
+    ASSERT_TRUE(Load(reopened));
+    vBookEngine& book = *reopened.grid->Book();
+    ASSERT_EQ(book.SheetCount(), 2);
+    EXPECT_EQ(book.GetSheet("Levels")->StoredText(3, 4), qx("changed"));
+    EXPECT_EQ(book.GetSheet("Levels")->StoredText(1, 1), qx("101"));
+    EXPECT_EQ(book.GetSheet("Other")->StoredText(2, 2), qx("x"));
+}
+
+}  // namespace

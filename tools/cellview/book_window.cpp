@@ -1,0 +1,59 @@
+#include "book_window.h"
+
+#include "storage/packed/fpack.h"
+
+namespace {
+
+TMenuItem* AddItem(TPopupMenu* menu, const char* caption, int tag) {
+    auto* item = new TMenuItem(menu);
+    item->Caption = caption;
+    item->Tag = tag;
+    menu->Items()->Add(item);
+    return item;
+}
+
+}  // namespace
+
+BookWindow::BookWindow() {
+    form.SetBounds(0, 0, kWidth, kHeight);
+    grid = new TVGrid(&form);
+    grid->SetBounds(0, 0, kWidth - kBar, kHeight - kBar);
+    grid->SetParent(&form);
+    tabs = new TVGrid(&form);
+    tabs->SetBounds(0, kHeight - kBar, kTabsWidth, kBar);
+    tabs->SetParent(&form);
+    horz = new TScrollBar(&form);
+    horz->SetBounds(kTabsWidth, kHeight - kBar, kWidth - kBar - kTabsWidth, kBar);
+    horz->SetParent(&form);
+    vert = new TScrollBar(&form);
+    vert->SetKind(sbVertical);
+    vert->SetBounds(kWidth - kBar, 0, kBar, kHeight - kBar);
+    vert->SetParent(&form);
+    gridMenu = new TPopupMenu(&form);
+    AddItem(gridMenu, "Clear", TVGrid::cmdClear);
+    saveItem = AddItem(gridMenu, "Save", kSaveTag);
+    grid->SetPopupedMenu(gridMenu);
+    tabsMenu = new TPopupMenu(&form);
+    AddItem(tabsMenu, "New sheet", TVGrid::cmdCreatePage);
+    AddItem(tabsMenu, "Copy sheet", TVGrid::cmdCreatePageCopy);
+    AddItem(tabsMenu, "Delete sheet", TVGrid::cmdDeletePage);
+    tabs->SetPopupedMenu(tabsMenu);
+}
+
+bool BookWindow::Load(FPACK& pack) {
+    grid->SetSheetLister(nullptr);
+    if (!grid->LoadStateFrom(pack)) return false;
+    grid->SetScrollBarHorz(horz);
+    grid->SetScrollBarVert(vert);
+    grid->SetSheetLister(tabs);
+    grid->SynchronizeScrollBars(false);
+    return true;
+}
+
+bool BookWindow::Save(const std::string& path) {
+    FPACK pack(FPACK::kMemoryMode);
+    pack.memoryFile.Assign("cellview-save");
+    if (!pack.Open("cellview-save", nullptr, FPACK::kDefaultMaxObjects, true)) return false;
+    vBookEngine* book = grid->Book();
+    return book && book->SaveTo(pack, true) && pack.SaveToDisk(AnsiString(path.c_str()));
+}

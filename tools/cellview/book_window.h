@@ -1,0 +1,40 @@
+#pragma once
+// cellview's book editor: a grid with scroll bars over a strip of sheet tabs (a second grid,
+// the first one's sheet lister). A right click on the grid offers clearing the selection and
+// saving the book; on the tabs, creating, copying and deleting sheets. Clicking a tab shows
+// that sheet.
+//
+// Layout in a form of kWidth x kHeight: the grid above, the vertical bar at its right, the
+// tabs and the horizontal bar side by side below.
+#include "cells/controls/vgrid.h"
+#include "platform/vcl/forms/menus.h"
+
+#include <string>
+
+class FPACK;
+
+class BookWindow {
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 400;
+    static constexpr int kBar = 16;
+    static constexpr int kTabsWidth = 240;
+    // The save item's tag: outside the grid's command tags.
+    static constexpr int kSaveTag = 1;
+
+    BookWindow();
+    // The book of an open pack; false when the pack holds none.
+    bool Load(FPACK& pack);
+    // Writes the book to a temporary file beside path, then renames it over path; a failure
+    // leaves the file as it was and gives false.
+    bool Save(const std::string& path);
+
+    TWinControl form{nullptr};
+    TVGrid* grid = nullptr;
+    TVGrid* tabs = nullptr;
+    TScrollBar* horz = nullptr;
+    TScrollBar* vert = nullptr;
+    TPopupMenu* gridMenu = nullptr;
+    TPopupMenu* tabsMenu = nullptr;
+    TMenuItem* saveItem = nullptr;
+};
