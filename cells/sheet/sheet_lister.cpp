@@ -19,4 +19,5 @@ void vCellEngine::MorthToSheetLister() {
     allowRowSizing = false;
     cursorKind = 0;
     objects.DeleteAll();
+    CreateSheetMovementButtons(0, 0);
 }
