@@ -275,6 +275,10 @@ public:
     // cancel drops the text; else it is stored as the configurator and event 15 decide.
     void EndEdit(bool cancel, bool close);
     void RememberLastInplacePos();
+    // The configurator's busy switch on, an editor made in turn on every cell of the block,
+    // shown through it; the largest wantedHeight it reported (at least 4). With setWidths each
+    // column takes the wantedWidth reported for its cells.
+    int CreateRectOfEdits(const vRect<int>& cellBlock, bool setWidths);
     // The open editor as a text editing engine, or null.
     vCustomInplaceEditEngine* Editor();
     // The open editor was not made by the default configurator: deleting it does not free it.

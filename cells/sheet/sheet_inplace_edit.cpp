@@ -5,6 +5,7 @@
 #include "cell_engine.h"
 #include "cells/text_editor/custom_inplace_edit_engine.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -146,4 +147,24 @@ void vCellEngine::EndEdit(bool cancel, bool close) {
     }
     if (stored && informed) informed->SendCommandArg(kEventChanged, this);
     CheckCursorTypeC(editCell.X, editCell.Y);
+}
+
+int vCellEngine::CreateRectOfEdits(const vRect<int>& cellBlock, bool setWidths) {
+    CheckFirstCell(true);
+    int height = 4;
+    if (!editConfigurator) return height;
+    editConfigurator->busy = true;
+    const vRect<int> block = cellBlock.Normalized();
+    for (int row = std::max(block.top, 0); row <= block.bottom && row < rowCount; ++row)
+        for (int col = std::max(block.left, 0); col <= block.right && col < colCount; ++col) {
+            vRect<int> rect;
+            Cell2Rect(col, row, rect);
+            detect.wantedWidth = detect.wantedHeight = 0;
+            CreateInplaceEdit(rect, vPoint<int>(col, row), false, false, true, true);
+            height = std::max(height, static_cast<int>(detect.wantedHeight));
+            if (setWidths && col < colWidths.count)
+                colWidths.Get(col) = static_cast<short>(std::clamp(detect.wantedWidth, 0, 32767));
+        }
+    editConfigurator->busy = false;
+    return height;
 }

@@ -5,7 +5,8 @@
 // rewrites some pasted cells and vetoes others. The rest goes on the clipboard as text and is
 // pasted at the cursor; the selection is then copied (cut with bit 7 of byte 4) and
 // multi-pasted at a place from bytes 10 and 11. The sheet must stay consistent, and without
-// hidden cells or a receiver the copied rectangle pasted back at its corner gives the same cells.
+// hidden cells or a receiver (and without formulas, whose values are copied) the copied
+// rectangle pasted back at its corner gives the same cells.
 #include "cells/sheet/cell_engine.h"
 #include "platform/win/input/clipboard.h"
 
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetClipboardForTests();
     vCellEngine sheet;
     sheet.SetGridSize(cols, rows);
+    const bool roundTrip = !hide && !notify;
+    if (roundTrip) sheet.SetAllowParser(false);
     if (hide) {
         sheet.colHidden.Get(data[2] % cols) = true;
         sheet.rowHidden.Get(data[3] % rows) = true;
@@ -81,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> before = Texts(sheet, last);
     Require(sheet.CopyDataToClipboard(cut, false));
     Require(sheet.clipRecords.count == sheet.selections.count);
-    if (!hide && !notify && sheet.selections.count > 0) {
+    if (roundTrip && sheet.selections.count > 0) {
         sheet.xPos = last.left;
         sheet.yPos = last.top;
         Require(sheet.PasteDataFromClipboard());

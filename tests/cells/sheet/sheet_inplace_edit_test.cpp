@@ -264,4 +264,41 @@ TEST_F(InplaceEdit, ALentEditorIsOnlyLetGoByTheDefault) {
     EXPECT_EQ(lender.editor.GetTypeNumber(), 0) << "still alive";
 }
 
+// Reports a wanted size per cell and counts the editors asked for while busy.
+class SizingConfigurator : public vInplaceConfigurator {
+public:
+    vCustomInplaceEditEngine* CreateInplaceEdit(INPLACEEDITTYPE, vCellEngine* sheet, vRect<int>&, vPoint<int> cell,
+                                                bool, bool) override {
+        if (busy) ++busyCalls;
+        sheet->detect.wantedWidth = 30 + cell.X;
+        sheet->detect.wantedHeight = 3 * cell.Y;
+        return nullptr;
+    }
+    int busyCalls = 0;
+};
+
+TEST_F(InplaceEdit, EditorsMadeOverABlockReportTheSizesTheyWant) {
+    SizingConfigurator sizing;
+    sheet.editConfigurator = &sizing;
+    EXPECT_EQ(sheet.CreateRectOfEdits(Rect(3, 2, 2, 1), true), 6);
+    EXPECT_EQ(sizing.busyCalls, 4);
+    EXPECT_FALSE(sizing.busy);
+    EXPECT_EQ(sheet.colWidths.Get(2), 32);
+    EXPECT_EQ(sheet.colWidths.Get(3), 33);
+    EXPECT_EQ(sheet.colWidths.Get(4), 20);
+    EXPECT_EQ(sheet.CreateRectOfEdits(Rect(-2147483647, 0, 1, 1), false), 4) << "at least 4";
+    EXPECT_EQ(sheet.colWidths.Get(1), 20);
+    sheet.editConfigurator = sheet.defaultConfigurator.get();
+}
+
+TEST_F(InplaceEdit, AGrowingLastColumnWidensItsEditor) {
+    Cursor(9, 2);
+    Key(113);
+    ASSERT_NE(Editor(), nullptr);
+    sheet.autoResizeLastColumn = true;
+    sheet.ResizeLastColumn();
+    EXPECT_GT(sheet.colWidths.Get(9), 20);
+    EXPECT_EQ(Editor()->visualWidth, sheet.colWidths.Get(9) + 1);
+}
+
 }  // namespace
