@@ -213,8 +213,7 @@ bool vCellEngine::ShowThruEditConfigurator(int col, int row, CELLDETECT* handed,
         if (!needVGrid) shown.right += 1;
     }
     if (driver) driver->RemoveClippings(false);
-    // The sheet's editor is handed on once the text editor provides the editor type.
-    if (!editConfigurator->ShowFromEdit(nullptr, this, col, row, shown, StoredText(col, row), &cellState, handed))
+    if (!editConfigurator->ShowFromEdit(Editor(), this, col, row, shown, StoredText(col, row), &cellState, handed))
         return false;
     if (driver) driver->ResetActiveObjects();
     return true;

@@ -287,6 +287,30 @@ public:
     qx RememberMultiSelectionText(bool cut, const qx& replacement, int numbersOnly, bool withHidden);
     void PutTextTableToData(int col, int row, const qx* text, const char* data, bool skipEmpty, bool withHidden);
 
+    // The clipboard and the in-place editor (sheet_clipboard.cpp, sheet_inplace_edit.cpp).
+    // Copying puts a text table on the clipboard (all: the whole sheet, else the selection,
+    // remembered for PasteMultiSelectionText); a cut empties the cells once the clipboard took
+    // it. False when the clipboard could not take or give its text: the sheet is unchanged.
+    bool CopyDataToClipboard(bool cut, bool all);
+    bool PasteDataFromClipboard();
+    void PasteMultiSelectionText(int col, int row);
+    // Opens an editor on the cell unless event 21 vetoes it; a press (window pixels) is handed on.
+    void TryCreateEdit(int x, int y, int col, int row, vShiftSet* press, bool empty, bool caretToEnd);
+    void CreateInplaceEdit(vRect<int>& rect, vPoint<int> cell, bool empty, bool caretToEnd, bool showThrough,
+                           bool keepOld);
+    void ReCreateEdit(int col, int row);
+    // cancel drops the text; else it is stored as the configurator and event 15 decide.
+    void EndEdit(bool cancel, bool close);
+    void RememberLastInplacePos();
+    // The configurator's busy switch on, an editor made in turn on every cell of the block,
+    // shown through it; the largest wantedHeight it reported (at least 4). With setWidths each
+    // column takes the wantedWidth reported for its cells.
+    int CreateRectOfEdits(const vRect<int>& cellBlock, bool setWidths);
+    // The open editor as a text editing engine, or null.
+    vCustomInplaceEditEngine* Editor();
+    // The open editor was not made by the default configurator: deleting it does not free it.
+    bool editorBorrowed = true;
+
     // Persistence.
     bool SaveTo(FPACK& pack, bool withData);
     bool LoadFrom(FPACK& pack, bool withData);

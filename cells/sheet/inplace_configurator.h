@@ -1,7 +1,8 @@
 #pragma once
 // vInplaceConfigurator: chooses, prepares and ends the in-place editors of a sheet. The
-// sheet owns a default one; a cell object may lend another while it edits. The base
-// answers every question with the text editor's defaults.
+// sheet owns a default one; a cell object may lend another while it edits. The base makes,
+// prepares, shows and deletes the single-line text editor (kind 0) and answers every other
+// question with the text editor's defaults.
 #include "foundation/named_object.h"
 #include "foundation/qx.h"
 #include "foundation/value_templates.h"
@@ -23,9 +24,11 @@ public:
 
     virtual INPLACEEDITTYPE GetInplaceType(int col, int row, const vRect<int>& rect, const qx& text);
     virtual uint8_t GetCursorType(vCellEngine* sheet, int col, int row);
-    // The base makes no editor: the text editing engine is not part of this library yet.
+    // Kind 0: a text editor over rect (its left grid line included) on a copy of the
+    // sheet's driver; any other kind: null.
     virtual vCustomInplaceEditEngine* CreateInplaceEdit(INPLACEEDITTYPE kind, vCellEngine* sheet, vRect<int>& rect,
                                                         vPoint<int> cell, bool empty, bool caretToEnd);
+    // Frees a kind-0 editor the default made; a borrowed one is only let go (its maker frees it).
     virtual void DeleteInplaceEdit(vCellEngine* sheet);
     virtual bool UpdateChanges(vCellEngine* sheet, qx& text, int col, int row);
     virtual bool ReloadEdit(vCellEngine* sheet, int col, int row);

@@ -226,6 +226,8 @@ void vCellEngine::ResizeLastColumn() {
     if (last < 0 || last >= colWidths.count) return;
     const int grown = colWidths.Get(last) + (visualWidth - used);
     colWidths.Get(last) = static_cast<short>(MinValue(grown, 32767));
+    if (inplaceEdit && editCell.X == last)
+        inplaceEdit->SetVisualSize(colWidths.Get(last) + 1, inplaceEdit->visualHeight);
 }
 
 bool vCellEngine::DetectNotHiddenX(int& col, bool backwards) {

@@ -4,10 +4,13 @@
 // mouse cursor it asks for, and its events. What changed is drawn at once, inside a paint
 // cycle on the host window; afterwards the host reads the invalid regions.
 //
-// The in-place editor, the keyboard clipboard and sorting by a header are not reached from
-// here yet: the editor is never open (inplaceEdit stays null).
+// While an in-place editor is open, presses, moves and releases inside it, and the keys it
+// keeps, go to it; Enter ends the edit keeping the text, Esc dropping it, a press outside or a
+// drag that leaves it keeping it. Without an editor, Ctrl+Insert copies, Shift+Insert
+// pastes and Shift+Delete cuts the selection.
 #include "cell_engine.h"
 #include "cells/book/book_engine.h"
+#include "cells/text_editor/custom_inplace_edit_engine.h"
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/windows/windows_model.h"
 
@@ -41,6 +44,32 @@ bool AnyButton(const vShiftSet& shift) {
 }
 
 void UiSleep(int milliseconds) { CurrentDisplayBackend().Sleep(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0)); }
+
+// While editing is latched: an editor on the cell, handed the press (window pixels) when the
+// cell is not fixed. A new one without a selection of its own shows none unless the sheet's
+// selection is a whole column.
+void OpenLatchedEditor(vCellEngine& sheet, int x, int y, int col, int row, vShiftSet& press) {
+    vInplaceConfigurator* configurator = sheet.editConfigurator;
+    if (configurator) configurator->busy = true;
+    const bool fixed = col < sheet.GetFixedCols() || row < sheet.GetFixedRows();
+    sheet.TryCreateEdit(x, y, col, row, fixed ? nullptr : &press, false, false);
+    if (vCustomInplaceEditEngine* editor = sheet.Editor()) {
+        const vRect<int> last =
+            sheet.selections.count > 0 ? sheet.selections[sheet.selections.count - 1].Normalized() : vRect<int>();
+        const bool column = sheet.selections.count > 0 && last.top == sheet.GetFixedRows() &&
+                            last.bottom == sheet.RowCount() - 1;
+        if (!column && editor->selStart == editor->selEnd) {
+            editor->selStart = editor->selEnd = vTextPoint{};
+            editor->hideSelection = true;
+        }
+        if (configurator) {
+            editor->pressFromOwner = true;
+            configurator->CheckChanges(editor, &sheet, vPoint<int>(sheet.xPos, sheet.yPos));
+            editor->pressFromOwner = false;
+        }
+    }
+    if (configurator) configurator->busy = false;
+}
 
 }  // namespace
 
@@ -99,6 +128,8 @@ void vCellEngine::CheckCursorTypeC(int col, int row) {
     else if (IsMouseOnColRowResizeLine(col, row, nullptr, false)) cursorKind = 2;
     else if (movingCol || movingRow) cursorKind = 3;
     else cursorKind = 0;
+    if (inplaceEdit && col == editCell.X && row == editCell.Y)
+        cursorKind = editConfigurator ? editConfigurator->GetCursorType(this, col, row) : kTextCursorKind;
 }
 
 bool vCellEngine::ProcessOwnMouseMove(int x, int y, bool leaving, vShiftSet&, vPoint<int>& cell) {
@@ -156,6 +187,18 @@ void vCellEngine::MouseDown(int x, int y, vShiftSet& shift) {
     lastShift = shift;
     ownerSkipPopup = false;
     buttonDown = true;
+    if (vCustomInplaceEditEngine* editor = Editor(); editor && !shift.Contains(vssCtrl)) {
+        if (editor->IsInPixRect(x + xOffset, y + yOffset)) {
+            editor->pressFromOwner = true;
+            editor->MouseDown(x + xOffset, y + yOffset, shift);
+            editor->pressFromOwner = false;
+            if (editConfigurator) editConfigurator->CheckChanges(editor, this, vPoint<int>(xPos, yPos));
+            Inform(kEventMouseDown, xPos, yPos, x, y);
+            return;
+        }
+        editor->buttonDown = false;
+        EndEdit(false, true);
+    }
     if (HWND window = driver ? driver->CheckWinHandle() : nullptr) ::SetFocus(window);
     mousePress = TPoint{x, y};
     const TPoint found = DetectCellAtMouse(x, y);
@@ -281,6 +324,8 @@ bool vCellEngine::SelectOnPress(const vPoint<int>& cell, vShiftSet& shift, int x
         MoveSelectionEnd(cell);
     }
     Inform(kEventCellClick, cell.X, cell.Y, x, y);
+    if (editLatch && !inplaceEdit && !resizing && !movingCol && !movingRow)
+        OpenLatchedEditor(*this, x + xOffset, y + yOffset, xPos, yPos, shift);
     if (keep) selections.CopyFrom(kept);
     CheckInvalidating(false, false);
     return true;
@@ -291,6 +336,11 @@ void vCellEngine::MouseUp(int x, int y, vShiftSet& shift) {
     x -= xOffset;
     y -= yOffset;
     lastShift = shift;
+    if (!pressInFixedCol && !pressInFixedRow && inplaceEdit && inplaceEdit->buttonDown) {
+        inplaceEdit->MouseUp(x + xOffset, y + yOffset, shift);
+        buttonDown = false;
+        return;
+    }
     pressInFixedCol = pressInFixedRow = false;
     buttonDown = false;
     if (ownerIndex >= 0 && ownerIndex < objects.GetCount()) {
@@ -338,6 +388,18 @@ void vCellEngine::MouseMove(int x, int y, vShiftSet& shift) {
     x -= xOffset;
     y -= yOffset;
     lastShift = shift;
+    if (inplaceEdit && !shift.Contains(vssCtrl) && !pressInFixedCol && !pressInFixedRow) {
+        if (inplaceEdit->buttonDown && inplaceEdit->IsInPixRect(windowX, windowY)) {
+            inplaceEdit->MouseMove(windowX, windowY, shift);
+            return;
+        }
+        if (buttonDown) {
+            EndEdit(false, true);
+            const TPoint under = DetectCellAtMouse(x, y);
+            if (editLatch && under.X != -1 && under.Y != -1)
+                OpenLatchedEditor(*this, windowX, windowY, under.X, under.Y, shift);
+        }
+    }
     if (!AnyButton(shift)) buttonDown = false;
     const TPoint found = DetectCellAtMouse(x, y);
     vPoint<int> cell(found.X, found.Y);
@@ -436,7 +498,12 @@ void vCellEngine::MouseDblClick(int x, int y, vShiftSet& shift) {
         dragRect = detect.hitRect;
         ownMousePoint = found;
         if (owner < 0 || objects[owner]->allowDblClick) {
-            // Opening an editor on the cell arrives with in-place editing.
+            if (allowEdit && found.X >= fixXCount && found.Y >= fixYCount) {
+                if (inplaceEdit && editCell.X == found.X && editCell.Y == found.Y)
+                    inplaceEdit->MouseDblClick(x, y, shift);
+                else
+                    TryCreateEdit(x, y, found.X, found.Y, &shift, false, false);
+            }
             RaiseClickEvent(found.X, found.Y, ex, ey, true);
             return;
         }
@@ -469,6 +536,40 @@ void vCellEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
     if (pressInFixedCol || pressInFixedRow) return;
     bool shiftHeld = shift.Contains(vssShift);
     const bool ctrl = shift.Contains(vssCtrl);
+    bool recreate = editLatch;
+    if (vCustomInplaceEditEngine* editor = Editor()) {
+        if (key == 13 || key == 27) {
+            EndEdit(key == 27, true);
+            recreate = true;
+        } else if (!editor->selectWithCtrlShift || !shiftHeld || ctrl || key == 45 || key == 46) {
+            editor->KeyDown(key, shift, nullptr);
+            if (key != 1 && key != 2 && editConfigurator) {
+                qx text = editor->GetText();
+                editConfigurator->UpdateChanges(this, text, editCell.X, editCell.Y);
+            }
+            const bool leaves = editor->keyLeavesEditor || (key == 9 && allowTabGoing);
+            if (!leaves) detect.editPosPending = false;
+            if (editConfigurator) editConfigurator->CheckChanges(editor, this, vPoint<int>(xPos, yPos));
+            if (!leaves) {
+                if (informed) {
+                    informed->argX = key;
+                    informed->SendCommandArg(kEventEditorKey, this);
+                }
+                return;
+            }
+            if (editLatch) RememberLastInplacePos();
+            recreate = true;
+        }
+    }
+    if (key == 113 && allowF2Edit && !inplaceEdit) {
+        Cell2Rect(xPos, yPos, detect.hitRect);
+        TryCreateEdit(0, 0, xPos, yPos, nullptr, false, true);
+    }
+    if (clipboardKeys && !inplaceEdit) {
+        if (key == 45 && ctrl && !shiftHeld) CopyDataToClipboard(false, false);
+        else if (key == 45 && shiftHeld) PasteDataFromClipboard();
+        else if (key == 46 && shiftHeld) CopyDataToClipboard(true, false);
+    }
     vBorderSetOf local;
     vBorderSetOf& dirs = directions ? *directions : local;
     bool page = false;
@@ -545,7 +646,7 @@ void vCellEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
     }
     if (keep) selections.CopyFrom(kept);
     MakeMainSelectionVisible();
-    CheckInvalidating(false, editLatch);
+    CheckInvalidating(false, recreate);
 }
 
 void vCellEngine::KeyUp(unsigned short& key, vShiftSet& shift, vBorderSetOf* directions) {
@@ -556,12 +657,29 @@ void vCellEngine::KeyUp(unsigned short& key, vShiftSet& shift, vBorderSetOf* dir
     informed->SendCommandArg(kEventKeyUp, this);
 }
 
-void vCellEngine::DoChar(unsigned short, vShiftSet& shift) {
+void vCellEngine::DoChar(unsigned short ch, vShiftSet& shift) {
     InputScope scope(*this);
     lastShift = shift;
     if (!RememberInvalidateObjects()) return;
-    // A typed character opens an editor on the cursor cell once in-place editing exists.
-    MakeMainSelectionVisible();
+    if (vInteractiveEngine* editor = inplaceEdit) {
+        editor->focused = true;
+        if (editConfigurator) editConfigurator->ReloadEdit(this, editCell.X, editCell.Y);
+        const int32_t col = editor->xPos, line = editor->yPos;
+        editor->DoChar(ch, shift);
+        CorrectCurrentPos();
+        if (editConfigurator && (editor->xPos != col || editor->yPos != line))
+            editConfigurator->CheckChanges(Editor(), this, vPoint<int>(xPos, yPos));
+    } else if (ch != 13 && ch != 27 && ch != 9 && allowTabGoing && allowEdit && colCount > fixXCount &&
+               rowCount > fixYCount) {
+        // The typed character replaces the cell's text.
+        if (!Cell2Rect2(xPos, yPos, detect.hitRect)) Cell2Rect(xPos, yPos, detect.hitRect);
+        TryCreateEdit(0, 0, xPos, yPos, nullptr, true, false);
+        if (inplaceEdit) {
+            inplaceEdit->focused = true;
+            inplaceEdit->DoChar(ch, shift);
+        }
+    }
+    if (!inplaceEdit || !inplaceEdit->focused) MakeMainSelectionVisible();
     CheckInvalidating(false, editLatch);
 }
 
@@ -569,4 +687,8 @@ void vCellEngine::SetFocus(bool on) {
     if (focused && on) return;
     InputScope scope(*this);
     focused = on;
+    if (!inplaceEdit) return;
+    const bool columnHidden = xPos >= 0 && xPos < colHidden.count && colHidden.Get(xPos);
+    if (inplaceEdit->noCaret && !columnHidden && driver) driver->InvertRect(inplaceEdit->caretRect);
+    inplaceEdit->SetFocus(on);
 }

@@ -49,9 +49,10 @@ bool vCellEngine::RememberInvalidateObjects() {
     return true;
 }
 
-void vCellEngine::CheckInvalidating(bool full, bool) {
-    // Recreating the in-place editor at the cursor arrives with the text editor.
-    if (editConfigurator) editConfigurator->PosChanged(nullptr, this, xPos, yPos, lastCursor.X, lastCursor.Y);
+void vCellEngine::CheckInvalidating(bool full, bool recreateEditor) {
+    if (editLatch && recreateEditor && (!inplaceEdit || lastCursor.X != xPos || lastCursor.Y != yPos))
+        ReCreateEdit(lastCursor.X, lastCursor.Y);
+    if (editConfigurator) editConfigurator->PosChanged(Editor(), this, xPos, yPos, lastCursor.X, lastCursor.Y);
     const bool firstMoved = firstCellX != lastFirstCellX || firstCellY != lastFirstCellY;
     if (!firstMoved && !full) {
         fullRepaint = false;

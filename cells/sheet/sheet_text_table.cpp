@@ -90,14 +90,17 @@ void vCellEngine::PutTextTableToData(int col, int row, const qx* text, const cha
         }
         SetValue(x, y, collected);
     };
+    // Past the grid's end the position stays there (and cannot overflow).
     auto nextCol = [&](int from) {
+        if (from >= colCount) return colCount;
         int next = from + 1;
-        while (!withHidden && next < colCount && next < colHidden.count && colHidden.Get(next)) ++next;
+        while (!withHidden && next >= 0 && next < colCount && next < colHidden.count && colHidden.Get(next)) ++next;
         return MinValue(next, colCount);
     };
     auto nextRow = [&](int from) {
+        if (from >= rowCount) return rowCount;
         int next = from + 1;
-        while (!withHidden && next < rowCount && next < rowHidden.count && rowHidden.Get(next)) ++next;
+        while (!withHidden && next >= 0 && next < rowCount && next < rowHidden.count && rowHidden.Get(next)) ++next;
         return MinValue(next, rowCount);
     };
     for (size_t i = 0; i < length; ++i) {

@@ -2,8 +2,8 @@
 # Builds the fuzz targets with clang into a work folder, writes a target's seeds with the
 # model's own writers and runs the target for a bounded time.
 #   run.sh <work folder> [seconds] [target: chunks (default), fpack, struct_text, waves,
-#   expression, bmp, modules, soundbanks, component_image, language, sheets, headed_columns, cell_text,
-#   text_editor or obj_lib]
+#   expression, bmp, modules, soundbanks, component_image, language, sheets, headed_columns,
+#   sheet_clipboard, cell_text, text_editor or obj_lib]
 # Exits 77 (reported as skipped) when clang or its fuzzer runtime is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,6 +23,7 @@ case "$target" in
     language) fuzzer=fuzz_language seeder=language_seeds rss=512 ;;
     sheets) fuzzer=fuzz_sheets seeder=sheet_seeds rss=512 ;;
     headed_columns) fuzzer=fuzz_headed_columns seeder=headed_columns_seeds rss=512 ;;
+    sheet_clipboard) fuzzer=fuzz_sheet_clipboard seeder=sheet_clipboard_seeds rss=512 ;;
     cell_text) fuzzer=fuzz_cell_text seeder=cell_text_seeds rss=512 ;;
     text_editor) fuzzer=fuzz_text_editor seeder=text_editor_seeds rss=512 ;;
     obj_lib) fuzzer=fuzz_obj_lib seeder=obj_lib_seeds rss=512 ;;
