@@ -8,8 +8,10 @@
 namespace {
 
 // The commands a menu item can be bound to.
-constexpr int kBoundCommands[] = {TVGrid::cmdClear, TVGrid::cmdCreatePage, TVGrid::cmdDeletePage,
-                                  TVGrid::cmdCreatePageCopy};
+constexpr int kBoundCommands[] = {TVGrid::cmdCopy,       TVGrid::cmdCut,        TVGrid::cmdPaste,
+                                  TVGrid::cmdMultiPaste,  TVGrid::cmdClear,      TVGrid::cmdCreatePage,
+                                  TVGrid::cmdDeletePage,  TVGrid::cmdCopyStored, TVGrid::cmdCreatePageCopy,
+                                  TVGrid::cmdCopyAll};
 
 bool IsBoundCommand(int tag) { return std::find(std::begin(kBoundCommands), std::end(kBoundCommands), tag) != std::end(kBoundCommands); }
 
@@ -68,6 +70,17 @@ void TVGrid::RunCommand(int tag) {
     vCellEngine* sheet = GetActiveSheet();
     if (!sheet) return;
     switch (tag) {
+        case cmdCopy: sheet->CopyDataToClipboard(false, false); return;
+        case cmdCut: sheet->CopyDataToClipboard(true, false); return;
+        case cmdCopyAll: sheet->CopyDataToClipboard(false, true); return;
+        case cmdCopyStored:
+            // The stored texts (formulas as written) instead of the values.
+            sheet->savingMode = true;
+            sheet->CopyDataToClipboard(false, false);
+            sheet->savingMode = false;
+            return;
+        case cmdPaste: sheet->PasteDataFromClipboard(); break;
+        case cmdMultiPaste: sheet->PasteMultiSelectionText(sheet->xPos, sheet->yPos); break;
         case cmdClear: sheet->ClearAtSelection(qx("")); break;
         default: return;
     }

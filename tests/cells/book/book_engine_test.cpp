@@ -251,7 +251,10 @@ TEST(BookEngine, TheListerFollowsTheSheets) {
     EXPECT_EQ(strip->GetFixedCols(), 2);
     EXPECT_EQ(strip->ColCount(), 5);
     EXPECT_EQ(strip->StoredText(4, 0), "C");
-    EXPECT_EQ(strip->objects.GetCount(), 3);
+    // The two movement buttons in the fixed columns and one object per tab.
+    ASSERT_EQ(strip->objects.GetCount(), 5);
+    EXPECT_EQ(strip->objects[0]->name, "btnToLeft");
+    EXPECT_EQ(strip->objects[1]->name, "btnToRight");
     listed.book.ActivateSheet("B");
     EXPECT_EQ(strip->xPos, 3);
     // Either book going leaves the other no pointer at it.

@@ -8,6 +8,7 @@
 
 #include "platform/vcl/forms/forms.h"
 #include "platform/win/gdi/gdi_fonts.h"
+#include "platform/win/input/clipboard.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/windows/windows_model.h"
@@ -96,6 +97,49 @@ TEST_F(VGridCommandsTest, OnlyTopLevelItemsWithCommandTagsAreBound) {
     grid->SetPopupedMenu(next);
     EXPECT_FALSE(clear->OnClick);
     EXPECT_TRUE(nextClear->OnClick);
+}
+
+TEST_F(VGridCommandsTest, ClipboardCommandsCopyCutAndPasteTheSelection) {
+    ResetClipboardForTests();
+    auto* menu = new TPopupMenu(&form);
+    TMenuItem* copy = AddItem(menu->Items(), TVGrid::cmdCopy);
+    TMenuItem* cut = AddItem(menu->Items(), TVGrid::cmdCut);
+    TMenuItem* paste = AddItem(menu->Items(), TVGrid::cmdPaste);
+    TMenuItem* multiPaste = AddItem(menu->Items(), TVGrid::cmdMultiPaste);
+    TMenuItem* copyAll = AddItem(menu->Items(), TVGrid::cmdCopyAll);
+    TMenuItem* copyStored = AddItem(menu->Items(), TVGrid::cmdCopyStored);
+    grid->SetPopupedMenu(menu);
+    for (TMenuItem* item : {copy, cut, paste, multiPaste, copyAll, copyStored}) EXPECT_TRUE(item->OnClick);
+
+    vCellEngine& sheet = *grid->GetActiveSheet();
+    sheet.SetGridSize(3, 2);
+    sheet.SetValue(0, 0, "a");
+    sheet.SetValue(1, 0, "b");
+    sheet.selections.Resize(1);
+    sheet.selections.Get(0) = vRect<int>(0, 0, 1, 0);
+    copy->Click();
+    EXPECT_EQ(ClipboardText().value_or("-"), "a\tb\r\n");
+    copyStored->Click();
+    EXPECT_EQ(ClipboardText().value_or("-"), "a\tb\r\n");
+    EXPECT_FALSE(sheet.savingMode);
+    copyAll->Click();
+    EXPECT_EQ(ClipboardText().value_or("-"), "a\tb\t\r\n\t\t\r\n");
+
+    cut->Click();
+    EXPECT_EQ(ClipboardText().value_or("-"), "a\tb\r\n");
+    EXPECT_EQ(sheet.StoredText(0, 0), qx(""));
+    sheet.xPos = 1;
+    sheet.yPos = 1;
+    paste->Click();
+    EXPECT_EQ(sheet.StoredText(1, 1), qx("a"));
+    EXPECT_EQ(sheet.StoredText(2, 1), qx("b"));
+    // The cut's rectangle is laid again from the cursor.
+    sheet.xPos = 0;
+    sheet.yPos = 0;
+    multiPaste->Click();
+    EXPECT_EQ(sheet.StoredText(0, 0), qx("a"));
+    EXPECT_EQ(sheet.StoredText(1, 0), qx("b"));
+    ResetClipboardForTests();
 }
 
 TEST_F(VGridCommandsTest, PageCommandsActOnTheListedBookOnlyInALister) {
