@@ -114,6 +114,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     }
 
     HookZoneMap();
+    BuildLibraryPanel();
     BuildWaveTools();
     BuildPitchTools();
     BuildGotoLetterMenu();  // 15
