@@ -8,6 +8,8 @@
 #include "editor/form_fixture.h"
 #include "platform/chart/chart_tools.h"
 #include "platform/vcl/forms/dialogs_folder.h"
+#include "platform/win/gdi/gdi_png.h"
+#include "platform/win/windows/window_surface.h"
 
 namespace {
 
@@ -120,6 +122,34 @@ TEST_F(LibraryPanel, UpdateShowsTheInstanceAndAppliesItsLinkAtIdle) {
 
     form->edLibName->SetText(AnsiString(std::string(80, 'n')));
     EXPECT_EQ(std::string(sampler.bankHeader.libraryName), std::string(63, 'n'));
+}
+
+// The panel drawn with another's library in use; the picture stays in the build folder.
+TEST_F(LibraryPanel, PanelShowsTheSharedLibraryInUse) {
+    sampler.bankHeader.linkId = drums.bankHeader.instanceId;
+    form->UpdateLibraryPanel();
+    form->EditorIdle();
+    form->Show();
+    form->sbLib->SetDown(true);
+    form->sbLibClick(form->sbLib);
+    ASSERT_TRUE(form->pnlLibProp->Visible());
+    form->Repaint();
+    PumpWindowMessages();
+    WindowPixels p{};
+    ASSERT_TRUE(GetWindowSurfacePixels(form->Handle(), &p));
+    const TPoint origin = form->pnlLibProp->ClientToScreen(TPoint{0, 0});
+    const TPoint formOrigin = form->ClientToScreen(TPoint{0, 0});
+    const int left = origin.X - formOrigin.X, top = origin.Y - formOrigin.Y;
+    const int width = form->pnlLibProp->Width(), height = form->pnlLibProp->Height();
+    ASSERT_TRUE(left >= 0 && top >= 0 && left + width <= p.width && top + height <= p.height);
+    std::vector<uint32_t> panel;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) panel.push_back(p.data[y * p.strideBytes / 4 + x] & 0xFFFFFF);
+    int dark = 0;
+    for (const uint32_t pixel : panel) dark += (pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60;
+    EXPECT_GT(dark, 200) << "captions and check marks are drawn";
+    EXPECT_TRUE(WritePngFile(std::string(BROVANTA_BUILD_DIR) + "/editor-library-panel.png", width, height, panel.data()));
+    EXPECT_EQ(std::string(form->cbSharedLibList->Text().c_str()), "Drums");
 }
 
 TEST_F(LibraryPanel, ClearInstrumentsAsksFirst) {
