@@ -134,7 +134,10 @@ void vEditor::ServeEngineRequests() {
             for (int i = 0; i < instr->sampleTable.count; ++i)
                 if (vSample* sample = instr->GetSample(i)) form.Sampler->LoadDelayedSample(*instr, *sample);
     }
-    if (requests & kLibraryChanged) form.RefreshInstrList();
+    if (requests & kLibraryChanged) {
+        form.RefreshInstrList();
+        form.UpdateLibraryPanel();
+    }
     if (requests & kInstrumentChosen) form.SelectInstrument(chosenRow_.load(), chosenBank_.load());
     if ((requests & kConfigChanged) && form.Sampler) form.ApplyConfig(form.Sampler->formCfg);
 }

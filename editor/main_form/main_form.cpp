@@ -115,6 +115,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     }
 
     HookZoneMap();
+    BuildLibraryPanel();
     BuildWaveTools();
     BuildPitchTools();
     BuildGotoLetterMenu();  // 15

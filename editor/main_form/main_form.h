@@ -12,6 +12,7 @@
 // Threads: the UI thread only (platform/THREADS.md). The engine reaches the form only
 // through its editor object, which serves those calls at its idle call.
 #include <cstdint>
+#include <vector>
 
 #include "foundation/dual_list.h"
 #include "foundation/obj_list.h"
@@ -51,6 +52,8 @@ class vSampler;
 class vWSPat;
 struct vWaveView;
 class vInstrLibrary;
+class vLibObjRec;
+class vObjGroup;
 class xFile;
 struct FormCfgRecord;
 struct TRect;
@@ -218,10 +221,40 @@ public:
 
     // The idle pass (main_form_idle.cpp) and the members later parts fill in.
     void EditorIdle();
-    void PreviewLibItem() {}
-    bool IsPreviewFocused() const { return false; }
-    void ApplySharedLibChoice() {}
-    bool LoadLibraryItem(const AnsiString&, const AnsiString&, vInstr*, int) { return false; }
+
+    // The instrument library panel and the list browser's entries (editor/library_panel/).
+    void BuildLibraryPanel();
+    void UpdateLibraryPanel();
+    void FillSharedLibList();
+    void ApplySharedLibChoice();
+    void cbSharedLibListDropDown(TObject* Sender);
+    void cbSharedLibListChange(TObject* Sender);
+    void cbUseSharedLibClick(TObject* Sender);
+    void cbPublicLibraryClick(TObject* Sender);
+    void edLibNameChange(TObject* Sender);
+    void miOpenExtBankClick(TObject* Sender);
+    void sbClearLoadingsClick(TObject* Sender);
+    void Loaddiskbank1Click(TObject* Sender);
+    void Opendiskbasedlibrary1Click(TObject* Sender);
+    void ConvertalldiskbasedinstrumentsMemorybased1Click(TObject* Sender);
+    // The browser's entry under preview goes into the preview instrument.
+    void PreviewLibItem(vObjGroup* group, vLibObjRec* entry);
+    bool IsPreviewFocused() const;
+    // Instrument `index` of bank `bank` of a bank file into the emptied target; true when
+    // an instrument was copied.
+    bool LoadLibraryItem(const AnsiString& file, const AnsiString& bank, vInstr* target, int index);
+    void ObjLibItemSelected(TfrmObjLib* Sender, vObjGroup* group, vLibObjRec* entered, vLibObjRec* left);
+    void ObjLibKeyCommand(TfrmObjLib* Sender, vObjGroup* group, vLibObjRec* entry, int shift, WORD& key, int down);
+    void ObjLibOpenBank(TfrmObjLib* Sender, AnsiString& text);
+    TLabel* lbCurrentBankName = nullptr;
+    TSpeedButton *miOpenExtBank = nullptr, *sbClearLoadings = nullptr;
+    TCheckBox *cbPublicLibrary = nullptr, *cbUseSharedLib = nullptr;
+    TEdit* edLibName = nullptr;
+    TComboBox* cbSharedLibList = nullptr;
+    TPopupMenu* miDiskMenu = nullptr;
+    std::vector<double> SharedLibIds;  // the creation ids of cbSharedLibList's items
+    vObjGroup* PendingLibGroup = nullptr;
+    bool PreviewLoaded = false;
 
     // Wave editing and undo (editor/wave_tools/): the edit menu, the buttons below the wave
     // editor, and the wave editor's Cut, Copy and Paste.
@@ -377,7 +410,7 @@ public:
     bool NeedZoneLabels = false;
     bool NeedLinkLibrary = false;
     bool NeedRefreshSave = false;
-    void* PendingLibItem = nullptr;
+    vLibObjRec* PendingLibItem = nullptr;
     int ShownVoices = 0;
     int ShownTotal = 0;
 

@@ -19,8 +19,13 @@ void TfrmMain::EditorIdle() {
         if (Sampler && Sampler->dummyForm) Sampler->dummyForm->PostIdleMessages();
         if (NeedRefreshSave) RefreshSaveButton();
         if (PendingLibItem) {
-            PreviewLibItem();
+            vObjGroup* group = PendingLibGroup;
+            vLibObjRec* entry = PendingLibItem;
             PendingLibItem = nullptr;
+            PendingLibGroup = nullptr;
+            // The entry may have left its list since it was selected.
+            if (ObjLib && group && ObjLib->Lib.GroupIndex(group) >= 0 && group->IndexOf(entry) >= 0)
+                PreviewLibItem(group, entry);
         }
         if (NeedStoreGuiState && Sampler) {
             StoreGuiState(Sampler->formCfg);

@@ -1,6 +1,7 @@
 // The wave panel: the current wave's facts and its note shift and volumes. Edits are stored
 // whole: voices read these fields while they play.
 #include <cmath>
+#include <mutex>
 
 #include "controls/knobs/knob.h"
 #include "editor/main_form/main_core.h"
@@ -12,6 +13,7 @@
 #include "engine/library/lib_joiner.h"
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_reads.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ void TfrmMain::RefreshUsedCount() {
 }
 
 void TfrmMain::RefreshWaveProps() {
+    // The hub's reader installs no wave data while the panel reads the sample.
+    const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
     Core->Updating = 1;
     if (Sampler) SetKnobFromModel(knbQuality, Sampler->hardSet.tickLength);
     ShowBaseToneName();

@@ -12,7 +12,8 @@ public:
     // A program or bank chunk was restored: the window shows the list again and loads
     // the delayed samples of the instrument it shows.
     virtual void ChunkRestored() = 0;
-    // The library was emptied or refilled: the window refills its instrument list.
+    // The library was emptied or refilled, or its sharing changed: the window refills its
+    // instrument list and its library panel.
     virtual void LibraryChanged() = 0;
     // A sync command chose an instrument row (0..127) of a bank.
     virtual void InstrumentChosen(int32_t row, int32_t bank) = 0;

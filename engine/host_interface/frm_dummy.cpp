@@ -1,5 +1,6 @@
 #include "frm_dummy.h"
 
+#include "editor_link.h"
 #include "engine/library/lib_joiner.h"
 #include "tolvsampler.h"
 #include "platform/win/windows/windows_model.h"
@@ -71,4 +72,6 @@ void TfrmDummy::OnIdleConfigChanged() {
 void TfrmDummy::OnIdleRefresh() {
     if (!ownerInstance) return;
     ownerInstance->UpdateLinkedLibrary();
+    // The editor shows the library and its sharing again.
+    if (ownerInstance->editorLink) ownerInstance->editorLink->LibraryChanged();
 }

@@ -465,6 +465,7 @@ public:
     int32_t blockCounter = 0;
     std::atomic<int32_t> voiceListDirty{0};
     std::unique_ptr<vInstr> previewInstr;
+    std::atomic<bool> previewLoading{false};  // no note finds the preview instrument while it loads
     std::unique_ptr<vInstr> baseToneInstr;
     std::atomic<bool> baseToneLoading{false};  // no note finds the base tone while it loads
     qx baseTonePath;

@@ -6,6 +6,8 @@
 #include "tolvsampler.h"
 #include "platform/win/windows/windows_model.h"
 
+#include <atomic>
+
 VstInt32 vSampler::fxIdle() {
     // Posts only: the hidden window's messages run on the hub's worker.
     if (dummyForm) dummyForm->PostIdleMessages();
@@ -60,7 +62,9 @@ void vSampler::SetActiveLibrary(vInstrLibrary* library) {
 
 void vSampler::UpdateLinkedLibrary() {
     vLibJoiner* hub = GetLibJoiner();
-    vSampler* linked = bankHeader.linkId != 0.0 && hub ? hub->FindById(bankHeader.linkId) : nullptr;
+    // The editor sets the link while the hub's worker may refresh the instance.
+    const double link = std::atomic_ref<double>(bankHeader.linkId).load();
+    vSampler* linked = link != 0.0 && hub ? hub->FindById(link) : nullptr;
     SetActiveLibrary(linked ? linked->ownLibrary.get() : ownLibrary.get());
 }
 

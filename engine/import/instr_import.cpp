@@ -47,7 +47,7 @@ void MoveSamples(vInstr& scratch, vInstr& instr) {
 
 }  // namespace
 
-bool vInstr::ImportFile(const AnsiString& path, int32_t options) {
+bool vInstr::ImportFile(const AnsiString& path, int32_t frameLimit) {
     const std::string ext = LowerExtension(path);
     vLibJoiner* hub = GetLibJoiner();
     vConverter* converter = hub ? hub->GetConverter() : nullptr;
@@ -90,7 +90,7 @@ bool vInstr::ImportFile(const AnsiString& path, int32_t options) {
         }
     } else {
         writer.file.Close();
-        if (scratch.LoadWave(0, path, nullptr, nullptr, (options & 1) ? kReadNothing : 0)) {
+        if (scratch.LoadWave(0, path, nullptr, nullptr, frameLimit)) {
             hub->ReleaseInstr(this, sampler, true);
             MoveSamples(scratch, *this);
             if (GetName().IsEmpty()) SetName(samples[0]->GetName());

@@ -4,6 +4,7 @@
 // meanwhile waits for no disk; the sample takes the data under the gate.
 #include "lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/live_edit/whole_field.h"
 #include "instruments/model/instr.h"
 #include "instruments/samples/sample_reads.h"
 #include "instruments/waves/wave_image.h"
@@ -22,27 +23,29 @@ AnsiString FileNamePart(const AnsiString& path) {
 
 // The settings a file name carries but its name, taken into the header field by field
 // where they differ: audio threads read the ranges of a sample without data while this
-// runs, and a listed sample mostly has these settings already. The sample keeps the name
-// it was listed with (the stored path is in lower case).
+// runs, and the editor may set some of them meanwhile, so each is read and written whole.
+// A listed sample mostly has these settings already. The sample keeps the name it was
+// listed with (the stored path is in lower case).
 void TakeFileNameSettings(vSample& sample, const AnsiString& path) {
-    vSample probe;
-    probe.header = sample.header;
-    vSample::ApplyFileNameSettings(&probe, FileNamePart(path));
-    const vSampleHeader& from = probe.header;
-    vSampleHeader& to = sample.header;
-    const auto take = [](auto& field, const auto& value) {
-        if (field != value) field = value;
+    vSampleHeader& live = sample.header;
+    const auto each = [](auto&& step) {
+        step(&vSampleHeader::keyLow);
+        step(&vSampleHeader::keyHigh);
+        step(&vSampleHeader::velocityLow);
+        step(&vSampleHeader::velocityHigh);
+        step(&vSampleHeader::baseValue);
+        step(&vSampleHeader::defaultVolume);
+        step(&vSampleHeader::volume);
+        step(&vSampleHeader::panMode);
+        step(&vSampleHeader::freqShift);
+        step(&vSampleHeader::fineTune);
     };
-    take(to.keyLow, from.keyLow);
-    take(to.keyHigh, from.keyHigh);
-    take(to.velocityLow, from.velocityLow);
-    take(to.velocityHigh, from.velocityHigh);
-    take(to.baseValue, from.baseValue);
-    take(to.defaultVolume, from.defaultVolume);
-    take(to.volume, from.volume);
-    take(to.panMode, from.panMode);
-    take(to.freqShift, from.freqShift);
-    take(to.fineTune, from.fineTune);
+    vSample probe;
+    each([&](auto field) { probe.header.*field = ReadWhole(live.*field); });
+    vSample::ApplyFileNameSettings(&probe, FileNamePart(path));
+    each([&](auto field) {
+        if (ReadWhole(live.*field) != probe.header.*field) WriteWhole(live.*field, probe.header.*field);
+    });
 }
 
 // The steps of one delayed load of a sample of an instance's library. `unlocked` runs a

@@ -78,11 +78,12 @@ int32_t SampleVelocity(const vWChanel& channel, const vSample& sample, int32_t v
 }
 
 // The instrument a note plays: the base tone's for tag 10, the preview instrument while
-// command 22 asks for it, else the channel's bank and program (once redirected).
+// command 22 asks for it (none while it loads), else the channel's bank and program (once redirected).
 vInstr* NoteInstrument(vSampler& sampler, const vWChanel& channel, int32_t tag) {
     if (tag == vWChanel::kBaseToneTag)
         return sampler.baseToneLoading.load(std::memory_order_acquire) ? nullptr : sampler.baseToneInstr.get();
-    if (channel.CommandX(kProfile) == kPreviewCommand) return sampler.previewInstr.get();
+    if (channel.CommandX(kProfile) == kPreviewCommand)
+        return sampler.previewLoading.load(std::memory_order_acquire) ? nullptr : sampler.previewInstr.get();
     const vInstrLibrary* active = sampler.activeLibrary.load(std::memory_order_acquire);
     if (!active) return nullptr;
     const vInstrLibrary& library = *active;

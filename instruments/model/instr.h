@@ -142,13 +142,14 @@ public:
     static constexpr int32_t kReadNothing = 1;
 
     // One foreign file into this instrument through the converter library: an instrument
-    // or sample file of a kind the converter lists, else a WAVE file (options 1: its data
-    // is read on first use). The file is read aside first; only when it gave a sample is
+    // or sample file of a kind the converter lists, else a WAVE file, of which at most
+    // frameLimit frames are read (as LoadWave: 0 all, kReadNothing none, the data then
+    // read on first use). The file is read aside first; only when it gave a sample is
     // the instrument released in every instance, emptied and filled, and a name holding
     // "Instr" or "Untitled" replaced by the file's name. False, with the instrument as it
     // was, without the converter or when nothing was imported. Defined with the engine's
     // converter import (engine/import/instr_import.cpp).
-    bool ImportFile(const AnsiString& path, int32_t options);
+    bool ImportFile(const AnsiString& path, int32_t frameLimit);
 
     vInstrOwner* owner;
     vAudioReaders::vAudioReach reach;  // a voice took one of its samples

@@ -1,0 +1,124 @@
+// The library panel's disk commands: clearing the instruments, loading a bank or module file,
+// opening (or creating) a folder library, and turning a disk library into one kept in memory.
+#include <cstring>
+
+#include "editor/main_form/main_core.h"
+#include "editor/main_form/main_form.h"
+#include "editor/settings/path_field.h"
+#include "engine/host_interface/plugin_path.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "platform/vcl/forms/dialogs_folder.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/win/windows/windows_model.h"
+#include "storage/files/file_system.h"
+#include "storage/system/message_boxes.h"
+
+namespace {
+
+int SelectStartFolder(HWND dialog, UINT message, LPARAM, LPARAM data) {
+    if (message == BFFM_INITIALIZED && data) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+
+// The folder dialog with its edit box: the folder chosen or typed, which need not exist yet;
+// empty when cancelled.
+AnsiString ChooseLibraryFolder(const AnsiString& start) {
+    BROWSEINFOA info{};
+    char displayName[MAX_PATH] = {};
+    info.hwndOwner = Application->Handle;
+    info.pszDisplayName = displayName;
+    info.lpszTitle = "Locate disk based library root folder";
+    info.ulFlags = BIF_SHAREABLE | BIF_NEWDIALOGSTYLE | BIF_EDITBOX | BIF_STATUSTEXT;
+    info.lpfn = SelectStartFolder;
+    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    if (!item) return AnsiString();
+    char path[MAX_PATH] = {};
+    const bool named = SHGetPathFromIDListA(item, path);
+    CoTaskMemFree(item);
+    return named ? AnsiString(path) : AnsiString();
+}
+
+AnsiString StoredPath(const vSampler& sampler) {
+    const char* path = sampler.pathBlock.path;
+    return AnsiString(path, static_cast<int>(strnlen(path, vLibraryPathBlock::kPathBytes)));
+}
+
+class HourGlass {
+public:
+    HourGlass() { Screen->SetCursor(crHourGlass); }
+    ~HourGlass() { Screen->SetCursor(crDefault); }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+};
+
+}  // namespace
+
+void TfrmMain::miOpenExtBankClick(TObject*) {
+    const TPoint at = Mouse->CursorPos();
+    miDiskMenu->Popup(at.X, at.Y);
+}
+
+void TfrmMain::sbClearLoadingsClick(TObject*) {
+    if (!Sampler || !AskYesNo("Sure to delete all loaded instruments ?", "Stop")) return;
+    Sampler->ClearLibrary(true, true);
+    cbBankSelChange(this);
+    Sampler->editorRefresh = true;
+}
+
+void TfrmMain::Loaddiskbank1Click(TObject*) {
+    if (!Sampler || !dlgOpenLib->Execute()) return;
+    const AnsiString fileName = dlgOpenLib->FileName;
+    if (!AskYesNo("Sure to load all instruments from library " + fileName +
+                      " ?\nAll current presets of this plugin will be lost.",
+                  "Stop"))
+        return;
+    // A name the path field cannot hold is refused before anything is closed.
+    char path[vLibraryPathBlock::kPathBytes];
+    if (!CopyPathField(path, fileName)) return;
+    if (Core) Core->Updating = 1;
+    Sampler->CloseLibrary(true);
+    std::memcpy(Sampler->pathBlock.path, path, sizeof path);
+    Sampler->LoadStartupPath();
+    Sampler->editorRefresh = true;
+    cbBankSelChange(this);
+}
+
+void TfrmMain::Opendiskbasedlibrary1Click(TObject*) {
+    if (!Sampler) return;
+    AnsiString start = ExpandPluginPath(StoredPath(*Sampler));
+    if (start.IsEmpty()) {
+        start = PluginFolder() + "\\iLib";
+        if (!TolvS::DirExists(qx(start))) ForceDirs(qx(start));
+    }
+    const AnsiString folder = ChooseLibraryFolder(start);
+    if (folder.IsEmpty()) return;
+    char path[vLibraryPathBlock::kPathBytes];
+    if (!CopyPathField(path, CollapsePluginPath(folder))) return;
+    if (!TolvS::DirExists(qx(folder))) {
+        if (!AskYesNo("Create new library ?\r" + folder, "Stop")) return;
+        ForceDirs(qx(folder));
+    }
+    HourGlass busy;
+    if (Core) Core->Updating = 1;
+    std::memcpy(Sampler->pathBlock.path, path, sizeof path);
+    Sampler->LoadStartupPath();
+    Sampler->editorRefresh = true;
+    cbBankSelChange(this);
+}
+
+void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
+    if (!Sampler || !AskYesNo("Sure to convert Disk bank to the Memory based bank ?\n"
+                              "Saving of big banks with a song file can take very long time...",
+                              "Stop"))
+        return;
+    if (IsFolderLibrary()) {
+        if (AskYesNo("Remove all unused instruments (not fully loaded) ?", "Stop")) Sampler->RemoveUnusedInstr();
+        else Sampler->LoadAllDelayedSamples();
+        Sampler->diskLibrary = false;
+    }
+    // The instruments now travel in the host's project.
+    std::memset(Sampler->pathBlock.path, 0, sizeof Sampler->pathBlock.path);
+    cbBankSelChange(this);
+    Sampler->editorRefresh = true;
+}

@@ -1,0 +1,116 @@
+// The library panel's sharing: this instance shares its own library with the other instances
+// of the process, or plays from the library another one shares. The choice is applied at the
+// editor's idle call.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "controls/charts/chart_ext.h"
+#include "editor/main_form/main_core.h"
+#include "editor/main_form/main_form.h"
+#include "engine/host_interface/plugin_path.h"
+#include "engine/host_interface/tolvsampler.h"
+#include "engine/library/lib_joiner.h"
+#include "platform/chart/chart_tools.h"
+
+namespace {
+
+AnsiString LibraryName(const vSampler& sampler) {
+    const char* name = sampler.bankHeader.libraryName;
+    return AnsiString(name, static_cast<int>(strnlen(name, vBankHeader::kNameBytes)));
+}
+
+AnsiString StoredLibraryPath(const vSampler& sampler) {
+    const char* path = sampler.pathBlock.path;
+    return AnsiString(path, static_cast<int>(strnlen(path, vLibraryPathBlock::kPathBytes)));
+}
+
+}  // namespace
+
+void TfrmMain::FillSharedLibList() {
+    SharedLibIds.clear();
+    cbSharedLibList->Items()->Clear();
+    cbSharedLibList->SetItemIndex(-1);
+    vLibJoiner* hub = GetLibJoiner();
+    if (!hub || !Sampler) return;
+    const AnsiString ownName = LibraryName(*Sampler);
+    for (int i = 0; i < hub->instances.count; ++i) {
+        vSampler* other = hub->instances[i];
+        // Offered: the others that play from their own library under another name.
+        if (!other || other == Sampler || other->activeLibrary.load() != other->ownLibrary.get()) continue;
+        const AnsiString name = LibraryName(*other);
+        if (name == ownName) continue;
+        cbSharedLibList->Items()->Add(name);
+        SharedLibIds.push_back(other->bankHeader.instanceId);
+    }
+    if (cbSharedLibList->ItemIndex() < 0 && !SharedLibIds.empty()) cbSharedLibList->SetItemIndex(0);
+}
+
+void TfrmMain::ApplySharedLibChoice() {
+    if (!Sampler) return;
+    double link = 0.0;
+    const int chosen = cbSharedLibList->ItemIndex();
+    // Another's library plays only while "Use shared library:" says so.
+    if (cbUseSharedLib->Checked() && !cbPublicLibrary->Checked() && chosen >= 0 &&
+        chosen < static_cast<int>(SharedLibIds.size()))
+        link = SharedLibIds[chosen];
+    // The hub's worker reads the link when it refreshes the instance.
+    std::atomic_ref<double>(Sampler->bankHeader.linkId).store(link);
+    Sampler->UpdateLinkedLibrary();
+    cbBankSelChange(this);
+}
+
+void TfrmMain::UpdateLibraryPanel() {
+    if (!Sampler) return;
+    FillSharedLibList();
+    const double link = std::atomic_ref<double>(Sampler->bankHeader.linkId).load();
+    if (link != 0.0) {
+        for (size_t i = 0; i < SharedLibIds.size(); ++i)
+            if (SharedLibIds[i] == link) {
+                cbSharedLibList->SetItemIndex(static_cast<int>(i));
+                break;
+            }
+        cbPublicLibrary->SetChecked(false);
+        cbUseSharedLib->SetChecked(true);
+    } else {
+        cbPublicLibrary->SetChecked(true);
+        cbUseSharedLib->SetChecked(false);
+    }
+    edLibName->SetText(LibraryName(*Sampler));
+    const AnsiString path = StoredLibraryPath(*Sampler);
+    lbCurrentBankName->SetCaption(path);
+    lbCurrentBankName->Hint = ExpandPluginPath(path);
+    ctDiskBasedReadOnly->Active = !path.IsEmpty() && !Sampler->diskLibrary;
+    chA->Invalidate();
+    sbSaveChanges->SetVisible(!path.IsEmpty() && Sampler->diskLibrary);
+    NeedRefreshSave = true;
+    if (Core) Core->Updating = 0;
+    NeedLinkLibrary = true;
+}
+
+void TfrmMain::cbSharedLibListDropDown(TObject*) { FillSharedLibList(); }
+
+void TfrmMain::cbSharedLibListChange(TObject*) { NeedLinkLibrary = true; }
+
+void TfrmMain::cbUseSharedLibClick(TObject*) {
+    // Each change of a box fires its handler again; the boxes settle in one round.
+    if (cbUseSharedLib->Checked() && SharedLibIds.empty()) cbUseSharedLib->SetChecked(false);
+    else if (cbUseSharedLib->Checked()) cbPublicLibrary->SetChecked(false);
+    else if (!cbPublicLibrary->Checked()) cbPublicLibrary->SetChecked(true);
+    NeedLinkLibrary = true;
+}
+
+void TfrmMain::cbPublicLibraryClick(TObject*) {
+    if (cbPublicLibrary->Checked()) cbUseSharedLib->SetChecked(false);
+    NeedLinkLibrary = true;
+}
+
+void TfrmMain::edLibNameChange(TObject*) {
+    if (!Sampler) return;
+    char (&name)[vBankHeader::kNameBytes] = Sampler->bankHeader.libraryName;
+    const std::string text = edLibName->Text().str();
+    const size_t length = std::min(text.size(), sizeof name - 1);
+    std::memcpy(name, text.data(), length);
+    std::memset(name + length, 0, sizeof name - length);
+}

@@ -1,0 +1,166 @@
+// The library panel's commands and the list browser's entries while the instruments they
+// replace play: previews replacing the sounding preview instrument, plus and minus loading
+// into the played instrument, the disk commands under an instance that plays from the same
+// library, and switching between the own and a shared library while both instances play.
+// Under AddressSanitizer in the test build and under ThreadSanitizer in its own (run_tsan.sh).
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "audio_thread.h"
+#include "editor/form_fixture.h"
+#include "editor/object_library/object_library_form.h"
+#include "platform/vcl/forms/dialogs_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using note_testing::PlayingSampler;
+using stress_testing::AudioThread;
+using stress_testing::SecondsPerEdit;
+
+class LibraryPanelEdits : public testing::Test {
+protected:
+    LibraryPanelEdits() {
+        PumpWindowMessages();
+        play.AddSine({.frequency = 220.0, .frames = 4410, .keyLow = 0, .keyHigh = 59});
+        other.AddSine({.frequency = 440.0, .frames = 4410});
+        play.AddSine({.frequency = 330.0, .frames = 4410, .keyLow = 60, .keyHigh = 127});
+        bank = files.file("set.sf2");
+        editor_testing::WriteWave(bank, 10);
+        wave = files.file("w.wav");
+        editor_testing::WriteWave(wave, 4000);
+        folder = files.file("lib");
+        fs::create_directories(fs::path(folder) / "a.grp" / "00.i");
+        editor_testing::WriteWave((fs::path(folder) / "a.grp" / "00.i" / "Keys.wav").string(), 3000);
+        converter.module.samples = {converter_testing::MakeSample("s", 3000)};
+        converter.module.instruments.push_back(converter_testing::MakeInstrument("Choir", 0, 0));
+        converter_testing::Link(converter.module);
+        converter.banks = {{0, {{0, "Choir", "x"}}}};
+        form = new TfrmMain(nullptr);
+        form->Sampler = &play.sampler;
+        form->InitForHost();
+        form->sgIList->SetRow(1);
+        form->ShowInstrument(0, true);
+    }
+    ~LibraryPanelEdits() override {
+        other.sampler.SetActiveLibrary(other.sampler.ownLibrary.get());
+        play.sampler.SetActiveLibrary(play.sampler.ownLibrary.get());
+        delete form;
+        PumpWindowMessages();
+    }
+
+    // The edit runs while both instances play.
+    void Stress(const std::function<void(int64_t)>& edit) {
+        AudioThread first(play.sampler);
+        AudioThread second(other.sampler);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
+        int64_t n = 0;
+        while (std::chrono::steady_clock::now() < end) edit(n++);
+        second.Stop();
+        first.Stop();
+        EXPECT_GT(first.Blocks(), 0);
+        EXPECT_GT(second.Blocks(), 0);
+        EXPECT_GT(n, 0);
+        EXPECT_FALSE(first.SawNonFinite());
+        EXPECT_FALSE(second.SawNonFinite());
+    }
+    void Show(const std::vector<std::string>& paths) {
+        std::string text = "<GRP name=\"g\">\n";
+        for (size_t i = 0; i < paths.size(); ++i) text += "e" + std::to_string(i) + "*i*" + paths[i] + "***1\n";
+        text += "</GRP>\n";
+        form->ObjLib->OpenList(AnsiString(text), false);
+        form->ObjLib->SelectRows(0, 1);
+    }
+    void Press(int entry, WORD key) {
+        vObjGroup* group = form->ObjLib->Lib.Current;
+        form->ObjLibKeyCommand(form->ObjLib, group, group->At(entry), 0, key, 1);
+    }
+
+    sampler_testing::ScopedConfigHome home;
+    testing_support::TempDir files;
+    MessageBoxScript boxes;
+    FileDialogScript dialogs;
+    FolderBrowserScript browse;
+    PlayingSampler play;
+    PlayingSampler other;
+    converter_testing::TestConverter converter;
+    TfrmMain* form = nullptr;
+    std::string bank, wave, folder;
+};
+
+TEST_F(LibraryPanelEdits, PreviewsAndEntryKeysReplaceWhatSounds) {
+    Show({wave, bank + ",0,0", wave});
+    form->Show();
+    form->sbShowLoaderClick(nullptr);
+    form->ObjLib->sgOList->SetFocus();
+    vObjGroup* shown = form->ObjLib->Lib.Current;
+    form->ObjLibItemSelected(form->ObjLib, shown, shown->At(0), nullptr);
+    form->EditorIdle();
+    ASSERT_TRUE(form->IsPreviewFocused()) << "the audition plays the preview";
+    Stress([&](int64_t n) {
+        vObjGroup* group = form->ObjLib->Lib.Current;
+        switch (n % 4) {
+            case 0:
+            case 1:
+                // The preview sounds through the audition, then the next preview replaces it.
+                form->ObjLibItemSelected(form->ObjLib, group, group->At(static_cast<int>(n % 2)), nullptr);
+                form->EditorIdle();
+                form->AuditionNoteOn(-60, 100);
+                break;
+            case 2:
+                if (play.instr->samples.GetCount() > 8) form->miDelWaveClick(nullptr);
+                Press(2, 107);
+                break;
+            default:
+                form->CurWave = 0;
+                Press(0, 109);
+                break;
+        }
+    });
+    EXPECT_GE(play.instr->samples.GetCount(), 1);
+}
+
+TEST_F(LibraryPanelEdits, DiskCommandsUnderAnInstancePlayingTheSameLibrary) {
+    other.sampler.SetActiveLibrary(play.sampler.ownLibrary.get());
+    Stress([&](int64_t n) {
+        switch (n % 5) {
+            case 0:
+                boxes.PushAnswer(IDYES);
+                form->sbClearLoadingsClick(nullptr);
+                break;
+            case 1:
+                dialogs.PushChoice({bank.c_str()});
+                boxes.PushAnswer(IDYES);
+                form->Loaddiskbank1Click(nullptr);
+                break;
+            case 2:
+            case 3:
+                browse.PushChoice(folder);
+                form->Opendiskbasedlibrary1Click(nullptr);
+                boxes.PushAnswer(IDYES);
+                boxes.PushAnswer(n % 5 == 2 ? IDYES : IDNO);
+                form->ConvertalldiskbasedinstrumentsMemorybased1Click(nullptr);
+                break;
+            default:
+                browse.PushChoice(folder);
+                form->Opendiskbasedlibrary1Click(nullptr);
+                break;
+        }
+    });
+}
+
+TEST_F(LibraryPanelEdits, SwitchingBetweenOwnAndSharedLibraryWhileBothPlay) {
+    form->FillSharedLibList();
+    ASSERT_FALSE(form->SharedLibIds.empty());
+    Stress([&](int64_t n) {
+        form->cbUseSharedLib->SetChecked(n % 2 == 0);
+        form->EditorIdle();
+    });
+    form->cbUseSharedLib->SetChecked(false);
+    form->EditorIdle();
+    EXPECT_EQ(play.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
+}
+
+}  // namespace
