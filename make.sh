@@ -22,8 +22,8 @@ TEST_PACKAGES=(amsynth locales clang libclang-rt-14-dev sox xvfb xauth libxtst-d
 
 # Only for the benchmarks: callgrind, which counts the renderer's instructions, FluidSynth's
 # library, which renders the same load for comparison, and the General MIDI sound bank whose
-# import is timed.
-BENCH_PACKAGES=(valgrind libfluidsynth-dev timgm6mb-soundfont python3)
+# import is timed, and the virtual X server the editor's idle pass is timed in.
+BENCH_PACKAGES=(valgrind libfluidsynth-dev timgm6mb-soundfont python3 xvfb xauth)
 
 install_missing() {
     local missing=()
@@ -80,7 +80,7 @@ bench)
     install_missing
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF -DBROVANTA_BENCH=ON
     cmake --build build/bench -j "$(jobs)" --target brovanta vsthost melbrix bench_kernels bench_voice_render \
-        voice_render_count fluidsynth_bench bench_first_note
+        voice_render_count fluidsynth_bench bench_first_note bench_editor_idle
     python3 bench/run_bench.py build/bench
     ;;
 *)

@@ -4,12 +4,14 @@
     bench/run_bench.py BUILD_DIR [--bank FILE.sf2]
 
 BUILD_DIR is a release build with the benchmarks (BROVANTA_BENCH=ON) and the plug-in,
-the converter library and the command-line host. Every row is measured in this run.
+the converter library and the command-line host. Every row is measured in this run; the
+editor's rows need xvfb-run.
 """
 import argparse
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -90,6 +92,27 @@ def import_figures(build, bank, repeats=5):
     return imported[0] - alone[0], (imported[1] - alone[1]) * 1024
 
 
+EDITOR_CASES = [("unchanged", "nothing changed"), ("eight_pointers", "eight play pointers moving"),
+                ("full_repaint", "full repaint of the main form")]
+
+
+def editor_idle_figures(build):
+    """Per case of the editor's idle pass under a virtual X server: wall and processor medians."""
+    binary = os.path.join(build, "bench", "bench_editor_idle")
+    xvfb = shutil.which("xvfb-run")
+    if not os.path.exists(binary) or not xvfb:
+        return {}
+    with tempfile.TemporaryDirectory() as config:
+        output = run([xvfb, "-a", "-s", "-screen 0 1280x1024x24", binary],
+                     env=dict(os.environ, XDG_CONFIG_HOME=config))
+    figures = {}
+    for line in output.splitlines():
+        fields = line.split()
+        if fields and fields[0] in dict(EDITOR_CASES):
+            figures[fields[0]] = dict(zip(fields[1::2], (float(v) for v in fields[2::2])))
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -139,6 +162,13 @@ def main():
         rows.append(("Import of %s: CPU" % os.path.basename(args.bank), "%.3f s" % cpu))
         rows.append(("Import: peak memory over the host alone / sample data",
                      "%.1f MB / %.1f MB (%.2fx)" % (peak / 1e6, data / 1e6, peak / data)))
+
+    editor = editor_idle_figures(args.build)
+    for case, label in EDITOR_CASES:
+        if case in editor:
+            f = editor[case]
+            rows.append(("Editor idle pass, %s (Xvfb): median wall / processor time" % label,
+                         "%.3f ms / %.3f ms" % (f["median"], f["cpu"])))
 
     width = max(len(r[0]) for r in rows)
     print("| %-*s | Figure |" % (width, "Measure"))

@@ -85,12 +85,7 @@ void TOneFastPtr::ShowCurrentPointer() {
     if (!position(chart, id, &x, &y, w, h, &w, &h)) return Hide();
     if (chart->Painting()) return;
     DrawPointer(chart->GetInternalCanvas(), x, y, w, h);
-    if (chart->HandleAllocated()) {
-        HWND window = chart->Handle();
-        HDC dc = GetDC(window);
-        UpdrawFromBackBuffer(chart->GetInternalCanvas()->Handle(), dc);
-        ReleaseDC(window, dc);
-    }
+    UpdrawWindow();
 }
 
 void TOneFastPtr::Hide() {
@@ -99,13 +94,24 @@ void TOneFastPtr::Hide() {
     const TRect rect{prevX_, prevY_, prevX_ + W(), prevY_ + H()};
     chart->Redrawer->MarkBKFromFastPtrs(rect, this);
     chart->Redrawer->DrawTemporaryRestored(buffer);
-    if (chart->HandleAllocated()) {
-        HWND window = chart->Handle();
-        HDC dc = GetDC(window);
-        UpdrawFromBackBuffer(buffer.Handle(), dc);
-        ReleaseDC(window, dc);
-    }
+    UpdrawWindow();
     Visible = false;
+}
+
+void TOneFastPtr::UpdrawWindow() {
+    if (!chart->HandleAllocated()) return;
+    // Through a DC that reaches only the pointer's rectangles, so that only they are shown anew.
+    HRGN area = CreateRectRgn(0, 0, 0, 0);
+    for (const TRect& r : {Drawn() ? Current() : TRect{}, prevX_ != -1 ? TRect{prevX_, prevY_, prevX_ + prevW_, prevY_ + prevH_} : TRect{}}) {
+        HRGN part = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
+        CombineRgn(area, area, part, RGN_OR);
+        DeleteObject(part);
+    }
+    HWND window = chart->Handle();
+    HDC dc = GetDCEx(window, area, DCX_INTERSECTRGN);
+    UpdrawFromBackBuffer(chart->GetInternalCanvas()->Handle(), dc);
+    ReleaseDC(window, dc);
+    DeleteObject(area);
 }
 
 void TOneFastPtr::UpdrawFromBackBuffer(HDC buffer, HDC window) {

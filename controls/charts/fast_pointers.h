@@ -44,6 +44,8 @@ public:
     void Hide();
     // Copies the pointer's rectangles from the buffer to the window.
     void UpdrawFromBackBuffer(HDC buffer, HDC window);
+    // The same through a DC of the chart's window of its own.
+    void UpdrawWindow();
 
     static constexpr int kAskPosition = 2147483647;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/win/gdi/gdi_pixels.h"
 
@@ -46,8 +47,7 @@ void TChartGradient::Draw(TCanvas& canvas, const TRect& rect, int transparency) 
     const double cx = rect.Left + width / 2, cy = rect.Top + height / 2;
     const double radius = std::hypot(width / 2, height / 2);
     const double opacity = (100 - std::clamp(transparency, 0, 100)) / 100.0;
-    RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
-    w.ForEach(r, [&](uint32_t& px, int x, int y) {
+    const auto colourAt = [&](int x, int y) {
         double t = 0;  // 0 at the start colour, 1 at the end colour
         switch (Direction) {
         case gdTopBottom: t = height > 1 ? (y - rect.Top) / (height - 1) : 0; break;
@@ -60,11 +60,24 @@ void TChartGradient::Draw(TCanvas& canvas, const TRect& rect, int transparency) 
         case gdRadial: t = 1 - std::hypot(x + 0.5 - cx, y + 0.5 - cy) / radius; break;
         }
         t = std::clamp(t, 0.0, 1.0);
-        uint32_t colour;
-        if (!threeColours)
-            colour = Mix(start, end, t);
-        else
-            colour = t < balance ? Mix(start, mid, t / balance) : Mix(mid, end, (t - balance) / (1 - balance));
+        if (!threeColours) return Mix(start, end, t);
+        return t < balance ? Mix(start, mid, t / balance) : Mix(mid, end, (t - balance) / (1 - balance));
+    };
+    // A gradient along one axis has one colour per row or column of the surface's part: worked
+    // out once each.
+    const bool rows = Direction == gdTopBottom || Direction == gdBottomTop;
+    const bool columns = Direction == gdLeftRight || Direction == gdRightLeft;
+    const RECT whole = w.Whole();
+    const int first = rows ? std::max<int>(rect.Top, whole.top) : std::max<int>(rect.Left, whole.left);
+    const int last = rows ? std::min<int>(rect.Bottom, whole.bottom) : std::min<int>(rect.Right, whole.right);
+    std::vector<uint32_t> line;
+    if (rows || columns)
+        for (int k = first; k < last; ++k) line.push_back(rows ? colourAt(rect.Left, k) : colourAt(k, rect.Top));
+    RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+    w.ForEach(r, [&](uint32_t& px, int x, int y) {
+        const int k = (rows ? y : x) - first;
+        const uint32_t colour =
+            (rows || columns) && k >= 0 && k < static_cast<int>(line.size()) ? line[static_cast<size_t>(k)] : colourAt(x, y);
         px = opacity >= 1 ? colour : Mix(px, colour, opacity);
     });
 }

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/win/input/cursor_resources.h"
 #include "platform/win/input/cursors.h"
@@ -42,9 +43,9 @@ public:
     void Sleep(DWORD milliseconds) override;
     void SurfaceChanged(HWND topLevel, const RECT& rect) override;
 
-    // The area of topLevel's surface changed since the last call, then forgotten; false when
-    // nothing changed.
-    bool TakeDirty(HWND topLevel, RECT* rect);
+    // The areas of topLevel's surface changed since the last call (apart from each other), then
+    // forgotten; false when nothing changed.
+    bool TakeDirty(HWND topLevel, std::vector<RECT>* areas);
 
     // From the editor's idle call: reads where the pointer is, and sends the warp and the shape
     // asked for since the last call.
@@ -62,7 +63,7 @@ private:
     std::mutex mutex_;
     Display* display_ = nullptr;
     Window window_ = 0;
-    std::map<HWND, RECT> dirty_;
+    std::map<HWND, std::vector<RECT>> dirty_;
     std::map<StandardCursor, Cursor> fontCursors_;
     std::map<const CursorResource*, Cursor> resourceCursors_;
     Cursor blank_ = 0;

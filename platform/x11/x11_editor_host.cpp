@@ -237,12 +237,12 @@ bool X11EditorHost::ModalStep() {
 }
 
 void X11EditorHost::PresentChanges() {
-    RECT dirty;
+    std::vector<RECT> dirty;
     if (backend_->TakeDirty(form_, &dirty))
-        window_->Present(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+        for (const RECT& r : dirty) window_->Present(r.left, r.top, r.right - r.left, r.bottom - r.top);
     for (auto& [handle, shown] : others_)
         if (backend_->TakeDirty(handle, &dirty))
-            shown.window->Present(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+            for (const RECT& r : dirty) shown.window->Present(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void X11EditorHost::FollowScreenOrigin() {

@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,45 @@ int RunVsthost(const std::string& arguments, const std::string& environment = {}
 TEST(VsthostEditorOptions, ABadWaitIsAUsageError) {
     EXPECT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot x.png --after soon"), 2);
     EXPECT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot"), 2);
+    EXPECT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --record"), 2);
+}
+
+// SIGTERM closes the editor as its window's close button does: the host ends normally and the
+// recording of what the plug-in played (nothing, here) is written, as long as the editor ran.
+TEST(X11VsthostEditor, SigtermEndsTheEditorAndWritesTheRecording) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    testing_support::TempDir dir;
+    const std::string wav = dir.file("heard.wav");
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--quiet", "--record", wav.c_str(), "--channels",
+              "1", "--format", "16", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    EXPECT_TRUE(WaitFor([&] { return FindTopLevelWindow(display, "vsthost: Brovanta") != 0; }));
+    XCloseDisplay(display);
+    const auto shown = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(host, SIGTERM);
+    int status = 0;
+    waitpid(host, &status, 0);
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 44u);
+    uint32_t dataBytes = 0;
+    std::memcpy(&dataBytes, &bytes[40], 4);
+    EXPECT_EQ(bytes.size(), 44u + dataBytes);
+    EXPECT_GE(dataBytes / 2, static_cast<uint32_t>(0.9 * 44100)) << "at least the second the window was shown";
+    EXPECT_LT(dataBytes / 2, static_cast<uint32_t>((ran + 10.0) * 44100)) << "played at the pace of the sample rate";
+    bool silent = true;
+    for (size_t i = 44; i < bytes.size(); ++i) silent = silent && bytes[i] == 0;
+    EXPECT_TRUE(silent);
 }
 
 // The plug-in's main form in the bundled host, read back from the X server: the editor's

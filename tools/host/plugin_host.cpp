@@ -302,7 +302,7 @@ VstIntPtr PluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     case audioMasterGetBlockSize:
         return settings_.blockSize;
     case audioMasterGetCurrentProcessLevel:
-        return kVstProcessLevelOffline;
+        return realtime_.load() ? kVstProcessLevelRealtime : kVstProcessLevelOffline;
     case audioMasterGetAutomationState:
         return kVstAutomationOff;
     case audioMasterUpdateDisplay:

@@ -5,10 +5,14 @@
 // block size, time information, can-do answers) and records what the plug-in asked for.
 //
 // Everything runs on the caller's thread; the calls to processEvents/processBlock play the
-// part of the audio thread. Errors are HostError with a message for the user.
+// part of the audio thread. A live player (vsthost's editor) may call processBlock from an
+// audio thread of its own while the caller's thread serves the editor: the callback's records
+// of what the plug-in asked are safe from either thread then. Errors are HostError with a
+// message for the user.
 #include "platform/vst/aeffectx.h"
 #include "plugin_module.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,6 +87,9 @@ public:
     // effIdle, as hosts send it to a plug-in that asked for idle calls.
     void idle();
 
+    // Process level answered: realtime while a live player runs, offline otherwise.
+    void setRealtime(bool realtime) { realtime_.store(realtime); }
+
     // The time information handed to the plug-in; the renderer moves it along.
     VstTimeInfo& timeInfo() { return timeInfo_; }
     void setTransport(double samplePos, double quarters, double tempo);
@@ -108,11 +115,12 @@ private:
     AEffect* effect_ = nullptr;
     bool resumed_ = false;
     VstTimeInfo timeInfo_{};
-    bool askedForIdle_ = false;
-    bool askedForMidi_ = false;
-    int timeInfoRequests_ = 0;
-    VstInt32 requestedWidth_ = 0;
-    VstInt32 requestedHeight_ = 0;
+    std::atomic<bool> askedForIdle_{false};
+    std::atomic<bool> askedForMidi_{false};
+    std::atomic<int> timeInfoRequests_{0};
+    std::atomic<VstInt32> requestedWidth_{0};
+    std::atomic<VstInt32> requestedHeight_{0};
+    std::atomic<bool> realtime_{false};
 };
 
 }  // namespace vsthost

@@ -21,6 +21,10 @@ bool parseEditorOption(const std::string& arg, const std::function<const std::st
         options.screenshot = value();
         if (options.screenshot.empty()) throw UsageError("--screenshot needs a file name");
         options.open = true;
+    } else if (arg == "--record") {
+        options.record = value();
+        if (options.record.empty()) throw UsageError("--record needs a file name");
+        options.open = true;
     } else if (arg == "--after") {
         const std::string& text = value();
         int ms = -1;

@@ -1,5 +1,6 @@
 #pragma once
-// The editor part of vsthost's command line: --editor, --screenshot FILE.png, --after MS.
+// The editor part of vsthost's command line: --editor, --screenshot FILE.png, --after MS,
+// --record FILE.wav.
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@ struct EditorOptions {
     bool open = false;        // --editor, or implied by --screenshot
     std::string screenshot;   // PNG file to write, then close the editor
     int afterMs = 1000;       // how long the editor runs before the screenshot
+    std::string record;       // WAVE file of what the plug-in plays while the editor is open
 };
 
 // Takes arg when it is an editor option (reading its value through value); false otherwise.

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <thread>
@@ -20,6 +21,33 @@ constexpr auto kIdlePeriod = std::chrono::milliseconds(33);
 // The size asked for when the plug-in gives no rectangle.
 constexpr int kFallbackWidth = 400;
 constexpr int kFallbackHeight = 300;
+
+// Set by SIGTERM or SIGINT: the editor closes as if its window had been closed.
+volatile std::sig_atomic_t stopAsked = 0;
+
+void askStop(int) { stopAsked = 1; }
+
+// SIGTERM and SIGINT end the editor's loop while it runs; the previous handlers come back after.
+class StopSignals {
+public:
+    StopSignals() {
+        stopAsked = 0;
+        struct sigaction action {};
+        action.sa_handler = askStop;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &previousTerm_);
+        sigaction(SIGINT, &action, &previousInt_);
+    }
+    ~StopSignals() {
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+        sigaction(SIGINT, &previousInt_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction previousTerm_ {}, previousInt_ {};
+};
 
 struct EditorSize {
     int width;
@@ -132,8 +160,9 @@ void showEditor(PluginHost& host, const EditorOptions& options) {
 
     const auto start = std::chrono::steady_clock::now();
     const auto screenshotAt = start + std::chrono::milliseconds(options.afterMs);
+    const StopSignals signals;
     try {
-        for (auto next = start; window.serve(); next += kIdlePeriod) {
+        for (auto next = start; window.serve() && !stopAsked; next += kIdlePeriod) {
             host.dispatch(effEditIdle);
             // As Linux hosts do: effIdle follows for a plug-in that asked for it.
             if (host.askedForIdle()) host.idle();

@@ -1,7 +1,7 @@
 #pragma once
 // Shows a plug-in's editor as a Linux host does: a top-level X window of the editor's size
 // is the parent passed with effEditOpen, and effEditIdle is sent about 30 times a second
-// until the window is closed, or until the screenshot is written.
+// until the window is closed, SIGTERM or SIGINT arrives, or the screenshot is written.
 #include "tools/host/plugin_host.h"
 #include "editor_options.h"
 

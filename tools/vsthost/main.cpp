@@ -10,6 +10,7 @@
 #include "tools/host/renderer.h"
 #include "tools/host/wave_writer.h"
 #include "editor_view.h"
+#include "live_audio.h"
 #include "options.h"
 #include "progress_display.h"
 
@@ -43,13 +44,36 @@ double renderSeconds(const MidiSequence& sequence) {
     return kMaxRenderSeconds;
 }
 
-void renderToWave(PluginHost& host, const MidiSequence& sequence, const Options& options) {
+// The channels to write: --channels, or all of the plug-in's outputs.
+int channelsToWrite(const PluginHost& host, const Options& options) {
     const VstInt32 outputs = host.effect()->numOutputs;
     if (outputs < 1) throw HostError("the plug-in has no outputs to record");
     const int channels = options.channels.value_or(outputs);
     if (channels > outputs)
         throw HostError("--channels " + std::to_string(channels) + " asks for more than the plug-in's " +
                         std::to_string(outputs) + " outputs");
+    return channels;
+}
+
+// The editor, while the plug-in plays in real time; with --record, what it plays is recorded.
+void playWithEditor(PluginHost& host, const Options& options) {
+    Recording recording;
+    recording.path = options.editor.record;
+    recording.format = options.format;
+    if (!recording.path.empty()) recording.channels = channelsToWrite(host, options);
+    LiveAudio audio(host, recording);
+    showEditor(host, options.editor);
+    audio.finish();
+    if (recording.path.empty()) return;
+    std::printf("%-12s%.2f s into %s\n", "Recorded:", static_cast<double>(audio.framesPlayed()) / host.sampleRate(),
+                recording.path.c_str());
+    if (audio.framesDropped() > 0)
+        std::fprintf(stderr, "vsthost: %.2f s are missing from the recording (the disk was too slow)\n",
+                     static_cast<double>(audio.framesDropped()) / host.sampleRate());
+}
+
+void renderToWave(PluginHost& host, const MidiSequence& sequence, const Options& options) {
+    const int channels = channelsToWrite(host, options);
     const double seconds = options.lengthSeconds.value_or(renderSeconds(sequence));
     const auto frames = static_cast<int64_t>(std::llround(seconds * options.sampleRate));
     if (static_cast<uint64_t>(frames) > WaveWriter::maxFrames(channels, options.format)) {
@@ -98,7 +122,7 @@ int run(const Options& options) {
         importThroughConverter(host, options.importFile);
         std::printf("%-12s%s\n", "Imported:", options.importFile.c_str());
     }
-    if (options.editor.open) showEditor(host, options.editor);
+    if (options.editor.open) playWithEditor(host, options);
     if (!options.outFile.empty()) renderToWave(host, sequence, options);
     if (!options.saveChunk.empty()) {
         const std::vector<uint8_t> chunk = host.getChunk(options.programChunk);

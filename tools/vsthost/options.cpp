@@ -129,9 +129,16 @@ plays MIDI through it into a WAVE file.
   --chunk bank|program  the chunk that --load-chunk/--save-chunk mean
                         (default bank)
   --editor              open the plug-in's editor in a window of its own and
-                        run it until the window is closed (needs an X display)
+                        run it until the window is closed or vsthost gets
+                        SIGTERM or SIGINT (needs an X display); meanwhile the
+                        plug-in plays in real time, as in a host
   --screenshot FILE.png open the editor, write what the X server shows of it
                         after --after MS (default 1000) and close it
+  --record FILE.wav     open the editor and record what the plug-in plays while
+                        it is open (the editor's notes, in real time) into this
+                        WAVE file, written when the window closes or vsthost is
+                        stopped with SIGTERM or SIGINT; --format and --channels
+                        apply. --out renders the events after the editor closes
   --quiet               no progress display
   --help                this text
 

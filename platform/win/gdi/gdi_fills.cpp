@@ -1,5 +1,6 @@
 // Filled shapes and pixel operations.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "gdi_pixels.h"
@@ -159,25 +160,38 @@ BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int 
     bool needsSource = rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
     int vw = std::max<int>(visible.right - visible.left, 0), vh = std::max<int>(visible.bottom - visible.top, 0);
     std::vector<uint32_t> copy;
-    std::vector<bool> present;
+    std::vector<uint8_t> present;
     if (needsSource) {
         if (sw <= 0 || sh <= 0) return FALSE;
         DeviceContext* sd = FindDC(source);
         Surface* s = sd ? SurfaceOf(*sd) : nullptr;
         if (!s) return FALSE;
         copy.assign(static_cast<size_t>(vw) * vh, 0);
-        present.assign(copy.size(), false);
+        present.assign(copy.size(), 0);
         uint32_t* pixels = s->BeginPixels();
         int stride = s->StridePixels();
         // The source is read inside what its DC may touch, at its origin.
         RECT readable = Intersect({0, 0, s->width, s->height}, sd->limited ? sd->limit : RECT{0, 0, s->width, s->height});
-        for (int j = 0; j < vh; ++j) {
+        if (sw == width && sh == height) {
+            // Unstretched, each row's readable part is one run of the source.
+            const int baseX = sx + sd->origin.x + visible.left - x, baseY = sy + sd->origin.y + visible.top - y;
+            const int first = std::clamp<int>(readable.left - baseX, 0, vw), end = std::clamp<int>(readable.right - baseX, 0, vw);
+            for (int j = 0; j < vh && first < end; ++j) {
+                const int fy = baseY + j;
+                if (fy < readable.top || fy >= readable.bottom) continue;
+                const size_t row = static_cast<size_t>(j) * vw;
+                std::memcpy(&copy[row + first], &pixels[static_cast<size_t>(fy) * stride + baseX + first],
+                            static_cast<size_t>(end - first) * sizeof(uint32_t));
+                std::fill(present.begin() + static_cast<ptrdiff_t>(row + first), present.begin() + static_cast<ptrdiff_t>(row + end), 1);
+            }
+        }
+        for (int j = 0; j < vh && (sw != width || sh != height); ++j) {
             int fy = sy + sd->origin.y + static_cast<int>(static_cast<long long>(visible.top + j - y) * sh / height);
             for (int i = 0; i < vw; ++i) {
                 int fx = sx + sd->origin.x + static_cast<int>(static_cast<long long>(visible.left + i - x) * sw / width);
                 if (fx < readable.left || fy < readable.top || fx >= readable.right || fy >= readable.bottom) continue;
                 copy[static_cast<size_t>(j) * vw + i] = pixels[static_cast<size_t>(fy) * stride + fx];
-                present[static_cast<size_t>(j) * vw + i] = true;
+                present[static_cast<size_t>(j) * vw + i] = 1;
             }
         }
     }

@@ -43,4 +43,12 @@ bool PixelWriter::InEarlier(const RECT& current, int x, int y) const {
     return false;
 }
 
+bool PixelWriter::MetEarlier(const RECT& current, const RECT& part) const {
+    for (const RECT& r : area_) {
+        if (&r == &current) return false;
+        if (!IsEmpty(Intersect(r, part))) return true;
+    }
+    return false;
+}
+
 }  // namespace gdi_internal

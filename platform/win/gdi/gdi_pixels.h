@@ -31,9 +31,12 @@ public:
         RECT moved{r.left + ox_, r.top + oy_, r.right + ox_, r.bottom + oy_};
         for (const RECT& a : area_) {
             RECT cut = Intersect(a, moved);
+            if (IsEmpty(cut)) continue;
+            // Only a part that an earlier rectangle meets needs the per-pixel test.
+            const bool met = MetEarlier(a, cut);
             for (int y = cut.top; y < cut.bottom; ++y)
                 for (int x = cut.left; x < cut.right; ++x)
-                    if (!InEarlier(a, x, y)) f(pixels_[static_cast<size_t>(y) * stride_ + x], x - ox_, y - oy_);
+                    if (!met || !InEarlier(a, x, y)) f(pixels_[static_cast<size_t>(y) * stride_ + x], x - ox_, y - oy_);
         }
     }
 
@@ -41,6 +44,8 @@ private:
     // True when an earlier rectangle of the area already holds (x, y): overlapping rectangles
     // must not apply a mix twice.
     bool InEarlier(const RECT& current, int x, int y) const;
+    // True when an earlier rectangle of the area meets part, a part of current.
+    bool MetEarlier(const RECT& current, const RECT& part) const;
 
     DeviceContext* dc_ = nullptr;
     Surface* surface_ = nullptr;

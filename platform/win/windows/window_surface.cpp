@@ -112,6 +112,17 @@ HDC GetDC(HWND window) {
     return AddDC(std::move(dc));
 }
 
+HDC GetDCEx(HWND window, HRGN clip, DWORD flags) {
+    HDC dc = GetDC(window);
+    DeviceContext* d = FindDC(dc);
+    RECT box;
+    if (!d || !(flags & DCX_INTERSECTRGN) || !clip || GetRgnBox(clip, &box) == ERROR) return dc;
+    d->limit = Intersect(d->limit, {box.left + d->origin.x, box.top + d->origin.y, box.right + d->origin.x,
+                                    box.bottom + d->origin.y});
+    SelectClipRgn(dc, clip);
+    return dc;
+}
+
 int ReleaseDC(HWND window, HDC dc) {
     Count(GdiCounter::releaseDC);
     DeviceContext* d = FindDC(dc);

@@ -11,7 +11,11 @@
 #include "windows_model.h"
 
 HDC GetDC(HWND window);
-// Ends a DC from GetDC; 1 when it was that window's DC, else 0.
+// DCX_INTERSECTRGN: a window's DC that reaches only the part of it inside clip (client
+// coordinates), also selected as its clip region; releasing it shows only that part anew.
+constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
+HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
+// Ends a DC from GetDC or GetDCEx; 1 when it was that window's DC, else 0.
 int ReleaseDC(HWND window, HDC dc);
 
 struct PAINTSTRUCT {

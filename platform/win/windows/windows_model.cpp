@@ -274,6 +274,13 @@ HWND GetWindow(HWND handle, UINT relation) {
     if (!window) return nullptr;
     if (relation == GW_CHILD) return window->children.empty() ? nullptr : window->children.front();
     if (relation == GW_OWNER) return window->owner;
+    if (relation == GW_HWNDNEXT && !window->parent) {
+        // The next top-level window in creation order, found without listing them all.
+        if (window->destroying) return nullptr;
+        for (auto it = table.windows.upper_bound(reinterpret_cast<uintptr_t>(handle)); it != table.windows.end(); ++it)
+            if (!it->second->parent && !it->second->destroying) return it->second->handle;
+        return nullptr;
+    }
     const std::vector<HWND> siblings = SiblingsLocked(table, *window);
     auto it = std::find(siblings.begin(), siblings.end(), handle);
     switch (relation) {
