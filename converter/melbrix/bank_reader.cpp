@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace melbrix {
@@ -90,14 +91,24 @@ constexpr size_t kShortestLoopedFrames = 64;
 void RepeatShortLoop(Sample& sample) {
     Loop& loop = sample.loops.front();
     const size_t length = static_cast<size_t>(loop.end - loop.start);
-    if (sample.channels[0].size() >= kShortestLoopedFrames || length == 0) return;
-    for (std::vector<float>& channel : sample.channels) {
-        if (channel.empty()) continue;
-        channel.resize(static_cast<size_t>(loop.end));
-        while (channel.size() < kShortestLoopedFrames)
-            for (size_t i = 0; i < length; ++i) channel.push_back(channel[loop.start + i]);
+    if (static_cast<size_t>(sample.Frames()) >= kShortestLoopedFrames || length == 0) return;
+    for (ChannelFrames& channel : sample.channels) {
+        if (!channel || channel->empty()) continue;
+        // The frames may be shared with other programs' samples: the repeat is a copy.
+        std::vector<float> repeated(*channel);
+        repeated.resize(static_cast<size_t>(loop.end));
+        while (repeated.size() < kShortestLoopedFrames)
+            for (size_t i = 0; i < length; ++i) repeated.push_back(repeated[loop.start + i]);
+        channel = MakeFrames(std::move(repeated));
     }
-    loop.end = static_cast<int32_t>(sample.channels[0].size());
+    loop.end = sample.Frames();
+}
+
+// The frames with `frames` of length: cut, or padded with zeros.
+ChannelFrames Resized(const ChannelFrames& channel, size_t frames) {
+    std::vector<float> copy = channel ? *channel : std::vector<float>();
+    copy.resize(frames);
+    return MakeFrames(std::move(copy));
 }
 
 double StageSeconds(int32_t timecents) { return timecents <= -12000 ? 0.0 : std::exp2(timecents / 1200.0); }
@@ -236,8 +247,19 @@ private:
 
     // A sample's frames: every SoundFont sample, each half of a stereo pair too, is one
     // channel of 16-bit words in the sample pool (libgig counts a half as two channels).
-    // Empty when the header points outside the pool or the sample is too large.
-    std::vector<float> Frames(const sf2::Sample& source) const {
+    // Null when the header points outside the pool or the sample is too large. Frames that
+    // a module still holds are handed out again rather than decoded anew.
+    ChannelFrames Frames(const sf2::Sample& source) const {
+        std::weak_ptr<const std::vector<float>>& held = decoded[&source];
+        if (ChannelFrames frames = held.lock()) return frames;
+        std::vector<float> frames = Decoded(source);
+        if (frames.empty()) return nullptr;
+        ChannelFrames shared = MakeFrames(std::move(frames));
+        held = shared;
+        return shared;
+    }
+
+    std::vector<float> Decoded(const sf2::Sample& source) const {
         std::vector<float> frames;
         RIFF::List* sdta = riff.GetSubList(LIST_TYPE_SDTA);
         RIFF::Chunk* pool = sdta ? sdta->GetSubChunk(CHUNK_ID_SMPL) : nullptr;
@@ -260,11 +282,11 @@ private:
     // channel.
     void Decode(const sf2::Sample& left, const sf2::Sample* right, Sample& sample) const {
         sample.channels[0] = Frames(left);
-        if (!right || sample.channels[0].empty()) return;
+        if (!right || !sample.channels[0]) return;
         sample.channels[1] = Frames(*right);
-        const size_t frames = std::max(sample.channels[0].size(), sample.channels[1].size());
-        sample.channels[0].resize(frames);
-        sample.channels[1].resize(frames);
+        const size_t frames = std::max(sample.channels[0]->size(), sample.channels[1] ? sample.channels[1]->size() : 0);
+        for (ChannelFrames& channel : sample.channels)
+            if (!channel || channel->size() != frames) channel = Resized(channel, frames);
     }
 
     // The zone's settings without frames: its tuning, level, pan and loop.
@@ -310,6 +332,7 @@ private:
     mutable sf2::File file;
     Sf2Zones zoneTable{riff};
     std::string fileName;
+    mutable std::map<const sf2::Sample*, std::weak_ptr<const std::vector<float>>> decoded;
 };
 
 class DlsLibrary final : public BankLibrary {
@@ -387,8 +410,10 @@ private:
         if (static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize > kMaxSampleBytes) return;
         const SampleDataHold<DLS::Sample> hold(source);
         const void* data = source.LoadSampleData();
-        ReadPcm(data, static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize, source.Channels,
-                source.BitDepth, sample.channels[0]);
+        std::vector<float> frames;
+        if (ReadPcm(data, static_cast<unsigned long>(source.SamplesTotal) * source.FrameSize, source.Channels,
+                    source.BitDepth, frames))
+            sample.channels[0] = MakeFrames(std::move(frames));
     }
 
     RIFF::File riff;

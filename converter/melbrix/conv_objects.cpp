@@ -14,6 +14,10 @@ T* At(std::vector<T>& items, int32_t index) {
 
 }  // namespace
 
+ChannelFrames MakeFrames(std::vector<float> frames) {
+    return std::make_shared<const std::vector<float>>(std::move(frames));
+}
+
 void CopyText(const std::string& text, char* buffer, int32_t capacity) {
     if (!buffer || capacity <= 0) return;
     const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
@@ -71,7 +75,7 @@ float Sample::GetFloat(int32_t which) {
 
 void Sample::GetFormat(vConvWaveFormat& format) {
     format.formatTag = 3;
-    format.channels = channels[1].empty() ? 1 : 2;
+    format.channels = IsStereo() ? 2 : 1;
     format.sampleRate = rate;
 }
 
@@ -79,12 +83,21 @@ vConvLoop* Sample::GetLoop(int32_t index) { return At(loops, index); }
 
 void Sample::ReadFrames(float* const* buffers, int32_t start, int32_t frames) {
     if (!buffers || frames <= 0) return;
+    static const std::vector<float> kNone;
     for (int c = 0; c < 2 && buffers[c]; ++c) {
-        const std::vector<float>& source = channels[c].empty() ? channels[0] : channels[c];
-        for (int32_t i = 0; i < frames; ++i) {
-            const int64_t at = static_cast<int64_t>(start) + i;
-            buffers[c][i] = at >= 0 && static_cast<size_t>(at) < source.size() ? source[at] : 0.0f;
-        }
+        const ChannelFrames& chosen = IsStereo() ? channels[c] : channels[0];
+        const std::vector<float>& source = chosen ? *chosen : kNone;
+        // The frames inside the source are copied; those before or after it are 0.
+        const int64_t size = static_cast<int64_t>(source.size());
+        const int64_t from = std::clamp<int64_t>(start, 0, size);
+        const int64_t to = std::clamp<int64_t>(static_cast<int64_t>(start) + frames, 0, size);
+        const int64_t head = std::clamp<int64_t>(from - start, 0, frames);
+        const int64_t inside = std::max<int64_t>(to - from, 0);
+        float* const out = buffers[c];
+        std::fill(out, out + head, 0.0f);
+        std::copy(source.begin() + from, source.begin() + from + inside, out + head);
+        const int64_t copied = head + inside;
+        std::fill(out + copied, out + frames, 0.0f);
     }
 }
 

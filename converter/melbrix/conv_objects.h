@@ -38,9 +38,15 @@ struct Envelope final : vConvEnvelope {
     vConvLoop* GetLoop(int32_t index) override;
 };
 
+// The frames of one channel, never changed once made: the samples of several programs
+// that play one source share them.
+using ChannelFrames = std::shared_ptr<const std::vector<float>>;
+
+ChannelFrames MakeFrames(std::vector<float> frames);
+
 struct Sample final : vConvSample {
     std::string name;
-    std::vector<float> channels[2];  // the right one empty for one channel
+    ChannelFrames channels[2];  // the right one null for one channel
     uint32_t rate = 44100;
     int32_t baseValue = 36;  // 96 - base note: base note 60
     int32_t fineTune = 0;    // cents
@@ -51,7 +57,8 @@ struct Sample final : vConvSample {
     int32_t bank = -1;
     int32_t program = -1;
 
-    int32_t Frames() const { return static_cast<int32_t>(channels[0].size()); }
+    int32_t Frames() const { return channels[0] ? static_cast<int32_t>(channels[0]->size()) : 0; }
+    bool IsStereo() const { return channels[1] && !channels[1]->empty(); }
 
     int32_t GetInt(int32_t which) override;
     float GetFloat(int32_t which) override;

@@ -22,7 +22,11 @@ bool SameSettings(const Sample& a, const Sample& b) {
            std::equal(a.loops.begin(), a.loops.end(), b.loops.begin(), b.loops.end(), SameLoop);
 }
 
-uint64_t ValuesOf(const Sample& s) { return s.channels[0].size() + s.channels[1].size(); }
+uint64_t ValuesOf(const Sample& s) {
+    uint64_t n = 0;
+    for (const ChannelFrames& c : s.channels) n += c ? c->size() : 0;
+    return n;
+}
 
 }  // namespace
 

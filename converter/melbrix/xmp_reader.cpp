@@ -56,8 +56,7 @@ Sample MakeSample(const xmp_sample& s, int32_t index) {
     sample.program = index < 128 ? index : -1;
     sample.bank = 0;
     if ((s.flg & XMP_SAMPLE_SYNTH) || !s.data || s.len <= 0) return sample;
-    std::vector<float>& frames = sample.channels[0];
-    frames.resize(s.len);
+    std::vector<float> frames(static_cast<size_t>(s.len));
     if (s.flg & XMP_SAMPLE_16BIT) {
         for (int32_t i = 0; i < s.len; ++i) {
             int16_t v;
@@ -67,6 +66,7 @@ Sample MakeSample(const xmp_sample& s, int32_t index) {
     } else {
         for (int32_t i = 0; i < s.len; ++i) frames[i] = static_cast<int8_t>(s.data[i]) / 128.0f;
     }
+    sample.channels[0] = MakeFrames(std::move(frames));
     if ((s.flg & XMP_SAMPLE_LOOP) && s.lps >= 0 && s.lpe > s.lps && s.lpe <= s.len) {
         Loop loop;
         loop.type = (s.flg & XMP_SAMPLE_LOOP_BIDIR) ? 2 : 1;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -22,6 +23,27 @@ float Playable(float v) {
     if (std::isnan(v)) return 0.0f;
     if (std::isinf(v)) return v > 0 ? 1.0f : -1.0f;
     return std::clamp(v, -vSample::kLoudestValue, vSample::kLoudestValue);
+}
+
+bool AllFinite(const float* d, int32_t n) {
+    constexpr uint32_t kExponent = 0x7F800000u;
+    uint32_t notFinite = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, d + i, sizeof bits);
+        notFinite |= (bits & kExponent) == kExponent;
+    }
+    return notFinite == 0;
+}
+
+// Playable over a run of values. Finite values are only clamped, in a loop the compiler
+// vectorises; nearly every sample has nothing else.
+void MakePlayable(float* d, int32_t n) {
+    if (!AllFinite(d, n)) {
+        for (int32_t i = 0; i < n; ++i) d[i] = Playable(d[i]);
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) d[i] = std::min(std::max(d[i], -vSample::kLoudestValue), vSample::kLoudestValue);
 }
 
 }  // namespace
@@ -151,7 +173,7 @@ void vSample::PrepareData(int32_t g) {
     for (vArray<float>* array : {leftChannel, rightChannel}) {
         if (!array) continue;
         float* d = array->data;
-        for (int32_t i = g; i <= last; ++i) d[i] = Playable(d[i]);
+        MakePlayable(d + g, last - g + 1);
         for (int32_t k = 1; k <= g; ++k) {
             d[g - k] = d[g + k];
             d[last + k] = d[last - k];

@@ -94,7 +94,9 @@ inline melbrix::Sample MakeSample(const std::string& name, int32_t n, int32_t ba
                                   float step = 0.001f) {
     melbrix::Sample s;
     s.name = name;
-    for (int32_t i = 0; i < n; ++i) s.channels[0].push_back(step * i);
+    std::vector<float> frames;
+    for (int32_t i = 0; i < n; ++i) frames.push_back(step * i);
+    s.channels[0] = melbrix::MakeFrames(std::move(frames));
     s.rate = 22050;
     s.bank = bank;
     s.program = program;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -65,6 +68,28 @@ TEST(PrepareData, StereoMirrorsBothAndRightOfAnotherLengthIsFitted) {
     EXPECT_NE(sample->rightData, sample->leftData);
     EXPECT_EQ(sample->rightData[0], sample->rightData[256]);
     EXPECT_EQ(sample->leftData[555], sample->leftData[299]);
+}
+
+// Stored values become playable: NaN 0, an infinity 1 of its sign, the rest within the
+// loudest value. Whether a channel holds a value that is not finite or not must not matter
+// to the finite ones.
+TEST(PrepareData, ValuesBecomePlayable) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kLoud = vSample::kLoudestValue;
+    const float finite[] = {0.5f, -0.0f, 1e30f, -1e30f, kLoud, -kLoud, 16.0f, std::numeric_limits<float>::denorm_min()};
+    const float playedFinite[] = {0.5f, -0.0f, kLoud, -kLoud, kLoud, -kLoud, kLoud, std::numeric_limits<float>::denorm_min()};
+    for (const float odd : {0.25f, std::numeric_limits<float>::quiet_NaN(), kInf, -kInf}) {
+        const float playedOdd = std::isnan(odd) ? 0.0f : odd == kInf ? 1.0f : odd == -kInf ? -1.0f : odd;
+        std::unique_ptr<vSample> sample(MakeRampSample(40));
+        float* d = sample->leftChannel->data + kG;
+        for (int32_t i = 0; i < 40; ++i) d[i] = i == 17 ? odd : finite[i % 8];
+        sample->PrepareData(kG);
+        d = sample->leftChannel->data + kG;
+        for (int32_t i = 0; i < 40; ++i) {
+            const float want = i == 17 ? playedOdd : playedFinite[i % 8];
+            EXPECT_EQ(std::memcmp(&d[i], &want, sizeof want), 0) << "odd " << odd << ", frame " << i << ": " << d[i];
+        }
+    }
 }
 
 TEST(PrepareData, ArraysTooShortForOneFrameHoldNoData) {
