@@ -119,10 +119,11 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
     WInst* first = nullptr;
     int32_t lastKeyAfterFirst = savedLastKey;
     for (int32_t i = 0; i < count; ++i) {
-        // A sample without data plays its head while the rest is read; without a head the
-        // note waits for the data (a voice of its own, no layer).
+        // A sample without data plays its head while the rest is read; without a head, or
+        // for a host rendering offline, the note waits for the data (a voice of its own, no
+        // layer).
         if (!samples[i]->HasPublishedData()) {
-            if (!samples[i]->PublishedHead()) {
+            if (!samples[i]->PublishedHead() || RendersOffline()) {
                 AwaitSampleData(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
                 continue;
             }

@@ -6,12 +6,14 @@
 #include "engine/host_interface/sampler_fixture.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
+#include "instruments/samples/sample_reads.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -56,10 +58,13 @@ TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChang
             case 2:
                 if (sample) play.sampler.LoadDelayedSample(*instr, *sample);
                 break;
-            case 3:
+            case 3: {
+                // Whether it has data, asked as the editor asks: no read installs meanwhile.
+                const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
                 if (sample && !sample->IsUnloaded())
                     sample->EditData([&] { sample->leftChannel->data[vSample::kGuardCount + 10] = 0.25f; });
                 break;
+            }
             case 4:
                 if (sample && n % 24 == 4) instr->DeleteSample(sample->header.index);
                 break;
