@@ -18,9 +18,11 @@ class vSample;
 struct vWaveImage;
 
 struct vSampleHead {
-    // Frames a head holds. At 44.1 kHz they last 370 ms at the sample's own pitch, an
-    // octave up 185 ms: the worker reads a 1 MB file in about 30 ms.
-    static constexpr int32_t kFrames = 16384;
+    // Frames a head holds: 186 ms at 44.1 kHz and the sample's own pitch. The worker reads
+    // some 9 million frames a second, so a head lasts until a file of up to 1.6 million
+    // frames (6 MB of 32-bit mono) is read. What it costs the listing hardly depends on
+    // its length (opening the file is most of it); its memory grows with it.
+    static constexpr int32_t kFrames = 8192;
 
     std::unique_ptr<vArray<float>> left;
     std::unique_ptr<vArray<float>> right;  // null for one channel

@@ -101,7 +101,7 @@ TEST(SampleHead, TheFirstNoteSoundsAtOnceAndMovesOntoTheDataSeamlessly) {
         int32_t headBlocks;  // rendered from the head
     } cases[] = {
         {"mono, cubic", {}, 2, 60, 100},
-        {"stereo, sinc, an octave up", {.channels = 2}, 3, 72, 100},
+        {"stereo, sinc, an octave up", {.channels = 2}, 3, 72, 50},
         {"linear, the data arriving within the first block", {}, 1, 60, 1},
         {"a forward loop inside the head, played round many times", {.loop = true}, 2, 67, 400},
         {"a file shorter than a head, played to its end from it", {.frames = 8000}, 2, 60, 200},
