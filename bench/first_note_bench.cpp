@@ -1,7 +1,7 @@
 // How long the first note of a library sample waits: from the note on to the first block
 // with sound, for a sample of 1 MB and of 20 MB (32-bit float WAVE files) that no note has
-// played. The blocks follow one another as fast as they render; the note waits for the
-// hub's worker to read the file and then starts in the next block.
+// played since the folder was listed. The blocks follow one another as fast as they render;
+// the note plays the head read with the listing while the hub's worker reads the file.
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
@@ -60,7 +60,7 @@ public:
         sampler->resume();
         std::strcpy(sampler->pathBlock.path, library.string().c_str());
         sampler->LoadStartupPath();
-        sample = sampler->ownLibrary->GetInstr(0, 0)->GetSample(0);
+        root = AnsiString(library.string().c_str());
         for (auto& output : outputs) output.resize(kBlock);
         for (auto& output : outputs) pointers.push_back(output.data());
     }
@@ -89,8 +89,14 @@ public:
         return false;
     }
 
+    // The folder listed anew: its sample as no note has played it.
+    void List() {
+        GetLibJoiner()->WaitForWorker();
+        sampler->LoadLibraryFolder(root);
+    }
+
     std::unique_ptr<vSampler> sampler;
-    vSample* sample = nullptr;
+    AnsiString root;
 
 private:
     fs::path top;
@@ -109,14 +115,15 @@ void FirstNote(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         blocks += waited;
-        // Not measured: the note ends and the sample is without data again.
+        // Not measured: the note ends and the folder is listed anew.
         instance.Midi(0x80, 0);
         for (int32_t i = 0; i < 4; ++i) instance.Block();
-        instance.sample->owner->UnloadSample(instance.sample);
+        instance.List();
     }
     state.counters["blocks"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
 
-BENCHMARK(FirstNote)->Arg(1)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed count: each listing anew waits for the worker to finish the previous read.
+BENCHMARK(FirstNote)->Arg(1)->Arg(20)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -152,9 +152,16 @@ def main():
 
     first = google_benchmark(os.path.join(bench, "bench_first_note"), "FirstNote")
     for size in (1, 20):
-        note = first["FirstNote/%d/manual_time" % size]
+        note = first["FirstNote/%d/iterations:20/manual_time" % size]
         rows.append(("First note of a never-played %d MB library sample: blocks of 256 until sound" % size,
-                     "%.0f (%.1f ms)" % (note["blocks"], note["real_time"])))
+                     "%.0f (%.3f ms)" % (note["blocks"], note["real_time"])))
+    listing = google_benchmark(os.path.join(bench, "bench_library_listing"), ".")
+    whole, heads = listing["ListLibrary"], listing["ReadHeads"]
+    rows.append(("Listing of a library folder of %d samples: time, of which reading the heads" % whole["samples"],
+                 "%.1f ms, %.1f ms (%.2fx the listing without heads)"
+                 % (whole["real_time"], heads["real_time"],
+                    whole["real_time"] / max(whole["real_time"] - heads["real_time"], 1e-9))))
+    rows.append(("Memory the heads of those samples hold", "%.1f MB" % (whole["head_bytes"] / 1e6)))
 
     if os.path.exists(args.bank):
         cpu, peak = import_figures(args.build, args.bank)

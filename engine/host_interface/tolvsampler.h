@@ -570,6 +570,8 @@ private:
     // each note starts where its event put it; a real-time call never waits.
     static constexpr int32_t kOfflineReadWaitMs = 10000;
     void AwaitReadsWhenOffline();
+    // Whether the host renders offline; its notes wait for the data rather than play a head.
+    bool RendersOffline();
     // The notes that hold the target (null or this instance: all); for a note off, those of
     // the channel with that key (any key for -1), or of that tag for the tracker host's
     // edition. Return whether one went.

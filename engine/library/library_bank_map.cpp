@@ -7,6 +7,7 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
+#include "instruments/samples/sample_head.h"
 #include "platform/text/paths.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ std::unique_ptr<vInstr> MakeMapInstrument(vSampler& owner, const qx& bankName, c
             const char* settings = std::strchr(line.c_str(), ',') + 1;
             vSample::ApplyFileNameSettings(sample, settings);
             sample->filePath = AnsiString(bankName.c_str()) + ".grp\\" + file.LowerCase();
+            ReadSampleHead(*sample, bankFolder + "\\" + file);
         }
     }
     if (instr->GetName().IsEmpty()) instr->SetName("Untitled");

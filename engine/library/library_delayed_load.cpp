@@ -6,6 +6,7 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/model/instr.h"
+#include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
 #include "instruments/waves/wave_image.h"
 
@@ -68,7 +69,8 @@ bool LoadDelayed(const vSampler& owner, vSample& sample, Unlocked&& unlocked) {
     if (!sample.IsUnloaded()) return false;
     // The settings first: what a note reads before the data is final once it is published.
     TakeFileNameSettings(sample, path);
-    InstallWaveImage(sample, image);
+    // The voices on the head play on into the data.
+    if (!ContinueFromHead(sample, image)) InstallWaveImage(sample, image);
     return true;
 }
 

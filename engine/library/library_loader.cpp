@@ -7,6 +7,7 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
+#include "instruments/samples/sample_head.h"
 #include "platform/text/paths.h"
 #include "storage/files/dfile.h"
 #include "storage/files/file_system.h"
@@ -68,6 +69,7 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
             if (!sample) return;
             sample->filePath = MakeLibraryRelative(path);
             vSample::ApplyFileNameSettings(sample, found->Name);
+            ReadSampleHead(*sample, path);
         },
         false);
     if (instr->GetName().IsEmpty()) instr->SetName("Untitled");

@@ -9,6 +9,7 @@
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_profile.h"
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_head.h"
 #include "instruments/waves/wave_zone.h"
 
 #include <algorithm>
@@ -172,10 +173,22 @@ bool WInst::BeginRender(float** outputs, int32_t n, std::optional<vVoiceRenderer
         return false;
     }
 
-    // The data as the sample holds it now, and a position beyond it.
+    // The data as the sample holds it now, or its head while the data is read; a position
+    // beyond it.
     const float* leftData = std::atomic_ref<float*>(sample->leftData).load(std::memory_order_acquire);
-    const float* rightData = std::atomic_ref<float*>(sample->rightData).load(std::memory_order_acquire);
-    const int64_t length = sample->header.storedLength;
+    const vSampleHead* head = leftData ? nullptr : sample->PublishedHead();
+    // The head goes only after the data is published.
+    if (!leftData && !head) leftData = std::atomic_ref<float*>(sample->leftData).load(std::memory_order_acquire);
+    const float* rightData = nullptr;
+    int64_t length = 0;
+    if (leftData) {
+        rightData = std::atomic_ref<float*>(sample->rightData).load(std::memory_order_acquire);
+        length = sample->header.storedLength;
+    } else if (head) {
+        leftData = head->left->data;
+        rightData = head->right ? head->right->data : leftData;
+        length = head->storedLength;
+    }
     if (phasePosition > length || !leftData || length <= 0) {
         flags |= kEnded;
         channel->EndVoice(this);
@@ -207,6 +220,7 @@ bool WInst::BeginRender(float** outputs, int32_t n, std::optional<vVoiceRenderer
     if (!outLeft || !outRight) return false;
 
     if (startDelay < 0) startDelay = 0;  // never before the slice
+    const int32_t delayBefore = startDelay;
     if (startDelay > n) {
         startDelay -= n;
         return false;
@@ -223,6 +237,17 @@ bool WInst::BeginRender(float** outputs, int32_t n, std::optional<vVoiceRenderer
     renderer->ReadZone(zone);
     // No bound beyond the last position whose window ends inside the trailing guard.
     renderer->SetRegion(std::min(length - guard - half, geometry.SafeHigh()));
+    if (head && !renderer->ReadsWithin(head->readable)) {
+        // The head ends before this call's reads: the voice holds where it is until the data
+        // is there, and a released one ends as a note waiting for its data would.
+        renderer.reset();
+        startDelay = delayBefore;
+        if (IsReleased() || silencing) {
+            flags |= kEnded;
+            channel->EndVoice(this);
+        }
+        return false;
+    }
 
     // Curve factors.
     const float volume = (curveFlags & CurveBit(kVolumeSlot)) ? CursorValue(*owner, *this, kVolumeSlot) : 1.0f;

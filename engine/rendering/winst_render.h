@@ -112,6 +112,10 @@ public:
     void SetBounds(int64_t start, int64_t end);
     void SetTotals(float left, float right);
 
+    // Whether every element the rest of the call can read lies below `readable` (after
+    // SetRegion): the call renders the same from a sample's head as from its whole data.
+    bool ReadsWithin(int64_t readable) const;
+
     // One sample the general way: read, filter, mix, advance. False once the voice ended.
     bool Step();
     // One advance of the position with the walk through the zones. False once ended.

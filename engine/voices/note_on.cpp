@@ -7,6 +7,7 @@
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample_reads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -119,10 +120,14 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
     WInst* first = nullptr;
     int32_t lastKeyAfterFirst = savedLastKey;
     for (int32_t i = 0; i < count; ++i) {
-        // A sample without data: the note waits for it (a voice of its own, no layer).
+        // A sample without data plays its head while the rest is read; without a head, or
+        // for a host rendering offline, the note waits for the data (a voice of its own, no
+        // layer).
         if (!samples[i]->HasPublishedData()) {
-            AwaitSampleData(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
-            continue;
+            if (!samples[i]->PublishedHead() || RendersOffline()) {
+                AwaitSampleData(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
+                continue;
+            }
         }
         if (first) channel->lastKey = savedLastKey;
         WInst* voice = StartVoice(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
@@ -156,7 +161,10 @@ WInst* vSampler::ContinueLegato(WInst& voice, int32_t mappedKey, int32_t velocit
 
 WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
                             int32_t tag, int32_t velocity) {
-    if (sample.GetLength() < kMinimumFrames || sample.IsUnloaded()) return nullptr;
+    // A sample without data plays from its head (PlayableFrames is 0 without either), and
+    // the rest is asked for.
+    if (sample.PlayableFrames() < kMinimumFrames) return nullptr;
+    if (!sample.HasPublishedData()) vSampleReads::Request(&sample);
     // The audio threads of every instance playing the library count here.
     std::atomic_ref<int32_t>(sample.usage).fetch_add(1, std::memory_order_relaxed);
     const int32_t v = SampleVelocity(channel, sample, velocity);
@@ -164,7 +172,7 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
     if (index < 0) return nullptr;
     WInst& voice = voices.data[index];
 
-    const int32_t length = sample.GetLength();
+    const int32_t length = sample.PlayableFrames();
     voice.zone = sample.FindZone(0);
     const int32_t start = std::clamp(voice.zone ? ReadWhole(voice.zone->record.start) : 0, 0, length - 1);
     voice.phasePosition = static_cast<uint32_t>(start);

@@ -30,8 +30,10 @@ void vSampler::StartWaitingNotes() {
     waitingNoteCount = kept;
 }
 
+bool vSampler::RendersOffline() { return callHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline; }
+
 void vSampler::AwaitReadsWhenOffline() {
-    if (callHost(audioMasterGetCurrentProcessLevel) != kVstProcessLevelOffline) return;
+    if (!RendersOffline()) return;
     const auto readsEnded = [this] {
         for (int32_t i = 0; i < waitingNoteCount; ++i)
             if (waitingNotes[i].sample->loadState.load(std::memory_order_acquire) != vSampleReads::kIdle) return false;

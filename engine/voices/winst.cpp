@@ -27,7 +27,7 @@ int32_t TruncToInt32(long double value) {
 
 }  // namespace
 
-int32_t WInst::PlayableLength() const { return sample ? sample->GetLength() : 0; }
+int32_t WInst::PlayableLength() const { return sample ? sample->PlayableFrames() : 0; }
 
 int32_t WInst::GetSampleRate() const { return sample ? sample->header.rate : 0; }
 

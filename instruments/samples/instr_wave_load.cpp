@@ -63,6 +63,7 @@ bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image
     int32_t n = stream->frameCount;
     if (frameLimit != 0) n = std::clamp(frameLimit, 0, n);
     n = std::min(n, INT32_MAX - 2 * g);
+    image.fileFrames = std::min(stream->frameCount, INT32_MAX - 2 * g);
     image.left = std::make_unique<vArray<float>>();
     image.left->Resize(n + 2 * g);
     if (image.channels > 1) {
@@ -79,7 +80,14 @@ bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image
 }
 
 void InstallWaveImage(vSample& sample, vWaveImage& image) {
-    if (!sample.IsUnloaded()) sample.FreeData();
+    if (!sample.IsUnloaded() || sample.head) sample.FreeData();
+    ApplyWaveImageHeader(sample, image);
+    sample.leftChannel = image.left.release();
+    sample.rightChannel = image.right.release();
+    sample.PrepareData(vSample::kGuardCount);
+}
+
+void ApplyWaveImageHeader(vSample& sample, const vWaveImage& image) {
     sample.header.rate = image.rate;
     if (image.looped) {
         vWaveZone* zone = sample.GetOrCreateZone(0, 0, ZoneLoopType(image.loop.type), 0, ToInt32(image.loop.start),
@@ -89,9 +97,6 @@ void InstallWaveImage(vSample& sample, vWaveImage& image) {
     }
     sample.BindDisplayGetter();
     sample.header.channels = image.channels;
-    sample.leftChannel = image.left.release();
-    sample.rightChannel = image.right.release();
-    sample.PrepareData(vSample::kGuardCount);
 }
 
 vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file, vSample* sample,

@@ -5,6 +5,8 @@
 #include "instruments/model/instr_owner.h"
 #include "instruments/model/list_take.h"
 #include "instruments/live_edit/published_table.h"
+#include "instruments/live_edit/audio_readers.h"
+#include "sample_head.h"
 #include "sample_reads.h"
 #include "undo_record.h"
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +68,28 @@ vSample::~vSample() {
     SetChannelPointers(nullptr, nullptr);
     VDeleteAndNull(leftChannel);
     VDeleteAndNull(rightChannel);
+    delete std::exchange(head, nullptr);
+}
+
+int32_t vSample::PlayableFrames() const {
+    int64_t length = 0;
+    if (HasPublishedData()) length = header.storedLength;
+    else if (const vSampleHead* h = PublishedHead()) length = h->storedLength;
+    const int64_t frames = length - 2 * static_cast<int64_t>(guardCount);
+    return frames > 0 ? static_cast<int32_t>(frames) : 0;
+}
+
+void vSample::SetHead(std::unique_ptr<vSampleHead> made) {
+    vSampleHead* former = head;
+    std::atomic_ref<vSampleHead*>(head).store(made.release(), std::memory_order_release);
+    delete former;
+}
+
+void vSample::RetireHead() {
+    vSampleHead* former = head;
+    if (!former) return;
+    std::atomic_ref<vSampleHead*>(head).store(nullptr, std::memory_order_release);
+    vAudioReaders::RetireAfterAudioCalls([former] { delete former; });
 }
 
 int32_t vSample::GetLength() {
@@ -169,25 +194,31 @@ void vSample::PrepareData(int32_t g) {
         rightChannel->SetClearNewElements(true);
         rightChannel->Resize(count);
     }
-    const int32_t last = count - g - 1;
-    for (vArray<float>* array : {leftChannel, rightChannel}) {
-        if (!array) continue;
-        float* d = array->data;
-        MakePlayable(d + g, last - g + 1);
-        for (int32_t k = 1; k <= g; ++k) {
-            d[g - k] = d[g + k];
-            d[last + k] = d[last - k];
-        }
-    }
+    for (vArray<float>* array : {leftChannel, rightChannel})
+        if (array) PrepareArray(array->data, count, g);
     header.storedLength = count;
     // Zone 0 exists before the data is published: a note that finds the data finds it.
-    if (!FindZone(0)) {
-        // The requested loop start lies beyond the end for the usual guard, so SetRange
-        // puts it in the middle of the zone.
-        const auto loopStart = static_cast<int32_t>(std::trunc((n - g - 1) - g * 2.0 / 3.0));
-        GetOrCreateZone(0, 0, vWaveZoneRecord::kNoLoop, 0, loopStart, count - 2 * g - 1, 1);
-    }
+    EnsureZoneZero(n, g);
     SetChannelPointers(leftChannel->data, rightChannel ? rightChannel->data : leftChannel->data);
+}
+
+void vSample::PrepareArray(float* d, int32_t count, int32_t g) {
+    const int32_t last = count - g - 1;
+    MakePlayable(d + g, last - g + 1);
+    for (int32_t k = 1; k <= g; ++k) {
+        d[g - k] = d[g + k];
+        d[last + k] = d[last - k];
+    }
+}
+
+float vSample::PlayableFrame(float v) { return Playable(v); }
+
+void vSample::EnsureZoneZero(int64_t count, int32_t g) {
+    if (FindZone(0)) return;
+    // The requested loop start lies beyond the end for the usual guard, so SetRange puts it
+    // in the middle of the zone.
+    const auto loopStart = static_cast<int32_t>(std::trunc((count - g - 1) - g * 2.0 / 3.0));
+    GetOrCreateZone(0, 0, vWaveZoneRecord::kNoLoop, 0, loopStart, static_cast<int32_t>(count - 2 * g - 1), 1);
 }
 
 void vSample::IndexZones() {
@@ -219,9 +250,11 @@ void vSample::FreeData() {
     const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
     vSampleReads::Cancel(this);
     SetChannelPointers(nullptr, nullptr);
+    vSampleHead* formerHead = std::atomic_ref<vSampleHead*>(head).exchange(nullptr, std::memory_order_acq_rel);
     DetachFromVoices();
     VDeleteAndNull(leftChannel);
     VDeleteAndNull(rightChannel);
+    delete formerHead;
 }
 
 void vSample::BindDisplayGetter() {

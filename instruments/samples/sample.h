@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class vInstr;
 class vUndoRec;
@@ -29,6 +30,7 @@ class xFile;
 struct vSampleImage;
 template <class File>
 class vChunkWriter;
+struct vSampleHead;
 
 class vSample : public vCustomWaveSource {
 public:
@@ -95,11 +97,30 @@ public:
     bool HasPublishedData() const {
         return std::atomic_ref<float*>(const_cast<float*&>(leftData)).load(std::memory_order_acquire) != nullptr;
     }
+    // Audio thread: the head of the data when the data itself is not published yet (null
+    // when there is none; sample_head.h).
+    const vSampleHead* PublishedHead() const {
+        return std::atomic_ref<vSampleHead*>(const_cast<vSampleHead*&>(head)).load(std::memory_order_acquire);
+    }
+    // Audio thread: the frames a voice may play, from the data or from its head's length.
+    int32_t PlayableFrames() const;
+    // Publishes a head for a sample no voice can reach yet; one it held goes.
+    void SetHead(std::unique_ptr<vSampleHead> made);
+    // Once the whole data is published: the head goes once no audio call can read it.
+    void RetireHead();
     // Takes every voice of the owner plug-in object off this sample.
     void DetachFromVoices();
-    // Frees both channel arrays (the sample becomes unloaded), voices detached first; a
-    // read of its data asked for or under way is cancelled.
+    // Frees both channel arrays and the head (the sample becomes unloaded), voices detached
+    // first; a read of its data asked for or under way is cancelled.
     void FreeData();
+    // Zone 0 when there is none, covering `count` elements with g guards, as a sample whose
+    // file has no loop gets it.
+    void EnsureZoneZero(int64_t count, int32_t g);
+    // Makes the frames of `count` elements with g guards playable and mirrors the guards
+    // (PrepareData's per-channel step).
+    static void PrepareArray(float* d, int32_t count, int32_t g);
+    // A stored frame value as PrepareData makes it playable.
+    static float PlayableFrame(float v);
     void RemoveUndoFiles();
 
     // The chunk stream (sample_chunks.cpp). SaveTo writes the sample chunk (tag 2): header,
@@ -150,6 +171,7 @@ public:
     float* rightData = nullptr;
     vArray<float>* leftChannel = nullptr;
     vArray<float>* rightChannel = nullptr;
+    vSampleHead* head = nullptr;  // the data's first frames until it is read (sample_head.h)
     std::atomic<uint8_t> loadState{0};  // of its delayed data: sample_reads.h
     vDualList<vWaveZone> zones;
     vArray<vWaveZone*> zoneTable;

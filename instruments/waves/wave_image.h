@@ -15,6 +15,7 @@ class vSample;
 struct vWaveImage {
     std::unique_ptr<vArray<float>> left;
     std::unique_ptr<vArray<float>> right;
+    int32_t fileFrames = 0;  // the file's frames, also when fewer were read
     int32_t channels = 1;
     int32_t rate = 44100;
     bool looped = false;
@@ -26,5 +27,7 @@ struct vWaveImage {
 bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image);
 
 // The sample takes the image's data, rate, channels and loop; its voices are taken off it
-// first when it held data. The data is published last.
+// first when it held data or a head. The data is published last.
 void InstallWaveImage(vSample& sample, vWaveImage& image);
+// The part of InstallWaveImage that is not the data: rate, channels, the loop as zone 0.
+void ApplyWaveImageHeader(vSample& sample, const vWaveImage& image);

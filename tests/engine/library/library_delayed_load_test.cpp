@@ -4,6 +4,7 @@
 // hears every note.
 #include "engine/library/lib_joiner.h"
 #include "engine/voices/note_fixture.h"
+#include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
 #include "engine/host_interface/sampler_fixture.h"
 
@@ -115,6 +116,8 @@ TEST(DelayedLoadEnd, AWaitingNoteEndsSilentlyWhenItsReadCannotSucceed) {
         SCOPED_TRACE(c.what);
         LibraryPlay t;
         ASSERT_NE(t.sample, nullptr);
+        // Listed without a head (as when none could be read): the note waits for the data.
+        t.sample->SetHead(nullptr);
         if (c.when == kBeforeTheNote) c.action(t);
         if (c.when == kWithTheNote)
             t.play.Send({NoteOn(60), NoteOff(60)});

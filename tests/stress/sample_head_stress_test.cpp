@@ -1,0 +1,79 @@
+// Library samples whose notes start on the head read with the listing: the hub's worker
+// installs the whole data while voices play the head (and hold where it ends), while the
+// editor unloads, loads, edits and deletes the samples and lists the folder anew.
+#include "audio_thread.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/host_interface/sampler_fixture.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/samples/sample_reads.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+using note_testing::PlayingSampler;
+using stress_testing::EditWhilePlaying;
+
+// Three samples longer than a head, so that voices also reach its end before the data.
+AnsiString WriteLongSampleLibrary(const testing_support::TempDir& dir, PlayingSampler& play) {
+    const std::filesystem::path folder = dir.path() / "lib" / "a.grp" / "00.i";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 3; ++i) {
+        vSample* sample = play.AddSine({.frequency = 110.0 * (i + 1), .frames = 60000,
+                                        .keyLow = static_cast<uint8_t>(i * 40),
+                                        .keyHigh = static_cast<uint8_t>(i * 40 + 39)});
+        const std::string name = "tone" + std::to_string(i) + ",'C-0'-'G-10',0-127,'C-4'.wav";
+        EXPECT_TRUE(sample->SaveWave((folder / name).string().c_str()));
+    }
+    return AnsiString((dir.path() / "lib").string().c_str());
+}
+
+TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChangesTheSamples) {
+    sampler_testing::ScopedConfigHome home;
+    PlayingSampler play;
+    testing_support::TempDir dir;
+    const AnsiString root = WriteLongSampleLibrary(dir, play);
+    play.sampler.diskLibrary = true;
+    play.instr = nullptr;
+    play.sampler.LoadLibraryFolder(root);
+    EditWhilePlaying(play.sampler, [&](int64_t n) {
+        vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0);
+        vSample* sample = instr && instr->samples.GetCount() > 0 ? instr->samples[n % instr->samples.GetCount()] : nullptr;
+        switch (n % 6) {
+            case 0:
+                // Fresh heads; the former instrument's voices end.
+                play.sampler.LoadLibraryFolder(root);
+                break;
+            case 1:
+                if (sample) instr->UnloadSample(sample);
+                break;
+            case 2:
+                if (sample) play.sampler.LoadDelayedSample(*instr, *sample);
+                break;
+            case 3: {
+                // Whether it has data, asked as the editor asks: no read installs meanwhile.
+                const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+                if (sample && !sample->IsUnloaded())
+                    sample->EditData([&] { sample->leftChannel->data[vSample::kGuardCount + 10] = 0.25f; });
+                break;
+            }
+            case 4:
+                if (sample && n % 24 == 4) instr->DeleteSample(sample->header.index);
+                break;
+            default:
+                // Voices play on their heads while the worker reads what they asked for.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (n % 12 == 5) GetLibJoiner()->WaitForWorker();
+        }
+    });
+}
+
+}  // namespace
