@@ -3,6 +3,8 @@
 // or profile, its minus replaces the current wave or profile; and "Open sf2,it,xm... bank"
 // lists a bank file's instruments.
 #include "controls/grids/v_string_grid.h"
+#include "controls/charts/chart_ext.h"
+#include "editor/curve_editor/curve_editor_form.h"
 #include "editor/lists/list_texts.h"
 #include "editor/main_form/main_form.h"
 #include "editor/object_library/object_library_form.h"
@@ -17,6 +19,26 @@ constexpr WORD kUp = 38;
 constexpr WORD kDown = 40;
 constexpr WORD kPadPlus = 107;
 constexpr WORD kPadMinus = 109;
+
+// Holds the repaints of the curve and wave editors' charts while a command changes what they
+// show; each repaints once when the command is done.
+class ChartHold {
+public:
+    ChartHold(TfrmCurveEd* curves, TfrmCurveEd* waves) : charts_{Chart(curves), Chart(waves)} {
+        for (TCustomChart* chart : charts_)
+            if (chart) chart->BeginUpdate();
+    }
+    ~ChartHold() {
+        for (TCustomChart* chart : charts_)
+            if (chart) chart->EndUpdate();
+    }
+    ChartHold(const ChartHold&) = delete;
+    ChartHold& operator=(const ChartHold&) = delete;
+
+private:
+    static TCustomChart* Chart(TfrmCurveEd* editor) { return editor ? editor->chCurves : nullptr; }
+    TCustomChart* charts_[2];
+};
 constexpr int kCtrl = 4;  // the shift bits of the browser's key event
 constexpr int kLastProfile = 35;
 constexpr int kLastWave = 127;
@@ -26,6 +48,7 @@ constexpr int kLastWave = 127;
 void TfrmMain::ObjLibKeyCommand(TfrmObjLib* Sender, vObjGroup* group, vLibObjRec* entry, int shift, WORD& key,
                                 int down) {
     if (!down || key == kUp || key == kDown || !entry || !Sampler) return;
+    const ChartHold hold(CurveEd, WaveEd);
     const AnsiString path = group ? group->ResolvePath(entry->Path) : entry->Path;
     const bool profileEntry = LowerExtension(path) == ".qdip";
     vInstr* instr = GetCurrentInstr();

@@ -469,6 +469,14 @@ void TCustomChart::CopyBufferToWindow(const TRect& rect) {
 
 void TCustomChart::Repaint() { Invalidate(); }
 
+void TCustomChart::EndUpdate() {
+    if (updateCount_ > 0 && --updateCount_ == 0) Invalidate();
+}
+
+void TCustomChart::Invalidate() {
+    if (updateCount_ == 0) TCustomControl::Invalidate();
+}
+
 void TCustomChart::Paint() {
     if (buffer_.Width() != Width() || buffer_.Height() != Height()) buffer_.SetSize(Width(), Height());
     DrawChart(*GetInternalCanvas());

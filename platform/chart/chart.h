@@ -157,6 +157,11 @@ public:
     // Draws the chart into the internal canvas and copies it to the window.
     void Draw();
     void Repaint();
+    // Holds the chart's repaints while a batch of changes runs: each BeginUpdate needs its
+    // EndUpdate, and the chart repaints when the last hold ends.
+    void BeginUpdate() { ++updateCount_; }
+    void EndUpdate();
+    void Invalidate() override;
     // Copies part of the internal buffer to the window.
     void CopyBufferToWindow(const TRect& rect);
 
@@ -229,6 +234,7 @@ private:
     bool zoomShown_ = false;
     bool panning_ = false;
     int panX_ = 0, panY_ = 0;
+    int updateCount_ = 0;
 };
 
 class TChart : public TCustomChart {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "editor/form_fixture.h"
+#include "controls/charts/chart_ext.h"
+#include "editor/curve_editor/curve_editor_form.h"
 #include "editor/item_files/profile_files.h"
 #include "editor/object_library/object_library_form.h"
 #include "storage/files/dfile.h"
@@ -168,6 +170,13 @@ TEST_F(LibraryEntries, PlusAddsAWaveOrProfileToTheCurrentInstrument) {
     ASSERT_NE(piano->GetProfile(1), nullptr);
     EXPECT_EQ(piano->GetProfile(1)->record.glideSpeed, 0.5f);
     EXPECT_EQ(form->sgPList->Row(), 2);
+    // The curve and wave charts held their repaints only while the command ran.
+    for (TfrmCurveEd* editor : {form->CurveEd, form->WaveEd}) {
+        HWND chart = editor->chCurves->Handle();
+        ValidateRect(chart, nullptr);
+        editor->chCurves->Repaint();
+        EXPECT_TRUE(GetUpdateRect(chart, nullptr, FALSE));
+    }
 }
 
 TEST_F(LibraryEntries, PlusWithEveryWaveSlotTakenAddsNothingButMovesOn) {

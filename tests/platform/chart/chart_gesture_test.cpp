@@ -200,3 +200,29 @@ TEST_F(ChartGestures, ADragPointToolMovesAddsAndDeletesAsAllowed) {
 }
 
 }  // namespace
+
+namespace {
+
+bool HasUpdate(HWND h) { return GetUpdateRect(h, nullptr, FALSE) != FALSE; }
+
+TEST_F(ChartGestures, HeldRepaintsComeOnceTheLastHoldEnds) {
+    HWND h = chart.Handle();
+    ValidateRect(h, nullptr);
+    chart.BeginUpdate();
+    chart.BeginUpdate();
+    line->AddXY(11, 5);
+    chart.Repaint();
+    EXPECT_FALSE(HasUpdate(h));
+    chart.EndUpdate();
+    EXPECT_FALSE(HasUpdate(h)) << "one hold is left";
+    chart.EndUpdate();
+    EXPECT_TRUE(HasUpdate(h));
+    // An unmatched end changes nothing; repaints go through again.
+    ValidateRect(h, nullptr);
+    chart.EndUpdate();
+    EXPECT_FALSE(HasUpdate(h));
+    chart.Repaint();
+    EXPECT_TRUE(HasUpdate(h));
+}
+
+}  // namespace
