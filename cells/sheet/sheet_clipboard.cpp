@@ -3,8 +3,8 @@
 // keyboard layout to Russian around the clipboard work, so that the system tags the text
 // with the Cyrillic code page, and switches back on every way out.
 #include "cell_engine.h"
+#include "cells/text/text_clipboard.h"
 #include "platform/win/input/clipboard.h"
-#include "platform/win/input/keyboard_layout.h"
 #include "storage/files/mfile.h"
 
 #include <algorithm>
@@ -12,28 +12,6 @@
 #include <string>
 
 namespace {
-
-// True when the clipboard took the text and its zero byte.
-bool PutOnClipboard(const std::string& text) {
-    char layout[KL_NAMELENGTH] = {};
-    GetKeyboardLayoutNameA(layout);
-    LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
-    bool taken = false;
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        if (HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, text.size() + 1)) {
-            if (void* bytes = GlobalLock(block)) {
-                std::memcpy(bytes, text.c_str(), text.size() + 1);
-                GlobalUnlock(block);
-                taken = SetClipboardData(CF_TEXT, block) != nullptr;
-            }
-            if (!taken) GlobalFree(block);
-        }
-        CloseClipboard();
-    }
-    LoadKeyboardLayoutA(layout, KLF_ACTIVATE);
-    return taken;
-}
 
 std::string FileText(mFile& file) {
     std::string text(static_cast<size_t>(std::max(0, file.GetSize())), '\0');
@@ -59,7 +37,7 @@ bool vCellEngine::CopyDataToClipboard(bool cut, bool all) {
         text = last.IsEmpty() ? std::string() : std::string(last.c_str(), static_cast<size_t>(last.GetLength()));
     }
     // The cells are emptied only once the clipboard holds their text.
-    if (!PutOnClipboard(text)) {
+    if (!PutTextOnClipboard(text)) {
         if (!all) clipRecords.CopyFrom(keptRecords);
         return false;
     }

@@ -3,35 +3,13 @@
 // work, so that the system tags the text with the Cyrillic code page, and switches back on
 // every way out.
 #include "edit_engine.h"
+#include "cells/text/text_clipboard.h"
 #include "platform/win/input/clipboard.h"
-#include "platform/win/input/keyboard_layout.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// True when the clipboard took the text.
-bool PutOnClipboard(const std::string& text) {
-    char layout[KL_NAMELENGTH] = {};
-    GetKeyboardLayoutNameA(layout);
-    LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
-    bool taken = false;
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        if (HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, text.size() + 1)) {
-            if (void* bytes = GlobalLock(block)) {
-                std::memcpy(bytes, text.c_str(), text.size() + 1);
-                GlobalUnlock(block);
-                taken = SetClipboardData(CF_TEXT, block) != nullptr;
-            }
-            if (!taken) GlobalFree(block);
-        }
-        CloseClipboard();
-    }
-    LoadKeyboardLayoutA(layout, KLF_ACTIVATE);
-    return taken;
-}
 
 // The clipboard's text up to its zero (or the block's end).
 std::string TakeClipboardText() {
@@ -71,7 +49,7 @@ void vEditEngine::CopyRangeToClipboard(vTextPoint from, vTextPoint to, bool copy
         }
     }
     // The text leaves the lines only once the clipboard holds it.
-    if (!text.empty() && !PutOnClipboard(text)) return;
+    if (!text.empty() && !PutTextOnClipboard(text)) return;
     if (!cut) return;
     if (a.line == b.line) {
         first.text.erase(static_cast<size_t>(a.col), static_cast<size_t>(b.col - a.col));
