@@ -90,4 +90,20 @@ inline void EditWhilePlaying(vSampler& sampler, const std::function<void(int64_t
     EXPECT_FALSE(thread.SawNonFinite());
 }
 
+// The same while two instances play, each on an audio thread of its own.
+inline void EditWhileBothPlay(vSampler& first, vSampler& second, const std::function<void(int64_t)>& edit) {
+    AudioThread one(first);
+    AudioThread two(second);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
+    int64_t n = 0;
+    while (std::chrono::steady_clock::now() < end) edit(n++);
+    two.Stop();
+    one.Stop();
+    EXPECT_GT(one.Blocks(), 0);
+    EXPECT_GT(two.Blocks(), 0);
+    EXPECT_GT(n, 0);
+    EXPECT_FALSE(one.SawNonFinite());
+    EXPECT_FALSE(two.SawNonFinite());
+}
+
 }  // namespace stress_testing

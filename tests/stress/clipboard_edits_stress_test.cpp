@@ -1,7 +1,6 @@
 // Cut, copy and paste through the lists' clipboard commands while the instrument they edit
 // plays in two instances that share one library. Under AddressSanitizer in the test build
 // and under ThreadSanitizer in its own (run_tsan.sh).
-#include <chrono>
 #include <functional>
 
 #include "editor/form_fixture.h"
@@ -10,8 +9,7 @@
 namespace {
 
 using note_testing::PlayingSampler;
-using stress_testing::AudioThread;
-using stress_testing::SecondsPerEdit;
+using stress_testing::EditWhileBothPlay;
 
 class ClipboardEdits : public testing::Test {
 protected:
@@ -33,20 +31,7 @@ protected:
     }
 
     // The edit runs while both instances play.
-    void Stress(const std::function<void(int64_t)>& edit) {
-        AudioThread first(play.sampler);
-        AudioThread second(linked.sampler);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
-        int64_t n = 0;
-        while (std::chrono::steady_clock::now() < end) edit(n++);
-        second.Stop();
-        first.Stop();
-        EXPECT_GT(first.Blocks(), 0);
-        EXPECT_GT(second.Blocks(), 0);
-        EXPECT_GT(n, 0);
-        EXPECT_FALSE(first.SawNonFinite());
-        EXPECT_FALSE(second.SawNonFinite());
-    }
+    void Stress(const std::function<void(int64_t)>& edit) { EditWhileBothPlay(play.sampler, linked.sampler, edit); }
     static void Select(TVStringGrid* grid, int top, int bottom) {
         grid->SetRow(top);
         grid->SetSelection(TGridRect{1, top, 1, bottom});

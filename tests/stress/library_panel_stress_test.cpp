@@ -3,7 +3,6 @@
 // into the played instrument, the disk commands under an instance that plays from the same
 // library, and switching between the own and a shared library while both instances play.
 // Under AddressSanitizer in the test build and under ThreadSanitizer in its own (run_tsan.sh).
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,8 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using note_testing::PlayingSampler;
-using stress_testing::AudioThread;
-using stress_testing::SecondsPerEdit;
+using stress_testing::EditWhileBothPlay;
 
 class LibraryPanelEdits : public testing::Test {
 protected:
@@ -52,20 +50,7 @@ protected:
     }
 
     // The edit runs while both instances play.
-    void Stress(const std::function<void(int64_t)>& edit) {
-        AudioThread first(play.sampler);
-        AudioThread second(other.sampler);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
-        int64_t n = 0;
-        while (std::chrono::steady_clock::now() < end) edit(n++);
-        second.Stop();
-        first.Stop();
-        EXPECT_GT(first.Blocks(), 0);
-        EXPECT_GT(second.Blocks(), 0);
-        EXPECT_GT(n, 0);
-        EXPECT_FALSE(first.SawNonFinite());
-        EXPECT_FALSE(second.SawNonFinite());
-    }
+    void Stress(const std::function<void(int64_t)>& edit) { EditWhileBothPlay(play.sampler, other.sampler, edit); }
     void Show(const std::vector<std::string>& paths) {
         std::string text = "<GRP name=\"g\">\n";
         for (size_t i = 0; i < paths.size(); ++i) text += "e" + std::to_string(i) + "*i*" + paths[i] + "***1\n";
