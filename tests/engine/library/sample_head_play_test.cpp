@@ -26,32 +26,32 @@ using note_testing::NoteOn;
 
 constexpr int32_t kBlock = 64;
 
-struct WaveSpec {
+struct WaveShape {
     int32_t frames = 100000;
     int32_t channels = 1;
     bool loop = false;  // a forward loop from frame 1000 to 5000
 };
 
-// A library folder with one instrument of one sample, its file written from `spec`.
-fs::path WriteLibrary(const fs::path& top, const WaveSpec& spec) {
+// A library folder with one instrument of one sample, its file written from `shape`.
+fs::path WriteLibrary(const fs::path& top, const WaveShape& shape) {
     const fs::path folder = top / "Lib" / "A.grp" / "00.i";
     fs::create_directories(folder);
     vInstr source;
     auto* sample = new vSample();
     const int32_t g = vSample::kGuardCount;
     sample->leftChannel = new vArray<float>();
-    sample->leftChannel->Resize(spec.frames + 2 * g);
-    if (spec.channels > 1) {
+    sample->leftChannel->Resize(shape.frames + 2 * g);
+    if (shape.channels > 1) {
         sample->rightChannel = new vArray<float>();
-        sample->rightChannel->Resize(spec.frames + 2 * g);
+        sample->rightChannel->Resize(shape.frames + 2 * g);
     }
-    for (int32_t i = 0; i < spec.frames; ++i) {
+    for (int32_t i = 0; i < shape.frames; ++i) {
         // Not periodic, so a skipped or repeated frame shows.
         sample->leftChannel->data[g + i] = 0.5f * static_cast<float>(std::sin(0.031 * i + 1e-6 * i * i));
         if (sample->rightChannel) sample->rightChannel->data[g + i] = 0.4f * static_cast<float>(std::cos(0.017 * i));
     }
-    sample->header.channels = spec.channels;
-    if (spec.loop) sample->GetOrCreateZone(0, 0, vWaveZoneRecord::kForward, 0, 1000, 5000, 1);
+    sample->header.channels = shape.channels;
+    if (shape.loop) sample->GetOrCreateZone(0, 0, vWaveZoneRecord::kForward, 0, 1000, 5000, 1);
     sample->PrepareData(g);
     source.AddSample(sample);
     const fs::path wave = folder / "Tone,'C-0'-'G-10',0-127,'C-5'.wav";
@@ -61,8 +61,8 @@ fs::path WriteLibrary(const fs::path& top, const WaveSpec& spec) {
 
 // An instance playing a freshly listed library.
 struct Listed {
-    explicit Listed(const WaveSpec& spec, int32_t kernel = 2) {
-        wave = WriteLibrary(dir.path(), spec);
+    explicit Listed(const WaveShape& shape, int32_t kernel = 2) {
+        wave = WriteLibrary(dir.path(), shape);
         play.sampler.resampler->SetMode(kernel);
         std::strcpy(play.sampler.pathBlock.path, (dir.path() / "Lib").string().c_str());
         play.sampler.LoadStartupPath();
@@ -95,7 +95,7 @@ void PlayHoldingTheReader(Listed& t, int32_t key, int32_t blocks) {
 TEST(SampleHead, TheFirstNoteSoundsAtOnceAndMovesOntoTheDataSeamlessly) {
     struct Case {
         const char* what;
-        WaveSpec spec;
+        WaveShape shape;
         int32_t kernel;
         int32_t key;
         int32_t headBlocks;  // rendered from the head
@@ -108,8 +108,8 @@ TEST(SampleHead, TheFirstNoteSoundsAtOnceAndMovesOntoTheDataSeamlessly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Listed head(c.spec, c.kernel);
-        Listed whole(c.spec, c.kernel);
+        Listed head(c.shape, c.kernel);
+        Listed whole(c.shape, c.kernel);
         ASSERT_TRUE(head.sample && whole.sample);
         ASSERT_NE(head.sample->PublishedHead(), nullptr);
         ASSERT_TRUE(whole.play.sampler.LoadDelayedSample(*whole.sample->owner, *whole.sample));
