@@ -30,6 +30,12 @@ BookWindow::BookWindow() {
     vert->SetBounds(kWidth - kBar, 0, kBar, kHeight - kBar);
     vert->SetParent(&form);
     gridMenu = new TPopupMenu(&form);
+    AddItem(gridMenu, "Copy", TVGrid::cmdCopy);
+    AddItem(gridMenu, "Cut", TVGrid::cmdCut);
+    AddItem(gridMenu, "Paste", TVGrid::cmdPaste);
+    AddItem(gridMenu, "Paste again at the cursor", TVGrid::cmdMultiPaste);
+    AddItem(gridMenu, "Copy formulas", TVGrid::cmdCopyStored);
+    AddItem(gridMenu, "Copy the whole sheet", TVGrid::cmdCopyAll);
     AddItem(gridMenu, "Clear", TVGrid::cmdClear);
     saveItem = AddItem(gridMenu, "Save", kSaveTag);
     grid->SetPopupedMenu(gridMenu);

@@ -1,8 +1,8 @@
 #pragma once
 // cellview's book editor: a grid with scroll bars over a strip of sheet tabs (a second grid,
-// the first one's sheet lister). A right click on the grid offers clearing the selection and
-// saving the book; on the tabs, creating, copying and deleting sheets. Clicking a tab shows
-// that sheet.
+// the first one's sheet lister). A right click on the grid offers the clipboard commands,
+// clearing the selection and saving the book; on the tabs, creating, copying and deleting
+// sheets. Clicking a tab shows that sheet; cells are edited in place.
 //
 // Layout in a form of kWidth x kHeight: the grid above, the vertical bar at its right, the
 // tabs and the horizontal bar side by side below.
@@ -21,6 +21,10 @@ public:
     static constexpr int kTabsWidth = 240;
     // The save item's tag: outside the grid's command tags.
     static constexpr int kSaveTag = 1;
+    // The grid menu's items: the clipboard commands, then Clear and Save.
+    static constexpr int kGridMenuItems = 8;
+    static constexpr int kClearItem = 6;
+    static constexpr int kSaveItem = 7;
 
     BookWindow();
     // The book of an open pack; false when the pack holds none.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/x11_screen.h"
+#include "support/xclip.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -122,6 +123,23 @@ public:
     void Key(KeySym sym) {
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), True, CurrentTime);
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), False, CurrentTime);
+        Settle();
+    }
+    // A key pressed while a modifier is held.
+    void Chord(KeySym modifier, KeySym sym) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), True, CurrentTime);
+        Key(sym);
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), False, CurrentTime);
+        Settle();
+    }
+    // Two clicks close enough in time to count as a double click.
+    void DoubleClick() {
+        for (int i = 0; i < 2; ++i) {
+            XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+            XSync(display_, False);
+            Wait(30);
+        }
         Settle();
     }
 
@@ -246,6 +264,24 @@ std::string Bytes(const std::string& path) {
     return all.str();
 }
 
+// Opens the popup menu with a right click where the pointer is and chooses an item (of items
+// of one height).
+void ChooseFromPopup(Display* display, XInput& x, int item, int items) {
+    x.Button(3, true);
+    x.Button(3, false);
+    Window popup = 0;
+    ASSERT_TRUE(WaitFor([&] { return (popup = FindPopup(display)) != 0; })) << "no popup menu";
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, popup, &a);
+    Wait(200);
+    XTestFakeMotionEvent(display, -1, a.x + a.width / 2, a.y + (2 * item + 1) * a.height / (2 * items), CurrentTime);
+    XSync(display, False);
+    Wait(120);
+    x.Button(1, true);
+    x.Button(1, false);
+    EXPECT_TRUE(WaitFor([&] { return FindPopup(display) == 0; }));
+}
+
 // The middle of the tab of that strip column, in the window's pixels.
 POINT TabAt(BookWindow& view, int column) {
     vRect<int> r;
@@ -311,22 +347,8 @@ TEST(X11CellviewBook, ATabShowsItsSheetAndThePopupMenuClearsACellAndSavesTheBook
     x.MoveTo(cellX, cellY);
     x.Button(1, true);
     x.Button(1, false);
-    const auto choose = [&](int item, int items) {
-        x.Button(3, true);
-        x.Button(3, false);
-        Window popup = 0;
-        ASSERT_TRUE(WaitFor([&] { return (popup = FindPopup(display)) != 0; })) << "no popup menu";
-        XWindowAttributes a{};
-        XGetWindowAttributes(display, popup, &a);
-        Wait(200);
-        XTestFakeMotionEvent(display, -1, a.x + a.width / 2, a.y + (2 * item + 1) * a.height / (2 * items), CurrentTime);
-        XSync(display, False);
-        Wait(120);
-        x.Button(1, true);
-        x.Button(1, false);
-        EXPECT_TRUE(WaitFor([&] { return FindPopup(display) == 0; }));
-    };
-    choose(0, 2);
+    const auto choose = [&](int item, int items) { ChooseFromPopup(display, x, item, items); };
+    choose(BookWindow::kClearItem, BookWindow::kGridMenuItems);
     headless_input::MouseMove(local.top, levels.x, levels.y);
     headless_input::Click(local.top, levels.x, levels.y);
     headless_input::MouseMove(local.top, cellX, cellY);
@@ -334,7 +356,7 @@ TEST(X11CellviewBook, ATabShowsItsSheetAndThePopupMenuClearsACellAndSavesTheBook
     // The right click opens the menu (cancelled at once without a display); its item here.
     headless_input::Click(local.top, cellX, cellY, PointerButton::Right);
     PumpWindowMessages();
-    local.view.gridMenu->Items()->Items(0)->Click();
+    local.view.gridMenu->Items()->Items(BookWindow::kClearItem)->Click();
     PumpWindowMessages();
     EXPECT_EQ(local.grid->GetActiveSheet()->StoredText(3, 4), qx(""));
     // After the menu's window went, a corner pixel of the cursor row's header cell can be left
@@ -345,7 +367,7 @@ TEST(X11CellviewBook, ATabShowsItsSheetAndThePopupMenuClearsACellAndSavesTheBook
     }));
 
     // Saved, the file loads back with the cleared cell and everything else as it was.
-    choose(1, 2);
+    choose(BookWindow::kSaveItem, BookWindow::kGridMenuItems);
     ASSERT_TRUE(WaitFor([&] { return Bytes(path) != original; })) << "the book was not saved";
     vBookEngine saved;
     FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
@@ -357,6 +379,85 @@ TEST(X11CellviewBook, ATabShowsItsSheetAndThePopupMenuClearsACellAndSavesTheBook
     EXPECT_EQ(sheet->StoredText(3, 5), qx("305"));
     EXPECT_EQ(sheet->StoredText(11, 59), qx("1159"));
     EXPECT_EQ(saved.GetSheet("Other")->StoredText(1, 1), qx("x"));
+
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    guard.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    XCloseDisplay(display);
+    std::remove(path.c_str());
+}
+
+TEST(X11CellviewBook, ACellEditedInPlaceAndTheClipboardReachOtherPrograms) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) || !testing_support::XclipPresent()) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "no XTest extension or no xclip";
+    }
+    const std::string path = ::testing::TempDir() + "/cellview_book_clip.pack";
+    std::remove(path.c_str());
+    WriteFixture(path);
+    const std::string original = Bytes(path);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct ChildGuard {
+        pid_t pid;
+        ~ChildGuard() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } guard{child};
+    Window shown = 0;
+    ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
+    {
+        LocalView local(path);
+        ASSERT_TRUE(local.loaded);
+        ASSERT_TRUE(WaitFor([&] { return Differing(display, shown, local.top) == 0; })) << "the window never shows the book";
+    }
+
+    // A double click on cell (2, 3) edits "203" in place: emptied, "hello" typed, Enter.
+    XInput x(display, shown);
+    x.MoveTo(41 * 2 + 20, 17 * 3 + 8);
+    x.DoubleClick();
+    for (int i = 0; i < 4; ++i) x.Key(XK_BackSpace);
+    for (int i = 0; i < 4; ++i) x.Key(XK_Delete);
+    for (const KeySym key : {XK_h, XK_e, XK_l, XK_l, XK_o}) x.Key(key);
+    x.Key(XK_Return);
+
+    // Ctrl+Insert copies the cell for other programs.
+    x.Chord(XK_Control_L, XK_Insert);
+    EXPECT_EQ(testing_support::XclipRead([] {}, std::chrono::milliseconds(5000)).value_or("-"), "hello\r\n");
+
+    // A table another program copied is pasted at (5, 6) with Shift+Insert.
+    ASSERT_TRUE(testing_support::XclipWrite("a\tb\r\n"));
+    x.MoveTo(41 * 5 + 20, 17 * 6 + 8);
+    x.Button(1, true);
+    x.Button(1, false);
+    x.Chord(XK_Shift_L, XK_Insert);
+
+    // Saved and read back: both arrived, the rest is as it was.
+    ChooseFromPopup(display, x, BookWindow::kSaveItem, BookWindow::kGridMenuItems);
+    ASSERT_TRUE(WaitFor([&] { return Bytes(path) != original; })) << "the book was not saved";
+    vBookEngine saved;
+    FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+    ASSERT_TRUE(saved.LoadFrom(pack, true));
+    vCellEngine* sheet = saved.GetSheet("Levels");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->StoredText(2, 3), qx("hello"));
+    EXPECT_EQ(sheet->StoredText(5, 6), qx("a"));
+    EXPECT_EQ(sheet->StoredText(6, 6), qx("b"));
+    EXPECT_EQ(sheet->StoredText(2, 4), qx("204"));
+    EXPECT_EQ(sheet->StoredText(7, 6), qx("706"));
 
     kill(child, SIGTERM);
     int status = 0;
