@@ -119,6 +119,8 @@ inline COLORREF ColorOf(uint32_t pixel) {
 Region DrawableArea(const DeviceContext& dc, const Surface& surface);
 bool Contains(const Region& region, int x, int y);
 RECT Intersect(const RECT& a, const RECT& b);
+// Two regions combined by RGN_AND, RGN_OR, RGN_XOR or RGN_DIFF, in canonical form.
+Region CombineRegions(const Region& a, const Region& b, int mode);
 bool IsEmpty(const RECT& r);
 
 // Combines one pixel with a pen colour under a mix mode.

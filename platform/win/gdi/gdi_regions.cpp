@@ -158,6 +158,8 @@ Region Combine(const Region& a, const Region& b, int mode) {
 
 }  // namespace
 
+Region gdi_internal::CombineRegions(const Region& a, const Region& b, int mode) { return Combine(a, b, mode); }
+
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     // Swapped edges make the same rectangle.
     RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};

@@ -77,6 +77,31 @@ void ApplyWindowRegions(DeviceContext& dc, HWND window, const RECT& topRect) {
     }
 }
 
+// Cuts a window DC off the visible siblings above it, and above each ancestor, wherever the
+// window below clips its siblings: an overlapping panel stays on top of what repaints beneath.
+void ExcludeSiblingsAbove(DeviceContext& dc, HWND window, const RECT& topRect) {
+    Region covered;
+    for (HWND w = window; IsChildWindow(w) && GetParent(w); w = GetParent(w)) {
+        if (!(GetWindowLongPtrA(w, GWL_STYLE) & WS_CLIPSIBLINGS)) continue;
+        for (HWND above = GetWindow(w, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+            if (!(GetWindowLongPtrA(above, GWL_STYLE) & WS_VISIBLE)) continue;
+            RECT at;
+            GetWindowRect(above, &at);
+            // A sibling with a window region covers only that shape.
+            std::vector<RECT> shape;
+            if (!WindowRegionRects(above, &shape)) shape = {{0, 0, at.right - at.left, at.bottom - at.top}};
+            for (const RECT& r : shape) {
+                const RECT onSurface{r.left + at.left - topRect.left, r.top + at.top - topRect.top,
+                                     r.right + at.left - topRect.left, r.bottom + at.top - topRect.top};
+                if (!IsEmpty(Intersect(onSurface, dc.limit))) covered = CombineRegions(covered, {onSurface}, RGN_OR);
+            }
+        }
+    }
+    if (covered.empty()) return;
+    dc.shape = CombineRegions(dc.shaped ? dc.shape : Region{dc.limit}, covered, RGN_DIFF);
+    dc.shaped = true;
+}
+
 }  // namespace
 
 HDC GetDC(HWND window) {
@@ -109,6 +134,7 @@ HDC GetDC(HWND window) {
     dc->limit = {limit.left - topRect.left, limit.top - topRect.top, limit.right - topRect.left,
                  limit.bottom - topRect.top};
     ApplyWindowRegions(*dc, window, topRect);
+    ExcludeSiblingsAbove(*dc, window, topRect);
     return AddDC(std::move(dc));
 }
 

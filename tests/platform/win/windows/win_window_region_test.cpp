@@ -204,6 +204,24 @@ TEST_F(ShapedChild, PaintsOnlyInsideItsRegion) {
     ReleaseDC(arrow, dc);
 }
 
+// A window that clips its siblings draws around the shapes of those above it.
+TEST_F(ShapedChild, AWindowClippingItsSiblingsLeavesThoseAboveAlone) {
+    SetWindowLongPtrA(below, GWL_STYLE, GetWindowLongPtrA(below, GWL_STYLE) | WS_CLIPSIBLINGS);
+    HDC dc = GetDC(below);
+    RECT all{0, 0, 12, 8};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(below, dc);
+    EXPECT_EQ(Pixels(),
+              "............\n"
+              "............\n"
+              "......####..\n"
+              "......####..\n"
+              "......####..\n"
+              "......####..\n"
+              "............\n"
+              "............\n");
+}
+
 TEST_F(ShapedChild, PointsOutsideTheRegionReachWhatLiesBelow) {
     POINT local{};
     EXPECT_EQ(WindowUnderPoint(form, {7, 3}, &local), arrow);
