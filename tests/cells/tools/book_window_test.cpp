@@ -30,7 +30,9 @@ class BookWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UseTestFont(true);
-        path = ::testing::TempDir() + "/book_window.pack";
+        // One file per test: the tests may run at the same time.
+        path = ::testing::TempDir() + "/book_window_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pack";
         std::remove(path.c_str());
         vBookEngine book;
         book.CreateSheet("Levels", false, false, false, false)->SetValue(1, 1, "101");
