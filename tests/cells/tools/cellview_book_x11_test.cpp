@@ -57,6 +57,38 @@ Window FindBookWindow(Display* display) {
     return found;
 }
 
+// cellview FILE as a child process. A failed assertion leaves early: the window must not
+// outlive the test (it would hold the test runner's output open), so the child is killed
+// unless it was asked to end.
+class CellviewProcess {
+public:
+    explicit CellviewProcess(const std::string& path) : pid_(fork()) {
+        if (pid_ == 0) {
+            execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~CellviewProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    CellviewProcess(const CellviewProcess&) = delete;
+    CellviewProcess& operator=(const CellviewProcess&) = delete;
+    bool Started() const { return pid_ > 0; }
+    // Asks it to end (SIGTERM); true when it left with status 0.
+    bool Terminate() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_;
+};
+
 // A book of two sheets; the first has 12 columns of 40 pixels and 60 rows of 16 pixels, one
 // fixed row and column, texts in every body cell.
 void WriteFixture(const std::string& path) {
@@ -165,22 +197,8 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     std::remove(path.c_str());
     WriteFixture(path);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // A failed assertion leaves early: the window must not outlive the test (it would hold
-    // the test runner's output open).
-    struct ChildGuard {
-        pid_t pid;
-        ~ChildGuard() {
-            if (pid <= 0) return;
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } guard{child};
+    CellviewProcess cellview(path);
+    ASSERT_TRUE(cellview.Started());
     Window shown = 0;
     for (int i = 0; i < 100 && !shown; ++i, Wait(50)) shown = FindBookWindow(display);
     ASSERT_NE(shown, 0u) << "cellview shows no window";
@@ -232,11 +250,7 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     }
 
     // Asked to end, it closes its window and leaves.
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    guard.pid = 0;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(cellview.Terminate());
     XSync(display, False);
     EXPECT_EQ(FindBookWindow(display), 0u);
     XCloseDisplay(display);
@@ -303,20 +317,8 @@ TEST(X11CellviewBook, ATabShowsItsSheetAndThePopupMenuClearsACellAndSavesTheBook
     WriteFixture(path);
     const std::string original = Bytes(path);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    struct ChildGuard {
-        pid_t pid;
-        ~ChildGuard() {
-            if (pid <= 0) return;
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } guard{child};
+    CellviewProcess cellview(path);
+    ASSERT_TRUE(cellview.Started());
     Window shown = 0;
     ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
 
@@ -380,11 +382,7 @@ TEST(X11CellviewBook, ATabShowsItsSheetAndThePopupMenuClearsACellAndSavesTheBook
     EXPECT_EQ(sheet->StoredText(11, 59), qx("1159"));
     EXPECT_EQ(saved.GetSheet("Other")->StoredText(1, 1), qx("x"));
 
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    guard.pid = 0;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(cellview.Terminate());
     XCloseDisplay(display);
     std::remove(path.c_str());
 }
@@ -403,20 +401,8 @@ TEST(X11CellviewBook, ACellEditedInPlaceAndTheClipboardReachOtherPrograms) {
     WriteFixture(path);
     const std::string original = Bytes(path);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    struct ChildGuard {
-        pid_t pid;
-        ~ChildGuard() {
-            if (pid <= 0) return;
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } guard{child};
+    CellviewProcess cellview(path);
+    ASSERT_TRUE(cellview.Started());
     Window shown = 0;
     ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
     {
@@ -459,11 +445,7 @@ TEST(X11CellviewBook, ACellEditedInPlaceAndTheClipboardReachOtherPrograms) {
     EXPECT_EQ(sheet->StoredText(2, 4), qx("204"));
     EXPECT_EQ(sheet->StoredText(7, 6), qx("706"));
 
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    guard.pid = 0;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(cellview.Terminate());
     XCloseDisplay(display);
     std::remove(path.c_str());
 }
