@@ -74,6 +74,18 @@ TEST(MimeText, TextsRoundTripWhateverTheirLengthAndLineBreaks) {
     EXPECT_EQ(DecodeMIMEStr(EncodeMIMEStr("abcd") + "xy"), AnsiString("abcd"));
 }
 
+TEST(MimeText, TextFormsPadToWholeGroupsAndDropAShortGroup) {
+    const struct {
+        const char* text;
+        int encodedLength;
+    } cases[] = {{"", 0}, {"a", 4}, {"abc", 4}, {"abcd", 8}};
+    for (const auto& c : cases) EXPECT_EQ(EncodeMIMEStr(AnsiString(c.text)).Length(), c.encodedLength) << c.text;
+    EXPECT_EQ(DecodeMIMEStr(AnsiString("abc")).Length(), 0);
+    // A zero byte ends its own group's contribution only.
+    const std::string withZero("ab\0cdef", 7);
+    EXPECT_EQ(DecodeMIMEStr(EncodeMIMEStr(AnsiString(withZero))), AnsiString("abcdef"));
+}
+
 TEST(CrpText, DecodeUndoesEncodeAndControlsStay) {
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
