@@ -41,6 +41,10 @@ install_missing() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# The compiler cache keys on paths relative to the checkout and not on the build folder, so
+# a clone in another folder (CI's) reuses what an earlier build of the same sources compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+
 configure_and_build() {
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@"
