@@ -39,14 +39,22 @@ constexpr double kAttenuationScale = 0.4;
 constexpr int32_t kHardPan = 500;
 constexpr float kPanLeft = 2.0f;
 constexpr float kPanRight = 3.0f;
+// The level at which the common SoundFont players sound a zone at their default settings
+// (output gain, channel volume and expression, velocity 100, centre pan), against which a
+// bank's samples are set.
+constexpr double kPlayerLevelDb = -22.0;
 // Decay and release fall this far in their stage time, evenly in decibels; the curve
-// follows the decay in steps of kEnvelopeStepDb.
+// follows them in steps of kEnvelopeStepDb.
 constexpr double kEnvelopeRangeDb = 96.0;
 constexpr double kEnvelopeStepDb = 3.0;
-// The release is the note fade: it falls evenly in amplitude to silence where the release
-// has fallen this far. (On the curve a note released while it still decays would keep
-// decaying: the curve leaves its decay only through the sustain point.)
-constexpr double kAudibleRangeDb = 60.0;
+// A zone that sustains releases on the curve, after its sustain point, and its note fade
+// only ends the voice, long after the curve is silent. But the curve leaves its decay only
+// through the sustain point: a note released while it decays would keep decaying. So a zone
+// that decays to silence, or reaches its sustain level later than a note is commonly held,
+// releases by its note fade: an even fall in amplitude that is as far down as the release,
+// kFadeMatchDb below the note, at the same time.
+constexpr double kCommonHoldSeconds = 1.0;
+constexpr double kFadeMatchDb = 28.0;
 constexpr float kMinNoteFade = 0.02f;
 constexpr float kMaxNoteFade = 2.0f;
 
@@ -146,15 +154,24 @@ void SetVolumeEnvelope(Instrument& instrument, const Sf2Zone& zone) {
     if (attack > 0.0) e->points.emplace_back(x, 1.0);
     x += StageSeconds(zone.value[kHoldVolEnv]);
     if (x > e->points.back().first) e->points.emplace_back(x, 1.0);
-    FallInDecibels(*e, x, 0.0, sustainDb, StageSeconds(zone.value[kDecayVolEnv]));
-    if (sustainDb >= kEnvelopeRangeDb) e->points.back().second = 0.0;
+    const double decay = StageSeconds(zone.value[kDecayVolEnv]);
+    FallInDecibels(*e, x, 0.0, sustainDb, decay);
+    const bool sustains = sustainDb < kEnvelopeRangeDb;
+    if (!sustains) e->points.back().second = 0.0;
     Loop hold;
     hold.sustain = true;
     hold.x = hold.endX = static_cast<float>(x);
     e->loops.push_back(hold);
+    if (sustains) {
+        FallInDecibels(*e, x, sustainDb, kEnvelopeRangeDb, release);
+        e->points.back().second = 0.0;
+    }
+    const double sustainReached = decay * sustainDb / kEnvelopeRangeDb;
+    const double fade = sustains && sustainReached <= kCommonHoldSeconds
+                            ? 2.0 * release
+                            : release * kFadeMatchDb / kEnvelopeRangeDb / (1.0 - Gain(-kFadeMatchDb));
     instrument.envelopes[0] = std::move(e);
-    instrument.noteFade = std::clamp(static_cast<float>(release * kAudibleRangeDb / kEnvelopeRangeDb), kMinNoteFade,
-                                     kMaxNoteFade);
+    instrument.noteFade = std::clamp(static_cast<float>(fade), kMinNoteFade, kMaxNoteFade);
 }
 
 class Sf2Library final : public BankLibrary {
@@ -306,7 +323,7 @@ private:
         sample.baseValue = kBaseNoteOrigin - (root - semitones);
         sample.fineTune = cents - semitones * 100;
         const double attenuation = std::clamp(z.value[kInitialAttenuation], 0, 1440) * kAttenuationScale;
-        sample.volume = static_cast<float>(std::pow(10.0, -attenuation / 200.0));
+        sample.volume = static_cast<float>(Gain(kPlayerLevelDb - attenuation / 10.0));
         if (!right) {
             const int32_t pan = z.value[kPan];
             sample.third = pan <= -kHardPan ? kPanLeft : pan >= kHardPan ? kPanRight : sample.third;

@@ -1,7 +1,9 @@
 // The General MIDI sound bank of the system imported into brovanta.so as the tracker host
-// imports it, against FluidSynth: middle C of ten programs across the bank, velocity 100,
-// held 2 s with a 2 s tail. Each note's level relative to the loudest of the ten lies
-// within 3 dB of FluidSynth's, and its release lasts as long within 25 %.
+// imports it, against FluidSynth at its default settings: middle C of ten programs across
+// the bank, velocity 100, held 2 s with a 2 s tail. Each note's level, on its own and
+// relative to the loudest of the ten, lies within 3 dB of FluidSynth's, and so does its
+// release 0.25 s and 0.5 s after key-up within 6 dB, down to where it is 60 dB under the
+// note. A song of five parts through the same import does not clip.
 #ifdef BROVANTA_MODULE
 #include "brovanta_session.h"
 #include "wave_reader.h"
@@ -34,9 +36,10 @@ constexpr int kVelocity = 100;
 // Windows of the level measures: 10 ms steps, the level of a note its loudest 50 ms.
 constexpr int kStep = kRate / 100;
 constexpr int kLevelSteps = 5;
-// The release lasts until the sound has fallen this far below its level just before the
-// key was released.
-constexpr double kTailDb = 60.0;
+// Release levels are compared down to this far under the note's level: below it, nothing
+// of the note is heard.
+constexpr double kHeardRangeDb = 60.0;
+const double kTailSeconds[] = {0.25, 0.5};
 const int kPrograms[] = {0, 6, 16, 24, 33, 40, 56, 65, 73, 81};
 
 // Power of both channels summed, per 10 ms step, in dB.
@@ -58,7 +61,7 @@ double MeanDb(const std::vector<double>& levels, size_t from, size_t count) {
 
 struct Measure {
     double levelDb = -300.0;
-    double tailSeconds = 0.0;
+    double tailDb[std::size(kTailSeconds)] = {};  // 50 ms around each time after key-up
 };
 
 Measure MeasureNote(const std::vector<float>& left, const std::vector<float>& right) {
@@ -66,10 +69,10 @@ Measure MeasureNote(const std::vector<float>& left, const std::vector<float>& ri
     Measure m;
     for (size_t i = 0; i + kLevelSteps <= levels.size(); ++i) m.levelDb = std::max(m.levelDb, MeanDb(levels, i, kLevelSteps));
     const auto release = static_cast<size_t>(kHeldSeconds * kRate / kStep);
-    const double floor = MeanDb(levels, release - kLevelSteps, kLevelSteps) - kTailDb;
-    size_t i = release;
-    while (i < levels.size() && levels[i] > floor) ++i;
-    m.tailSeconds = static_cast<double>(i - release) * kStep / kRate;
+    for (size_t t = 0; t < std::size(kTailSeconds); ++t) {
+        const size_t at = release + static_cast<size_t>(kTailSeconds[t] * kRate / kStep) - kLevelSteps / 2;
+        m.tailDb[t] = std::max(MeanDb(levels, at, kLevelSteps), m.levelDb - kHeardRangeDb);
+    }
     return m;
 }
 
@@ -141,16 +144,56 @@ TEST_F(BankAgainstFluidSynth, LevelsAndReleaseTailsOfTenProgramsMatch) {
         return std::max_element(m.begin(), m.end(), [](auto& a, auto& b) { return a.levelDb < b.levelDb; })->levelDb;
     };
     const double ourTop = loudest(ours), theirTop = loudest(theirs);
-    std::printf("program  level dB (ours, fluidsynth)  release s (ours, fluidsynth)\n");
+    std::printf("program  level dBFS (ours, fluidsynth)  0.25 s after key-up  0.5 s after key-up\n");
     for (size_t i = 0; i < std::size(kPrograms); ++i) {
-        const double ourLevel = ours[i].levelDb - ourTop, theirLevel = theirs[i].levelDb - theirTop;
-        std::printf("%7d  %8.2f %8.2f              %6.2f %6.2f\n", kPrograms[i], ourLevel, theirLevel,
-                    ours[i].tailSeconds, theirs[i].tailSeconds);
+        const Measure& o = ours[i];
+        const Measure& t = theirs[i];
+        std::printf("%7d  %8.2f %8.2f            %7.2f %7.2f      %7.2f %7.2f\n", kPrograms[i], o.levelDb, t.levelDb,
+                    o.tailDb[0], t.tailDb[0], o.tailDb[1], t.tailDb[1]);
         SCOPED_TRACE(kPrograms[i]);
-        EXPECT_NEAR(ourLevel, theirLevel, 3.0);
-        EXPECT_GT(theirs[i].tailSeconds, 0.0);
-        EXPECT_NEAR(ours[i].tailSeconds / theirs[i].tailSeconds, 1.0, 0.25);
+        EXPECT_NEAR(o.levelDb, t.levelDb, 3.0);
+        EXPECT_NEAR(o.levelDb - ourTop, t.levelDb - theirTop, 3.0);
+        for (size_t k = 0; k < std::size(kTailSeconds); ++k) EXPECT_NEAR(o.tailDb[k], t.tailDb[k], 6.0) << kTailSeconds[k];
     }
+}
+
+// Five parts at the channel volume songs usually set, four beats of chords, bass and drums,
+// summed over all outputs as a host's master bus.
+TEST_F(BankAgainstFluidSynth, AFivePartSongDoesNotClip) {
+    if (!std::filesystem::exists(kBank)) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    vsthost::PluginHost host(kBrovanta, {double(kRate), 512});
+    vsthost::importThroughConverter(host, kBank);
+
+    vsthost::MidiSequence song;
+    const struct {
+        uint8_t channel, program;
+        std::vector<uint8_t> keys;
+    } parts[] = {{0, 0, {60, 64, 67}}, {1, 48, {55, 60, 64}}, {2, 33, {36}}, {3, 56, {72}}, {9, 0, {36, 38, 42}}};
+    for (const auto& part : parts) {
+        song.messages.push_back({0.0, {static_cast<uint8_t>(0xC0 | part.channel), part.program}});
+        song.messages.push_back({0.0, {static_cast<uint8_t>(0xB0 | part.channel), 7, 100}});
+    }
+    for (int beat = 0; beat < 4; ++beat)
+        for (const auto& part : parts)
+            for (uint8_t key : part.keys) {
+                song.messages.push_back({beat * 0.5, {static_cast<uint8_t>(0x90 | part.channel), key, 127}});
+                song.messages.push_back({beat * 0.5 + 0.45, {static_cast<uint8_t>(0x80 | part.channel), key, 0}});
+            }
+    std::stable_sort(song.messages.begin(), song.messages.end(),
+                     [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+
+    double peak = 0.0;
+    vsthost::render(host, song, 3 * kRate, [&](const float* const* out, VstInt32 outputs, VstInt32 frames) {
+        for (VstInt32 i = 0; i < frames; ++i)
+            for (int side = 0; side < 2; ++side) {
+                double bus = 0.0;
+                for (VstInt32 pair = 0; pair + 1 < outputs; pair += 2) bus += out[pair + side][i];
+                peak = std::max(peak, std::abs(bus));
+            }
+    });
+    std::printf("the song's peak: %.1f dBFS\n", 20.0 * std::log10(peak + 1e-30));
+    EXPECT_GT(peak, 0.01);
+    EXPECT_LT(peak, 1.0);
 }
 
 }  // namespace
