@@ -266,10 +266,11 @@ TEST_F(Melbrix, GivesAStereoPairAsOneTwoChannelSampleWithTheZonesSettings) {
     pair->ReadFrames(buffers, 98, 3);
     EXPECT_EQ(left, (std::vector<float>{0.25f, 0.25f, 0.0f}));
     EXPECT_EQ(right, (std::vector<float>{-0.5f, -0.5f, 0.0f}));
-    // Root key 64 and +30 cents; 6 dB of attenuation of which 0.4 is heard; not hard panned.
+    // Root key 64 and +30 cents; 6 dB of attenuation of which 0.4 is heard, at the players'
+    // level of -22 dB; not hard panned.
     EXPECT_EQ(pair->GetInt(5), 96 - 64);
     EXPECT_EQ(pair->GetInt(6), 30);
-    EXPECT_NEAR(pair->GetFloat(2), std::pow(10.0f, -2.4f / 20.0f), 1e-4);
+    EXPECT_NEAR(pair->GetFloat(2), std::pow(10.0f, (-22.0f - 2.4f) / 20.0f), 1e-4);
     EXPECT_EQ(pair->GetFloat(1), 4.0f);
     ASSERT_EQ(pair->GetInt(0), 1);
     EXPECT_EQ(pair->GetLoop(0)->GetInt(2), 50);
@@ -282,7 +283,8 @@ TEST_F(Melbrix, GivesAStereoPairAsOneTwoChannelSampleWithTheZonesSettings) {
     EXPECT_EQ(mono->GetInt(0), 0);       // no loop mode
 
     // Attack 0.5 s to full, decay at once to the sustain level (-6 dB) held by a sustain
-    // loop; the release (1 s) is the note fade, ending where it has fallen 60 dB.
+    // loop; the release (96 dB a second) follows on the curve down to silence, and the
+    // note fade (twice the release time, at most 2 s) only ends the voice after it.
     vConvEnvelope* volume = instrument->GetEnvelope(0);
     ASSERT_NE(volume, nullptr);
     EXPECT_TRUE(volume->GetFlag(0));
@@ -294,13 +296,19 @@ TEST_F(Melbrix, GivesAStereoPairAsOneTwoChannelSampleWithTheZonesSettings) {
     volume->GetPoint(1, x, y);
     EXPECT_NEAR(x, 0.5, 1e-9);
     EXPECT_EQ(y, 1.0);
-    volume->GetPoint(points - 1, x, y);
+    volume->GetPoint(2, x, y);
     EXPECT_NEAR(x, 0.5, 1e-9);
     EXPECT_NEAR(y, 0.5, 0.01);
+    volume->GetPoint(3, x, y);
+    EXPECT_NEAR(x, 0.5 + 3.0 / 96.0, 1e-9);
+    EXPECT_NEAR(y, std::pow(10.0, -9.0 / 20.0), 1e-6);
+    volume->GetPoint(points - 1, x, y);
+    EXPECT_NEAR(x, 0.5 + 90.0 / 96.0, 1e-9);
+    EXPECT_EQ(y, 0.0);
     ASSERT_EQ(volume->GetInt(1), 1);
     EXPECT_TRUE(volume->GetLoop(0)->GetFlag(2));
     EXPECT_NEAR(volume->GetLoop(0)->GetFloat(0), 0.5, 1e-6);
-    EXPECT_NEAR(instrument->GetFloat(0), 0.625f, 1e-4);
+    EXPECT_NEAR(instrument->GetFloat(0), 2.0f, 1e-4);
 }
 
 TEST_F(Melbrix, GivesAnOpenedBankAsOneModuleOfAllItsPrograms) {

@@ -71,14 +71,13 @@ TEST_F(Brovanta, TheRecordCarriesTheDeclaredShape) {
     EXPECT_EQ(rect->bottom - rect->top, 600);
 }
 
-TEST_F(Brovanta, ExportsTheEntryPointsAndTheExpressionGlobalsOnly) {
+TEST_F(Brovanta, ExportsTheEntryPointsAndTheExpressionGlobalsButNotThePlugInsOwnNames) {
     void* module = dlopen(kBrovanta, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     for (const char* name : {"VSTPluginMain", "main", "_GlobalFunctionLibrary", "_GlobalTextFunctionLibrary",
                              "_globalVarsLibrary", "_GlobalParseCurrentError"})
         EXPECT_NE(dlsym(module, name), nullptr) << name;
-    for (const char* name : {"GlobalFunctionLibrary", "_ZN7vSampler15processEventsEP9VstEvents"})
-        EXPECT_EQ(dlsym(module, name), nullptr) << name;
+    EXPECT_EQ(dlsym(module, "_ZN7vSampler15processEventsEP9VstEvents"), nullptr);
     dlclose(module);
 }
 

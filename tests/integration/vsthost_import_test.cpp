@@ -32,8 +32,8 @@ TEST_F(VsthostImport, PlaysAnImportedStereoPairOnItsOwnSides) {
     // The left half holds +0.25, the right one -0.5 (both looped): each side plays its own.
     const size_t at = wave.sampleRate * 7 / 10;  // past the 0.5 s attack
     const float left = wave.channels[0][at], right = wave.channels[1][at];
-    EXPECT_GT(left, 0.01f);
-    EXPECT_LT(right, -0.01f);
+    EXPECT_GT(left, 0.001f);
+    EXPECT_LT(right, -0.001f);
     EXPECT_NEAR(right / left, -2.0f, 0.2f);
 }
 
