@@ -52,20 +52,26 @@ TEST_F(VEditTest, ANewControlShowsTwoUncolouredDemoLines) {
     Pump();
     Press(VK_END);
     Press('X', "x");
-    // End stands on the last character, so the x goes before it.
-    EXPECT_EQ(engine.GetTextString(), "int chaxr\r\nint char");
+    // End goes after the last character: the x is appended.
+    EXPECT_EQ(engine.GetTextString(), "int charx\r\nint char");
     EXPECT_FALSE(engine.lines[0]->packedAppear.empty());
 }
 
-TEST_F(VEditTest, KeysReachTheEngineAndUpDownDoNotMove) {
+TEST_F(VEditTest, KeysReachTheEngineAndMoveTheCaretBetweenLines) {
     vEditEngine& engine = edit->Engine();
     edit->SetFocus();
     Pump();
     Press(VK_END);
-    EXPECT_EQ(engine.xPos, 7);
+    EXPECT_EQ(engine.xPos, 8);
     Press(VK_HOME);
     EXPECT_EQ(engine.xPos, 0);
     Press(VK_DOWN);
+    EXPECT_EQ(engine.yPos, 1);
+    Press(VK_UP);
+    EXPECT_EQ(engine.yPos, 0);
+    Press(VK_NEXT);
+    EXPECT_EQ(engine.yPos, 1) << "a page down stops at the last line";
+    Press(VK_PRIOR);
     EXPECT_EQ(engine.yPos, 0);
     Press(VK_DELETE);
     EXPECT_EQ(engine.GetTextString(), "nt char\r\nint char");

@@ -313,3 +313,36 @@ TEST(MaskHolder, FindsEditablePositionsBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window shows 5 lines of 11 pixels; line l lies at y = 11 l .. 11 l + 10.
+class EditCaretLines : public edit_test::EditFixture {};
+
+TEST_F(EditCaretLines, AClickOnAnotherLinePutsTheCaretThere) {
+    Load("abc\r\ndefg\r\nhi", 0, 0);
+    vShiftSet left;
+    left << vssLeftButton;
+    engine.MouseDown(edit_test::kTextLeft + 2 * edit_test::kCharWidth + 1, 11 + 5, left);
+    EXPECT_EQ(engine.yPos, 1);
+    EXPECT_EQ(engine.xPos, 2);
+    engine.MouseDown(edit_test::kTextLeft + 1, 22 + 5, left);
+    EXPECT_EQ(engine.yPos, 2);
+    EXPECT_EQ(engine.xPos, 0);
+}
+
+TEST_F(EditCaretLines, AfterALongPasteTheViewShowsTheCaret) {
+    ResetClipboardForTests();
+    std::string pasted;
+    for (int i = 0; i < 40; ++i) pasted += "line " + std::to_string(i) + "\r\n";
+    ReplaceClipboardText(pasted + "end");
+    Load("x", 0, 0);
+    ShiftKey(45);
+    ASSERT_EQ(engine.yPos, 40);
+    const int shown = engine.GetVisibleRowCount(true);
+    ASSERT_GT(shown, 1);
+    EXPECT_LE(engine.topLine, engine.yPos);
+    EXPECT_LT(engine.yPos, engine.topLine + shown) << "top line " << engine.topLine;
+}
+
+}  // namespace
