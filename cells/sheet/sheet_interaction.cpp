@@ -609,9 +609,10 @@ bool vCellEngine::KeyToEditor(vCustomInplaceEditEngine* editor, unsigned short& 
         }
         return false;
     }
-    // The cursor is about to leave the edited cell: its text is stored in that cell first.
-    // With editing latched the editor then follows the cursor; otherwise it closes.
-    if (key != 1) EndEdit(false, !editLatch);
+    // The cursor is about to leave the edited cell: unless editing is latched (the editor then
+    // follows the cursor, its configurator holding the text), the edit ends with its text
+    // stored in that cell.
+    if (key != 1 && !editLatch) EndEdit(false, true);
     plan.recreate = true;
     return true;
 }
@@ -627,8 +628,10 @@ void vCellEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
     KeyPlan plan;
     plan.recreate = editLatch;
     vCustomInplaceEditEngine* editor = Editor();
-    // An editor that selects with Ctrl+Shift keeps Ctrl+Shift moves for itself.
-    const bool ctrlShiftEditor = editor && editor->selectWithCtrlShift && ctrl && shiftHeld;
+    // An editor that selects with Ctrl+Shift keeps Ctrl+Shift moves for itself. The key may
+    // close the editor: what it was is read before.
+    const bool selectsWithCtrlShift = editor && editor->selectWithCtrlShift;
+    const bool ctrlShiftEditor = selectsWithCtrlShift && ctrl && shiftHeld;
     if (editor && !KeyToEditor(editor, key, shift, plan)) return;
     if (key == 113 && allowF2Edit && !inplaceEdit) {
         Cell2Rect(xPos, yPos, detect.hitRect);
@@ -698,7 +701,7 @@ void vCellEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
         }
     }
     const bool editorKeepsCursor = ctrlShiftEditor && (key == 37 || key == 39);
-    if (editor && editor->selectWithCtrlShift && vertical) {
+    if (selectsWithCtrlShift && vertical) {
         if (vCustomInplaceEditEngine* open = Editor()) {
             if (!ctrl && !shiftHeld) open->ownerSelecting = true;
             else if (ctrlShiftEditor) open->ownerSelecting = false;

@@ -68,10 +68,12 @@ public:
         Sheet().Cell2Rect(col, row, r);
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
-    void ClickCell(int col, int row) {
-        const POINT p = Middle(col, row);
+    // A click long after the last one: never half of a double click.
+    void Click(POINT p) {
+        HeadlessBackend::Instance().Advance(1000);
         headless_input::Click(top, p.x, p.y);
     }
+    void ClickCell(int col, int row) { Click(Middle(col, row)); }
     void Type(const std::string& text) {
         // Letters and digits: the virtual key of a letter is its capital.
         for (char c : text) headless_input::Press(top, std::toupper(static_cast<unsigned char>(c)), std::string(1, c));
@@ -146,7 +148,7 @@ TEST_F(BookWindowInput, AClickAfterAScrollBeforeAPaintHitsTheCellShownThere) {
         ASSERT_TRUE(Sheet().GetTopRow() != 1 || Sheet().GetLeftCol() != 1) << "the sheet scrolled";
         // No paint between the scroll and the click. The cells are all of one size: where
         // (3, 3) was, the cell two after the first shown ones is now.
-        headless_input::Click(top, before.x, before.y);
+        Click(before);
         EXPECT_EQ(Sheet().xPos, Sheet().GetLeftCol() + 2);
         EXPECT_EQ(Sheet().yPos, Sheet().GetTopRow() + 2);
         const int col = Sheet().xPos, row = Sheet().yPos;
@@ -238,8 +240,7 @@ TEST_F(BookWindowInput, ANameTypedIntoATabRenamesItsSheet) {
     auto clickTab = [&](int column) {
         vRect<int> r;
         strip.Cell2Rect(column, 0, r);
-        headless_input::Click(top, (r.left + r.right) / 2,
-                              BookWindow::kHeight - BookWindow::kBar + (r.top + r.bottom) / 2);
+        Click(POINT{(r.left + r.right) / 2, BookWindow::kHeight - BookWindow::kBar + (r.top + r.bottom) / 2});
         PumpWindowMessages();
     };
     clickTab(3);
@@ -272,9 +273,10 @@ TEST_F(BookWindowInput, TheCornerCellIsPainted) {
     WindowPixels surface{};
     ASSERT_TRUE(GetWindowSurfacePixels(top, &surface));
     const auto pixel = [&](int x, int y) { return surface.data[y * surface.strideBytes / 4 + x] & 0xFFFFFF; };
-    // Inside the corner cell (40 x 16) and inside an empty header cell beside it.
+    // Inside the corner cell (40 x 16) and inside the empty header of column 2 (column 1's
+    // shows the cursor).
     EXPECT_NE(pixel(20, 8), 0u);
-    EXPECT_EQ(pixel(20, 8), pixel(41 + 36, 8));
+    EXPECT_EQ(pixel(20, 8), pixel(41 * 2 + 36, 8));
 }
 
 TEST_F(BookWindowInput, ANewBookHasOneEmptySheetAndSavesIt) {
