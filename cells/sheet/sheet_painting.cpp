@@ -63,7 +63,7 @@ void vCellEngine::Cell2Rect3(int col, int row, vRect<int>& out) {
 }
 
 bool vCellEngine::Cell2Rect2(int col, int row, vRect<int>& out) {
-    if (coords.IsStaleFor(firstCellX, firstCellY)) PaintCells(false, false, false);
+    if (coords.IsStale()) PaintCells(false, false, false);
     const auto find = [](const std::vector<CoordCalculator::COORD>& spans, int index,
                          CoordCalculator::COORD& span) {
         for (const CoordCalculator::COORD& s : spans) {

@@ -163,12 +163,8 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
 
     if (d.Contains(kLineEnd)) {
         FreeLastSpaces(l);
-        // After the last character, where typing appends; a mask keeps its last editable place.
-        c = length();
-        if (mask) {
-            c = length() - 1;
-            if (!mask->IsPositionEditable(c)) c = mask->FindPos(c, Only(vbsLeft), false);
-        }
+        c = length() - 1;
+        if (mask && !mask->IsPositionEditable(c)) c = mask->FindPos(c, Only(vbsLeft), false);
         if (!Flag(efAllowGrowText)) c = std::min(c, length() - 1);
     } else if (d.Contains(kLineStart)) {
         FreeLastSpaces(l);
@@ -628,8 +624,9 @@ void vEditEngine::MoveCursorToPixPoint(int x, int y, vBorderSetOf* entry) {
             yPos = 0;
             xPos = GetSymbolPosAtPix(0, x, 0, false);
         }
-    } else if (const vEditLine* line = Line(t)) {
-        // The click's line is measured (and padded up to the click); the cursor goes there.
+    } else if (const vEditLine* line = Line(t); line && t == yPos) {
+        // Only a click on the cursor line moves the cursor, so only that line is measured
+        // (and padded up to the click).
         int32_t c = GetSymbolPosAtPix(t, x, 0, false);
         if (!Flag(efAllowGrowText)) c = std::clamp(c, 0, std::max(line->Length() - 1, 0));
         if (mask && !mask->IsPositionEditable(c)) {

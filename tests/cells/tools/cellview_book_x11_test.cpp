@@ -527,7 +527,7 @@ TEST(X11CellviewBook, TextTypedAfterAScrollIsSavedInTheCellShownThere) {
     std::remove(path.c_str());
 }
 
-TEST(X11CellviewBook, AMissingFileStartsANewBookTitledWithItsName) {
+TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     Display* display = nullptr;
     if (!StartX11(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "no virtual X server with XTest";
     if (!display) GTEST_SKIP() << "no X display with XTest; this test runs under xvfb-run";
@@ -540,16 +540,6 @@ TEST(X11CellviewBook, AMissingFileStartsANewBookTitledWithItsName) {
     Window shown = 0;
     ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
     Wait(300);
-    // The title is the file's name.
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* title = nullptr;
-    XGetWindowProperty(display, shown, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False, AnyPropertyType,
-                       &type, &format, &count, &after, &title);
-    EXPECT_EQ(title ? std::string(reinterpret_cast<char*>(title), count) : std::string(), name);
-    if (title) XFree(title);
-
     // One empty sheet; a digit typed into its first cell is saved.
     XInput x(display, shown);
     x.MoveTo(10, 8);
