@@ -72,6 +72,9 @@ public:
     void CheckBookProp(bool noRefresh);
     bool SetSheet(const AnsiString& name);
     void ForceSelectedInSheetLister(const AnsiString& name);
+    // The sheet at index takes the name; false, nothing changed, for an index outside the
+    // book, an empty name, one holding ';' or one another sheet has.
+    bool RenameSheet(int index, const AnsiString& name);
     void RefreshRowByVName(const qx& vName, const qx& values, bool firstOnly);
 
     // Deletes every object of the pack first: give the book a pack of its own.

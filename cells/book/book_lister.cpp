@@ -64,6 +64,20 @@ void vBookEngine::ForceSelectedInSheetLister(const AnsiString& name) {
     }
 }
 
+bool vBookEngine::RenameSheet(int index, const AnsiString& name) {
+    if (index < 0 || index >= SheetCount() || name.IsEmpty() || name.Pos(AnsiString(";")) > 0)
+        return false;
+    const int holder = IndexOf(name);
+    if (holder >= 0 && holder != index) return false;
+    vCellEngine* sheet = SheetAt(index);
+    const bool active = sheet == activeSheet;
+    sheet->name = name;
+    if (active) SetActiveSheetName(name);
+    CheckBookProp(false);
+    Send(objectToInform, kEventChanged, sheet);
+    return true;
+}
+
 void vBookEngine::RefreshRowByVName(const qx& vName, const qx& values, bool firstOnly) {
     if (!activeSheet) return;
     for (int row = 0; row < activeSheet->RowCount(); ++row) {

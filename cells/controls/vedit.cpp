@@ -14,6 +14,20 @@ bool IsSpecialKey(WPARAM key) {
     return key == 8 || key == 9 || (key >= 37 && key <= 40) || key == 46;
 }
 
+// The text's own cursor moves of the vertical keys: a line up or down, a page up or down.
+// The engine leaves these keys to an owner unless it is handed their directions.
+vBorderSetOf LineMoveOf(unsigned short key) {
+    vBorderSetOf d;
+    switch (key) {
+    case 33: d << static_cast<vBorderSet>(9); break;
+    case 34: d << static_cast<vBorderSet>(10); break;
+    case 38: d << vbsUp; break;
+    case 40: d << vbsDown; break;
+    default: break;
+    }
+    return d;
+}
+
 }  // namespace
 
 bool TVEdit::EventInformator::SendCommandArg(int code, void*) {
@@ -144,8 +158,12 @@ bool TVEdit::Route(TMessage& message) {
     case WM_KEYUP: {
         GetKeyboardVShiftState(shift);
         unsigned short key = static_cast<unsigned short>(message.WParam);
-        if (message.Msg == WM_KEYDOWN) engine_.KeyDown(key, shift, nullptr);
-        else engine_.KeyUp(key, shift, nullptr);
+        if (message.Msg == WM_KEYDOWN) {
+            vBorderSetOf lineMove = LineMoveOf(key);
+            engine_.KeyDown(key, shift, &lineMove);
+        } else {
+            engine_.KeyUp(key, shift, nullptr);
+        }
         message.WParam = 0;
         return true;
     }

@@ -80,6 +80,13 @@ bool TVGrid::EventInformator::SendCommandArg(int code, void* sender) {
             break;
         case kEventStoreCellText:
             if (g.OnApplyEditText) g.OnApplyEditText(&g, sheet, text, flag, x, argY);
+            // A tab of a sheet lister names its sheet: the text typed there renames the sheet,
+            // and a name the book refuses leaves the tab as it was.
+            if (flag && g.FListedGrid && g.FListedGrid->Book() && sheet == g.GetActiveSheet() && argY == 0 &&
+                x >= sheet->GetFixedCols()) {
+                flag = g.FListedGrid->Book()->RenameSheet(x - sheet->GetFixedCols(), text);
+                if (flag) g.FListedGrid->Invalidate();
+            }
             break;
         case kEventPasteStarts:
             // The clipboard is not read yet: the handler sees an empty text, and what it

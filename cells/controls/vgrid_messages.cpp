@@ -146,7 +146,9 @@ void TVGrid::WMMouseWheel(TMessage& message) {
     bool handled = false;
     BeforeChanges();
     GetActiveSheet()->MouseWheel(shift, delta, at.x, at.y, handled);
-    if (handled) CheckChanges();
+    // The notch moved the sheet whatever the handler answered: what changed is drawn and the
+    // update matrix freed, or the next input would be refused.
+    CheckChanges();
     message.Result = 1;
 }
 

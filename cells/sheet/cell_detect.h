@@ -18,6 +18,11 @@ public:
     };
 
     bool IsStale() const { return lastColSpan == -1; }
+    // Stale too when the first shown cell is no longer the one the spans were recorded for:
+    // a scroll moves every cell on the screen.
+    bool IsStaleFor(int firstCol, int firstRow) const {
+        return IsStale() || firstCol != recordedFirstCol || firstRow != recordedFirstRow;
+    }
     void MakeStale() {
         colSpans.clear();
         rowSpans.clear();
@@ -32,6 +37,9 @@ public:
     int32_t lastRowSpan = -1;
     int32_t maxRowRecorded = -1;
     int32_t maxColRecorded = -1;
+    // The first shown column and row of the paint that recorded the spans.
+    int32_t recordedFirstCol = -1;
+    int32_t recordedFirstRow = -1;
     vRect<int> foundRect;
 };
 

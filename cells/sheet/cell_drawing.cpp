@@ -71,6 +71,11 @@ void vCellEngine::PreDrawCell(int col, int row, const vRect<int>& rect, uint16_t
             else if (fixedCol && fixedRow) style = vfsRaised;
             else if (fixedRow) style = vfsLeftBottom;
             DrawRect(d, rect, style, false);
+            // The corner shows no text, so nothing else paints its inside.
+            if (fixedCol && fixedRow) {
+                d.ActivateBrush(brushIndex);
+                d.FillRect(rect.left + 1, rect.top + 1, rect.right, rect.bottom);
+            }
         }
         if ((allowFixedCLProect && fixedCol) || (allowFixedCTProect && fixedRow)) {
             if (state & kCellCursorHeader) brushIndex = 11;

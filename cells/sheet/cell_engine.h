@@ -57,6 +57,8 @@ public:
 
     bool ProcessCommandKey(unsigned short) override { return false; }
     bool IsInvalidRegions() override { return invalidRegions.count > 0; }
+    // An auto-sized last column grows to the new width.
+    void SetVisualSize(int width, int height) override;
 
     // Input from the host (sheet_interaction.cpp): positions in window pixels.
     void SetFocus(bool on) override;
@@ -505,6 +507,17 @@ public:
 private:
     // Fills argX, argY, mouseX, mouseY and sends the event; true without an informed object.
     bool Inform(int event, int col, int row, int x, int y);
+    // What a key handed to the in-place editor leaves for the sheet's own handling.
+    struct KeyPlan {
+        bool recreate = false;
+        // The selection set aside while a Ctrl+Shift move selects in the editor.
+        RectList keptAside;
+        bool putBack = false;
+        // The rectangle that replaces the selection before the cursor moves.
+        vRect<int> chosen;
+        bool haveChosen = false;
+    };
+    bool KeyToEditor(vCustomInplaceEditEngine* editor, unsigned short& key, vShiftSet& shift, KeyPlan& plan);
     // The selection step of a press; false when the press ends there.
     bool SelectOnPress(const vPoint<int>& cell, vShiftSet& shift, int x, int y);
     void DrawOwnObject(vCellObject* object);

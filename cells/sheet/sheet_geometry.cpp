@@ -217,6 +217,11 @@ void vCellEngine::CheckFirstCell(bool full) {
     if (rowCount > 0 && firstCellY > rowCount - 1) firstCellY = rowCount - 1;
 }
 
+void vCellEngine::SetVisualSize(int width, int height) {
+    vInteractiveEngine::SetVisualSize(width, height);
+    if (autoResizeLastColumn) ResizeLastColumn();
+}
+
 void vCellEngine::ResizeLastColumn() {
     if (colCount <= 0) return;
     const int used = CalcColWidths(fixXCount, colCount - 1, false);

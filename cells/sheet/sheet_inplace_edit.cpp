@@ -78,6 +78,8 @@ void vCellEngine::CreateInplaceEdit(vRect<int>& rect, vPoint<int> cell, bool emp
         vShiftSet none;
         unsigned short end = 35, refresh = 2;
         editor->KeyDown(end, none, nullptr);
+        // End stands on the last character; the caret goes after it, where typing appends.
+        editor->MoveCursorTo(editor->GetText().GetLength(), editor->yPos, nullptr, false, false);
         editor->KeyDown(refresh, none, nullptr);
     } else if (detect.editPosPending) {
         editor->pressFromOwner = editConfigurator->busy;

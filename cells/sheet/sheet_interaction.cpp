@@ -43,6 +43,10 @@ bool AnyButton(const vShiftSet& shift) {
     return shift.Contains(vssLeftButton) || shift.Contains(vssRightButton) || shift.Contains(vssMiddleButton);
 }
 
+// Control characters (Ctrl+C, Ctrl+V, Enter, Tab, Esc...) and DEL (the Delete key on an X
+// server) type nothing: an editor opened for one would only wipe the cell.
+bool OpensEditor(unsigned short ch) { return ch >= 32 && ch != 127; }
+
 void UiSleep(int milliseconds) { CurrentDisplayBackend().Sleep(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0)); }
 
 // While editing is latched: an editor on the cell, handed the press (window pixels) when the
@@ -189,15 +193,24 @@ void vCellEngine::MouseDown(int x, int y, vShiftSet& shift) {
     buttonDown = true;
     if (vCustomInplaceEditEngine* editor = Editor(); editor && !shift.Contains(vssCtrl)) {
         if (editor->IsInPixRect(x + xOffset, y + yOffset)) {
+            const vTextPoint selStart = editor->selStart, selEnd = editor->selEnd;
             editor->pressFromOwner = true;
             editor->MouseDown(x + xOffset, y + yOffset, shift);
             editor->pressFromOwner = false;
             if (editConfigurator) editConfigurator->CheckChanges(editor, this, vPoint<int>(xPos, yPos));
-            Inform(kEventMouseDown, xPos, yPos, x, y);
-            return;
+            if (!keyLatch || (editor->selStart == selStart && editor->selEnd == selEnd)) {
+                Inform(kEventMouseDown, xPos, yPos, x, y);
+                return;
+            }
+            // The editor's selection stands for rows of the sheet: they are drawn again, and
+            // the press goes on to choose cells.
+            const vRect<int>* holding = IsInRects(xPos, yPos, selections);
+            if (holding && holding->Normalized().bottom > holding->Normalized().top)
+                repaintRects.Add(holding->Normalized());
+        } else {
+            editor->buttonDown = false;
+            EndEdit(false, true);
         }
-        editor->buttonDown = false;
-        EndEdit(false, true);
     }
     if (HWND window = driver ? driver->CheckWinHandle() : nullptr) ::SetFocus(window);
     mousePress = TPoint{x, y};
@@ -528,6 +541,82 @@ void vCellEngine::MouseWheel(vShiftSet& shift, int delta, int x, int y, bool& ha
     handled = informed->argX != 0;
 }
 
+// A key while an editor is open. Enter and Esc end the edit; other keys go to the editor,
+// except Shift moves when the editor selects with Ctrl+Shift. Answers false when the key
+// stays in the editor; otherwise the sheet goes on with it (key may have become 1).
+bool vCellEngine::KeyToEditor(vCustomInplaceEditEngine* editor, unsigned short& key, vShiftSet& shift,
+                              KeyPlan& plan) {
+    const bool shiftHeld = shift.Contains(vssShift), ctrl = shift.Contains(vssCtrl);
+    if (key == 13 || key == 27) {
+        EndEdit(key == 27, true);
+        plan.recreate = true;
+        return true;
+    }
+    if (editor->selectWithCtrlShift && shiftHeld && !ctrl && key != 45 && key != 46) {
+        if (key != 9 && keyLatch && editConfigurator && editConfigurator->IsLocalSelections()) {
+            editConfigurator->RemoveLocalSelections();
+            const vRect<int> last = LastSelection();
+            selections.Resize(0);
+            selections.Add(last);
+        }
+        return true;
+    }
+    bool ctrlShiftSelecting = false;
+    if (editor->ownerSelecting && editor->selectWithCtrlShift && shiftHeld) {
+        if (ctrl) {
+            editor->resetSelectionOnShiftMove = true;
+            dragStart = TPoint{xPos, yPos};
+            plan.keptAside.CopyFrom(selections);
+            plan.putBack = true;
+            ctrlShiftSelecting = true;
+        }
+        selections.Resize(0);
+    }
+    const vTextPoint selStart = editor->selStart, selEnd = editor->selEnd;
+    editor->KeyDown(key, shift, nullptr);
+    if (key != 1 && key != 2 && editConfigurator) {
+        qx text = editor->GetText();
+        editConfigurator->UpdateChanges(this, text, editCell.X, editCell.Y);
+    }
+    bool leaves = editor->keyLeavesEditor || (key == 9 && allowTabGoing);
+    if (!leaves) detect.editPosPending = false;
+    if (editConfigurator) editConfigurator->CheckChanges(editor, this, vPoint<int>(xPos, yPos));
+    if (leaves && editLatch) RememberLastInplacePos();
+    if (keyLatch && (ctrlShiftSelecting || editor->selStart != selStart || editor->selEnd != selEnd)) {
+        // The editor's selection stands for rows of the sheet.
+        const vRect<int>* holding = IsInRects(xPos, yPos, selections);
+        if (holding && holding->Normalized().bottom > holding->Normalized().top) {
+            repaintRects.Add(holding->Normalized());
+            key = 1;
+        } else {
+            selections.Resize(0);
+            selections.Add(vRect<int>(fixXCount, editCell.Y, colCount - 1, editCell.Y));
+        }
+        leaves = true;
+    }
+    if (editor->selectWithCtrlShift && shiftHeld) {
+        if (!ctrl) leaves = true;
+        else if (selections.count > 0) {
+            plan.chosen = LastSelection().Normalized();
+            plan.haveChosen = true;
+            dragStart.X = editCell.X;
+        }
+    }
+    if (!leaves) {
+        if (informed) {
+            informed->argX = key;
+            informed->SendCommandArg(kEventEditorKey, this);
+        }
+        return false;
+    }
+    // The cursor is about to leave the edited cell: unless editing is latched (the editor then
+    // follows the cursor, its configurator holding the text), the edit ends with its text
+    // stored in that cell.
+    if (key != 1 && !editLatch) EndEdit(false, true);
+    plan.recreate = true;
+    return true;
+}
+
 void vCellEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* directions) {
     if (key == kKeyShift || key == kKeyControl) return;
     InputScope scope(*this);
@@ -536,31 +625,14 @@ void vCellEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
     if (pressInFixedCol || pressInFixedRow) return;
     bool shiftHeld = shift.Contains(vssShift);
     const bool ctrl = shift.Contains(vssCtrl);
-    bool recreate = editLatch;
-    if (vCustomInplaceEditEngine* editor = Editor()) {
-        if (key == 13 || key == 27) {
-            EndEdit(key == 27, true);
-            recreate = true;
-        } else if (!editor->selectWithCtrlShift || !shiftHeld || ctrl || key == 45 || key == 46) {
-            editor->KeyDown(key, shift, nullptr);
-            if (key != 1 && key != 2 && editConfigurator) {
-                qx text = editor->GetText();
-                editConfigurator->UpdateChanges(this, text, editCell.X, editCell.Y);
-            }
-            const bool leaves = editor->keyLeavesEditor || (key == 9 && allowTabGoing);
-            if (!leaves) detect.editPosPending = false;
-            if (editConfigurator) editConfigurator->CheckChanges(editor, this, vPoint<int>(xPos, yPos));
-            if (!leaves) {
-                if (informed) {
-                    informed->argX = key;
-                    informed->SendCommandArg(kEventEditorKey, this);
-                }
-                return;
-            }
-            if (editLatch) RememberLastInplacePos();
-            recreate = true;
-        }
-    }
+    KeyPlan plan;
+    plan.recreate = editLatch;
+    vCustomInplaceEditEngine* editor = Editor();
+    // An editor that selects with Ctrl+Shift keeps Ctrl+Shift moves for itself. The key may
+    // close the editor: what it was is read before.
+    const bool selectsWithCtrlShift = editor && editor->selectWithCtrlShift;
+    const bool ctrlShiftEditor = selectsWithCtrlShift && ctrl && shiftHeld;
+    if (editor && !KeyToEditor(editor, key, shift, plan)) return;
     if (key == 113 && allowF2Edit && !inplaceEdit) {
         Cell2Rect(xPos, yPos, detect.hitRect);
         TryCreateEdit(0, 0, xPos, yPos, nullptr, false, true);
@@ -601,8 +673,14 @@ void vCellEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
             steps = rows;
         }
     }
+    if (plan.putBack) selections.CopyFrom(plan.keptAside);
     if (!RememberInvalidateObjects()) return;
-    if (ctrl && key >= 37 && key <= 40) {
+    if (plan.haveChosen) {
+        selections.Resize(0);
+        selections.Add(plan.chosen);
+    }
+    const bool vertical = key == 38 || key == 40;
+    if (ctrl && key >= 37 && key <= 40 && !ctrlShiftEditor) {
         if (dirs.Contains(vbsUp)) {
             const int row = FindNextVisibleRow(firstCellY, true);
             if (row == firstCellY) dirs >> vbsUp;
@@ -622,11 +700,19 @@ void vCellEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
             if (col != firstCellX) firstCellX = col;
         }
     }
+    const bool editorKeepsCursor = ctrlShiftEditor && (key == 37 || key == 39);
+    if (selectsWithCtrlShift && vertical) {
+        if (vCustomInplaceEditEngine* open = Editor()) {
+            if (!ctrl && !shiftHeld) open->ownerSelecting = true;
+            else if (ctrlShiftEditor) open->ownerSelecting = false;
+        }
+    }
     RectList kept;
-    const bool keep = (keepSelectionOnClick && !shiftHeld && !ctrl) || (ctrl && shiftHeld && (key == 38 || key == 40));
+    const bool keep = (keepSelectionOnClick && !shiftHeld && !ctrl) ||
+                      (ctrl && shiftHeld && vertical && !ctrlShiftEditor);
     if (keep) kept.CopyFrom(selections);
     // A scroll that could not move took its direction away: the cursor stays too.
-    for (int i = 0; i < steps && !NoDirection(dirs); ++i) {
+    for (int i = 0; i < steps && !NoDirection(dirs) && !editorKeepsCursor; ++i) {
         if (movingCol || movingRow) {
             int col = movingCol ? hotPoints[0].X : 0, row = movingRow ? hotPoints[0].Y : 0;
             if (col < 0) col = xPos;
@@ -646,7 +732,7 @@ void vCellEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
     }
     if (keep) selections.CopyFrom(kept);
     MakeMainSelectionVisible();
-    CheckInvalidating(false, recreate);
+    CheckInvalidating(false, plan.recreate);
 }
 
 void vCellEngine::KeyUp(unsigned short& key, vShiftSet& shift, vBorderSetOf* directions) {
@@ -669,8 +755,7 @@ void vCellEngine::DoChar(unsigned short ch, vShiftSet& shift) {
         CorrectCurrentPos();
         if (editConfigurator && (editor->xPos != col || editor->yPos != line))
             editConfigurator->CheckChanges(Editor(), this, vPoint<int>(xPos, yPos));
-    } else if (ch != 13 && ch != 27 && ch != 9 && allowTabGoing && allowEdit && colCount > fixXCount &&
-               rowCount > fixYCount) {
+    } else if (OpensEditor(ch) && allowTabGoing && allowEdit && colCount > fixXCount && rowCount > fixYCount) {
         // The typed character replaces the cell's text.
         if (!Cell2Rect2(xPos, yPos, detect.hitRect)) Cell2Rect(xPos, yPos, detect.hitRect);
         TryCreateEdit(0, 0, xPos, yPos, nullptr, true, false);

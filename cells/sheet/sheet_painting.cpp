@@ -90,7 +90,11 @@ void vCellEngine::PaintCells(bool hitTest, bool measureOnly, bool skipFixed) {
         detect.hitFound = false;
         detect.hitCell = TPoint{-1, -1};
     }
-    if (!measureOnly && !hitTest) coords.MakeStale();
+    if (!measureOnly && !hitTest) {
+        coords.MakeStale();
+        coords.recordedFirstCol = firstCellX;
+        coords.recordedFirstRow = firstCellY;
+    }
     if (!skipFixed) {
         PaintSub(0, 0, area, true, hitTest, measureOnly);
         if (hitTest && detect.hitFound) return;
@@ -272,7 +276,7 @@ vRect<int> vCellEngine::GetVisibleRect(bool measure) {
 }
 
 TPoint vCellEngine::DetectCellAtMouse(int x, int y) {
-    if (coords.IsStale()) PaintCells(false, false, false);
+    if (coords.IsStaleFor(firstCellX, firstCellY)) PaintCells(false, false, false);
     detect.hitX = x;
     detect.hitY = y;
     if (coords.colSpans.empty() || coords.rowSpans.empty()) return TPoint{-1, -1};

@@ -118,6 +118,6 @@ void vEditEngine::PasteRangeFromClipboard(int32_t col, int32_t line, bool select
     CalcSizes(line, current);
     SetCursorPos(e, current);
     Recolour(current);
-    if (current >= topLine + GetVisibleRowCount(true)) topLine = std::max(current - visibleRows - 2, 0);
+    if (current >= topLine + GetVisibleRowCount(true)) topLine = std::max(current - visibleRows + 2, 0);
     if (pieces.size() > 1) needRepaintAll = true;
 }

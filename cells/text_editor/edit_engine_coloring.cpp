@@ -14,6 +14,8 @@ constexpr char kKeywords[] =
     "break continue try catch throw new delete unsigned float double __fastcall template public __published "
     "static register const __inline inline protected friend long sizeof true false operator";
 
+constexpr uint32_t kKeywordInk = 0x800000;
+
 template <class Holder>
 std::unique_ptr<Holder> MakeHolder(const vFont& editorFont, uint32_t ink) {
     auto holder = std::make_unique<Holder>();
@@ -40,7 +42,8 @@ void vEditEngine::TuneFor(VEDITPRESET newPreset) {
         wordDelimiters = kPlainDelimiters;
         SetMultiLine(false);
     } else if (newPreset == 0) {
-        auto words = MakeHolder<vWordsColoringInfoHolder>(font, 0xFFFFFF);
+        // Keywords in bold navy, which shows on the editor's white paper.
+        auto words = MakeHolder<vWordsColoringInfoHolder>(font, kKeywordInk);
         vFontStyles bold = words->font.style;
         bold << vFontStyle::Bold;
         words->font.SetStyle(bold, true);

@@ -49,11 +49,25 @@ BookWindow::BookWindow() {
 bool BookWindow::Load(FPACK& pack) {
     grid->SetSheetLister(nullptr);
     if (!grid->LoadStateFrom(pack)) return false;
+    Attach();
+    return true;
+}
+
+void BookWindow::New() {
+    grid->SetSheetLister(nullptr);
+    vBookEngine* book = grid->Book();
+    // The grid starts with a sheet of its own; the book's first sheet takes its place.
+    const AnsiString placeholder = book->SheetAt(0)->name;
+    grid->CreateSheet(book->GetUniqueSheetName(), true);
+    book->DeleteSheet(placeholder);
+    Attach();
+}
+
+void BookWindow::Attach() {
     grid->SetScrollBarHorz(horz);
     grid->SetScrollBarVert(vert);
     grid->SetSheetLister(tabs);
     grid->SynchronizeScrollBars(false);
-    return true;
 }
 
 bool BookWindow::Save(const std::string& path) {
@@ -61,5 +75,13 @@ bool BookWindow::Save(const std::string& path) {
     pack.memoryFile.Assign("cellview-save");
     if (!pack.Open("cellview-save", nullptr, FPACK::kDefaultMaxObjects, true)) return false;
     vBookEngine* book = grid->Book();
-    return book && book->SaveTo(pack, true) && pack.SaveToDisk(AnsiString(path.c_str()));
+    if (!book) return false;
+    book->LockW(true);
+    if (vCellEngine* sheet = book->GetActiveSheet(); sheet && sheet->inplaceEdit) {
+        sheet->EndEdit(false, true);
+        grid->Invalidate();
+    }
+    const bool saved = book->SaveTo(pack, true);
+    book->LockW(false);
+    return saved && pack.SaveToDisk(AnsiString(path.c_str()));
 }

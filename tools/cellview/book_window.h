@@ -29,8 +29,11 @@ public:
     BookWindow();
     // The book of an open pack; false when the pack holds none.
     bool Load(FPACK& pack);
-    // Writes the book to a temporary file beside path, then renames it over path; a failure
-    // leaves the file as it was and gives false.
+    // A new book of one empty sheet, named as the book names new sheets.
+    void New();
+    // Writes the book, with the text of an edit still open in its cell, to a temporary file
+    // beside path, then renames it over path; a failure leaves the file as it was and gives
+    // false.
     bool Save(const std::string& path);
 
     TWinControl form{nullptr};
@@ -41,4 +44,8 @@ public:
     TPopupMenu* gridMenu = nullptr;
     TPopupMenu* tabsMenu = nullptr;
     TMenuItem* saveItem = nullptr;
+
+private:
+    // Scroll bars and the tabs for the grid's book.
+    void Attach();
 };

@@ -11,9 +11,15 @@
 // opens a text editor on the Windows-1251 text file FILE, coloured as C-like source, in a
 // top-level window of the X server named by DISPLAY, until the window goes. A file that
 // cannot be read or a display that cannot be opened gives a message and exit code 1.
-//   cellview FILE
-// shows the book of sheets of the packed file FILE in a grid control with scroll bars and a
-// strip of sheet tabs (book_window.h), in a top-level window of the X server, until the
+//   cellview --list FILE
+// prints the names of the sheets of the book in FILE, one a line.
+//   cellview --help
+// prints the usage on standard output.
+//   cellview [--new] FILE
+// shows the book of sheets of the packed file FILE (with --new, or when FILE does not exist,
+// a new book of one empty sheet, written to FILE by Save) in a grid control with scroll bars
+// and a strip of sheet tabs (book_window.h), in a top-level window of the X server whose
+// caption is the file's name, until the
 // window goes or the process is asked to end (SIGTERM, SIGINT), when it closes its window
 // and exits 0. The grid's popup menu saves the book over FILE (a temporary file beside it,
 // renamed over it) and prints "cellview: saved FILE", or "cellview: cannot save FILE ..."
@@ -45,9 +51,13 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: cellview --dump FILE SHEET\n       cellview --png OUT FILE SHEET\n"
+    "       cellview --list FILE\n       cellview --text FILE\n       cellview [--new] FILE\n"
+    "       cellview --help\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: cellview --dump FILE SHEET\n       cellview --png OUT FILE SHEET\n"
-                         "       cellview --text FILE\n       cellview FILE\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -165,14 +175,41 @@ bool OpenPack(const char* path, FPACK& pack) {
     return true;
 }
 
-int ShowBook(const char* path) {
+// The book of the file, or a new one when asked for or when the file does not exist yet.
+bool LoadBook(BookWindow& view, const char* path, bool fresh) {
+    if (fresh || access(path, F_OK) != 0) {
+        view.New();
+        return true;
+    }
+    FPACK pack(FPACK::kMemoryMode);
+    if (!OpenPack(path, pack)) return false;
+    if (view.Load(pack)) return true;
+    std::fprintf(stderr, "cellview: %s holds no book of sheets\n", path);
+    return false;
+}
+
+// The name of the file without its folders: the window's title.
+std::string BaseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+int ListSheets(const char* path) {
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return 1;
-    BookWindow view;
-    if (!view.Load(pack)) {
+    vBookEngine book;
+    if (!book.LoadFrom(pack, false)) {
         std::fprintf(stderr, "cellview: %s holds no book of sheets\n", path);
         return 1;
     }
+    for (int i = 0; i < book.SheetCount(); ++i) std::printf("%s\n", book.SheetAt(i)->name.c_str());
+    return 0;
+}
+
+int ShowBook(const char* path, bool fresh) {
+    BookWindow view;
+    if (!LoadBook(view, path, fresh)) return 1;
+    SetWindowTextA(view.form.Handle(), BaseName(path).c_str());
     const std::string target(path);
     view.saveItem->OnClick = [&view, target](TObject*) {
         if (view.Save(target)) std::printf("cellview: saved %s\n", target.c_str());
@@ -203,7 +240,13 @@ int ShowBook(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--text") == 0) return ShowText(argv[2]);
-    if (argc == 2 && argv[1][0] != '-') return ShowBook(argv[1]);
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return ListSheets(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--new") == 0) return ShowBook(argv[2], true);
+    if (argc == 2 && argv[1][0] != '-') return ShowBook(argv[1], false);
     const bool dump = argc == 4 && std::strcmp(argv[1], "--dump") == 0;
     const bool png = argc == 5 && std::strcmp(argv[1], "--png") == 0;
     if (!dump && !png) return Usage();

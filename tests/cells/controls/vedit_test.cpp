@@ -57,7 +57,7 @@ TEST_F(VEditTest, ANewControlShowsTwoUncolouredDemoLines) {
     EXPECT_FALSE(engine.lines[0]->packedAppear.empty());
 }
 
-TEST_F(VEditTest, KeysReachTheEngineAndUpDownDoNotMove) {
+TEST_F(VEditTest, KeysReachTheEngineAndMoveTheCaretBetweenLines) {
     vEditEngine& engine = edit->Engine();
     edit->SetFocus();
     Pump();
@@ -66,6 +66,12 @@ TEST_F(VEditTest, KeysReachTheEngineAndUpDownDoNotMove) {
     Press(VK_HOME);
     EXPECT_EQ(engine.xPos, 0);
     Press(VK_DOWN);
+    EXPECT_EQ(engine.yPos, 1);
+    Press(VK_UP);
+    EXPECT_EQ(engine.yPos, 0);
+    Press(VK_NEXT);
+    EXPECT_EQ(engine.yPos, 1) << "a page down stops at the last line";
+    Press(VK_PRIOR);
     EXPECT_EQ(engine.yPos, 0);
     Press(VK_DELETE);
     EXPECT_EQ(engine.GetTextString(), "nt char\r\nint char");

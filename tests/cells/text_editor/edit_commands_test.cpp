@@ -313,3 +313,23 @@ TEST(MaskHolder, FindsEditablePositionsBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+class EditCaretLines : public edit_test::EditFixture {};
+
+TEST_F(EditCaretLines, AfterALongPasteTheViewShowsTheCaret) {
+    ResetClipboardForTests();
+    std::string pasted;
+    for (int i = 0; i < 40; ++i) pasted += "line " + std::to_string(i) + "\r\n";
+    ReplaceClipboardText(pasted + "end");
+    Load("x", 0, 0);
+    ShiftKey(45);
+    ASSERT_EQ(engine.yPos, 40);
+    const int shown = engine.GetVisibleRowCount(true);
+    ASSERT_GT(shown, 1);
+    EXPECT_LE(engine.topLine, engine.yPos);
+    EXPECT_LT(engine.yPos, engine.topLine + shown) << "top line " << engine.topLine;
+}
+
+}  // namespace

@@ -44,7 +44,7 @@ TEST(SyntaxColoring, PresetsSetDelimitersFontsAndLineMode) {
     EXPECT_EQ(words->words.front(), "void");
     EXPECT_EQ(words->words.back(), "operator");
     EXPECT_EQ(words->delimiters, engine.wordDelimiters);
-    EXPECT_EQ(words->font.ink, 0xFFFFFFu);
+    EXPECT_EQ(words->font.ink, 0x800000u) << "navy: the keywords show on white paper";
     EXPECT_TRUE(words->font.style.Contains(vFontStyle::Bold));
     EXPECT_EQ(engine.holders[1]->font.ink, 0x808080u);
     auto* symbols = dynamic_cast<vSymbolColoringInfoHolder*>(engine.holders[2].get());

@@ -450,4 +450,115 @@ TEST(X11CellviewBook, ACellEditedInPlaceAndTheClipboardReachOtherPrograms) {
     std::remove(path.c_str());
 }
 
+// cellview's own output for the arguments.
+std::string CellviewOutput(const std::string& arguments) {
+    std::string out;
+    FILE* pipe = popen((std::string(CELLVIEW_EXECUTABLE) + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[256];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+bool StartX11(Display*& display) {
+    display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    int eventBase, errorBase, major, minor;
+    if (XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) return true;
+    XCloseDisplay(display);
+    display = nullptr;
+    return false;
+}
+
+TEST(X11CellviewBook, TextTypedAfterAScrollIsSavedInTheCellShownThere) {
+    Display* display = nullptr;
+    if (!StartX11(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "no virtual X server with XTest";
+    if (!display) GTEST_SKIP() << "no X display with XTest; this test runs under xvfb-run";
+    const std::string path = ::testing::TempDir() + "/cellview_book_scroll.pack";
+    std::remove(path.c_str());
+    WriteFixture(path);
+    const std::string original = Bytes(path);
+
+    CellviewProcess cellview(path);
+    ASSERT_TRUE(cellview.Started());
+    Window shown = 0;
+    ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
+    LocalView local(path);
+    ASSERT_TRUE(local.loaded);
+    ASSERT_TRUE(WaitFor([&] { return Differing(display, shown, local.top) == 0; })) << "the window never shows the book";
+
+    // A page down on the vertical bar, then a click on the fourth shown row of column 3 and
+    // "42" typed there: the same here shows which cell that is.
+    const int barX = kWidth - BookWindow::kBar / 2, barY = kHeight - BookWindow::kBar - 40;
+    const int cellX = 41 * 3 + 20, cellY = 17 * 4 + 8;
+    XInput x(display, shown);
+    x.MoveTo(barX, barY);
+    x.Button(1, true);
+    x.Button(1, false);
+    x.MoveTo(cellX, cellY);
+    x.Button(1, true);
+    x.Button(1, false);
+    for (const KeySym key : {XK_4, XK_2, XK_Return}) x.Key(key);
+    headless_input::Click(local.top, barX, barY);
+    headless_input::Click(local.top, cellX, cellY);
+    PumpWindowMessages();
+    vCellEngine& sheet = *local.grid->GetActiveSheet();
+    ASSERT_GT(sheet.GetTopRow(), 1) << "the bar scrolled the sheet";
+    const int row = sheet.GetTopRow() + 3;
+    EXPECT_EQ(sheet.yPos, row);
+
+    // Saved and dumped: the fixture with that one cell changed.
+    ChooseFromPopup(display, x, BookWindow::kSaveItem, BookWindow::kGridMenuItems);
+    ASSERT_TRUE(WaitFor([&] { return Bytes(path) != original; })) << "the book was not saved";
+    std::string expected;
+    for (int r = 0; r < 60; ++r) {
+        for (int c = 0; c < 12; ++c) {
+            if (c > 0 && r > 0) expected += c == 3 && r == row ? "42" : std::to_string(c * 100 + r);
+            if (c < 11) expected += "\t";
+        }
+        expected += "\r\n";
+    }
+    EXPECT_EQ(CellviewOutput("--dump " + path + " Levels"), expected);
+
+    EXPECT_TRUE(cellview.Terminate());
+    XCloseDisplay(display);
+    std::remove(path.c_str());
+}
+
+TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
+    Display* display = nullptr;
+    if (!StartX11(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "no virtual X server with XTest";
+    if (!display) GTEST_SKIP() << "no X display with XTest; this test runs under xvfb-run";
+    const std::string name = "cellview_new_book.pack";
+    const std::string path = ::testing::TempDir() + "/" + name;
+    std::remove(path.c_str());
+
+    CellviewProcess cellview(path);
+    ASSERT_TRUE(cellview.Started());
+    Window shown = 0;
+    ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
+    Wait(300);
+    // One empty sheet; a digit typed into its first cell is saved.
+    XInput x(display, shown);
+    x.MoveTo(10, 8);
+    x.Button(1, true);
+    x.Button(1, false);
+    for (const KeySym key : {XK_7, XK_Return}) x.Key(key);
+    ChooseFromPopup(display, x, BookWindow::kSaveItem, BookWindow::kGridMenuItems);
+    ASSERT_TRUE(WaitFor([&] { return std::ifstream(path).good(); })) << "the book was not saved";
+    std::string sheetName = CellviewOutput("--list " + path);
+    ASSERT_FALSE(sheetName.empty());
+    ASSERT_EQ(sheetName.find('\n'), sheetName.size() - 1) << "one sheet";
+    sheetName.pop_back();
+    const std::string dump = CellviewOutput("--dump " + path + " '" + sheetName + "'");
+    EXPECT_EQ(dump.substr(0, 2), "7\t");
+    EXPECT_EQ(dump.find_first_not_of("7\t\r\n"), std::string::npos) << "every other cell is empty";
+
+    EXPECT_TRUE(cellview.Terminate());
+    XCloseDisplay(display);
+    std::remove(path.c_str());
+}
+
 }  // namespace

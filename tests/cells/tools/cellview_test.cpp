@@ -1,3 +1,4 @@
+#include "cells/book/book_engine.h"
 #include "cells/sheet/cell_engine.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/win/gdi/gdi_png.h"
+#include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
 #include "support/golden_picture.h"
 
@@ -77,13 +79,40 @@ TEST(Cellview, ABookViewRefusesFilesWithoutABook) {
     ASSERT_NE(file, nullptr);
     std::fputs("TOLV but not a pack at all", file);
     std::fclose(file);
-    for (const std::string& path : {sheetOnly, damaged, ::testing::TempDir() + "/no_such_book"}) {
+    // A missing file is a new book (cellview_book_x11_test.cpp).
+    for (const std::string& path : {sheetOnly, damaged}) {
         const CommandRun run = Cellview(path);
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << path;
         EXPECT_TRUE(run.out.empty()) << path;
     }
     std::remove(sheetOnly.c_str());
     std::remove(damaged.c_str());
+}
+
+TEST(Cellview, HelpsAndListsTheSheetsOfABook) {
+    const CommandRun help = Cellview("--help");
+    EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0);
+    EXPECT_NE(help.out.find("usage: cellview"), std::string::npos);
+    EXPECT_NE(help.out.find("--list FILE"), std::string::npos);
+    const CommandRun wrong = Cellview("--bogus");
+    EXPECT_TRUE(WIFEXITED(wrong.status) && WEXITSTATUS(wrong.status) == 2);
+    EXPECT_TRUE(wrong.out.empty()) << "the usage of a mistake goes to standard error";
+
+    const std::string path = ::testing::TempDir() + "/cellview_list.pack";
+    std::remove(path.c_str());
+    {
+        vBookEngine book;
+        for (const char* name : {"Levels", "Other", "Third"}) book.CreateSheet(name, false, false, false, false);
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        ASSERT_TRUE(book.SaveTo(pack, true));
+    }
+    const CommandRun list = Cellview("--list " + path);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "Levels\nOther\nThird\n");
+    const CommandRun missing = Cellview("--list " + ::testing::TempDir() + "/no_such_book");
+    EXPECT_TRUE(WIFEXITED(missing.status) && WEXITSTATUS(missing.status) == 1);
+    EXPECT_TRUE(missing.out.empty());
+    std::remove(path.c_str());
 }
 
 TEST(Cellview, PaintsASheetIntoAPng) {

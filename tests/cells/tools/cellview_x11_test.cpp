@@ -156,6 +156,8 @@ TEST(X11Cellview, TheWindowShowsTheSurfaceAndTypedKeysEditTheText) {
         edit->Engine().LoadText(kText, false, true, false);
         edit->SetFocus();
         const HWND top = form.Handle();
+        // Laid out and painted first, as the window was: the click finds its line.
+        PumpWindowMessages();
         headless_input::Click(top, 20, 5);
         for (int key : {VK_END, VK_BACK, VK_HOME}) headless_input::Press(top, key);
         headless_input::KeyDown(top, VK_SHIFT);

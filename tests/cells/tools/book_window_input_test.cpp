@@ -1,0 +1,295 @@
+// cellview's book editor driven as a user drives it, without a display: keys that type
+// nothing leave the cell alone, a click after a scroll hits the cell shown there, an open
+// editor gives its text to its own cell when the sheet moves, the caret goes after the text,
+// a save takes an open edit, and a name typed into a tab renames its sheet.
+#include "tools/cellview/book_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/vcl/forms/forms.h"
+#include "platform/win/gdi/gdi_fonts.h"
+#include "platform/win/input/headless_input.h"
+#include "platform/win/windows/display_backend.h"
+#include "platform/win/windows/window_surface.h"
+#include "platform/win/windows/windows_model.h"
+#include "storage/packed/fpack.h"
+#include "storage/packed/objequ_holder.h"
+
+namespace {
+
+constexpr int kReturn = 13, kTab = 9, kUp = 38, kDown = 40, kDelete = 46,
+              kF2 = 113, kControl = 17;
+
+class BookWindowInput : public ::testing::Test {
+public:
+    void SetUp() override {
+        UseTestFont(true);
+        path = ::testing::TempDir() + "/book_window_input_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pack";
+        std::remove(path.c_str());
+        // 12 columns of 40 pixels and 60 rows of 16, one fixed row and column; cell (c, r)
+        // holds 100c + r.
+        vBookEngine book;
+        vCellEngine* sheet = book.CreateSheet("Levels", false, false, false, false);
+        OBJEQU_HOLDER holder;
+        holder.AddBreaked("colCount=12;rowCount=60;fixXCount=1;fixYCount=1;xPos=1;yPos=1;");
+        sheet->ConfigureFrom(holder, false);
+        sheet->ChangeColsWidth(40, 0, 11);
+        sheet->ChangeRowsHeight(16, 0, 59);
+        for (int c = 1; c < 12; ++c)
+            for (int r = 1; r < 60; ++r) sheet->SetValue(c, r, qx(std::to_string(c * 100 + r).c_str()));
+        book.CreateSheet("Other", false, false, false, false);
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        ASSERT_TRUE(book.SaveTo(pack, true));
+        ASSERT_TRUE(Load(view));
+        top = view.form.Handle();
+        view.grid->SetFocus();
+        PumpWindowMessages();
+    }
+    void TearDown() override {
+        HeadlessBackend::Instance().Reset();
+        UseTestFont(false);
+        std::remove(path.c_str());
+    }
+    bool Load(BookWindow& into) {
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        return into.Load(pack);
+    }
+    vCellEngine& Sheet() { return *view.grid->GetActiveSheet(); }
+    std::string At(int col, int row) { return Sheet().StoredText(col, row).c_str(); }
+    // The middle of the cell where the sheet lays it out now (the form's pixels).
+    POINT Middle(int col, int row) {
+        vRect<int> r;
+        Sheet().Cell2Rect(col, row, r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // A click long after the last one: never half of a double click.
+    void Click(POINT p) {
+        HeadlessBackend::Instance().Advance(1000);
+        headless_input::Click(top, p.x, p.y);
+    }
+    void ClickCell(int col, int row) { Click(Middle(col, row)); }
+    void Type(const std::string& text) {
+        // Letters and digits: the virtual key of a letter is its capital.
+        for (char c : text) headless_input::Press(top, std::toupper(static_cast<unsigned char>(c)), std::string(1, c));
+    }
+    void Key(int key, const std::string& text = {}) { headless_input::Press(top, key, text); }
+    void CtrlKey(int key, const std::string& text) {
+        headless_input::KeyDown(top, kControl);
+        headless_input::Press(top, key, text);
+        headless_input::KeyUp(top, kControl);
+    }
+
+    std::string path;
+    BookWindow view;
+    HWND top = nullptr;
+};
+
+TEST_F(BookWindowInput, KeysThatTypeNothingLeaveTheCell) {
+    struct Case {
+        const char* name;
+        std::function<void(BookWindowInput&)> press;
+    };
+    const Case cases[] = {
+        {"Ctrl+C", [](BookWindowInput& t) { t.CtrlKey('C', "\x03"); }},
+        {"Ctrl+V", [](BookWindowInput& t) { t.CtrlKey('V', "\x16"); }},
+        {"Ctrl+Z", [](BookWindowInput& t) { t.CtrlKey('Z', "\x1a"); }},
+        {"Ctrl+A", [](BookWindowInput& t) { t.CtrlKey('A', "\x01"); }},
+        // An X server types DEL with the Delete key.
+        {"Delete", [](BookWindowInput& t) { t.Key(kDelete, "\x7f"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickCell(2, 2);
+        c.press(*this);
+        EXPECT_EQ(Sheet().inplaceEdit, nullptr) << "no editor opens";
+        ClickCell(3, 3);
+        Key(kReturn, "\r");
+        ClickCell(2, 2);
+        Key(kReturn, "\r");
+        EXPECT_EQ(At(2, 2), "202");
+        EXPECT_EQ(At(3, 3), "303");
+    }
+    // A letter still replaces the text.
+    ClickCell(2, 2);
+    Type("q");
+    Key(kReturn, "\r");
+    EXPECT_EQ(At(2, 2), "q");
+}
+
+TEST_F(BookWindowInput, AClickAfterAScrollBeforeAPaintHitsTheCellShownThere) {
+    struct Case {
+        const char* name;
+        std::function<void(BookWindowInput&)> scroll;
+    };
+    const Case cases[] = {
+        {"TopRow", [](BookWindowInput& t) { t.view.grid->SetTopRow(20); }},
+        {"LeftCol", [](BookWindowInput& t) { t.view.grid->SetLeftCol(5); }},
+        {"YPos", [](BookWindowInput& t) { t.view.grid->SetYPos(55); }},
+        {"MakeCellVisible", [](BookWindowInput& t) { t.Sheet().MakeCellVisible(vPoint<int>(10, 40)); }},
+        {"scroll bar",
+         [](BookWindowInput& t) {
+             int position = t.view.vert->Position();
+             t.view.vert->OnScroll(t.view.vert, scPageDown, position);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.grid->SetTopRow(1);
+        view.grid->SetLeftCol(1);
+        PumpWindowMessages();
+        const POINT before = Middle(3, 3);
+        c.scroll(*this);
+        ASSERT_TRUE(Sheet().GetTopRow() != 1 || Sheet().GetLeftCol() != 1) << "the sheet scrolled";
+        // No paint between the scroll and the click. The cells are all of one size: where
+        // (3, 3) was, the cell two after the first shown ones is now.
+        Click(before);
+        EXPECT_EQ(Sheet().xPos, Sheet().GetLeftCol() + 2);
+        EXPECT_EQ(Sheet().yPos, Sheet().GetTopRow() + 2);
+        const int col = Sheet().xPos, row = Sheet().yPos;
+        Type("77");
+        Key(kReturn, "\r");
+        EXPECT_EQ(At(col, row), "77");
+        if (col != 3 || row != 3) {
+            EXPECT_EQ(At(3, 3), "303");
+        }
+        Sheet().SetValue(col, row, qx(std::to_string(col * 100 + row).c_str()));
+    }
+}
+
+TEST_F(BookWindowInput, AnOpenEditorLeavesItsTextInItsCellWhenTheSheetMoves) {
+    struct Case {
+        const char* name;
+        std::function<void(BookWindowInput&)> move;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {"wheel down", [](BookWindowInput& t) { headless_input::Wheel(t.top, 100, 100, -1); }, 0, 1},
+        {"wheel up", [](BookWindowInput& t) { headless_input::Wheel(t.top, 100, 100, 1); }, 0, -1},
+        {"Up", [](BookWindowInput& t) { t.Key(kUp); }, 0, -1},
+        {"Down", [](BookWindowInput& t) { t.Key(kDown); }, 0, 1},
+        {"Tab", [](BookWindowInput& t) { t.Key(kTab, "\t"); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Scrolled a little, so that the wheel can move both ways.
+        view.grid->SetTopRow(3);
+        PumpWindowMessages();
+        ClickCell(3, 8);
+        Type("56");
+        ASSERT_NE(Sheet().inplaceEdit, nullptr);
+        c.move(*this);
+        EXPECT_EQ(Sheet().inplaceEdit, nullptr) << "the edit ended";
+        EXPECT_EQ(At(3, 8), "56");
+        EXPECT_EQ(Sheet().xPos, 3 + c.dx);
+        EXPECT_EQ(Sheet().yPos, 8 + c.dy);
+        // The next text goes to the cell the cursor moved to.
+        Type("9");
+        Key(kReturn, "\r");
+        EXPECT_EQ(At(3 + c.dx, 8 + c.dy), "9");
+        EXPECT_EQ(At(3, 8), "56");
+        Sheet().SetValue(3, 8, "308");
+    }
+}
+
+TEST_F(BookWindowInput, AWheelNotchIsDrawnWhateverItsHandlerAnswers) {
+    // Over the left edge (x = 0) and without a handler the notch reports nothing handled; the
+    // sheet still moved, and the next key is taken.
+    ClickCell(2, 5);
+    headless_input::Wheel(top, 0, 100, -1);
+    EXPECT_EQ(Sheet().yPos, 6);
+    Key(kDown);
+    EXPECT_EQ(Sheet().yPos, 7) << "the update matrix of the notch was freed";
+}
+
+TEST_F(BookWindowInput, F2PutsTheCaretAfterTheText) {
+    Sheet().SetValue(2, 2, "20XY2");
+    ClickCell(2, 2);
+    Key(kF2);
+    Type("Z");
+    Key(kReturn, "\r");
+    EXPECT_EQ(At(2, 2), "20XY2Z");
+}
+
+TEST_F(BookWindowInput, ASaveTakesTheEditStillOpen) {
+    ClickCell(4, 4);
+    Type("42");
+    ASSERT_NE(Sheet().inplaceEdit, nullptr);
+    ASSERT_TRUE(view.Save(path));
+    EXPECT_EQ(Sheet().inplaceEdit, nullptr);
+    BookWindow reopened;
+    ASSERT_TRUE(Load(reopened));
+    EXPECT_EQ(std::string(reopened.grid->Book()->GetSheet("Levels")->StoredText(4, 4).c_str()), "42");
+}
+
+TEST_F(BookWindowInput, ANameTypedIntoATabRenamesItsSheet) {
+    vCellEngine& strip = *view.tabs->GetActiveSheet();
+    ASSERT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Other");
+    auto clickTab = [&](int column) {
+        vRect<int> r;
+        strip.Cell2Rect(column, 0, r);
+        Click(POINT{(r.left + r.right) / 2, BookWindow::kHeight - BookWindow::kBar + (r.top + r.bottom) / 2});
+        PumpWindowMessages();
+    };
+    clickTab(3);
+    Type("Sales");
+    Key(kReturn, "\r");
+    PumpWindowMessages();
+    vBookEngine& book = *view.grid->Book();
+    EXPECT_EQ(book.GetSheet("Other"), nullptr);
+    ASSERT_NE(book.GetSheet("Sales"), nullptr);
+    EXPECT_EQ(book.activeName, "Sales");
+    EXPECT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Sales");
+
+    // A name another sheet has is refused: the tab keeps the sheet's name.
+    clickTab(3);
+    Type("Levels");
+    Key(kReturn, "\r");
+    PumpWindowMessages();
+    EXPECT_NE(book.GetSheet("Sales"), nullptr);
+    EXPECT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Sales");
+    EXPECT_EQ(book.SheetCount(), 2);
+
+    // The new name is what the file holds.
+    ASSERT_TRUE(view.Save(path));
+    BookWindow reopened;
+    ASSERT_TRUE(Load(reopened));
+    EXPECT_NE(reopened.grid->Book()->GetSheet("Sales"), nullptr);
+}
+
+TEST_F(BookWindowInput, TheCornerCellIsPainted) {
+    WindowPixels surface{};
+    ASSERT_TRUE(GetWindowSurfacePixels(top, &surface));
+    const auto pixel = [&](int x, int y) { return surface.data[y * surface.strideBytes / 4 + x] & 0xFFFFFF; };
+    // Inside the corner cell (40 x 16) and inside the empty header of column 2 (column 1's
+    // shows the cursor).
+    EXPECT_NE(pixel(20, 8), 0u);
+    EXPECT_EQ(pixel(20, 8), pixel(41 * 2 + 36, 8));
+}
+
+TEST_F(BookWindowInput, ANewBookHasOneEmptySheetAndSavesIt) {
+    BookWindow fresh;
+    fresh.New();
+    vBookEngine& book = *fresh.grid->Book();
+    ASSERT_EQ(book.SheetCount(), 1);
+    vCellEngine& sheet = *book.GetActiveSheet();
+    EXPECT_GT(sheet.ColCount(), 0);
+    EXPECT_GT(sheet.RowCount(), 0);
+    for (int c = 0; c < sheet.ColCount(); ++c)
+        for (int r = 0; r < sheet.RowCount(); ++r) EXPECT_TRUE(sheet.StoredText(c, r).IsEmpty());
+    EXPECT_EQ(fresh.tabs->GetActiveSheet()->ColCount(), fresh.tabs->GetActiveSheet()->GetFixedCols() + 1);
+    sheet.SetValue(1, 1, "x");
+    ASSERT_TRUE(fresh.Save(path));
+    BookWindow reopened;
+    ASSERT_TRUE(Load(reopened));
+    ASSERT_EQ(reopened.grid->Book()->SheetCount(), 1);
+    EXPECT_EQ(reopened.grid->Book()->SheetAt(0)->name, sheet.name);
+    EXPECT_EQ(std::string(reopened.grid->Book()->SheetAt(0)->StoredText(1, 1).c_str()), "x");
+}
+
+}  // namespace
