@@ -120,8 +120,15 @@ void TfrmMain::SelectInstrument(int row, int bank) {
 }
 
 void TfrmMain::RefreshInstrList() {
+    const int row = sgIList->Row() - 1;
+    // The instrument still shown keeps the wave and profile the user chose (a refresh
+    // follows every library switch of any instance).
+    if (GetShownInstr() && row == shownRow_ && cbBankSel->ItemIndex() == shownBank_) {
+        ShowInstrumentAgain();
+        return;
+    }
     FillInstrNames();
-    ShowInstrument(sgIList->Row() - 1, true);
+    ShowInstrument(row, true);
 }
 
 void TfrmMain::BuildGotoLetterMenu() {
