@@ -6,6 +6,7 @@
 #include "editor/main_form/main_form.h"
 #include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/frm_dummy.h"
+#include "engine/host_interface/shared_records.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample.h"
@@ -89,7 +90,8 @@ void TfrmMain::sbMainOcts2Click(TObject*) {
 void TfrmMain::bbKeybButtonPress(TObject*) {
     pnlB->SetVisible(!pnlB->Visible());
     if (!Sampler) return;
-    Sampler->hardSet.keyboardPanel = pnlB->Visible() ? 1 : 0;
+    const uint8_t shown = pnlB->Visible() ? 1 : 0;
+    ChangeHardSet(*Sampler, [shown](HardSetRecord& set) { set.keyboardPanel = shown; });
     if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
     NeedStoreGuiState = true;
 }

@@ -2,7 +2,6 @@
 // of the process, or plays from the library another one shares. The choice is applied at the
 // editor's idle call.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
 #include "engine/host_interface/plugin_path.h"
+#include "engine/host_interface/shared_records.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/library/lib_joiner.h"
 #include "platform/chart/chart_tools.h"
@@ -17,8 +17,8 @@
 namespace {
 
 AnsiString LibraryName(const vSampler& sampler) {
-    const char* name = sampler.bankHeader.libraryName;
-    return AnsiString(name, static_cast<int>(strnlen(name, vBankHeader::kNameBytes)));
+    const vBankHeader header = BankHeaderOf(sampler);
+    return AnsiString(header.libraryName, static_cast<int>(strnlen(header.libraryName, vBankHeader::kNameBytes)));
 }
 
 AnsiString StoredLibraryPath(const vSampler& sampler) {
@@ -42,7 +42,7 @@ void TfrmMain::FillSharedLibList() {
         const AnsiString name = LibraryName(*other);
         if (name == ownName) continue;
         cbSharedLibList->Items()->Add(name);
-        SharedLibIds.push_back(other->bankHeader.instanceId);
+        SharedLibIds.push_back(BankHeaderOf(*other).instanceId);
     }
     if (cbSharedLibList->ItemIndex() < 0 && !SharedLibIds.empty()) cbSharedLibList->SetItemIndex(0);
 }
@@ -55,8 +55,7 @@ void TfrmMain::ApplySharedLibChoice() {
     if (cbUseSharedLib->Checked() && !cbPublicLibrary->Checked() && chosen >= 0 &&
         chosen < static_cast<int>(SharedLibIds.size()))
         link = SharedLibIds[chosen];
-    // The hub's worker reads the link when it refreshes the instance.
-    std::atomic_ref<double>(Sampler->bankHeader.linkId).store(link);
+    ChangeBankHeader(*Sampler, [link](vBankHeader& header) { header.linkId = link; });
     Sampler->UpdateLinkedLibrary();
     cbBankSelChange(this);
 }
@@ -64,7 +63,7 @@ void TfrmMain::ApplySharedLibChoice() {
 void TfrmMain::UpdateLibraryPanel() {
     if (!Sampler) return;
     FillSharedLibList();
-    const double link = std::atomic_ref<double>(Sampler->bankHeader.linkId).load();
+    const double link = BankHeaderOf(*Sampler).linkId;
     if (link != 0.0) {
         for (size_t i = 0; i < SharedLibIds.size(); ++i)
             if (SharedLibIds[i] == link) {
@@ -108,9 +107,11 @@ void TfrmMain::cbPublicLibraryClick(TObject*) {
 
 void TfrmMain::edLibNameChange(TObject*) {
     if (!Sampler) return;
-    char (&name)[vBankHeader::kNameBytes] = Sampler->bankHeader.libraryName;
     const std::string text = edLibName->Text().str();
-    const size_t length = std::min(text.size(), sizeof name - 1);
-    std::memcpy(name, text.data(), length);
-    std::memset(name + length, 0, sizeof name - length);
+    ChangeBankHeader(*Sampler, [&text](vBankHeader& header) {
+        char (&name)[vBankHeader::kNameBytes] = header.libraryName;
+        const size_t length = std::min(text.size(), sizeof name - 1);
+        std::memcpy(name, text.data(), length);
+        std::memset(name + length, 0, sizeof name - length);
+    });
 }

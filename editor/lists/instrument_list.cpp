@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/grids/v_string_grid.h"
+#include "engine/host_interface/shared_records.h"
 #include "list_texts.h"
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
@@ -110,8 +111,9 @@ void TfrmMain::ShowInstrument(int row, bool force) {
 
 void TfrmMain::SelectInstrument(int row, int bank) {
     if ((row < 0 || bank < 0) && Sampler) {
-        row = Sampler->bankHeader.selectedInstrument;
-        bank = Sampler->bankHeader.selectedBank;
+        const vBankHeader header = BankHeaderOf(*Sampler);
+        row = header.selectedInstrument;
+        bank = header.selectedBank;
     }
     if (bank < 0 || bank >= cbBankSel->Items()->Count() || row < 0 || row > 127) return;
     cbBankSel->SetItemIndex(bank);
@@ -120,8 +122,15 @@ void TfrmMain::SelectInstrument(int row, int bank) {
 }
 
 void TfrmMain::RefreshInstrList() {
+    const int row = sgIList->Row() - 1;
+    // The instrument still shown keeps the wave and profile the user chose (a refresh
+    // follows every library switch of any instance).
+    if (GetShownInstr() && row == shownRow_ && cbBankSel->ItemIndex() == shownBank_) {
+        ShowInstrumentAgain();
+        return;
+    }
     FillInstrNames();
-    ShowInstrument(sgIList->Row() - 1, true);
+    ShowInstrument(row, true);
 }
 
 void TfrmMain::BuildGotoLetterMenu() {

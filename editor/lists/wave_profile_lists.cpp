@@ -1,5 +1,7 @@
 // The wave and profile lists of the shown instrument: names, selection, keys, and the
 // commands that create, open and delete waves and profiles or load them into a slot.
+#include <mutex>
+
 #include "controls/grids/v_string_grid.h"
 #include "list_texts.h"
 #include "editor/main_form/main_form.h"
@@ -8,6 +10,7 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_profile.h"
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_reads.h"
 #include "instruments/waves/wave_file_ops.h"
 #include "platform/win/input/user_input.h"
 
@@ -176,7 +179,12 @@ vSample* TfrmMain::LoadWaveToSlot(int index, const AnsiString& path, bool refres
     const int slot = into ? index : (index == -1 ? instr->samples.GetCount() : index);
     // The option's -1 asks for the whole wave.
     const int frameLimit = LoadWaveOption < 0 ? 0 : LoadWaveOption;
-    vSample* sample = instr->LoadWave(slot, path, path.IsEmpty() ? source : nullptr, into, frameLimit);
+    vSample* sample = nullptr;
+    {
+        // The hub's worker reads a library sample's path and settings under the gate.
+        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
+        sample = instr->LoadWave(slot, path, path.IsEmpty() ? source : nullptr, into, frameLimit);
+    }
     if (refresh) {
         if (CurWave == -1 && sample && !into) CurWave = slot;
         RefreshWaveProps();

@@ -7,6 +7,7 @@
 #include "controls/knobs/knob.h"
 #include "controls/grids/v_string_grid.h"
 #include "main_core.h"
+#include "shown_model.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/keyboard/keyboard_form.h"
 #include "editor/object_library/object_library_form.h"
@@ -22,6 +23,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     KeyPreview = true;
     BuildLayout();  // 1
     Core = new vMainCore(this);  // 2
+    ShownModel = new vShownModel(this);
     OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
 
     SetBounds(0, 0, 800, 600);  // 5
@@ -142,6 +144,9 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormDestroy(TObject*) {
+    alive_.reset();
+    delete ShownModel;
+    ShownModel = nullptr;
     ClearPats();
     delete Core;
     Core = nullptr;

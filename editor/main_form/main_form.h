@@ -12,6 +12,7 @@
 // Threads: the UI thread only (platform/THREADS.md). The engine reaches the form only
 // through its editor object, which serves those calls at its idle call.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/dual_list.h"
@@ -49,6 +50,7 @@ class vMainCore;
 class vParamCurve;
 class vSample;
 class vSampler;
+class vShownModel;
 class vWSPat;
 struct vWaveView;
 class vInstrLibrary;
@@ -90,6 +92,13 @@ public:
     vSample* GetCurrentSample() const;
     vProf* GetCurrentProfile() const;
     void RefreshInstrList();
+    // The lists and panels of the shown instrument filled again, the chosen wave and
+    // profile kept; the instrument now at the shown place when another took it.
+    void ShowInstrumentAgain();
+    // Before a part of the model is freed (shown_model.h): every pointer of the form into
+    // it is dropped. True when the form showed it and should show its instrument again.
+    bool LetGoOfInstrument(const vInstr* instr);
+    bool LetGoOfSample(const vSample* sample);
     bool CheckWaveFile(const AnsiString& path);
     vSample* LoadWaveToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
     vProf* LoadProfileToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
@@ -396,6 +405,7 @@ public:
     TfrmFFT* Fft = nullptr;
     TfrmObjLib* ObjLib = nullptr;
     vMainCore* Core = nullptr;
+    vShownModel* ShownModel = nullptr;
     int CurInstr = -1;
     int CurBank = 0;
     int CurCurveKind = 1;
@@ -496,6 +506,8 @@ private:
     vWSPat* FindPatAt(int x, int y, bool stopAtHit);
 
     vInstr* shownInstr_ = nullptr;  // compared only; see GetShownInstr
+    // Let go when the form goes: a closure the model keeps checks it first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int shownBank_ = -1;
     int shownRow_ = -1;
 };

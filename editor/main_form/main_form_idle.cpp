@@ -12,12 +12,14 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/library/lib_joiner.h"
 #include "main_core.h"
+#include "shown_model.h"
 #include "main_form.h"
 
 void TfrmMain::EditorIdle() {
     try {
         if (Sampler && Sampler->dummyForm) Sampler->dummyForm->PostIdleMessages();
         if (NeedRefreshSave) RefreshSaveButton();
+        if (ShownModel && ShownModel->TakeShowAgain()) ShowInstrumentAgain();
         if (PendingLibItem) {
             vObjGroup* group = PendingLibGroup;
             vLibObjRec* entry = PendingLibItem;

@@ -76,8 +76,10 @@ void TfrmMain::RefreshProfileProps() {
                 CurveEd->SetCurve(GetCurveKindName(CurCurveKind), curve, false);
                 CurveEd->SetValueRange(curve->record.maximum, curve->record.minimum);
             }
-            curve->ownerCallback = [this](uint8_t kind, vParamCurve* changed, double value) {
-                CurveChanged(kind, changed, value);
+            // The curve may outlive this form (another instance's editor shows it too).
+            curve->ownerCallback = [this, alive = std::weak_ptr<bool>(alive_)](uint8_t kind, vParamCurve* changed,
+                                                                              double value) {
+                if (alive.lock()) CurveChanged(kind, changed, value);
             };
             const vProf* current = GetCurrentProfile();
             ShowCurveOn(current && (current->record.curveFlags & static_cast<uint32_t>(CurCurveKind)) != 0);

@@ -9,6 +9,7 @@
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/pitch/fft_form.h"
 #include "editor/zone_map/ws_pat.h"
+#include "engine/host_interface/shared_records.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/library/lib_joiner.h"
 #include "instruments/live_edit/whole_field.h"
@@ -38,7 +39,7 @@ void TfrmMain::RefreshWaveProps() {
     // The hub's reader installs no wave data while the panel reads the sample.
     const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
     Core->Updating = 1;
-    if (Sampler) SetKnobFromModel(knbQuality, Sampler->hardSet.tickLength);
+    if (Sampler) SetKnobFromModel(knbQuality, HardSetOf(*Sampler).tickLength);
     ShowBaseToneName();
     vInstr* instr = GetShownInstr();
     const int index = CurWave < 0 ? 0 : CurWave;

@@ -3,10 +3,11 @@
 #include "editor/main_form/main_form.h"
 #include "editor/settings/path_field.h"
 #include "engine/host_interface/frm_dummy.h"
+#include "engine/host_interface/shared_records.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/live_edit/whole_field.h"
 #include "platform/vcl/controls/timer.h"
 
-#include <atomic>
 
 namespace {
 
@@ -17,7 +18,9 @@ constexpr int kToneVelocity = 127;
 
 void TfrmMain::sbBrowseToneBaseClick(TObject*) {
     if (!Sampler || !dlgOpenInstrOrWave->Execute()) return;
-    if (!CopyPathField(Sampler->hardSet.baseTonePath, dlgOpenInstrOrWave->FileName)) return;
+    bool copied = false;
+    ChangeHardSet(*Sampler, [&](HardSetRecord& set) { copied = CopyPathField(set.baseTonePath, dlgOpenInstrOrWave->FileName); });
+    if (!copied) return;
     ApplyConfig(Sampler->formCfg);
     ShowBaseToneName();
     if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
@@ -27,7 +30,7 @@ void TfrmMain::bbPlayBaseToneClick(TObject*) {
     if (!Sampler) return;
     const bool on = !timerToneTest->Enabled();
     bbPlayBaseTone->SetDown(on);
-    std::atomic_ref<bool>(Sampler->baseToneDoubling).store(on, std::memory_order_relaxed);
+    WriteWhole(Sampler->baseToneDoubling, on);
     timerToneTest->SetEnabled(on);
     if (!on) AuditionNoteOff(kToneNote, kToneVelocity);
 }

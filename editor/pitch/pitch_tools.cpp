@@ -4,24 +4,19 @@
 #include "controls/knobs/knob.h"
 #include "editor/main_form/main_form.h"
 #include "fft_form.h"
+#include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample.h"
 #include "pitch_analysis.h"
 #include "platform/chart/chart_series.h"
 #include "platform/vcl/controls/timer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
 namespace {
 
 // "Play base tone" stays down while the tone plays: a group of its own.
 constexpr int kPlayBaseToneGroup = 20;
-
-// A note shift the audio threads read: written whole.
-void StoreShift(float& field, double value) {
-    std::atomic_ref<float>(field).store(static_cast<float>(value), std::memory_order_relaxed);
-}
 
 // The knob brought to a changed note shift; the model keeps the value as it is.
 void ShowShift(TKnob* knob, double shift) { knob->TrackVal()->SetValue(shift); }
@@ -115,7 +110,7 @@ void TfrmMain::sbCalcFFTClick(TObject*) {
     sbDoCalcFFTClick(nullptr);
     if (DetectedFrequency == 0) return;
     const double shift = AutoTuneShift(DetectedFrequency);
-    StoreShift(sample->header.freqShift, shift);
+    WriteWhole(sample->header.freqShift, static_cast<float>(shift));
     ShowShift(knbWaveFreqShift, shift);
 }
 
@@ -135,8 +130,8 @@ namespace {
 void ShiftWave(TfrmMain& form, int semitones) {
     vSample* sample = form.GetCurrentSample();
     if (!sample) return;
-    const double shift = static_cast<double>(sample->header.freqShift) + semitones;
-    StoreShift(sample->header.freqShift, shift);
+    const double shift = static_cast<double>(ReadWhole(sample->header.freqShift)) + semitones;
+    WriteWhole(sample->header.freqShift, static_cast<float>(shift));
     ShowShift(form.knbWaveFreqShift, shift);
 }
 
@@ -144,7 +139,7 @@ void ShiftInstrument(TfrmMain& form, int semitones) {
     vInstr* instr = form.GetCurrentInstr();
     if (!instr) return;
     const double shift = static_cast<double>(instr->header.freqShift) + semitones;
-    StoreShift(instr->header.freqShift, shift);
+    WriteWhole(instr->header.freqShift, static_cast<float>(shift));
     ShowShift(form.knbInstrFreqShift, shift);
 }
 

@@ -2,10 +2,12 @@
 // record, and saving the changes of a folder library.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "controls/knobs/knob.h"
 #include "editor/lists/list_texts.h"
 #include "editor/main_form/main_form.h"
+#include "engine/host_interface/shared_records.h"
 #include "path_field.h"
 #include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/frm_dummy.h"
@@ -25,7 +27,7 @@ AnsiString Printed(const char* format, double v) {
 
 void TfrmMain::ApplyConfig(const FormCfgRecord& record, bool openingRun) {
     if (!Sampler) return;
-    const HardSetRecord& config = Sampler->hardSet;
+    const HardSetRecord config = HardSetOf(*Sampler);
     cbUseLetters->SetChecked(config.useLetters != 0);  // 1
     cbAutoloadToEditor->SetChecked(config.autoLoadInstrument != 0);
     cbAutoShiftDown->SetChecked(config.shiftDownCursor != 0);
@@ -100,7 +102,7 @@ void TfrmMain::knbQualityChanging(TObject*, double& v) {
     if (v == 0) v = 1;
     if (Sampler) {
         const int tickLength = static_cast<int>(std::trunc(v));
-        Sampler->hardSet.tickLength = tickLength;
+        ChangeHardSet(*Sampler, [tickLength](HardSetRecord& set) { set.tickLength = tickLength; });
         Sampler->RequestTiming(tickLength);
         if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
     }
@@ -112,27 +114,32 @@ void TfrmMain::knbQualityChanging(TObject*, double& v) {
 void TfrmMain::cbUseLettersClick(TObject*) {
     UpdateRowLabels();
     if (!Sampler) return;
-    Sampler->hardSet.useLetters = cbUseLetters->Checked() ? 1 : 0;
+    const uint8_t on = cbUseLetters->Checked() ? 1 : 0;
+    ChangeHardSet(*Sampler, [on](HardSetRecord& set) { set.useLetters = on; });
     if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
     NeedStoreGuiState = true;
 }
 
 void TfrmMain::cbAutoShiftDownClick(TObject*) {
     if (!Sampler) return;
-    Sampler->hardSet.shiftDownCursor = cbAutoShiftDown->Checked() ? 1 : 0;
+    const uint8_t on = cbAutoShiftDown->Checked() ? 1 : 0;
+    ChangeHardSet(*Sampler, [on](HardSetRecord& set) { set.shiftDownCursor = on; });
     if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
     NeedStoreGuiState = true;
 }
 
 void TfrmMain::cbAutoloadToEditorClick(TObject*) {
     if (!Sampler) return;
-    Sampler->hardSet.autoLoadInstrument = cbAutoloadToEditor->Checked() ? 1 : 0;
+    const uint8_t on = cbAutoloadToEditor->Checked() ? 1 : 0;
+    ChangeHardSet(*Sampler, [on](HardSetRecord& set) { set.autoLoadInstrument = on; });
     if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;
     NeedStoreGuiState = true;
 }
 
 void TfrmMain::ShowBaseToneName() {
-    const AnsiString path = Sampler ? AnsiString(Sampler->hardSet.baseTonePath) : AnsiString();
+    const HardSetRecord settings = Sampler ? HardSetOf(*Sampler) : HardSetRecord{};
+    const AnsiString path(settings.baseTonePath,
+                          static_cast<int>(strnlen(settings.baseTonePath, sizeof settings.baseTonePath)));
     const std::string text = path.c_str();
     const size_t slash = text.find_last_of("/\\");
     lbIdealInstr->SetCaption(AnsiString(slash == std::string::npos ? text.c_str() : text.substr(slash + 1).c_str()));

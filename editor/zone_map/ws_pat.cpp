@@ -1,11 +1,11 @@
 #include "ws_pat.h"
 
 #include "editor/main_form/main_core.h"
+#include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_series.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace {
@@ -15,11 +15,6 @@ uint8_t RangeByte(double v) {
     const double t = std::trunc(v);
     if (!(t >= 0)) return 0;
     return t > 127 ? 127 : static_cast<uint8_t>(t);
-}
-
-// The audio thread reads the bound while the editor writes it.
-void WriteWhole(uint8_t& field, uint8_t value) {
-    std::atomic_ref<uint8_t>(field).store(value, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -84,11 +79,12 @@ double vWSPat::Snap(double value, double tolerance) {
 
 void vWSPat::SyncFromSample() {
     if (!Sample) return;
+    // The hub's worker may write a library sample's ranges from its file name meanwhile.
     const vSampleHeader& header = Sample->header;
-    shape->SetX0(header.keyLow);
-    shape->SetX1(header.keyHigh + 1.0);
-    shape->SetY0(header.velocityLow);
-    shape->SetY1(header.velocityHigh);
+    shape->SetX0(ReadWhole(header.keyLow));
+    shape->SetX1(ReadWhole(header.keyHigh) + 1.0);
+    shape->SetY0(ReadWhole(header.velocityLow));
+    shape->SetY1(ReadWhole(header.velocityHigh));
     RefreshLabel();
 }
 

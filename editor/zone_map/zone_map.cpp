@@ -1,6 +1,7 @@
 // The zone map chA of the main form: the zones of the shown instrument's samples, their
 // selection, and the mouse gestures that move, resize and mark them.
 #include "ws_pat.h"
+#include "instruments/live_edit/whole_field.h"
 
 #include "controls/charts/chart_ext.h"
 #include "controls/grids/v_string_grid.h"
@@ -109,7 +110,7 @@ void TfrmMain::SelectPat(vWSPat* pat) {
     // The keyboard's marker names the selected zone's base note.
     if (pat && pat->Sample)
         Keyb->ShowMarker(static_cast<int>(std::clamp<int64_t>(
-            int64_t{vSampleHeader::kBaseNoteOrigin} - pat->Sample->header.baseValue, 0, 127)));
+            int64_t{vSampleHeader::kBaseNoteOrigin} - ReadWhole(pat->Sample->header.baseValue), 0, 127)));
     else
         Keyb->HideMarker();
 }

@@ -1,5 +1,6 @@
 #include "registry_settings.h"
 
+#include "shared_records.h"
 #include "tolvsampler.h"
 #include "platform/win/system/registry.h"
 #include "storage/packed/record_image.h"
@@ -132,6 +133,14 @@ const char* HardSetValueName(const vSampConfig& config) {
     return config.hostEdition ? kHostEditionHardSetValueName : kHardSetValueName;
 }
 
-void vSampConfig::LoadHardSet() { TransferHardSet(HardSetValueName(*this), hardSet, false); }
+void vSampConfig::LoadHardSet() {
+    // Read beside the record: the registry is not read under the lock.
+    HardSetRecord read = HardSetOf(*this);
+    TransferHardSet(HardSetValueName(*this), read, false);
+    ChangeHardSet(*this, [&read](HardSetRecord& record) { record = read; });
+}
 
-void vSampConfig::SaveHardSet() { TransferHardSet(HardSetValueName(*this), hardSet, true); }
+void vSampConfig::SaveHardSet() {
+    HardSetRecord written = HardSetOf(*this);
+    TransferHardSet(HardSetValueName(*this), written, true);
+}

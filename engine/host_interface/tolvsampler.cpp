@@ -1,6 +1,7 @@
 #include "tolvsampler.h"
 
 #include "frm_dummy.h"
+#include "shared_records.h"
 #include "engine/rendering/std_res.h"
 #include "instruments/live_edit/whole_field.h"
 
@@ -33,7 +34,7 @@ ObjArray<vCurveInst>* vSampConfig::GetCurveInsts(int32_t kind) {
     return nullptr;
 }
 
-void vSampConfig::RecalcTiming() { RecalcTiming(hardSet.tickLength); }
+void vSampConfig::RecalcTiming() { RecalcTiming(HardSetOf(*this).tickLength); }
 
 void vSampConfig::RecalcTiming(int32_t tickLength) {
     for (int32_t& counter : tickCounters) counter = 0;

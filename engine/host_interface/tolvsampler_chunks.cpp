@@ -4,6 +4,7 @@
 // Both go through chunkFile, which keeps the bytes until the next chunk call.
 #include "engine/library/lib_joiner.h"
 #include "editor_link.h"
+#include "shared_records.h"
 #include "tolvsampler.h"
 #include "instruments/chunks/bank_chunks.h"
 #include "instruments/model/instr.h"
@@ -71,10 +72,18 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     return 0;
 }
 
-int32_t vSampler::SaveBankToFile(xFile& file) { return ::SaveBankToFile(file, *ownLibrary, bankHeader, pathBlock); }
+int32_t vSampler::SaveBankToFile(xFile& file) {
+    vBankHeader header = BankHeaderOf(*this);
+    const int32_t saved = ::SaveBankToFile(file, *ownLibrary, header, pathBlock);
+    ChangeBankHeader(*this, [&header](vBankHeader& held) { held.instrumentCount = header.instrumentCount; });
+    return saved;
+}
 
 int32_t vSampler::LoadBankFromFile(xFile& file) {
-    if (!::LoadBankFromFile(file, this, *ownLibrary, bankHeader, pathBlock)) return 0;
+    // Read beside the header: the hub's worker reads it meanwhile.
+    vBankHeader header = BankHeaderOf(*this);
+    if (!::LoadBankFromFile(file, this, *ownLibrary, header, pathBlock)) return 0;
+    ChangeBankHeader(*this, [&header](vBankHeader& held) { held = header; });
     ReloadStartupPath();
     return 1;
 }

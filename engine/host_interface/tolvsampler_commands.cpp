@@ -5,6 +5,7 @@
 // module, which replaces the own library. Command 6 starts or stops the input recorder; it
 // answers 1 whatever the recorder made of it.
 #include "host_command.h"
+#include "shared_records.h"
 #include "tolvsampler.h"
 
 #include <cstring>
@@ -24,11 +25,11 @@ VstInt32 vSampler::RunHostCommand(void* record) {
             return 1;
         }
         case vHostCommand::kLinkLibrary:
-            bankHeader.linkId = command.Stamp();
+            ChangeBankHeader(*this, [&command](vBankHeader& header) { header.linkId = command.Stamp(); });
             editorRefresh = true;
             return 1;
         case vHostCommand::kTellStamp:
-            command.SetStamp(bankHeader.instanceId);
+            command.SetStamp(BankHeaderOf(*this).instanceId);
             return 1;
         case vHostCommand::kSetConverterPath: {
             AnsiString path;

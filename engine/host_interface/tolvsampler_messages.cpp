@@ -3,10 +3,9 @@
 #include "editor_link.h"
 #include "frm_dummy.h"
 #include "engine/library/lib_joiner.h"
+#include "shared_records.h"
 #include "tolvsampler.h"
 #include "platform/win/windows/windows_model.h"
-
-#include <atomic>
 
 VstInt32 vSampler::fxIdle() {
     // Posts only: the hidden window's messages run on the hub's worker.
@@ -19,7 +18,7 @@ void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
     const TfrmDummy& form = *dummyForm;
     if (message == form.msgCfgChanged) {
         LoadHardSet();
-        RequestTiming(hardSet.tickLength);
+        RequestTiming(HardSetOf(*this).tickLength);
         if (editorLink) editorLink->ConfigChanged();
     } else if (message == form.msgSharesChanged) {
         StopAllVoices();
@@ -37,8 +36,10 @@ void vSampler::OnRegisteredMessage(UINT message, LPARAM lParam) {
 void vSampler::OnSyncCommand(const vSyncCommand& record) {
     switch (record.command) {
         case vSyncCommand::kSelectInstrument:
-            bankHeader.selectedInstrument = record.instrument;
-            bankHeader.selectedBank = record.bank;
+            ChangeBankHeader(*this, [&record](vBankHeader& header) {
+                header.selectedInstrument = record.instrument;
+                header.selectedBank = record.bank;
+            });
             editorRefresh = true;
             if (editorLink) editorLink->InstrumentChosen(record.instrument, record.bank);
             break;
@@ -62,8 +63,7 @@ void vSampler::SetActiveLibrary(vInstrLibrary* library) {
 
 void vSampler::UpdateLinkedLibrary() {
     vLibJoiner* hub = GetLibJoiner();
-    // The editor sets the link while the hub's worker may refresh the instance.
-    const double link = std::atomic_ref<double>(bankHeader.linkId).load();
+    const double link = BankHeaderOf(*this).linkId;
     vSampler* linked = link != 0.0 && hub ? hub->FindById(link) : nullptr;
     SetActiveLibrary(linked ? linked->ownLibrary.get() : ownLibrary.get());
 }
@@ -79,7 +79,9 @@ void vSampler::PostSyncCommand(uint8_t command, int32_t row, int32_t bank) {
     if (command != vSyncCommand::kSelectInstrument) return;
     record.instrument = row;
     record.bank = bank;
-    bankHeader.selectedInstrument = row;
-    bankHeader.selectedBank = bank;
+    ChangeBankHeader(*this, [row, bank](vBankHeader& header) {
+        header.selectedInstrument = row;
+        header.selectedBank = bank;
+    });
     if (hostWindow) PostMessageA(hostWindow, dummyForm->msgProcessSyncCommand, 0, reinterpret_cast<LPARAM>(&record));
 }

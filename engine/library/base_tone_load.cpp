@@ -1,5 +1,6 @@
 // The base-tone instrument: loaded from the ".wav" or ".qdi" file the hardware settings
 // name, once per change of that path.
+#include "engine/host_interface/shared_records.h"
 #include "lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/live_edit/audio_readers.h"
@@ -20,7 +21,9 @@ constexpr int32_t kBaseToneFrames = 4194304;
 
 void vSampler::LoadBaseToneInstr(bool force) {
     if (!baseToneInstr) return;
-    const AnsiString path(hardSet.baseTonePath, static_cast<int>(strnlen(hardSet.baseTonePath, sizeof hardSet.baseTonePath)));
+    const HardSetRecord settings = HardSetOf(*this);
+    const AnsiString path(settings.baseTonePath,
+                          static_cast<int>(strnlen(settings.baseTonePath, sizeof settings.baseTonePath)));
     if (!force && baseTonePath == qx(path)) return;
     const std::string lower = path.LowerCase().str();
     const bool wave = lower.ends_with(".wav");

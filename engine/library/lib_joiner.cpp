@@ -2,6 +2,7 @@
 
 #include "engine/import/conv_holder.h"
 #include "engine/host_interface/plugin_path.h"
+#include "engine/host_interface/shared_records.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/live_edit/audio_readers.h"
 #include "instruments/model/instr.h"
@@ -41,7 +42,7 @@ double Now() {
 }
 
 bool HasLibraryName(const vSampler& instance, const char* name) {
-    const vBankHeader& header = instance.bankHeader;
+    const vBankHeader header = BankHeaderOf(instance);
     int32_t length = 0;
     while (length < vBankHeader::kNameBytes && header.libraryName[length]) ++length;
     return std::strlen(name) == static_cast<size_t>(length) && std::memcmp(header.libraryName, name, length) == 0;
@@ -117,7 +118,7 @@ vSampler* vLibJoiner::FirstInstance() const {
 vSampler* vLibJoiner::FindById(double stamp) const {
     for (int32_t i = 0; i < instances.count; ++i) {
         vSampler* instance = instances.data[i];
-        if (instance && std::fabs(instance->bankHeader.instanceId - stamp) < kStampTolerance) return instance;
+        if (instance && std::fabs(BankHeaderOf(*instance).instanceId - stamp) < kStampTolerance) return instance;
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "instr_owner.h"
 #include "instr_profile.h"
 #include "list_take.h"
+#include "model_views.h"
 #include "instruments/live_edit/published_table.h"
 #include "instruments/samples/sample_reads.h"
 
@@ -37,6 +38,8 @@ vInstr::~vInstr() {
 }
 
 void vInstr::StopVoices() {
+    // The windows that show the instrument let go of it first, whether or not it played.
+    vModelViews::InstrumentChanging(this);
     if (owner && reach.Ever()) owner->StopInstrumentVoices(this);
 }
 

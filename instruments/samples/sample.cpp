@@ -4,6 +4,7 @@
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_owner.h"
 #include "instruments/model/list_take.h"
+#include "instruments/model/model_views.h"
 #include "instruments/live_edit/published_table.h"
 #include "instruments/live_edit/audio_readers.h"
 #include "sample_head.h"
@@ -58,6 +59,7 @@ vSample::vSample() {
 }
 
 vSample::~vSample() {
+    vModelViews::SampleGoing(this);
     DetachFromVoices();
     vSampleReads::Cancel(this);
     RemoveUndoFiles();

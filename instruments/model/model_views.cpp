@@ -1,0 +1,52 @@
+#include "model_views.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Views {
+    // Recursive: a view that lets go may itself free model objects and so give notices.
+    std::recursive_mutex lock;
+    std::vector<vModelView*> list;
+};
+
+Views& Registered() {
+    static Views views;
+    return views;
+}
+
+template <class Call>
+void Tell(Call call) {
+    Views& views = Registered();
+    const std::lock_guard<std::recursive_mutex> hold(views.lock);
+    // By index: a view may be added while the others are told.
+    for (size_t i = 0; i < views.list.size(); ++i) call(*views.list[i]);
+}
+
+}  // namespace
+
+namespace vModelViews {
+
+void Add(vModelView* view) {
+    Views& views = Registered();
+    const std::lock_guard<std::recursive_mutex> hold(views.lock);
+    if (view && std::find(views.list.begin(), views.list.end(), view) == views.list.end()) views.list.push_back(view);
+}
+
+void Remove(vModelView* view) {
+    Views& views = Registered();
+    const std::lock_guard<std::recursive_mutex> hold(views.lock);
+    views.list.erase(std::remove(views.list.begin(), views.list.end(), view), views.list.end());
+}
+
+void InstrumentChanging(const vInstr* instr) {
+    Tell([instr](vModelView& view) { view.InstrumentChanging(instr); });
+}
+
+void SampleGoing(const vSample* sample) {
+    Tell([sample](vModelView& view) { view.SampleGoing(sample); });
+}
+
+}  // namespace vModelViews

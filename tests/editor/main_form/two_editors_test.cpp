@@ -1,0 +1,122 @@
+// Two editors on one library: instance B plays from A's library, and what B's editor
+// deletes may be what A's editor shows. A's form must let go of it before it is freed
+// (run under AddressSanitizer, a kept pointer is a use after free).
+#include "controls/charts/chart_ext.h"
+#include "editor/curve_editor/curve_editor_form.h"
+#include "editor/form_fixture.h"
+#include "editor/zone_map/ws_pat.h"
+#include "platform/chart/chart.h"
+
+namespace {
+
+using editor_testing::FormTest;
+
+class TwoEditors : public FormTest {
+protected:
+    TwoEditors() {
+        vInstr* instr = Place(0, 0, "shared", 2);
+        instr->GetOrCreateProfile(1, "second");
+        for (int i = 0; i < 2; ++i) {
+            vSampleHeader& h = instr->GetSample(i)->header;
+            h.keyLow = static_cast<uint8_t>(60 * i);
+            h.keyHigh = static_cast<uint8_t>(60 * i + 59);
+        }
+        other.SetActiveLibrary(sampler.ownLibrary.get());
+        Open();
+        chart()->SetBounds(0, 0, 691, 400);
+        chart()->RecalcLayout();
+        chart()->BottomAxis()->SetMinMax(0, 128);
+        chart()->RecalcLayout();
+        second = new TfrmMain(nullptr);
+        second->Sampler = &other;
+        second->InitForHost();
+        // A shows wave 1 and profile 1 of the instrument, with its volume curve.
+        RowChanged(form->sgWList, 2);
+        RowChanged(form->sgPList, 2);
+    }
+    ~TwoEditors() override { delete second; }
+
+    TChartExt* chart() const { return form->chA; }
+    void SecondChooses(TVStringGrid* grid, int row) {
+        grid->SetRow(row);
+        unsigned char item = 0;
+        grid->OnMiscChanged(grid, item);
+    }
+    // A drags the middle of the zone over keys 0..59 three keys up.
+    void DragFirstZone() {
+        const int y = chart()->LeftAxis()->CalcPosValue(64);
+        const int x0 = chart()->BottomAxis()->CalcPosValue(30), x1 = chart()->BottomAxis()->CalcPosValue(33);
+        form->chAMouseDown(chart(), mbLeft, 0, x0, y);
+        form->chAMouseMove(chart(), 0, x1, y);
+        form->chAMouseUp(chart(), mbLeft, 0, x1, y);
+    }
+    // A's idle pass after the host changed its tempo.
+    void IdleAfterTempoChange() {
+        sampler.tempoChanged = true;
+        form->EditorIdle();
+    }
+
+    vSampler other;
+    TfrmMain* second = nullptr;
+};
+
+TEST_F(TwoEditors, AWaveTheOtherEditorDeletesLeavesTheZoneMapAndTheWavePanel) {
+    ASSERT_EQ(form->Pats.GetCount(), 2);
+    ASSERT_EQ(form->WaveEd->Sample, At(0, 0)->GetSample(1));
+    SecondChooses(second->sgWList, 1);
+    second->miDelWaveClick(nullptr);
+    DragFirstZone();
+    SecondChooses(second->sgWList, 2);
+    second->miDelWaveClick(nullptr);
+    EXPECT_EQ(form->WaveEd->Sample, nullptr);
+    IdleAfterTempoChange();
+    EXPECT_EQ(form->Pats.GetCount(), 0);
+    EXPECT_STREQ(form->lbWaveName->Caption().c_str(), "None");
+}
+
+TEST_F(TwoEditors, AProfileOrInstrumentTheOtherEditorDeletesLeavesTheCurveEditor) {
+    for (const bool wholeInstrument : {false, true}) {
+        SCOPED_TRACE(wholeInstrument ? "instrument" : "profile");
+        if (!At(0, 0)) Place(0, 0, "again", 2);
+        At(0, 0)->GetOrCreateProfile(1, "second");
+        form->RefreshInstrList();
+        RowChanged(form->sgPList, 2);
+        vParamCurve* shown = form->CurveEd->Curve;
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(At(0, 0)->OwnsCurve(shown));
+        if (wholeInstrument) {
+            second->sgIList->SetRow(1);
+            boxes.PushAnswer(IDYES);
+            second->miDelInstrClick(nullptr);
+        } else {
+            SecondChooses(second->sgPList, 2);
+            second->miDelProfClick(nullptr);
+        }
+        EXPECT_EQ(form->CurveEd->Curve, nullptr);
+        IdleAfterTempoChange();
+        DragFirstZone();
+    }
+}
+
+// The curve keeps the hook of the editor that showed it last, and that editor may close
+// first: the other editor's zone switches then call a hook that does nothing.
+TEST_F(TwoEditors, AClosedEditorsCurveHookIsNotCalled) {
+    SecondChooses(second->sgPList, 2);
+    RowChanged(form->sgPList, 2);
+    delete form;
+    form = nullptr;
+    second->cbNeedSustain->SetChecked(!second->cbNeedSustain->Checked());
+    EXPECT_NE(second->CurveEd->Curve, nullptr);
+}
+
+// A refresh that follows another instance's library switch shows the same instrument
+// with the wave and profile this editor's user chose.
+TEST_F(TwoEditors, ARefreshKeepsTheChosenWaveAndProfile) {
+    form->RefreshInstrList();
+    EXPECT_EQ(form->CurWave, 1);
+    EXPECT_EQ(form->CurProf, 1);
+    EXPECT_STREQ(form->lbWaveName->Caption().c_str(), "w1");
+    EXPECT_EQ(form->CurveEd->Curve, At(0, 0)->GetProfileCurve(form->CurCurveKind, 1));
+}
+
+}  // namespace
