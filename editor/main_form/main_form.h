@@ -328,9 +328,13 @@ public:
     void CheckCurveMenu();
     void RefreshOptionPages();
     static void SetCheckedQuiet(TCheckBox* box, bool checked);
-    // Sets a knob's track value from the model: clamped, and only on a difference through
-    // the knob's changing handler, then shown.
+    // Shows a model value on a knob (clamped to its range) and on its value label (as it is);
+    // the model is left as it is.
     void SetKnobFromModel(TKnob* knob, double value);
+    // Moves a knob as the user does: clamped, and on a difference through the knob's changing
+    // handler, which writes the model.
+    void MoveKnobTo(TKnob* knob, double value);
+    TLabel* KnobValueLabel(const TKnob* knob) const;
     void imgOpt1Click(TObject* Sender);
     void imgOpt2Click(TObject* Sender);
     // The instrument's default output pair: the label opens the menu of the sixteen pairs.
