@@ -213,6 +213,8 @@ public:
     void sbShowAllOct2Click(TObject* Sender);
     void sbMainOcts2Click(TObject* Sender);
     void bbKeybButtonPress(TObject* Sender);
+    // Shows or hides the keyboard panel without storing that in the settings.
+    void miExtLoaderClick(TObject* Sender);
     // The lists' wheel (one row per step) and the profile list's default (lists/).
     void sgWListMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
     void sgWListMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
@@ -236,6 +238,8 @@ public:
     void sbClearLoadingsClick(TObject* Sender);
     void Loaddiskbank1Click(TObject* Sender);
     void Opendiskbasedlibrary1Click(TObject* Sender);
+    // Reads the wave data not read yet of the current instrument and shows it again.
+    void miLoadDelayedInstrClick(TObject* Sender);
     void ConvertalldiskbasedinstrumentsMemorybased1Click(TObject* Sender);
     // The browser's entry under preview goes into the preview instrument.
     void PreviewLibItem(vObjGroup* group, vLibObjRec* entry);
