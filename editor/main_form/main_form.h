@@ -194,6 +194,8 @@ public:
     vWSPat* AddPat(vWSPat* pat, vSample* sample);
     void SelectPat(vWSPat* pat);
     void SetActivePat(vWSPat* pat) { ActivePat = pat; }
+    // Empties the curve editor when it shows a curve of the instrument, which goes next.
+    void ReleaseCurveOf(const vInstr* instr);
     void SelectWaveOfActivePat();
     void UpdatePatCursor(int x, int y);
     void SavePatStarts();

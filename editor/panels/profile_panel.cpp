@@ -134,6 +134,10 @@ void TfrmMain::RefreshProfileProps() {
     RefreshFilterCurveButtons();
 }
 
+void TfrmMain::ReleaseCurveOf(const vInstr* instr) {
+    if (CurveEd && CurveEd->Curve && instr && instr->OwnsCurve(CurveEd->Curve)) CurveEd->SetCurve("", nullptr, true);
+}
+
 void TfrmMain::ClearProfileProps() {
     for (TCheckBox* box : {cbNeedUserLoop, cbNeedSustain, cbTempoSync}) box->SetChecked(false);
     ShowCurveOn(false);
