@@ -80,6 +80,7 @@ bool vEditor::open(void* ptr) {
         if (ownerEffect_) ownerEffect_->sizeWindow(mainForm_->Width(), mainForm_->Height());
     }
     formHandle_ = mainForm_->Handle();
+    if (!accepting_.load()) formThread_ = std::this_thread::get_id();
     requests_ = 0;
     accepting_ = true;
     return true;
@@ -117,6 +118,16 @@ void vEditor::ChunkRestored() { Request(kChunkRestored); }
 void vEditor::LibraryChanged() { Request(kLibraryChanged); }
 void vEditor::ConfigChanged() { Request(kConfigChanged); }
 
+void vEditor::InstrumentGoing(const vInstr* instr) {
+    if (OnFormThread()) mainForm_->ReleaseCurveOf(instr);
+    else Request(kCurvesChecked);
+}
+
+void vEditor::LibraryReloading() {
+    if (OnFormThread()) mainForm_->SetActivePat(nullptr);
+    else Request(kActivePatCleared);
+}
+
 void vEditor::InstrumentChosen(int32_t row, int32_t bank) {
     chosenRow_ = row;
     chosenBank_ = bank;
@@ -127,6 +138,8 @@ void vEditor::ServeEngineRequests() {
     const uint32_t requests = requests_.exchange(0);
     if (!requests) return;
     TfrmMain& form = *mainForm_;
+    if (requests & kActivePatCleared) form.SetActivePat(nullptr);
+    if (requests & kCurvesChecked) form.RefreshProfileAndFilter();
     if (requests & kChunkRestored) {
         form.cbBankSelChange(&form);
         vInstr* instr = form.GetCurrentInstr();

@@ -7,10 +7,12 @@
 // from the host's user-interface thread, which owns the form, its controls and the X
 // connection (platform/THREADS.md). The engine's calls into the window (vEditorLink) may
 // come from any other thread: each only records the request, and the next idle call serves
-// it on the user-interface thread; while no form exists they are dropped.
+// it on the user-interface thread; while no form exists they are dropped. The calls that let
+// go of what is about to be freed act at once when they come from the user-interface thread.
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "engine/host_interface/editor_link.h"
 #include "platform/vst/aeffeditor.h"
@@ -51,6 +53,10 @@ public:
     void LibraryChanged() override;
     void InstrumentChosen(int32_t row, int32_t bank) override;
     void ConfigChanged() override;
+    // At once on the thread that opened the form; from another thread at the next idle call
+    // (the form then lets go of whatever no longer belongs to the instrument it shows).
+    void InstrumentGoing(const vInstr* instr) override;
+    void LibraryReloading() override;
 
     // The main form while the editor is open, else null.
     TfrmMain* Form() const { return mainForm_.get(); }
@@ -59,8 +65,17 @@ public:
     HWND FormHandle() const { return formHandle_; }
 
 private:
-    enum : uint32_t { kChunkRestored = 1, kLibraryChanged = 2, kInstrumentChosen = 4, kConfigChanged = 8 };
+    enum : uint32_t {
+        kChunkRestored = 1,
+        kLibraryChanged = 2,
+        kInstrumentChosen = 4,
+        kConfigChanged = 8,
+        kCurvesChecked = 16,
+        kActivePatCleared = 32
+    };
     void Request(uint32_t request);
+    // Whether the caller is the thread that opened the form, which then exists.
+    bool OnFormThread() const { return accepting_.load() && std::this_thread::get_id() == formThread_; }
     void ServeEngineRequests();
     // The new form's filling for the host: the lists, the configuration and the browser.
     void FillNewForm();
@@ -75,4 +90,5 @@ private:
     std::atomic<uint32_t> requests_{0};
     std::atomic<int32_t> chosenRow_{0};
     std::atomic<int32_t> chosenBank_{0};
+    std::thread::id formThread_;  // written before accepting_ is first raised
 };

@@ -1,7 +1,9 @@
 // The editor form: its chart, tools and menu, the two modes, binding, view and cursors.
 #include "curve_editor_form.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "controls/charts/chart_ext.h"
 #include "controls/charts/fast_series.h"
@@ -482,15 +484,17 @@ void TfrmCurveEd::BindCurveLists(bool bind) {
 }
 
 void TfrmCurveEd::SetValueRange(double minimum, double maximum) {
+    // Callers hand the ends in either order (a curve keeps its maximum first).
+    if (minimum > maximum) std::swap(minimum, maximum);
     valueMin = minimum;
     valueMax = maximum;
     ctMax1->Value = maximum;
     ctMin1->Value = minimum;
     ctZerro1->Value = ctZerro2->Value = (minimum + maximum) / 2;
     for (TChartAxis* axis : {Axis1, Axis2})
-        if (axis) axis->SetMinMax(std::min(minimum, maximum), std::max(minimum, maximum));
-    chCurves->MovePointMin = std::min(minimum, maximum);
-    chCurves->MovePointMax = std::max(minimum, maximum);
+        if (axis) axis->SetMinMax(minimum, maximum);
+    chCurves->MovePointMin = minimum;
+    chCurves->MovePointMax = maximum;
 }
 
 void TfrmCurveEd::ResetView() {
@@ -503,7 +507,7 @@ void TfrmCurveEd::ResetView() {
     if (!(maximum >= 0.1)) maximum = 0.1;
     chCurves->BottomAxis()->SetMinMax(0, maximum);
     for (TChartAxis* axis : {Axis1, Axis2})
-        if (axis) axis->SetMinMax(std::min(valueMin, valueMax), std::max(valueMin, valueMax));
+        if (axis) axis->SetMinMax(valueMin, valueMax);
     chCurves->Invalidate();
 }
 

@@ -1,16 +1,14 @@
 // Point editing of the shown curve: the drag point tool's add, drag and delete, and
 // freehand drawing through the chart's point-moving gesture. The series' lists are the
 // curve's own arrays; the curve publishes them once the press ends.
+#include <algorithm>
+
 #include "controls/charts/chart_ext.h"
 #include "controls/charts/fast_series.h"
 #include "curve_editor_form.h"
 #include "instruments/curves/param_curve.h"
 
-double TfrmCurveEd::ClampValue(double v) const {
-    if (v < valueMin) v = valueMin;
-    if (v > valueMax) v = valueMax;
-    return v;
-}
+double TfrmCurveEd::ClampValue(double v) const { return std::clamp(v, valueMin, valueMax); }
 
 void TfrmCurveEd::ctDragPointDragPointToolDoAddEvent(TDragPointTool*, double& newXValue, bool& allowAdd,
                                                      TChartSeries* Series, double& newYValue) {

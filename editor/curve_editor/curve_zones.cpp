@@ -2,6 +2,7 @@
 // deleting zones, and the zone commands of the chart's menu.
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "controls/charts/chart_ext.h"
@@ -12,6 +13,7 @@
 #include "instruments/curves/param_curve_names.h"
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_reads.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ void TfrmCurveEd::RebuildZones() {
 }
 
 void TfrmCurveEd::RefreshZones() {
+    // A sample's zones bound by its length, which the reader may be installing meanwhile.
+    const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
     for (int i = 0; i < Zones.GetCount(); ++i) {
         vOneZ* z = Zones[i];
         z->RefreshCaption();

@@ -1,6 +1,7 @@
 #include "one_zone.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "controls/charts/chart_ext.h"
 #include "controls/charts/fast_series.h"
@@ -10,6 +11,7 @@
 #include "instruments/curves/param_curve_names.h"
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_reads.h"
 #include "platform/vcl/graphics/image.h"
 
 namespace {
@@ -117,6 +119,7 @@ void vOneZ::SetStart(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
+        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
         if (vWaveZone* zone = GetWaveZone())
             zone->SetRange(Frame(Rate(), x), ReadWhole(zone->record.loopStart), ReadWhole(zone->record.end));
     } else if (vCZone* zone = GetCurveZone()) {
@@ -141,6 +144,7 @@ void vOneZ::SetEnd(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
+        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
         if (vWaveZone* zone = GetWaveZone())
             zone->SetRange(ReadWhole(zone->record.start), ReadWhole(zone->record.loopStart), Frame(Rate(), x));
     } else if (vCZone* zone = GetCurveZone()) {
@@ -160,9 +164,11 @@ void vOneZ::SetLoop(bool write, double x) {
         loopLine->tool->Value = x * Scale();
     }
     if (!write) return;
-    if (editor->waveMode)
+    if (editor->waveMode) {
+        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
         if (vWaveZone* zone = GetWaveZone())
             zone->SetRange(ReadWhole(zone->record.start), Frame(Rate(), x), ReadWhole(zone->record.end));
+    }
     if (editor->Core) editor->Core->SetModified(1);
 }
 

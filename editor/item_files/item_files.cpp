@@ -23,6 +23,8 @@
 namespace {
 
 constexpr char kNoRenderedText[] = "Use Pattern Popup Menu Selection->Render sample to Brovanta";
+// At most this many frames of a wave become an instrument (64 MB of floats a channel).
+constexpr int32_t kInstrFileFrameLimit = 16777216;
 
 bool Exists(const AnsiString& path) { return FileExistsW(WideString(path)); }
 
@@ -64,12 +66,12 @@ int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
         loaded = LoadLibraryItem(reference.file, reference.bank, fresh.get(), reference.index);
     } else if (extension == ".wav") {
         if (!CheckWaveFile(path)) return 0;
-        loaded = fresh->ImportFile(path, 0);
+        loaded = fresh->ImportFile(path, kInstrFileFrameLimit);
     } else if (extension == ".qdi") {
         dFile file;
         loaded = file.Assign(path) == 0 && fresh->LoadFromFile(file) == 1;
     } else {
-        loaded = fresh->ImportFile(path, 0);
+        loaded = fresh->ImportFile(path, kInstrFileFrameLimit);
     }
     if (!loaded) return 0;
 

@@ -87,6 +87,8 @@ void TfrmMain::sbMainOcts2Click(TObject*) {
     Keyb->PushToLinked = true;
 }
 
+void TfrmMain::miExtLoaderClick(TObject*) { pnlB->SetVisible(!pnlB->Visible()); }
+
 void TfrmMain::bbKeybButtonPress(TObject*) {
     pnlB->SetVisible(!pnlB->Visible());
     if (!Sampler) return;

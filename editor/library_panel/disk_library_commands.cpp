@@ -1,5 +1,6 @@
 // The library panel's disk commands: clearing the instruments, loading a bank or module file,
-// opening (or creating) a folder library, and turning a disk library into one kept in memory.
+// opening (or creating) a folder library, turning a disk library into one kept in memory, and
+// reading the wave data the current instrument has not read yet.
 #include <cstring>
 
 #include "editor/main_form/main_core.h"
@@ -7,6 +8,7 @@
 #include "editor/settings/path_field.h"
 #include "engine/host_interface/plugin_path.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr.h"
 #include "platform/vcl/forms/dialogs_folder.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/win/windows/windows_model.h"
@@ -121,4 +123,12 @@ void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
     std::memset(Sampler->pathBlock.path, 0, sizeof Sampler->pathBlock.path);
     cbBankSelChange(this);
     Sampler->editorRefresh = true;
+}
+
+void TfrmMain::miLoadDelayedInstrClick(TObject*) {
+    vInstr* instr = GetCurrentInstr();
+    if (!instr || !Sampler) return;
+    for (int i = 0; i < instr->samples.GetCount(); ++i)
+        Sampler->FolderHome(*instr).LoadDelayedSample(*instr, *instr->samples[i]);
+    ShowInstrument(CurInstr, true);
 }

@@ -51,7 +51,9 @@ void TfrmMain::ObjLibKeyCommand(TfrmObjLib* Sender, vObjGroup* group, vLibObjRec
     const ChartHold hold(CurveEd, WaveEd);
     const AnsiString path = group ? group->ResolvePath(entry->Path) : entry->Path;
     const bool profileEntry = LowerExtension(path) == ".qdip";
-    vInstr* instr = GetCurrentInstr();
+    // The wave and profile lists show this instrument: plus and minus change it and no other,
+    // even when the bank selector has moved on without loading.
+    vInstr* instr = GetShownInstr();
     vLibJoiner* hub = GetLibJoiner();
     unsigned char item = 0;
 

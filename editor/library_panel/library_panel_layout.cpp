@@ -73,4 +73,7 @@ void TfrmMain::BuildLibraryPanel() {
         ObjLibKeyCommand(s, group, entry, shift, key, down);
     };
     ObjLib->OnOpenBank = [this](TfrmObjLib* s, AnsiString& text) { ObjLibOpenBank(s, text); };
+    // The browser hides its add/replace commands until someone handles them: this form does.
+    for (TMenuItem* item : {ObjLib->miAddAsInstrument, ObjLib->miAddAsAample, ObjLib->miReplaceCurrentSample})
+        item->Visible = true;
 }

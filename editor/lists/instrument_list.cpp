@@ -187,6 +187,18 @@ void TfrmMain::sgIListKeyDown(TObject*, WORD& Key, TShiftState Shift) {
             if (mods == ssCtrl) {
                 miDelInstrClick(nullptr);
                 Key = 0;
+            } else if (mods == ssShift) {
+                miCutIClick(nullptr);
+                Key = 0;
+            }
+            break;
+        case VK_INSERT:
+            if (mods == ssCtrl) {
+                miCopyIClick(nullptr);
+                Key = 0;
+            } else if (mods == ssShift) {
+                miPasteIClick(nullptr);
+                Key = 0;
             }
             break;
         default: break;

@@ -203,6 +203,8 @@ public:
     vWSPat* AddPat(vWSPat* pat, vSample* sample);
     void SelectPat(vWSPat* pat);
     void SetActivePat(vWSPat* pat) { ActivePat = pat; }
+    // Empties the curve editor when it shows a curve of the instrument, which goes next.
+    void ReleaseCurveOf(const vInstr* instr);
     void SelectWaveOfActivePat();
     void UpdatePatCursor(int x, int y);
     void SavePatStarts();
@@ -222,6 +224,8 @@ public:
     void sbShowAllOct2Click(TObject* Sender);
     void sbMainOcts2Click(TObject* Sender);
     void bbKeybButtonPress(TObject* Sender);
+    // Shows or hides the keyboard panel without storing that in the settings.
+    void miExtLoaderClick(TObject* Sender);
     // The lists' wheel (one row per step) and the profile list's default (lists/).
     void sgWListMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
     void sgWListMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
@@ -245,6 +249,8 @@ public:
     void sbClearLoadingsClick(TObject* Sender);
     void Loaddiskbank1Click(TObject* Sender);
     void Opendiskbasedlibrary1Click(TObject* Sender);
+    // Reads the wave data not read yet of the current instrument and shows it again.
+    void miLoadDelayedInstrClick(TObject* Sender);
     void ConvertalldiskbasedinstrumentsMemorybased1Click(TObject* Sender);
     // The browser's entry under preview goes into the preview instrument.
     void PreviewLibItem(vObjGroup* group, vLibObjRec* entry);
@@ -337,9 +343,13 @@ public:
     void CheckCurveMenu();
     void RefreshOptionPages();
     static void SetCheckedQuiet(TCheckBox* box, bool checked);
-    // Sets a knob's track value from the model: clamped, and only on a difference through
-    // the knob's changing handler, then shown.
+    // Shows a model value on a knob (clamped to its range) and on its value label (as it is);
+    // the model is left as it is.
     void SetKnobFromModel(TKnob* knob, double value);
+    // Moves a knob as the user does: clamped, and on a difference through the knob's changing
+    // handler, which writes the model.
+    void MoveKnobTo(TKnob* knob, double value);
+    TLabel* KnobValueLabel(const TKnob* knob) const;
     void imgOpt1Click(TObject* Sender);
     void imgOpt2Click(TObject* Sender);
     // The instrument's default output pair: the label opens the menu of the sixteen pairs.

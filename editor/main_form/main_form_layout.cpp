@@ -145,9 +145,11 @@ void TfrmMain::BuildLayout() {
     pnlWv = MakePanel(this, pnlBHold, "pnlWv", alClient);
     imgMainImg = Make<TImager>(this, pnlWv, "imgMainImg", alBottom);
     imgMainImg->SetHeight(32);
+    // The strip's left end and right end; the wave tools and the curve bar lie between.
     lbDebugInfo = MakeLabel(this, imgMainImg, "lbDebugInfo", "0/0", 8, 8);
+    lbDebugInfo->SetWidth(52);
     lbDebugInfo->Hint = "Polyphony";
-    lbGoHome = MakeLabel(this, imgMainImg, "lbGoHome", "brovanta.example.org", 380, 8);
+    lbGoHome = MakeLabel(this, imgMainImg, "lbGoHome", "brovanta.example.org", 510, 8);
     lbGoHome->Hint = "Double click to visit Brovanta home site";
     lbGoHome->OnDblClick = [this](TObject* s) { lbGoHomeDblClick(s); };
 

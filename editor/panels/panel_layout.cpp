@@ -106,15 +106,16 @@ void GiveSliderPictures(TComponent* owner, TKnob* knob) {
 }  // namespace
 
 void TfrmMain::BuildPropertyPanels() {
-    // The curve bar.
-    lbCurveName = Label(this, imgMainImg, "lbCurveName", "Volume", 60, 8, 60);
-    sbSelectCurve = Button(this, imgMainImg, "sbSelectCurve", "v", 122, 6);
+    // The curve bar, on the strip right of the polyphony label and the wave tools (which
+    // end at 207).
+    lbCurveName = Label(this, imgMainImg, "lbCurveName", "Volume", 214, 8, 60);
+    sbSelectCurve = Button(this, imgMainImg, "sbSelectCurve", "v", 276, 6);
     sbSelectCurve->OnClick = [this](TObject* s) { sbSelectCurve2Click(s); };
-    lbFilterType = Label(this, imgMainImg, "lbFilterType", "2Pole", 150, 8, 60);
-    sbFilterType = Button(this, imgMainImg, "sbFilterType", "v", 212, 6);
+    lbFilterType = Label(this, imgMainImg, "lbFilterType", "2Pole", 302, 8, 60);
+    sbFilterType = Button(this, imgMainImg, "sbFilterType", "v", 364, 6);
     sbFilterType->OnClick = [this](TObject* s) { sbFilterTypeClick(s); };
-    sbCutoffCurve = Button(this, imgMainImg, "sbCutoffCurve", "C", 240, 6);
-    sbResCurve = Button(this, imgMainImg, "sbResCurve", "R", 262, 6);
+    sbCutoffCurve = Button(this, imgMainImg, "sbCutoffCurve", "C", 390, 6);
+    sbResCurve = Button(this, imgMainImg, "sbResCurve", "R", 412, 6);
     for (TSpeedButton* button : {sbCutoffCurve, sbResCurve}) {
         button->SetGroupIndex(7);
         button->OnClick = [this](TObject* s) { sbResCurve2Click(s); };
@@ -127,11 +128,11 @@ void TfrmMain::BuildPropertyPanels() {
     imgCurveAct = Picture(clGreen, true);
     imgCurveOff = Picture(clGray, false);
     bbCurveActive->SetParent(imgMainImg);
-    bbCurveActive->SetBounds(290, 6, 20, 20);
+    bbCurveActive->SetBounds(440, 6, 20, 20);
     bbCurveActive->Hint = "Curve on(off)";
     bbCurveActive->OnClick = [this](TObject* s) { bbCurveActiveClick(s); };
-    lbOpt1 = Label(this, imgMainImg, "lbOpt1", "1", 320, 8, 12);
-    lbOpt2 = Label(this, imgMainImg, "lbOpt2", "2", 336, 8, 12);
+    lbOpt1 = Label(this, imgMainImg, "lbOpt1", "1", 470, 8, 12);
+    lbOpt2 = Label(this, imgMainImg, "lbOpt2", "2", 486, 8, 12);
     lbOpt1->Font()->Style << fsBold;
     lbOpt1->OnClick = [this](TObject* s) { imgOpt1Click(s); };
     lbOpt2->OnClick = [this](TObject* s) { imgOpt2Click(s); };

@@ -109,7 +109,7 @@ void TfrmMain::TrackValMenuClick(TObject* Sender) {
     const double v = CaptionValue(item->Caption);
     TComponent* on = popmOnTrackVal->PopupComponent;
     if (on == knbInstrFreqShift || on == knbWaveFreqShift || on == knbFreqShiftScale) {
-        SetKnobFromModel(static_cast<TKnob*>(on), v);
+        MoveKnobTo(static_cast<TKnob*>(on), v);
     } else if (on == chA) {
         if (vInstr* instr = GetShownInstr()) {
             instr->ShiftBaseNotes(static_cast<int32_t>(std::trunc(v)));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "controls/charts/chart_ext.h"
 #include "controls/forms/update_lock.h"
@@ -45,7 +46,30 @@ void TfrmMain::SetCheckedQuiet(TCheckBox* box, bool checked) {
     box->OnClick = std::move(handler);
 }
 
+TLabel* TfrmMain::KnobValueLabel(const TKnob* knob) const {
+    const std::pair<const TKnob*, TLabel*> labels[] = {
+        {knbNoteFade, lbNoteFade},           {knbGlideSpeed, lbGlideSpeed}, {knbFreqShiftScale, lbFSScale},
+        {knbInstrFreqShift, lbInstrFreqShift}, {knbWaveFreqShift, lbWaveFreqShift}, {knbWaveDefVol, lbWaveDefVol},
+        {knbWaveVol, lbWaveVol},             {knbQuality, lbQuality}};
+    for (const auto& [k, label] : labels)
+        if (k == knob) return label;
+    return nullptr;
+}
+
 void TfrmMain::SetKnobFromModel(TKnob* knob, double value) {
+    TKnobParamValueHolder* track = knob->TrackVal();
+    if (track->StateType() == knobDisabled) return;
+    // A value beyond the knob's range puts the knob at its end and stays in the model as it
+    // is; the label tells the value the model holds.
+    track->UpdateValue(std::clamp(value, track->GetMin(), track->GetMax()));
+    if (TLabel* label = KnobValueLabel(knob)) {
+        AnsiString text;
+        DescribeKnobValue(knob, text, value);
+        label->SetCaption(text);
+    }
+}
+
+void TfrmMain::MoveKnobTo(TKnob* knob, double value) {
     TKnobParamValueHolder* track = knob->TrackVal();
     if (track->StateType() == knobDisabled) return;
     value = std::clamp(value, track->GetMin(), track->GetMax());
@@ -110,6 +134,10 @@ void TfrmMain::RefreshProfileProps() {
     }
     if (view && --view->PaintLock == 0) view->Repaint();
     RefreshFilterCurveButtons();
+}
+
+void TfrmMain::ReleaseCurveOf(const vInstr* instr) {
+    if (CurveEd && CurveEd->Curve && instr && instr->OwnsCurve(CurveEd->Curve)) CurveEd->SetCurve("", nullptr, true);
 }
 
 void TfrmMain::ClearProfileProps() {

@@ -69,9 +69,9 @@ void TfrmMain::RefreshWaveProps() {
         sbDoCalcFFTClick(Fft);
     } else {
         lbWaveName->SetCaption("None");
+        for (TKnob* knob : {knbWaveFreqShift, knbWaveDefVol, knbWaveVol}) SetKnobFromModel(knob, 0);
         for (TLabel* label : {lbWaveOrFreq, lbSamCount, lbChanCount, lbWaveFreqShift, lbWaveDefVol, lbWaveVol})
             label->SetCaption("-");
-        for (TKnob* knob : {knbWaveFreqShift, knbWaveDefVol, knbWaveVol}) SetKnobFromModel(knob, 0);
         lbUsedCount->SetCaption("0");
         if (WaveEd) WaveEd->SetWave("", nullptr);
         UpdateUndoCaption(false);

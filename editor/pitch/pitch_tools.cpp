@@ -136,7 +136,7 @@ void ShiftWave(TfrmMain& form, int semitones) {
 }
 
 void ShiftInstrument(TfrmMain& form, int semitones) {
-    vInstr* instr = form.GetCurrentInstr();
+    vInstr* instr = form.GetShownInstr();
     if (!instr) return;
     const double shift = static_cast<double>(instr->header.freqShift) + semitones;
     WriteWhole(instr->header.freqShift, static_cast<float>(shift));

@@ -7,6 +7,8 @@
 // window, so no call touches a control from the thread that made it.
 #include <cstdint>
 
+class vInstr;
+
 class vEditorLink {
 public:
     // A program or bank chunk was restored: the window shows the list again and loads
@@ -19,6 +21,13 @@ public:
     virtual void InstrumentChosen(int32_t row, int32_t bank) = 0;
     // The hardware settings changed: the window shows them again.
     virtual void ConfigChanged() = 0;
+    // The instrument's voices end because it is emptied or freed next: the window lets go of
+    // a curve of it that its curve editor shows. Called on the user-interface thread, this is
+    // done before the call returns.
+    virtual void InstrumentGoing(const vInstr* instr) = 0;
+    // The library is loaded again from the start-up path: the window lets go of its active
+    // zone rectangle. Done before the call returns on the user-interface thread.
+    virtual void LibraryReloading() = 0;
 
 protected:
     ~vEditorLink() = default;

@@ -170,6 +170,7 @@ vSampler::~vSampler() {
     baseToneInstr.reset();
 
     setEditor(nullptr);  // 5
+    editorLink = nullptr;
     delete editor;
     editor = nullptr;
 

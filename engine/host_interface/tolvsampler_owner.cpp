@@ -1,6 +1,7 @@
 // Ending voices for other threads. The model's owner operations and StopAllVoices post
 // what must no longer be reached (audio_readers.h); the audio thread ends the voices
 // concerned at the start of its next call, before anything else touches them.
+#include "editor_link.h"
 #include "engine/library/lib_joiner.h"
 #include "tolvsampler.h"
 #include "instruments/live_edit/audio_readers.h"
@@ -17,7 +18,10 @@ bool CursorHolds(const vCurveInst& cursor, const void* target) {
 
 void vSampler::StopAllVoices() { vAudioReaders::EndVoicesReaching(this); }
 
-void vSampler::StopInstrumentVoices(vInstr* instr) { vAudioReaders::EndVoicesReaching(instr); }
+void vSampler::StopInstrumentVoices(vInstr* instr) {
+    vAudioReaders::EndVoicesReaching(instr);
+    if (editorLink) editorLink->InstrumentGoing(instr);
+}
 
 void vSampler::DetachSampleVoices(vSample* sample) { vAudioReaders::EndVoicesReaching(sample); }
 

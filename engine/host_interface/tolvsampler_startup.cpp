@@ -1,6 +1,7 @@
 // The start-up path: the library path of the bank's path block, loaded after a bank chunk
 // has been read and on the host's command 7. It names a library folder or a file to
 // import; a path beginning with one "\" lies in the plug-in's folder.
+#include "editor_link.h"
 #include "plugin_path.h"
 #include "tolvsampler.h"
 #include "platform/text/paths.h"
@@ -21,6 +22,7 @@ bool IsFolder(const AnsiString& path) {
 }  // namespace
 
 void vSampler::LoadStartupPath() {
+    if (editorLink) editorLink->LibraryReloading();
     if (pathBlock.path[0] == '\0') return;
     const AnsiString stored(pathBlock.path, static_cast<int>(strnlen(pathBlock.path, sizeof pathBlock.path)));
     const AnsiString path = ExpandPluginPath(stored);

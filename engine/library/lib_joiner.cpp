@@ -157,9 +157,11 @@ void vLibJoiner::Broadcast(vSampler* skip, UINT message, LPARAM lParam) {
             instance->OnRegisteredMessage(message, lParam);
 }
 
-void vLibJoiner::ReleaseInstr(vInstr* instr, vSampler* /*caller*/, bool clear) {
+void vLibJoiner::ReleaseInstr(vInstr* instr, vSampler* caller, bool clear) {
     if (!instr) return;
-    vAudioReaders::EndVoicesReaching(instr);
+    // An instrument about to be emptied is let go by the caller's editor too.
+    if (clear && caller) caller->StopInstrumentVoices(instr);
+    else vAudioReaders::EndVoicesReaching(instr);
     if (!clear) return;
     while (instr->samples.GetCount() > 0) instr->DeleteSample(instr->samples[0]->header.index);
     for (int32_t i = 1; i < vInstr::kProfileSlots; ++i)

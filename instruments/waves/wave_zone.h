@@ -14,7 +14,8 @@ public:
 
     // Orders start and end; a start before the sample or at or beyond its stored length
     // becomes 0 (the end is not clamped); a loop start outside start..end becomes their
-    // middle.
+    // middle. Of a sample whose data is not read yet the stored length is its head's; with
+    // no head it is not known and bounds no start.
     void SetRange(int32_t start, int32_t loopStart, int32_t end) override;
     void ApplyRange() override;
 

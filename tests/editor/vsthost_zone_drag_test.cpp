@@ -18,6 +18,8 @@
 #include "controls/knobs/knob.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/form_fixture.h"
+#include "instruments/curves/param_curve.h"
+#include "platform/vcl/graphics/graphics.h"
 #include "platform/chart/chart.h"
 #include "x11_window_drags.h"
 
@@ -202,6 +204,74 @@ TEST_F(X11VsthostEditorZones, DraggedGlobalVolumeReachesTheSavedSampleAndTheRend
     EXPECT_GT(full, 0.01);
     EXPECT_LT(now, 0.6 * full) << "the render is quieter";
     EXPECT_NEAR(now, Level(reloadedWave), 0.02 * full) << "as loud as the saved bank";
+}
+
+// The curve chooser under the wave view clicked, "Panning" chosen from its menu, then a
+// Ctrl+click on the curve editor at value 0.75. The host saves the bank after the editor
+// closes: the panning curve has the new point where it was put, the volume curve is as it was.
+TEST_F(X11VsthostEditorZones, TheCurveChooserPicksACurveAndACtrlClickAddsItsPointWherePut) {
+    if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    PlaceStereoWave();
+    Open();
+    form->ShowInstrument(0, true);
+    TChartExt* chart = form->CurveEd->chCurves;
+    chart->RecalcLayout();
+    const TPoint origin = form->ClientToScreen({0, 0});
+    const auto inWindow = [&](TControl* control, int x, int y) {
+        const TPoint at = control->ClientToScreen({x, y});
+        return TPoint{at.X - origin.X, at.Y - origin.Y};
+    };
+    TSpeedButton* chooser = form->sbSelectCurve;
+    const TPoint button = inWindow(chooser, chooser->Width() / 2, chooser->Height() / 2);
+    // The menu opens at the pointer: its frame, then "Volume", then "Panning".
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    const int itemHeight = scratch.Canvas()->TextHeight("Wg") + 6;
+    const TPoint panning{button.X + 30, button.Y + 3 + itemHeight + itemHeight / 2};
+    // The middle of the plot across, value 0.75 up.
+    const TRect plot = chart->ChartRect();
+    const TPoint point = inWindow(chart, (plot.Left + plot.Right) / 2, form->CurveEd->Axis1->CalcPosValue(0.75));
+    const std::string bank = files.file("bank.fxb"), saved = files.file("saved.fxb");
+    WriteBank(bank);
+
+    const std::string png = std::string(BROVANTA_BUILD_DIR) + "/editor-curve-chooser.png";
+    std::remove(png.c_str());
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--quiet", "--load-chunk", bank.c_str(),
+              "--chunk", "bank", "--screenshot", png.c_str(), "--after", "8000", "--save-chunk", saved.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    x11_drags::Drag ctrlClick{point.X, point.Y, point.X, point.Y};
+    ctrlClick.control = true;
+    const std::vector<x11_drags::Drag> drags = {
+        {button.X, button.Y, button.X, button.Y}, {panning.X, panning.Y, panning.X, panning.Y}, ctrlClick};
+    const x11_drags::Outcome outcome = x11_drags::DragInWindow("vsthost: Brovanta", drags, 2500);
+    int status = 0;
+    waitpid(host, &status, 0);
+    if (outcome == x11_drags::Outcome::NoDisplay && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest or the host's window did not appear";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::ifstream in(saved, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
+    vSampler reloaded;
+    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
+    ASSERT_NE(instr, nullptr);
+    ASSERT_NE(instr->GetProfile(0), nullptr);
+    const vParamCurve& volume = *instr->GetProfile(0)->GetCurve(1);
+    const vParamCurve& pan = *instr->GetProfile(0)->GetCurve(2);
+    EXPECT_EQ(volume.X.count, 2) << "the volume curve was not the one shown";
+    ASSERT_EQ(pan.X.count, 3) << "no point reached the panning curve at " << point.X << "," << point.Y;
+    EXPECT_GT(pan.X.data[1], 0.0f);
+    EXPECT_LT(pan.X.data[1], 2.0f);
+    EXPECT_NEAR(pan.Y.data[1], 0.75, 0.03) << "the point went to " << pan.Y.data[1];
 }
 
 }  // namespace

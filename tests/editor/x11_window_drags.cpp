@@ -50,9 +50,15 @@ Outcome DragInWindow(const std::string& title, const std::vector<Drag>& drags, i
             std::this_thread::sleep_for(300ms);
         }
         move(d.x0, d.y0);
+        const KeyCode control = XKeysymToKeycode(display, XStringToKeysym("Control_L"));
+        if (d.control) XTestFakeKeyEvent(display, control, True, CurrentTime);
         button(true);
         for (int k = 1; k <= 4; ++k) move(d.x0 + (d.x1 - d.x0) * k / 4, d.y0 + (d.y1 - d.y0) * k / 4);
         button(false);
+        if (d.control) {
+            XTestFakeKeyEvent(display, control, False, CurrentTime);
+            XFlush(display);
+        }
     }
     XCloseDisplay(display);
     return Outcome::Done;

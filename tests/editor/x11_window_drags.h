@@ -10,6 +10,8 @@ struct Drag {
     int x0, y0, x1, y1;  // in the window's coordinates
     // A double click at (clickX, clickY) before the drag when clickX is not negative.
     int clickX = -1, clickY = -1;
+    // The Control key held from before the press until after the release.
+    bool control = false;
 };
 
 enum class Outcome { NoDisplay, NoXTest, NoWindow, Done };

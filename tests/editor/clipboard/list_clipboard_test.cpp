@@ -90,6 +90,40 @@ TEST_F(ListClipboard, CutInstrumentsLeaveTheirRowsAndAPasteAtTheLastProgramDrops
     EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 2);
 }
 
+// The instrument list's own keys: Ctrl+Ins copies, Shift+Ins pastes, Shift+Del cuts; the key
+// is consumed. Other modifiers leave the instruments alone.
+TEST_F(ListClipboard, InstrumentListKeysCopyPasteAndCut) {
+    auto key = [&](WORD code, TShiftState shift) {
+        WORD k = code;
+        form->sgIList->OnKeyDown(form->sgIList, k, shift);
+        return k;
+    };
+    Select(form->sgIList, 1, 1);
+    EXPECT_EQ(key(VK_INSERT, ssCtrl), 0);
+    Select(form->sgIList, 6, 6);
+    EXPECT_EQ(key(VK_INSERT, ssShift), 0);
+    ASSERT_NE(At(0, 5), nullptr);
+    EXPECT_EQ(std::string(At(0, 5)->GetName().c_str()), "Piano");
+    EXPECT_EQ(At(0, 5)->samples.GetCount(), 4);
+    EXPECT_NE(At(0, 5), piano);
+
+    Select(form->sgIList, 3, 3);
+    EXPECT_EQ(key(VK_DELETE, ssShift), 0);
+    EXPECT_EQ(At(0, 2), nullptr) << "Organ was cut";
+    Select(form->sgIList, 9, 9);
+    key(VK_INSERT, ssShift);
+    ASSERT_NE(At(0, 8), nullptr);
+    EXPECT_EQ(std::string(At(0, 8)->GetName().c_str()), "Organ");
+
+    const int count = sampler.ownLibrary->GetInstrCount();
+    Select(form->sgIList, 1, 1);
+    EXPECT_NE(key(VK_INSERT, ssCtrl | ssShift), 0);
+    EXPECT_NE(key(VK_DELETE, ssAlt | ssShift), 0);
+    EXPECT_NE(key(VK_INSERT, 0), 0);
+    EXPECT_EQ(At(0, 0), piano);
+    EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), count);
+}
+
 TEST_F(ListClipboard, WaveCutEmptiesItsSlotsAndPastesStopAtTheTableOrTheLastSlot) {
     // Ctrl+Ins copies rows past the table's end only up to it.
     Select(form->sgWList, 3, 10);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include "editor/form_fixture.h"
 #include "editor/item_files/library_reference.h"
@@ -137,6 +138,29 @@ TEST_F(ItemFiles, ShiftingDownStopsAtTheLastRow) {
     form->sgIList->SetRow(121);
     ASSERT_EQ(form->LoadFileAsInstr(files.file("tone.wav").c_str()), 1);
     EXPECT_EQ(form->sgIList->Row(), 128);
+}
+
+// A wave longer than 16,777,216 frames becomes an instrument of its first 16,777,216 frames.
+// The file's data is a hole of zeros, so it costs no writing.
+TEST_F(ItemFiles, AWaveLoadedAsAnInstrumentIsReadUpToTheFrameLimit) {
+    constexpr uint32_t kLimit = 16777216, kFrames = kLimit + 1000;
+    const std::string path = files.file("long.wav");
+    WriteWave(path, 1, 1);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const auto put32 = [&](std::streamoff at, uint32_t v) {
+            file.seekp(at);
+            for (int i = 0; i < 4; ++i) file.put(static_cast<char>(v >> (8 * i)));
+        };
+        put32(4, 36 + 2 * kFrames);
+        put32(40, 2 * kFrames);
+    }
+    std::filesystem::resize_file(path, 44 + 2 * static_cast<uintmax_t>(kFrames));
+    form->sgIList->SetRow(3);
+    ASSERT_EQ(form->LoadFileAsInstr(path.c_str()), 1);
+    ASSERT_NE(At(0, 2), nullptr);
+    ASSERT_EQ(At(0, 2)->samples.GetCount(), 1);
+    EXPECT_EQ(At(0, 2)->GetSample(0)->GetLength(), static_cast<int32_t>(kLimit));
 }
 
 TEST_F(ItemFiles, CreatingFromAMissingRenderedFileWarnsAndACancelledSaveSaysSo) {

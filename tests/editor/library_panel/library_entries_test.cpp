@@ -179,6 +179,54 @@ TEST_F(LibraryEntries, PlusAddsAWaveOrProfileToTheCurrentInstrument) {
     }
 }
 
+// With "Auto load instrument to editor" off the arrow key moves the list to another bank and
+// leaves the instrument shown: plus and minus act on that one, whose lists the user sees,
+// and never on the instrument of the new bank's row.
+TEST_F(LibraryEntries, PlusAndMinusActOnTheShownInstrumentAfterABankSwitch) {
+    const std::string wave = files.file("w.wav");
+    editor_testing::WriteWave(wave, 100);
+    Show({wave, wave});
+    vInstr* piano = At(0, 0);
+    vSample* kept = piano->GetSample(0);
+    vInstr* other = Place(1, 0, "Other", 0);
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    form->cbAutoloadToEditor->SetChecked(false);
+    Key(form->sgIList, 39);  // Right
+    ASSERT_EQ(form->cbBankSel->ItemIndex(), 1);
+    ASSERT_EQ(form->GetShownInstr(), piano);
+
+    Press(0, kPadPlus);
+    ASSERT_EQ(piano->samples.GetCount(), 2) << "added, not put over the first wave";
+    EXPECT_EQ(piano->GetSample(0), kept);
+    EXPECT_EQ(piano->GetSample(1)->GetLength(), 100);
+    EXPECT_EQ(other->samples.GetCount(), 0);
+    EXPECT_EQ(form->sgWList->Row(), 2);
+
+    form->CurWave = 0;
+    Press(1, kPadMinus);
+    EXPECT_EQ(piano->GetSample(0)->GetLength(), 100);
+    EXPECT_EQ(other->samples.GetCount(), 0);
+    EXPECT_EQ(piano->wavesModified, 1);
+}
+
+TEST_F(LibraryEntries, AddAndReplaceCommandsAreOnTheEntryMenu) {
+    TfrmObjLib* browser = form->ObjLib;
+    for (TMenuItem* item : {browser->miAddAsInstrument, browser->miAddAsAample, browser->miReplaceCurrentSample}) {
+        SCOPED_TRACE(item->Caption.c_str());
+        EXPECT_TRUE(item->Visible);
+        EXPECT_EQ(item->Parent(), browser->popmOnObjs->Items());
+    }
+    const std::string wave = files.file("Harp.wav");
+    editor_testing::WriteWave(wave, 100);
+    Show({wave});
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    browser->miAddAsAample->Click();
+    ASSERT_EQ(At(0, 0)->samples.GetCount(), 2);
+    EXPECT_EQ(At(0, 0)->GetSample(1)->GetLength(), 100);
+}
+
 TEST_F(LibraryEntries, PlusWithEveryWaveSlotTakenAddsNothingButMovesOn) {
     Place(0, 1, "Full", 128);
     const std::string wave = files.file("w.wav");

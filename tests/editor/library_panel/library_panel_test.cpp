@@ -252,4 +252,30 @@ TEST_F(LibraryPanel, ConvertingAFolderLibraryRemovesOrLoadsWhatIsNotLoaded) {
     EXPECT_EQ(boxes.Shown().size(), asked + 1);
 }
 
+// Reading the current instrument's waves of a folder library at once, and the keyboard
+// panel toggled without touching the settings (which "Show keyboard" stores).
+TEST_F(LibraryPanel, LoadingTheDelayedWavesOfTheInstrumentShowsThemRead) {
+    const fs::path root = fs::path(files.path()) / "lib";
+    fs::create_directories(root / "a.grp" / "00.i");
+    editor_testing::WriteWave((root / "a.grp" / "00.i" / "Keys.wav").string(), 500);
+    std::strcpy(sampler.pathBlock.path, root.string().c_str());
+    sampler.LoadStartupPath();
+    ASSERT_TRUE(At(0, 0)->HasDelayedSamples());
+    form->SelectInstrument(0, 0);
+    form->miLoadDelayedInstrClick(nullptr);
+    EXPECT_FALSE(At(0, 0)->HasDelayedSamples());
+    EXPECT_EQ(form->GetShownInstr(), At(0, 0));
+    EXPECT_EQ(std::string(form->lbSamCount->Caption().c_str()), "500");
+
+    const bool shown = form->pnlB->Visible();
+    const uint8_t stored = sampler.hardSet.keyboardPanel;
+    form->miExtLoaderClick(nullptr);
+    EXPECT_NE(form->pnlB->Visible(), shown);
+    form->miExtLoaderClick(nullptr);
+    EXPECT_EQ(form->pnlB->Visible(), shown);
+    EXPECT_EQ(sampler.hardSet.keyboardPanel, stored);
+    form->bbKeybButtonPress(nullptr);
+    EXPECT_EQ(sampler.hardSet.keyboardPanel, shown ? 0 : 1);
+}
+
 }  // namespace

@@ -1,10 +1,17 @@
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "controls/charts/chart_ext.h"
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
+#include "controls/charts/fast_series.h"
+#include "controls/images/imager.h"
 #include "editor/curve_editor/curve_editor_form.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/win/input/headless_input.h"
+#include "platform/chart/chart_tools.h"
+#include "platform/win/input/user_input.h"
 
 namespace {
 
@@ -139,33 +146,179 @@ TEST_F(ProfilePanel, AnEmptySlotClearsThePanelAndTheFilterMenuUsesTheDefaultProf
     EXPECT_FLOAT_EQ(Profile().record.noteFade, 0.2f) << "knobs act on the current profile only";
 }
 
-// Knobs are set from the model clamped, through their handlers only on a difference; each
-// handler writes the model and its label.
-TEST_F(ProfilePanel, KnobsAreSetFromTheModelAndWriteItBack) {
-    form->Core->Updating = 0;
-    Profile().record.noteFade = 20.0f;  // beyond the knob's 8
-    Profile().record.glideSpeed = 3.0f;
-    piano->header.freqShift = -2.5f;
-    form->RefreshProfileProps();
-    EXPECT_EQ(form->knbNoteFade->TrackVal()->GetValue(), 8.0);
-    EXPECT_FLOAT_EQ(Profile().record.noteFade, 8.0f) << "the clamped value went through the handler";
-    EXPECT_EQ(std::string(form->lbNoteFade->Caption().c_str()), "8.00 sec");
-    EXPECT_EQ(std::string(form->lbGlideSpeed->Caption().c_str()), "3.00");
-    EXPECT_EQ(std::string(form->lbInstrFreqShift->Caption().c_str()), "-2.50");
+// Showing an instrument and its wave puts each knob at the model's value clamped to its range
+// and its label at the model's value; nothing is written back or counted as changed. Moving a
+// knob writes the model.
+TEST_F(ProfilePanel, ShowingValuesBeyondAKnobsRangeLeavesTheModelAlone) {
+    vSample& wave = *piano->GetSample(0);
+    Profile().record.noteFade = 20.0f;
+    Profile().record.glideSpeed = 200.0f;
+    Profile().record.freqShiftScale = 3.0f;
+    piano->header.freqShift = 60.0f;
+    wave.header.freqShift = 60.0f;
+    wave.header.volume = 0.5f;
+    sampler.hardSet.tickLength = 1000;
+    struct Case {
+        TKnob* knob;
+        TLabel* label;
+        float* field;
+        double model, shown;
+        const char* text;
+    } cases[] = {
+        {form->knbNoteFade, form->lbNoteFade, &Profile().record.noteFade, 20, 8, "20.00 sec"},
+        {form->knbGlideSpeed, form->lbGlideSpeed, &Profile().record.glideSpeed, 200, 127, "200.00"},
+        {form->knbFreqShiftScale, form->lbFSScale, &Profile().record.freqShiftScale, 3, 3, "3.00"},
+        {form->knbInstrFreqShift, form->lbInstrFreqShift, &piano->header.freqShift, 60, 48, "60.00"},
+        {form->knbWaveFreqShift, form->lbWaveFreqShift, &wave.header.freqShift, 60, 48, "60.00"},
+        {form->knbWaveVol, form->lbWaveVol, &wave.header.volume, 0.5, 0.5, "0.50"},
+    };
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.knob->TrackVal()->GetValue(), c.shown);
+        EXPECT_EQ(*c.field, static_cast<float>(c.model)) << "showing rewrote the model";
+        EXPECT_EQ(std::string(c.label->Caption().c_str()), c.text);
+    }
+    EXPECT_EQ(form->knbQuality->TrackVal()->GetValue(), 256.0);
+    EXPECT_EQ(sampler.hardSet.tickLength, 1000);
+    EXPECT_EQ(piano->bodyModified, 0);
+    EXPECT_EQ(piano->wavesModified, 0);
 
-    form->lbGlideSpeed->SetCaption("untouched");
-    form->RefreshProfileProps();
-    EXPECT_EQ(std::string(form->lbGlideSpeed->Caption().c_str()), "untouched") << "no handler without a change";
-
+    // The user's move is written.
+    form->knbNoteFade->TrackVal()->SetValue(3);
+    EXPECT_FLOAT_EQ(Profile().record.noteFade, 3.0f);
+    form->knbWaveFreqShift->TrackVal()->SetValue(12);
+    EXPECT_FLOAT_EQ(wave.header.freqShift, 12.0f);
+    form->knbQuality->TrackVal()->SetValue(100);
+    EXPECT_EQ(sampler.hardSet.tickLength, 100);
     form->knbNotePanRandOff->TrackVal()->SetValue(-0.25);
     form->knbNotePanRandScale->TrackVal()->SetValue(0.5);
-    form->knbFreqShiftScale->TrackVal()->SetValue(2);
     EXPECT_FLOAT_EQ(Profile().record.randomPanOffset, -0.25f);
     EXPECT_FLOAT_EQ(Profile().record.randomPanScale, 0.5f);
-    EXPECT_FLOAT_EQ(Profile().record.freqShiftScale, 2.0f);
     double v = 7;
     form->knbInstrFreqShiftChanging(form->knbInstrFreqShift, v);
-    EXPECT_FLOAT_EQ(piano->header.freqShift, -2.5f) << "only from the knob's track value";
+    EXPECT_FLOAT_EQ(piano->header.freqShift, 60.0f) << "only from the knob's track value";
+}
+
+// The note-shift value menu moves the knob as the user does: the model follows.
+TEST_F(ProfilePanel, TheNoteShiftMenuWritesTheModel) {
+    form->ShowInstrument(0, true);
+    form->popmOnTrackVal->PopupComponent = form->knbInstrFreqShift;
+    form->popmOnTrackValPopup(form->popmOnTrackVal);
+    TMenuItem* items = form->popmOnTrackVal->Items();
+    TMenuItem* five = nullptr;
+    for (int i = 0; i < items->Count(); ++i)
+        if (std::string(items->Items(i)->Caption.c_str()) == "5") five = items->Items(i);
+    ASSERT_NE(five, nullptr);
+    Chosen(five);
+    EXPECT_FLOAT_EQ(piano->header.freqShift, 5.0f);
+}
+
+// With "Auto load instrument to editor" off, the arrow key moves the list to another bank
+// without showing its instrument: the note-shift buttons change the instrument the panel
+// shows, and only it.
+TEST_F(ProfilePanel, NoteShiftButtonsChangeTheShownInstrumentOnly) {
+    vInstr* other = Place(1, 0, "other", 1);
+    piano->header.freqShift = 2.0f;
+    other->header.freqShift = 10.0f;
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    form->cbAutoloadToEditor->SetChecked(false);
+    Key(form->sgIList, VK_RIGHT);
+    ASSERT_EQ(form->cbBankSel->ItemIndex(), 1);
+    ASSERT_EQ(form->GetShownInstr(), piano);
+    form->sbINextNoteClick(form->sbINextNote);
+    form->sbINextOctClick(form->sbINextOct);
+    EXPECT_FLOAT_EQ(piano->header.freqShift, 15.0f);
+    EXPECT_FLOAT_EQ(other->header.freqShift, 10.0f);
+    EXPECT_EQ(form->knbInstrFreqShift->TrackVal()->GetValue(), 15.0);
+}
+
+// Every control of the bar under the wave view is the one found where it is drawn, inside the
+// bar; the curve and filter choosers open their menus from a click there.
+TEST_F(ProfilePanel, EachCurveBarControlIsReachableWhereItIsDrawn) {
+    form->Show();
+    form->CurCurveKind = 8;  // the filter curve shows every control of the bar
+    form->ShowInstrument(0, true);
+    PumpWindowMessages();
+    TImager* bar = form->imgMainImg;
+    const std::vector<TControl*> controls = {
+        form->lbDebugInfo, form->bbEdit,     form->bbUndo,        form->bbRev,        form->bbMaximizeVol,
+        form->bbTrim,      form->lbCurveName, form->sbSelectCurve, form->lbFilterType, form->sbFilterType,
+        form->sbCutoffCurve, form->sbResCurve, form->bbCurveActive, form->lbOpt1,       form->lbOpt2,
+        form->lbGoHome};
+    for (TControl* control : controls) {
+        SCOPED_TRACE(control->Name().c_str());
+        ASSERT_TRUE(control->Visible());
+        EXPECT_EQ(control->Parent(), bar);
+        EXPECT_GE(control->Left(), 0);
+        EXPECT_LE(control->Left() + control->Width(), bar->ClientWidth());
+        const TPoint centre{control->Left() + control->Width() / 2, control->Top() + control->Height() / 2};
+        EXPECT_EQ(bar->ControlAtPos(centre, true), control);
+    }
+
+    // Each click a few pixels from the last: two presses at one point make a double click.
+    int shift = 0;
+    const auto click = [&](TControl* control) {
+        shift = (shift + 5) % 10;
+        const TPoint at = form->ScreenToClient(control->ClientToScreen({control->Width() / 2 - 2 + shift, control->Height() / 2}));
+        headless_input::Click(form->Handle(), at.X, at.Y);
+        PumpWindowMessages();
+    };
+    PopupMenuScript menus;
+    menus.PushChoice(2);
+    click(form->sbSelectCurve);
+    ASSERT_EQ(menus.ShownMenus().size(), 1u);
+    EXPECT_EQ(menus.ShownMenus()[0].menu, form->popmCurvesSel);
+    EXPECT_EQ(form->CurCurveKind, 2);
+    EXPECT_EQ(form->CurveEd->Curve, &Curve(2));
+    EXPECT_EQ(std::string(form->lbCurveName->Caption().c_str()), "Panning");
+
+    menus.PushChoice(8);
+    click(form->sbSelectCurve);
+    ASSERT_TRUE(form->sbFilterType->Visible());
+    menus.PushChoice(1);
+    click(form->sbFilterType);
+    ASSERT_EQ(menus.ShownMenus().size(), 3u);
+    EXPECT_EQ(menus.ShownMenus()[2].menu, form->popmFilterType);
+    EXPECT_EQ(Profile().record.filterKind, 1);
+    EXPECT_EQ(std::string(form->lbFilterType->Caption().c_str()), "MoogVar2");
+}
+
+// A Ctrl+click on the volume curve the panel shows (its range 0..1, handed over as maximum
+// and minimum) adds the point where it is put; a drag keeps it inside the range.
+TEST_F(ProfilePanel, ACtrlClickOnTheCurveAddsThePointWhereItIsPut) {
+    form->Show();
+    form->ShowInstrument(0, true);
+    PumpWindowMessages();
+    TChartExt* chart = form->CurveEd->chCurves;
+    chart->RecalcLayout();
+    ASSERT_EQ(form->CurveEd->Curve, &Curve(1));
+    ASSERT_EQ(Curve(1).X.count, 2);
+    // A Ctrl + left press and its release, as the chart hands them to its tools and handlers.
+    const int x = chart->BottomAxis()->CalcPosValue(1.0), y = form->CurveEd->Axis1->CalcPosValue(0.5);
+    TfrmCurveEd* editor = form->CurveEd;
+    chart->CancelMouse = false;
+    editor->chCurvesMouseDown(chart, mbLeft, ssCtrl | ssLeft, x, y);
+    editor->ctDragPoint->ChartMouseEvent(cmeDown, mbLeft, ssCtrl | ssLeft, x, y);
+    editor->ctDragPoint->ChartMouseEvent(cmeUp, mbLeft, ssCtrl, x, y);
+    editor->chCurvesMouseUp(chart, mbLeft, ssCtrl, x, y);
+    ASSERT_EQ(Curve(1).X.count, 3);
+    EXPECT_NEAR(Curve(1).X.data[1], 1.0, 0.05);
+    EXPECT_NEAR(Curve(1).Y.data[1], 0.5, 0.02) << "the point went to " << Curve(1).Y.data[1];
+    EXPECT_EQ(Curve(1).PointCount(), 3);
+
+    struct Case {
+        double value, stored;
+    } cases[] = {{0.25, 0.25}, {1.7, 1.0}, {-0.4, 0.0}};
+    for (const Case& c : cases) {
+        double y2 = c.value, x2 = 1.0;
+        bool allow = true;
+        form->CurveEd->ctDragPointDragPointToolDoDragEvent(form->CurveEd->ctDragPoint, 1, allow,
+                                                           form->CurveEd->Series1, y2, x2);
+        EXPECT_NEAR(y2, c.stored, 1e-9) << c.value;
+    }
 }
 
 TEST_F(ProfilePanel, TheOptionLabelsChooseThePage) {

@@ -1,9 +1,13 @@
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "controls/charts/chart_ext.h"
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
 #include "editor/curve_editor/curve_editor_form.h"
+#include "editor/curve_editor/one_zone.h"
+#include "platform/chart/chart_tools.h"
 #include "editor/pitch/fft_form.h"
 #include "engine/library/lib_joiner.h"
 #include "platform/win/windows/window_messages.h"
@@ -65,6 +69,52 @@ TEST_F(WavePanel, ASampleFillsThePanelAndItsKnobsWriteTheSample) {
     sample->usage = 9;
     form->EditorIdle();
     EXPECT_EQ(Text(form->lbUsedCount), "9") << "the idle pass follows the count";
+}
+
+// A wave of a folder library whose data is not read yet: a zone line dragged in the wave
+// editor stores the frame where the line is drawn, also when the reader installs the data
+// afterwards.
+TEST_F(WavePanel, AZoneLineOnAWaveNotReadYetStoresWhereItIsDrawn) {
+    const std::filesystem::path root = std::filesystem::path(files.path()) / "Lib";
+    std::filesystem::create_directories(root / "A.grp" / "00.i");
+    WriteWave((root / "A.grp" / "00.i" / "Tone.wav").string(), 44100, 1);
+    std::snprintf(sampler.pathBlock.path, sizeof sampler.pathBlock.path, "%s", root.c_str());
+    sampler.LoadStartupPath();
+    vInstr* instr = At(0, 0);
+    ASSERT_NE(instr, nullptr);
+    ASSERT_TRUE(instr->HasDelayedSamples());
+    Open();
+    form->Show();
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    PumpWindowMessages();
+    vSample* sample = instr->GetSample(0);
+    TfrmCurveEd* editor = form->WaveEd;
+    ASSERT_EQ(editor->Sample, sample);
+    ASSERT_EQ(sample->header.storedLength, 0) << "the data is read already";
+    ASSERT_GE(editor->Zones.GetCount(), 1);
+    editor->SelectZone(0);
+    TChartExt* chart = editor->chCurves;
+    chart->RecalcLayout();
+    vColorLineTool* start = editor->Zones[0]->startLine->tool.get();
+    const auto px = [&](double seconds) { return chart->BottomAxis()->CalcPosValue(seconds); };
+    const int y = chart->ChartRect().Top + 20;
+    const double from = start->Value, to = 0.05;
+    start->ChartMouseEvent(cmeDown, mbLeft, ssLeft, px(from), y);
+    start->ChartMouseEvent(cmeMove, mbLeft, ssLeft, px(to), y);
+    start->ChartMouseEvent(cmeUp, mbLeft, 0, px(to), y);
+    ASSERT_NEAR(start->Value, to, 0.005);
+    const int32_t drawn = static_cast<int32_t>(std::trunc(44100 * start->Value));
+    EXPECT_EQ(sample->FindZone(0)->record.start, drawn);
+    EXPECT_EQ(sample->header.storedLength, 0);
+
+    // Shown again (the zones are applied again), and once the data is read.
+    form->ShowInstrument(0, true);
+    EXPECT_EQ(sample->FindZone(0)->record.start, drawn);
+    ASSERT_TRUE(sampler.LoadDelayedSample(*instr, *sample));
+    EXPECT_EQ(sample->GetLength(), 44100);
+    form->ShowInstrument(0, true);
+    EXPECT_EQ(sample->FindZone(0)->record.start, drawn);
 }
 
 // The panel's sliders take the mouse: a drag of the thumb follows the pointer, a drag
