@@ -110,7 +110,9 @@ TEST_F(BrovantaSession, TheDemoPlaysAfterTheCloneIsMoved) {
     testing_support::TempDir place;
     const std::filesystem::path before = place.path() / "clone", after = place.path() / "moved";
     std::filesystem::create_directories(before);
-    std::filesystem::copy_file(kBrovanta, before / "brovanta.so");
+    std::error_code linked;
+    std::filesystem::create_hard_link(kBrovanta, before / "brovanta.so", linked);
+    if (linked) std::filesystem::copy_file(kBrovanta, before / "brovanta.so");
     const ToolRun made = Run(kDemoGenerator, {"--module", (before / "brovanta.so").string(), (before / "demo").string()});
     ASSERT_EQ(made.status, 0) << made.err;
     std::filesystem::rename(before, after);

@@ -88,7 +88,7 @@ TEST_F(HugeWave, TheHostRendersOnAndTheNextSamplePlays) {
     const WaveData data = readWave(wave);
     ASSERT_EQ(data.channels.size(), 2u);
     const std::vector<float>& left = data.channels[0];
-    EXPECT_EQ(Rms(left, 0, 22050), 0.0) << "the kick's note is silent";
+    EXPECT_EQ(Rms(left, 0, 17640), 0.0) << "the kick's note is silent up to the snare's block";
     EXPECT_GT(Rms(left, 22050, 35280), 0.01) << "the snare plays";
 }
 

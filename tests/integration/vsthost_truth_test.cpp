@@ -69,14 +69,15 @@ TEST_F(VsthostTruth, TheDefaultFileIsTheStereoMasterBus) {
 }
 
 TEST_F(VsthostTruth, AChunkSaveThatCannotBeWrittenKeepsTheOldFile) {
-    const std::string target = dir.file("kept.chunk");
+    const std::string bank = DemoBankFile(), target = dir.file("kept.chunk");
     const std::vector<uint8_t> old(5000, 0x5A);
     vsthost::writeBinaryFile(target, old);
     ToolRun run;
     {
-        // The bank (about 10 KB) does not fit; the tool's own output does.
-        const testing_support::FileSizeLimit limit(8192);
-        run = Run(kVsthost, {kBrovanta, "--load-chunk", DemoBankFile(), "--save-chunk", target});
+        // The bank chunk (its header and path block, about 1.3 KB: the instruments stay in
+        // the library folder) does not fit; the message on standard error does.
+        const testing_support::FileSizeLimit limit(1024);
+        run = Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--save-chunk", target});
     }
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("cannot write " + target));

@@ -33,7 +33,8 @@ std::vector<uint8_t> readBinaryFile(const std::string& path) {
 void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     errno = 0;
     const bool saved = ReplaceDiskFile(path, [&](std::FILE* to) {
-        return std::fwrite(bytes.data(), 1, bytes.size(), to) == bytes.size() && std::fflush(to) == 0;
+        const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), to) == bytes.size();
+        return written && std::fflush(to) == 0;
     });
     if (!saved) {
         const std::string why = errno ? std::strerror(errno) : "not a regular file that can be written";
