@@ -56,7 +56,7 @@ configure_and_build() {
 build_and_play_demo() {
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF "$@"
     demo=build/release/demo
-    build/release/tools/brovanta_demo "$demo" ${wave:+"$wave"}
+    build/release/tools/brovanta_demo --module build/release/brovanta.so "$demo" ${wave:+"$wave"}
     build/release/tools/vsthost build/release/brovanta.so --load-chunk "$demo/demo_bank.chunk" --chunk bank \
         --midi "$demo/demo.mid" --channels 2 --out "$demo/demo.wav"
 }

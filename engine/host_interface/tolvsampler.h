@@ -200,6 +200,8 @@ public:
     // Output i belongs to the stereo pair "Out<i / 2 + 1>".
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
     bool getEffectName(char* name) override;
+    // The status text: what went wrong with the last start-up load, if anything.
+    bool getErrorText(char* text) override;
     VstInt32 canDo(char* text) override;
     bool setViewPosition(VstInt32 x, VstInt32 y) override;
     bool keysRequired() override;
@@ -210,7 +212,8 @@ public:
     // content the audio thread may play first ends the voices on it and waits for the
     // audio call under way. getChunk's data stays valid until the next chunk call.
     VstInt32 getChunk(void** data, bool isPreset) override;
-    // A byte size of -1 carries a host command record instead (host_command.h).
+    // A byte size of -1 carries a host command record instead (host_command.h); a chunk
+    // answers 1 when it was read, 0 when it was refused.
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     // The bank chunk of the own library, header and path block, into or from a file; a
     // bank read loads its start-up path. Non-audio threads; they allocate and may do I/O.

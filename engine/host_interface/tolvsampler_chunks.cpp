@@ -42,6 +42,8 @@ VstInt32 vSampler::getChunk(void** data, bool isPreset) {
 VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     if (byteSize == -1) return RunHostCommand(data);
     if (!data || byteSize < 0) return 0;
+    // 1 when the chunk was read, 0 when it was refused, so that a host can say so.
+    bool taken = false;
     if (isPreset) {
         vInstrLibrary* library = activeLibrary.load();
         vInstr* instr = GetProgramInstr(curProgram);
@@ -56,7 +58,8 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
         // the instrument was saved from, which would move it when the bank is read back.
         const int32_t bank = instr->header.bank;
         const int32_t program = instr->header.program;
-        if (instr->LoadFromFile(chunkFile)) {
+        taken = instr->LoadFromFile(chunkFile) != 0;
+        if (taken) {
             instr->header.bank = bank;
             instr->header.program = program;
         }
@@ -66,10 +69,10 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
         chunkFile.Write(data, static_cast<uint32_t>(byteSize), 1);
         // The bank places its instruments over those the voices may be playing.
         StopAllVoices();
-        LoadBankFromFile(chunkFile);
+        taken = LoadBankFromFile(chunkFile) != 0;
     }
     if (editorLink) editorLink->ChunkRestored();
-    return 0;
+    return taken ? 1 : 0;
 }
 
 int32_t vSampler::SaveBankToFile(xFile& file) {

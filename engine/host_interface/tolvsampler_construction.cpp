@@ -45,7 +45,10 @@ vSampler::vSampler(audioMasterCallback audioMaster)
 
     // 3: the hidden window belongs to the hub's worker, which pumps its messages.
     vLibJoiner::Create(true);
-    if (vLibJoiner* hub = GetLibJoiner()) hub->RunOnWorker([this] { dummyForm = std::make_unique<TfrmDummy>(); });
+    if (vLibJoiner* hub = GetLibJoiner()) {
+        hub->RunOnWorker([this] { dummyForm = std::make_unique<TfrmDummy>(); });
+        recorder.noticeSignal = &hub->workerSignal;  // the worker posts the recorder's notices
+    }
     sampleRate = 44100;
     tickFactor = 1.0f;
     std::fill(std::begin(freeSlotHints), std::end(freeSlotHints), kNoFreeSlot);

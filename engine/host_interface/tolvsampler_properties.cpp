@@ -1,5 +1,6 @@
 // What the host asks about the plug-in's shape: its outputs, its name, what it can do.
 #include "tolvsampler.h"
+#include "platform/vst/vst_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,12 @@ bool vSampler::getOutputProperties(VstInt32 index, VstPinProperties* properties)
 
 bool vSampler::getEffectName(char* name) {
     std::strcpy(name, "Brovanta");
+    return true;
+}
+
+bool vSampler::getErrorText(char* text) {
+    if (statusText.IsEmpty()) return false;
+    vst::copyText(text, statusText.c_str(), kErrorTextBytes);
     return true;
 }
 

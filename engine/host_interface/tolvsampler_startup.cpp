@@ -23,6 +23,7 @@ bool IsFolder(const AnsiString& path) {
 
 void vSampler::LoadStartupPath() {
     if (editorLink) editorLink->LibraryReloading();
+    statusText = qx();
     if (pathBlock.path[0] == '\0') return;
     const AnsiString stored(pathBlock.path, static_cast<int>(strnlen(pathBlock.path, sizeof pathBlock.path)));
     const AnsiString path = ExpandPluginPath(stored);

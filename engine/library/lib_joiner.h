@@ -8,8 +8,9 @@
 // the first call that needs it and stopped with the hub. The worker reads the sample data
 // that notes ask for (vSampleReads), runs the tasks handed to it, pumps the messages and
 // timers of the windows it created (the instances' hidden windows) and finishes the
-// recorders' work; audio threads hand it requests without a lock and it looks for them
-// every millisecond. The registry is changed on the worker only; its names and clipboards
+// recorders' work. It sleeps until one of these comes: audio threads raise its signal
+// (workerSignal) without a lock when they queue a read or count a recorder's notice, the
+// window model raises it for a posted message, and it wakes for its windows' timers. The registry is changed on the worker only; its names and clipboards
 // are used on the host's non-audio threads (construction, destruction, the editors). The
 // watched-voice slots are the one part the audio threads write (through the closures the
 // instances install); they are atomics, claimed and cleared by compare-and-swap.
@@ -19,11 +20,11 @@
 #include "foundation/obj_list.h"
 #include "foundation/qx.h"
 #include "foundation/varray.h"
+#include "platform/win/system/wake_signal.h"
 #include "platform/win/system/win_types.h"
 #include "storage/files/mfile.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -131,6 +132,8 @@ public:
     };
     vWatchedView watchedViews[kWatchedVoices];
     std::unique_ptr<vConvHolder> convHolder;
+    // Wakes the worker; Raise is fit for audio threads.
+    WakeSignal workerSignal;
 
 private:
     // UnregisterInstance's work, on the worker.
@@ -144,7 +147,6 @@ private:
     std::thread worker;
     std::atomic<std::thread::id> workerId{};
     std::mutex workerLock;  // guards the task list, the stop flag and the start
-    std::condition_variable workerWake;
     std::deque<std::function<void()>> workerTasks;
     bool workerStopping = false;
 };

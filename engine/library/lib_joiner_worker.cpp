@@ -1,27 +1,25 @@
-// The hub's worker thread. It waits at most a millisecond at a time: audio threads ask for
-// sample reads without a lock or a system call (an atomic flag the worker looks at), and
-// the timers of its windows fire from its pump. Tasks from other threads wake it at once.
+// The hub's worker thread. It sleeps until there is work: a task from another thread, a
+// sample read or a recorder's notice from an audio thread (each raises workerSignal, which
+// never blocks them), a message posted to one of its windows (the window model raises the
+// same signal) or the next of its windows' timers.
 #include "engine/import/conv_holder.h"
 #include "lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/samples/sample_reads.h"
+#include "platform/win/windows/queue_signal.h"
 #include "platform/win/windows/windows_model.h"
 
-#include <chrono>
+#include <pthread.h>
+
+#include <condition_variable>
 #include <exception>
-
-namespace {
-
-constexpr std::chrono::milliseconds kLookInterval{1};
-
-}  // namespace
 
 vLibJoiner::~vLibJoiner() {
     {
         const std::lock_guard<std::mutex> hold(workerLock);
         workerStopping = true;
     }
-    workerWake.notify_all();
+    workerSignal.Raise();
     if (worker.joinable()) worker.join();
 }
 
@@ -38,7 +36,7 @@ void vLibJoiner::Post(std::function<void()> task) {
         StartWorker();
         workerTasks.push_back(std::move(task));
     }
-    workerWake.notify_all();
+    workerSignal.Raise();
 }
 
 void vLibJoiner::RunOnWorker(const std::function<void()>& task) {
@@ -70,13 +68,17 @@ void vLibJoiner::WaitForWorker() {
 }
 
 void vLibJoiner::WorkerLoop() {
-    std::unique_lock<std::mutex> hold(workerLock);
+    pthread_setname_np(pthread_self(), "brovanta-worker");
+    SetQueueSignal(&workerSignal);
+    vSampleReads::SetWakeSignal(&workerSignal);
     for (;;) {
-        workerWake.wait_for(hold, kLookInterval, [this] { return workerStopping || !workerTasks.empty(); });
         std::deque<std::function<void()>> tasks;
-        tasks.swap(workerTasks);
-        const bool stopping = workerStopping;
-        hold.unlock();
+        bool stopping;
+        {
+            const std::lock_guard<std::mutex> hold(workerLock);
+            tasks.swap(workerTasks);
+            stopping = workerStopping;
+        }
         for (std::function<void()>& task : tasks) {
             try {
                 task();
@@ -84,10 +86,17 @@ void vLibJoiner::WorkerLoop() {
                 // A task's failure is its own (RunOnWorker hands it back); the worker goes on.
             }
         }
-        if (stopping) return;
-        ServeRound(false);
-        hold.lock();
+        if (stopping) break;
+        try {
+            ServeRound(false);
+        } catch (...) {
+            // A window procedure or a recorder's finish that fails ends only itself.
+        }
+        // What came since the looks above has raised the signal: the wait returns at once.
+        workerSignal.Wait(NextTimerDelay());
     }
+    vSampleReads::SetWakeSignal(nullptr);
+    SetQueueSignal(nullptr);
 }
 
 void vLibJoiner::ServeRound(bool readAll) {

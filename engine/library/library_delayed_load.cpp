@@ -98,13 +98,19 @@ int32_t vLibJoiner::ReadRequestedSamples() {
     Gate gate(vSampleReads::Gate());
     while (vSample* sample = vSampleReads::Next()) {
         const vSampler* owner = OwnerOf(*sample);
-        if (owner && LoadDelayed(*owner, *sample, [&](auto&& read) {
-                gate.unlock();
-                read();
-                gate.lock();
-                return !vSampleReads::Cancelled();
-            }))
-            ++loaded;
+        try {
+            if (owner && LoadDelayed(*owner, *sample, [&](auto&& read) {
+                    gate.unlock();
+                    read();
+                    gate.lock();
+                    return !vSampleReads::Cancelled();
+                }))
+                ++loaded;
+        } catch (...) {
+            // A read that fails (no memory for the file's arrays) leaves the sample without
+            // data: its notes end silently, and a later note asks again.
+            if (!gate.owns_lock()) gate.lock();
+        }
         vSampleReads::Finish();
     }
     return loaded;

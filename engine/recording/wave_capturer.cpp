@@ -174,6 +174,7 @@ bool vWaveCapturer::Capture(float* const* inputs, int32_t n) {
     framesRemaining -= n;
     if (framesRemaining == 0) {
         endReached.store(1, std::memory_order_release);
+        RaiseNotice();
         return false;
     }
     framesWritten += n;

@@ -10,8 +10,10 @@
 // whole-file passes run later on a non-audio thread (Finish). A stop disarms it first and
 // waits for the audio call under way, so that Finish never runs beside Capture.
 // The notifications to the host window are counted here by the audio thread and posted
-// by a non-audio thread (TakeSilenceNotice, TakeEnd): the audio thread never blocks.
+// by a non-audio thread (TakeSilenceNotice, TakeEnd): the audio thread never blocks; it
+// raises noticeSignal when a notice is counted, which wakes the thread that posts them.
 #include "platform/vcl/core/ansi_string.h"
+#include "platform/win/system/wake_signal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -111,6 +113,7 @@ struct vWaveCapturer {
     bool TakeEnd() { return endReached.exchange(0, std::memory_order_acquire) != 0; }
 
     vCaptureSettings settings;
+    WakeSignal* noticeSignal = nullptr;  // raised by the audio thread for a new notice
     AnsiString filePath;           // the wave file being written
     float fadeGain = 1.0f;
     float levelMinimum = 0.0f;
@@ -129,7 +132,12 @@ struct vWaveCapturer {
     int32_t loopEndFrame = 0;
 
 private:
-    void NotifySilence() { silenceNotices.fetch_add(1, std::memory_order_release); }
+    void NotifySilence() {
+        if (silenceNotices.fetch_add(1, std::memory_order_release) == 0) RaiseNotice();
+    }
+    void RaiseNotice() {
+        if (noticeSignal) noticeSignal->Raise();
+    }
     // Writes n frames of the channels in pieces the writer holds without growing.
     void WriteFrames(float* const* channels, int32_t n);
 

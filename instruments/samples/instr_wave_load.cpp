@@ -21,6 +21,8 @@ const char kUntitled[] = "Untitled";
 constexpr uint8_t kAddedKeyLow = 48;
 constexpr uint8_t kAddedKeyHigh = 52;
 constexpr int32_t kStoredChannels = 2;
+// The frames a file is read in at a time.
+constexpr int32_t kReadBlockFrames = 65536;
 
 AnsiString FileNamePart(const AnsiString& path) {
     const std::string& bytes = path.str();
@@ -60,9 +62,11 @@ bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image
     image.loop = stream->loopBlock.loops[0];
 
     constexpr int32_t g = vSample::kGuardCount;
+    // frameCount is what the file really holds, whatever its header claims; a file that
+    // holds more (a sparse one) is read up to the cap.
     int32_t n = stream->frameCount;
     if (frameLimit != 0) n = std::clamp(frameLimit, 0, n);
-    n = std::min(n, INT32_MAX - 2 * g);
+    n = std::min(n, kMaxWaveImageValues / image.channels);
     image.fileFrames = std::min(stream->frameCount, INT32_MAX - 2 * g);
     image.left = std::make_unique<vArray<float>>();
     image.left->Resize(n + 2 * g);
@@ -71,10 +75,12 @@ bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image
         image.right->Resize(n + 2 * g);
     }
     float* const buffers[] = {image.left->data + g, image.right ? image.right->data + g : nullptr, nullptr};
-    stream->SetBlockSize(n, true);
+    // Block by block: the stream holds one block of the file's bytes, not all of them.
+    const int32_t block = std::max(std::min(n, kReadBlockFrames), 1);
+    stream->SetBlockSize(block, true);
     stream->LoadBlock(0, stream->streamBlockFrames, true);
     stream->streamBlockStart = 0;
-    stream->readFrames(buffers, 0, -n);
+    for (int32_t done = 0; done < n; done += block) stream->readFrames(buffers, done, -std::min(block, n - done));
     stream->Close();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "sample_reads.h"
 
 #include "sample.h"
+#include "platform/win/system/wake_signal.h"
 
 #include <algorithm>
 #include <array>
@@ -61,6 +62,7 @@ private:
 struct Reads {
     RequestRing ring;
     std::atomic<bool> requested{false};
+    std::atomic<WakeSignal*> signal{nullptr};
     std::recursive_mutex gate;
     // Under the gate: the requests taken from the ring, oldest first, and the read under way.
     std::deque<vSample*> queued;
@@ -89,10 +91,13 @@ bool Request(vSample* sample) {
         return false;
     }
     reads.requested.store(true, std::memory_order_release);
+    if (WakeSignal* signal = reads.signal.load(std::memory_order_acquire)) signal->Raise();
     return true;
 }
 
 bool TakeRequestFlag() { return State().requested.exchange(false, std::memory_order_acq_rel); }
+
+void SetWakeSignal(WakeSignal* signal) { State().signal.store(signal, std::memory_order_release); }
 
 std::recursive_mutex& Gate() { return State().gate; }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 
 class vSample;
+class WakeSignal;
 
 namespace vSampleReads {
 
@@ -29,6 +30,10 @@ bool Request(vSample* sample);
 
 // Whether a request came since the last call. Any thread.
 bool TakeRequestFlag();
+
+// The reader's signal, raised by every request that queues a sample (null: none). The
+// reader sets it before it looks for requests and takes it away before the signal goes.
+void SetWakeSignal(WakeSignal* signal);
 
 // Held by the reader while it touches a sample, and by every Cancel.
 std::recursive_mutex& Gate();

@@ -22,8 +22,13 @@ struct vWaveImage {
     vWaveLoop loop;
 };
 
-// Reads at most frameLimit frames (0: all); false when the file does not exist or does not
-// open as a wave stream.
+// The most values (frames times the channels kept) one file gives: 2^27, what a whole sound
+// bank may hold. A file that holds more is cut there.
+constexpr int32_t kMaxWaveImageValues = 1 << 27;
+
+// Reads at most frameLimit frames (0: all, up to kMaxWaveImageValues); false when the file
+// does not exist or does not open as a wave stream. Throws std::bad_alloc when the arrays
+// cannot be had.
 bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image);
 
 // The sample takes the image's data, rate, channels and loop; its voices are taken off it

@@ -60,6 +60,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         return answerText(ptr, kVstMaxVendorStrLen, [this](char* text) { return getVendorString(text); });
     case effGetProductString:
         return answerText(ptr, kVstMaxProductStrLen, [this](char* text) { return getProductString(text); });
+    case effGetErrorText:
+        return answerText(ptr, kErrorTextBytes, [this](char* text) { return getErrorText(text); });
     case effGetVendorVersion:
         return getVendorVersion();
     case effCanDo: {

@@ -4,6 +4,8 @@
 #include "aeffectx.h"
 #include "audioeffect.h"
 
+#include <cstddef>
+
 class AudioEffectX : public AudioEffect {
 public:
     AudioEffectX(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
@@ -29,6 +31,10 @@ public:
     virtual bool getEffectName(char* name);
     virtual bool getVendorString(char* text);
     virtual bool getProductString(char* text);
+    // The plug-in's last problem, for the host to show (effGetErrorText; the host's buffer
+    // holds kErrorTextBytes); false when there is none.
+    static constexpr size_t kErrorTextBytes = 256;
+    virtual bool getErrorText(char* /*text*/) { return false; }
     virtual VstInt32 getVendorVersion() { return 0; }
     // 1 yes, -1 no, 0 don't know.
     virtual VstInt32 canDo(char* text);

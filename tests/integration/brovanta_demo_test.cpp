@@ -95,13 +95,36 @@ TEST_F(BrovantaSession, TheGeneratorMakesTheSameDemoEveryTime) {
 
 TEST_F(BrovantaSession, TheDemoPlaysFromItsLibraryFolder) {
     const std::string bank = DemoBankFile(), wave = dir.file("demo.wav");
-    std::filesystem::remove_all(dir.path() / "library");
+    const std::filesystem::path library = dir.path() / "library";
+    std::filesystem::remove_all(library);
     const ToolRun run = Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--chunk", "bank", "--midi", DemoPhraseFile(),
-                                       "--channels", "2", "--out", wave, "--quiet"});
+                                       "--out", wave, "--quiet"});
+    EXPECT_EQ(run.status, 1) << "the chunk holds no instrument: without its folder the bank plays nothing";
+    EXPECT_THAT(run.err, HasSubstr("reports: Problem loading file:" + library.string()));
+    EXPECT_FALSE(std::filesystem::exists(wave));
+}
+
+// The bank names a folder inside the module's folder relative to it: the demo plays after
+// the two are moved together.
+TEST_F(BrovantaSession, TheDemoPlaysAfterTheCloneIsMoved) {
+    testing_support::TempDir place;
+    const std::filesystem::path before = place.path() / "clone", after = place.path() / "moved";
+    std::filesystem::create_directories(before);
+    std::error_code linked;
+    std::filesystem::create_hard_link(kBrovanta, before / "brovanta.so", linked);
+    if (linked) std::filesystem::copy_file(kBrovanta, before / "brovanta.so");
+    const ToolRun made = Run(kDemoGenerator, {"--module", (before / "brovanta.so").string(), (before / "demo").string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::filesystem::rename(before, after);
+
+    const std::string wave = dir.file("moved.wav");
+    const ToolRun run = Run(kVsthost, {(after / "brovanta.so").string(), "--load-chunk",
+                                       (after / "demo/demo_bank.chunk").string(), "--midi",
+                                       (after / "demo/demo.mid").string(), "--out", wave, "--quiet"});
     ASSERT_EQ(run.status, 0) << run.err;
     const WaveData data = readWave(wave);
     ASSERT_EQ(data.channels.size(), 2u);
-    for (const auto& channel : data.channels) EXPECT_EQ(peak(channel), 0.0f) << "the chunk holds no instrument";
+    EXPECT_GT(peak(data.channels[0]), 0.3f);
 }
 
 // A second of 16-bit mono sound: a sine of the given amplitude at 131 Hz (key 48).

@@ -136,7 +136,7 @@ TEST_F(BrovantaPlay, TheCommandLineHostRendersNotesToSilence) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     const WaveData data = readWave(wave);
-    ASSERT_EQ(data.channels.size(), 32u) << "every output of the plug-in";
+    ASSERT_EQ(data.channels.size(), 2u) << "the master bus of the plug-in's 16 output pairs";
     ASSERT_EQ(data.channels[0].size(), 24000u);
     for (const auto& channel : data.channels)
         for (float value : channel) ASSERT_EQ(value, 0.0f) << "an empty library plays nothing";

@@ -61,6 +61,8 @@ TEST(X11UiThread, AHostThreadAsksForTextsWhileTheUiThreadDragsAcrossTheEditor) {
     ASSERT_NE(target, nullptr);
     RECT bounds;
     GetWindowRect(target, &bounds);
+    // The counters belong to this run: the test may run again in the same process.
+    presses = releases = moves = offThread = 0;
     uiThread = std::this_thread::get_id();
     originalProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProcedure)));

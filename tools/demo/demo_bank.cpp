@@ -143,9 +143,25 @@ bool WriteInstrument(const AnsiString& root, vInstr& instr) {
     return true;
 }
 
+// The root as the bank names it: inside the plug-in's folder "\" and the rest of the way
+// (the plug-in finds it there wherever the two are moved together), else the whole path.
+std::string StoredRoot(const std::filesystem::path& absolute, const std::filesystem::path& pluginFolder) {
+    if (pluginFolder.empty()) return absolute.string();
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(pluginFolder, error);
+    if (error) return absolute.string();
+    const std::filesystem::path inside =
+        std::filesystem::weakly_canonical(absolute, error).lexically_relative(folder);
+    if (error || inside.empty() || *inside.begin() == "..") return absolute.string();
+    std::string stored = "\\" + inside.string();
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    return stored;
+}
+
 }  // namespace
 
-std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::string& waveFile, std::string& why) {
+std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::filesystem::path& pluginFolder,
+                                  const std::string& waveFile, std::string& why) {
     const std::vector<float> pluck = MakePluck(), kick = MakeKick(), snare = MakeSnare(), hat = MakeHat();
     vInstrLibrary library;
     if (waveFile.empty()) {
@@ -160,7 +176,7 @@ std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::
     // The root as the system's text, whole in the path block.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(root, error);
-    const std::string path = cp1251::FromUtf8(absolute.string());
+    const std::string path = cp1251::FromUtf8(StoredRoot(absolute, pluginFolder));
     vLibraryPathBlock block;
     if (error || path.empty() || path.size() >= sizeof block.path) {
         why = root.string() + " is too long a path for the bank chunk";
@@ -171,7 +187,7 @@ std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::
     why = "the library could not be written into " + absolute.string();
     std::filesystem::remove_all(absolute, error);
     if (error) return {};
-    const AnsiString rootText(path.c_str());
+    const AnsiString rootText(cp1251::FromUtf8(absolute.string()).c_str());
     for (vInstr* instr = library.instruments.First(); instr; instr = library.instruments.Next())
         if (!WriteInstrument(rootText, *instr)) return {};
 

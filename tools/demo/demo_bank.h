@@ -20,8 +20,10 @@ constexpr int32_t kHatKey = 42;
 // Writes the library into `root` (what was there goes first): the bank folder "a.grp"
 // with one instrument folder per program, each holding "body.qdi" and one wave file per
 // sample named by its settings. Returns the bank chunk that names `root`, or empty with
-// the reason in `why`. Given a WAVE file, program 0 is an instrument named after the
-// file that plays it, looped as its sampler loop says, in place of the pad.
-std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::string& waveFile, std::string& why);
+// the reason in `why`: relative to the plug-in's folder when `pluginFolder` is given and
+// holds `root`, else by its whole path. Given a WAVE file, program 0 is an instrument
+// named after the file that plays it, looped as its sampler loop says, in place of the pad.
+std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::filesystem::path& pluginFolder,
+                                  const std::string& waveFile, std::string& why);
 
 }  // namespace demo

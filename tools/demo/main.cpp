@@ -1,8 +1,11 @@
 // brovanta_demo: writes the demo library, the bank chunk that names it and the phrase into
 // a folder, for the command-line host to play through the plug-in:
 //
-//   brovanta_demo <folder> [wave file]
+//   brovanta_demo [--module brovanta.so] <folder> [wave file]
 //     ->  <folder>/library/ (the library folder), <folder>/demo_bank.chunk, <folder>/demo.mid
+//
+// With --module, a folder inside the module's folder is named relative to it, so the demo
+// plays wherever the two are moved together.
 //
 // Given a WAVE file, the instrument of the phrase's first part (program 0) plays it.
 #include "demo_bank.h"
@@ -28,16 +31,22 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: brovanta_demo <folder> [wave file]\n");
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::filesystem::path pluginFolder;
+    if (arguments.size() >= 2 && arguments[0] == "--module") {
+        pluginFolder = std::filesystem::absolute(arguments[1]).parent_path();
+        arguments.erase(arguments.begin(), arguments.begin() + 2);
+    }
+    if (arguments.size() != 1 && arguments.size() != 2) {
+        std::fprintf(stderr, "usage: brovanta_demo [--module brovanta.so] <folder> [wave file]\n");
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
-    const std::string waveFile = argc == 3 ? argv[2] : "";
+    const std::filesystem::path folder = arguments[0];
+    const std::string waveFile = arguments.size() == 2 ? arguments[1] : "";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::string why;
-    const std::vector<uint8_t> bank = demo::MakeDemoBank(folder / "library", waveFile, why);
+    const std::vector<uint8_t> bank = demo::MakeDemoBank(folder / "library", pluginFolder, waveFile, why);
     if (bank.empty()) {
         std::fprintf(stderr, "brovanta_demo: %s\n", why.c_str());
         return 1;

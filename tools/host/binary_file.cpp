@@ -1,6 +1,7 @@
 #include "binary_file.h"
 
 #include "host_error.h"
+#include "platform/win/files/file_replace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,12 +31,15 @@ std::vector<uint8_t> readBinaryFile(const std::string& path) {
 }
 
 void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* raw = std::fopen(path.c_str(), "wb");
-    if (!raw) throw HostError("cannot create " + path + ": " + std::strerror(errno));
-    File file(raw);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) throw HostError("cannot write " + path + ": " + std::strerror(errno));
+    errno = 0;
+    const bool saved = ReplaceDiskFile(path, [&](std::FILE* to) {
+        const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), to) == bytes.size();
+        return written && std::fflush(to) == 0;
+    });
+    if (!saved) {
+        const std::string why = errno ? std::strerror(errno) : "not a regular file that can be written";
+        throw HostError("cannot write " + path + ": " + why + " (the file there is kept)");
+    }
 }
 
 }  // namespace vsthost

@@ -137,6 +137,12 @@ std::string PluginHost::vendorString() { return textAnswer(effGetVendorString, 0
 
 std::string PluginHost::productString() { return textAnswer(effGetProductString, 0); }
 
+std::string PluginHost::errorText() {
+    char text[kTextBuffer] = {};
+    if (dispatch(effGetErrorText, 0, 0, text) == 0) return {};
+    return std::string(text, strnlen(text, sizeof text - 1));
+}
+
 VstInt32 PluginHost::vendorVersion() { return static_cast<VstInt32>(dispatch(effGetVendorVersion)); }
 
 VstInt32 PluginHost::plugCategory() { return static_cast<VstInt32>(dispatch(effGetPlugCategory)); }

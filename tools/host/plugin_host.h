@@ -51,6 +51,8 @@ public:
     VstInt32 plugCategory();
     VstInt32 vstVersion();
     VstInt32 canDo(const std::string& text);
+    // The problem the plug-in reports (effGetErrorText); empty when it reports none.
+    std::string errorText();
 
     // Rate and block size while suspended; a resumed instance is suspended and resumed.
     void setSampleRate(double rate);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +54,49 @@ std::FILE* createBeside(const std::string& path, std::string& temporaryPath) {
     return file;
 }
 
+// Where the file goes: the path itself, or what a symbolic link at it names (the link
+// stays). Throws HostError for a folder.
+std::string resolveTarget(const std::string& path, bool& streamed) {
+    std::string target = path;
+    struct stat entry {};
+    if (lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+        char* real = realpath(path.c_str(), nullptr);
+        if (!real) throw HostError("cannot create " + path + ": the link names nothing that can be written");
+        target = real;
+        std::free(real);
+    }
+    streamed = false;
+    if (stat(target.c_str(), &entry) == 0) {
+        if (S_ISDIR(entry.st_mode)) throw HostError("cannot create " + path + ": it is a folder");
+        streamed = !S_ISREG(entry.st_mode);
+    }
+    return target;
+}
+
+// Copies the whole of `from` into the node at `target` (a device, a FIFO), opened for
+// writing as it is: never created, truncated or replaced.
+bool copyInto(std::FILE* from, const std::string& target) {
+    if (std::fflush(from) != 0 || std::fseek(from, 0, SEEK_SET) != 0) return false;
+    const int to = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (to < 0) return false;
+    bool ok = true;
+    char block[65536];
+    size_t count;
+    while (ok && (count = std::fread(block, 1, sizeof block, from)) > 0) {
+        for (size_t done = 0; ok && done < count;) {
+            const ssize_t written = ::write(to, block + done, count - done);
+            if (written < 0 && errno == EINTR) continue;
+            ok = written > 0;
+            if (ok) done += static_cast<size_t>(written);
+        }
+    }
+    ok = ok && !std::ferror(from);
+    const int error = errno;
+    ok = close(to) == 0 && ok;
+    if (!ok) errno = error;
+    return ok;
+}
+
 }  // namespace
 
 uint64_t WaveWriter::maxFrames(int channels, SampleFormat format) {
@@ -62,7 +107,10 @@ WaveWriter::WaveWriter(const std::string& path, int channels, uint32_t sampleRat
     : path_(path), channels_(channels), sampleRate_(sampleRate), format_(format) {
     if (channels < 1 || channels > 1024) throw HostError("a WAVE file needs 1 to 1024 channels");
     if (sampleRate == 0) throw HostError("a WAVE file needs a sample rate");
-    file_ = createBeside(path, temporaryPath_);
+    // A regular file (or a new one) gets the samples beside it and is replaced at the end;
+    // a device or a FIFO gets them from a temporary file of the system's at the end.
+    target_ = resolveTarget(path, streamed_);
+    file_ = streamed_ ? std::tmpfile() : createBeside(target_, temporaryPath_);
     if (!file_) throw HostError("cannot create " + path + ": " + std::strerror(errno));
     try {
         writeHeader();
@@ -78,7 +126,7 @@ void WaveWriter::discard() {
     if (!file_) return;
     std::fclose(file_);
     file_ = nullptr;
-    std::remove(temporaryPath_.c_str());
+    if (!streamed_) std::remove(temporaryPath_.c_str());
 }
 
 void WaveWriter::writeHeader() {
@@ -150,8 +198,15 @@ void WaveWriter::finish() {
         ok = false;
     }
     file_ = nullptr;
+    if (streamed_) {
+        ok = ok && copyInto(file, target_);
+        const int error = errno;
+        std::fclose(file);
+        if (!ok) throw HostError("cannot write " + path_ + ": " + std::strerror(error));
+        return;
+    }
     ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temporaryPath_.c_str(), path_.c_str()) == 0;
+    ok = ok && std::rename(temporaryPath_.c_str(), target_.c_str()) == 0;
     if (!ok) {
         const int error = errno;
         std::remove(temporaryPath_.c_str());

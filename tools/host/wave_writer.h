@@ -2,7 +2,9 @@
 // A WAVE file written block by block: 32-bit float or 16-bit integer samples, interleaved.
 // The samples go to a temporary file beside the target; finish() fills in the sizes and
 // puts the file in the target's place, so a render that fails leaves no partial file and
-// an older file of that name as it was.
+// an older file of that name as it was. A symbolic link is followed (its target is
+// replaced, the link stays); a device or a FIFO is written into as it is at finish(), never
+// replaced; a folder is refused.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -36,6 +38,8 @@ private:
     void discard();
 
     std::string path_;
+    std::string target_;         // the path, or what a link at it names
+    bool streamed_ = false;      // the target is a device or a FIFO
     std::string temporaryPath_;
     std::FILE* file_ = nullptr;
     int channels_;

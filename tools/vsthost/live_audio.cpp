@@ -38,11 +38,8 @@ LiveAudio::LiveAudio(PluginHost& host, const Recording& recording)
     makeBuffers(inputs_, inputPointers_, inputCount_, blockSize_);
     makeBuffers(outputs_, outputPointers_, outputCount_, blockSize_);
     if (!recording.path.empty()) {
-        if (outputCount_ < 1) throw HostError("the plug-in has no outputs to record");
-        if (recording.channels > outputCount_)
-            throw HostError("--channels " + std::to_string(recording.channels) + " asks for more than the plug-in's " +
-                            std::to_string(outputCount_) + " outputs");
-        recordChannels_ = recording.channels;
+        mix_ = std::make_unique<OutputMix>(outputCount_, recording.channels, blockSize_);
+        recordChannels_ = mix_->channels();
         wave_ = std::make_unique<WaveWriter>(recording.path, recordChannels_,
                                              static_cast<uint32_t>(std::lround(host.sampleRate())), recording.format);
         const auto frames = static_cast<size_t>(std::max<double>(kRingSeconds * host.sampleRate(), 4.0 * blockSize_));
@@ -88,7 +85,7 @@ void LiveAudio::play() {
         // such blocks stay silent.
         if (effect->numInputs <= inputCount_ && effect->numOutputs <= outputCount_)
             host_.processBlock(inputPointers_.data(), outputPointers_.data(), blockSize_);
-        if (wave_) record(outputPointers_.data(), blockSize_);
+        if (wave_) record(mix_->mix(outputPointers_.data(), blockSize_), blockSize_);
         played_.fetch_add(blockSize_, std::memory_order_relaxed);
 
         due += blockTime;

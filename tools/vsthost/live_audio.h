@@ -9,10 +9,12 @@
 // "realtime" and the time information stands still.
 #include "tools/host/plugin_host.h"
 #include "tools/host/wave_writer.h"
+#include "output_mix.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +23,7 @@ namespace vsthost {
 
 struct Recording {
     std::string path;  // empty: nothing is recorded
-    int channels = 2;
+    std::optional<int> channels;  // the first outputs as they are; none: the stereo mix (output_mix.h)
     SampleFormat format = SampleFormat::Float32;
 };
 
@@ -56,6 +58,7 @@ private:
 
     // The recording: one ring per channel, written by the audio thread, read by the writer.
     std::unique_ptr<WaveWriter> wave_;
+    std::unique_ptr<OutputMix> mix_;
     int recordChannels_ = 0;
     std::vector<std::vector<float>> ring_;
     std::atomic<uint64_t> ringWritten_{0}, ringRead_{0};

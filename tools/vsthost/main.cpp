@@ -12,6 +12,7 @@
 #include "editor_view.h"
 #include "live_audio.h"
 #include "options.h"
+#include "output_mix.h"
 #include "progress_display.h"
 
 #include <algorithm>
@@ -44,15 +45,15 @@ double renderSeconds(const MidiSequence& sequence) {
     return kMaxRenderSeconds;
 }
 
-// The channels to write: --channels, or all of the plug-in's outputs.
-int channelsToWrite(const PluginHost& host, const Options& options) {
-    const VstInt32 outputs = host.effect()->numOutputs;
-    if (outputs < 1) throw HostError("the plug-in has no outputs to record");
-    const int channels = options.channels.value_or(outputs);
-    if (channels > outputs)
-        throw HostError("--channels " + std::to_string(channels) + " asks for more than the plug-in's " +
-                        std::to_string(outputs) + " outputs");
-    return channels;
+// The chunk file given to the plug-in; a chunk it refuses, or a problem it reports after
+// taking it (a bank whose library folder does not load), ends the run.
+void restoreChunk(PluginHost& host, const std::string& path, bool program) {
+    const char* kind = program ? "program" : "bank";
+    if (host.setChunk(readBinaryFile(path), program) == 0)
+        throw HostError(std::string("the plug-in refused the ") + kind + " chunk in " + path);
+    const std::string problem = host.errorText();
+    if (!problem.empty())
+        throw HostError(std::string("the plug-in took the ") + kind + " chunk in " + path + " but reports: " + problem);
 }
 
 // The editor, while the plug-in plays in real time; with --record, what it plays is recorded.
@@ -60,7 +61,7 @@ void playWithEditor(PluginHost& host, const Options& options) {
     Recording recording;
     recording.path = options.editor.record;
     recording.format = options.format;
-    if (!recording.path.empty()) recording.channels = channelsToWrite(host, options);
+    recording.channels = options.channels;
     LiveAudio audio(host, recording);
     showEditor(host, options.editor);
     audio.finish();
@@ -73,7 +74,8 @@ void playWithEditor(PluginHost& host, const Options& options) {
 }
 
 void renderToWave(PluginHost& host, const MidiSequence& sequence, const Options& options) {
-    const int channels = channelsToWrite(host, options);
+    OutputMix mix(host.effect()->numOutputs, options.channels, host.blockSize());
+    const int channels = mix.channels();
     const double seconds = options.lengthSeconds.value_or(renderSeconds(sequence));
     const auto frames = static_cast<int64_t>(std::llround(seconds * options.sampleRate));
     if (static_cast<uint64_t>(frames) > WaveWriter::maxFrames(channels, options.format)) {
@@ -89,8 +91,9 @@ void renderToWave(PluginHost& host, const MidiSequence& sequence, const Options&
     float peak = 0.0f;
     render(
         host, sequence, frames,
-        [&](const float* const* buffers, VstInt32 count, VstInt32 length) {
-            if (count < channels) throw HostError("the plug-in dropped outputs during the render");
+        [&](const float* const* outputs, VstInt32 count, VstInt32 length) {
+            if (count < mix.outputsUsed()) throw HostError("the plug-in dropped outputs during the render");
+            const float* const* buffers = mix.mix(outputs, length);
             for (int c = 0; c < channels; ++c)
                 for (VstInt32 i = 0; i < length; ++i) peak = std::max(peak, std::fabs(buffers[c][i]));
             wave.write(buffers, length);
@@ -115,9 +118,9 @@ int run(const Options& options) {
     writeReport(host, std::cout, options.listParameters);
     std::cout.flush();
 
-    if (!options.loadBank.empty()) host.setChunk(readBinaryFile(options.loadBank), false);
+    if (!options.loadBank.empty()) restoreChunk(host, options.loadBank, false);
     if (options.program) host.setProgram(*options.program);
-    if (!options.loadChunk.empty()) host.setChunk(readBinaryFile(options.loadChunk), options.programChunk);
+    if (!options.loadChunk.empty()) restoreChunk(host, options.loadChunk, options.programChunk);
     if (!options.importFile.empty()) {
         importThroughConverter(host, options.importFile);
         std::printf("%-12s%s\n", "Imported:", options.importFile.c_str());

@@ -115,12 +115,16 @@ plays MIDI through it into a WAVE file.
                         last event + 1 s, or 2 s without events)
   --out FILE.wav        render into this WAVE file
   --format float|16     32-bit float (default) or 16-bit samples
-  --channels N          write only the first N outputs (default: all)
+  --channels N          write the first N outputs as they are (default: a
+                        stereo file of all outputs summed as a host's master
+                        bus does: even outputs left, odd outputs right)
   --program N           select program N before playing
   --load-bank FILE      restore a bank chunk first, before --program and
                         --load-chunk (a program chunk may need the bank's
                         instruments)
-  --load-chunk FILE     restore the plug-in's state from a chunk file first
+  --load-chunk FILE     restore the plug-in's state from a chunk file first; a
+                        chunk the plug-in refuses, or a problem it reports
+                        after taking it, ends vsthost with status 1
   --import FILE         import a module or sound bank through the converter
                         library beside MODULE.so and hand it to the plug-in
                         with host command 0, as the tracker host does, after

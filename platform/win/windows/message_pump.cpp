@@ -3,6 +3,8 @@
 
 #include "display_backend.h"
 #include "platform/win/input/input_delivery.h"
+#include "platform/win/system/wake_signal.h"
+#include "queue_signal.h"
 #include "window_table.h"
 #include "windows_model.h"
 
@@ -37,6 +39,7 @@ bool QueueMessageLocked(WindowTable& table, HWND handle, UINT message, WPARAM wP
     ThreadQueue& queue = table.queues[OwnerLocked(table, handle)];
     if (queue.Size() >= kQueueLimit) return false;
     queue.messages.push_back(PostedMessage{++queue.lastSequence, handle, message, wParam, lParam});
+    queue.Wake();
     return true;
 }
 
@@ -172,6 +175,7 @@ bool QueueInputDelivery(HWND topLevel, std::function<void()> delivery) {
     ThreadQueue& queue = table.queues[OwnerLocked(table, topLevel)];
     if (queue.Size() >= kQueueLimit) return false;
     queue.input.push_back(QueuedInput{++queue.lastSequence, topLevel, std::move(delivery)});
+    queue.Wake();
     return true;
 }
 
@@ -187,6 +191,7 @@ UINT_PTR SetTimer(HWND handle, UINT_PTR id, UINT elapseMs, TIMERPROC procedure) 
     const Timer timer{handle, id, interval, GetTickCount() + interval, procedure, owner};
     if (existing != table.timers.end()) *existing = timer;
     else table.timers.push_back(timer);
+    if (auto queue = table.queues.find(owner); queue != table.queues.end()) queue->second.Wake();
     return id == 0 ? 1 : id;
 }
 
@@ -198,6 +203,27 @@ BOOL KillTimer(HWND handle, UINT_PTR id) {
 }
 
 DWORD GetTickCount() { return CurrentDisplayBackend().Milliseconds(); }
+
+void win_internal::ThreadQueue::Wake() const {
+    if (signal) signal->Raise();
+}
+
+void SetQueueSignal(WakeSignal* signal) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    table.queues[std::this_thread::get_id()].signal = signal;
+}
+
+DWORD NextTimerDelay() {
+    WindowTable& table = WindowTable::Instance();
+    const std::thread::id self = std::this_thread::get_id();
+    const DWORD now = GetTickCount();
+    DWORD delay = INFINITE;
+    std::lock_guard lock(table.mutex);
+    for (const Timer& timer : table.timers)
+        if (timer.thread == self) delay = std::min<DWORD>(delay, IsDue(timer.due, now) ? 0 : timer.due - now);
+    return delay;
+}
 
 int PumpWindowMessages() {
     WindowTable& table = WindowTable::Instance();

@@ -14,6 +14,8 @@
 
 #include "windows_model.h"
 
+class WakeSignal;
+
 namespace win_internal {
 
 struct WindowClassRecord {
@@ -64,7 +66,9 @@ struct ThreadQueue {
     std::deque<QueuedInput> input;
     std::deque<PostedMessage> messages;
     uint64_t lastSequence = 0;
+    WakeSignal* signal = nullptr;   // raised when something is queued for the thread
     size_t Size() const { return input.size() + messages.size(); }
+    void Wake() const;
 };
 
 struct Timer {

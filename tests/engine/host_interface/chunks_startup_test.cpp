@@ -82,6 +82,36 @@ TEST_F(StartupPath, AFolderMakesADiskLibrary) {
     EXPECT_TRUE(sampler.diskLibrary);
 }
 
+// What a host learns: whether the chunk was taken (effSetChunk's answer) and the status
+// text of its start-up load (effGetErrorText), which the next load that succeeds clears.
+TEST_F(StartupPath, AHostReadsWhetherTheChunkWasTakenAndTheStatusText) {
+    vSampler sampler;
+    AEffect* effect = sampler.getAeffect();
+    const auto setChunk = [&](std::vector<uint8_t> bytes) {
+        return effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data(), 0.0f);
+    };
+    const auto errorText = [&](std::string& text) {
+        char buffer[AudioEffectX::kErrorTextBytes] = {};
+        const VstIntPtr answer = effect->dispatcher(effect, effGetErrorText, 0, 0, buffer, 0.0f);
+        text = buffer;
+        return answer;
+    };
+    std::string text;
+    EXPECT_EQ(errorText(text), 0);
+
+    const std::string missing = dir.file("gone");
+    EXPECT_EQ(setChunk(BankNaming(missing)), 1);
+    EXPECT_EQ(errorText(text), 1);
+    EXPECT_EQ(text, "Problem loading file:" + missing);
+
+    std::filesystem::create_directories(dir.path() / "library");
+    EXPECT_EQ(setChunk(BankNaming(dir.file("library"))), 1);
+    EXPECT_EQ(errorText(text), 0) << text;
+
+    EXPECT_EQ(setChunk({'n', 'o', ' ', 'b', 'a', 'n', 'k'}), 0);
+    EXPECT_EQ(setChunk({}), 0);
+}
+
 TEST_F(StartupPath, AnEmptyPathLoadsNothing) {
     vSampler sampler;
     sampler.diskLibrary = true;

@@ -43,7 +43,7 @@ TEST_F(Chunks, ABankGoesToAFreshInstanceAndComesBackTheSame) {
     ASSERT_GT(bank.size(), 1340u);
 
     vSampler second;
-    EXPECT_EQ(SetChunk(second, bank, false), 0) << "chunk calls answer 0";
+    EXPECT_EQ(SetChunk(second, bank, false), 1) << "a chunk read answers 1";
     EXPECT_EQ(GetChunk(second, false), bank);
     vInstr* organ = second.GetProgramInstr(3 * 128 + 5);
     ASSERT_NE(organ, nullptr);

@@ -66,8 +66,9 @@ TEST_F(HiddenWindow, ARefreshFollowsTheLink) {
     first.editorRefresh = false;
     second.bankHeader.linkId = first.bankHeader.instanceId;
     second.editorRefresh = true;
+    // The idle call takes the request; the worker, woken at once, may already have set it
+    // again with the switch's announcement, so it is not looked at here.
     Idle(second);
-    EXPECT_FALSE(second.editorRefresh);
     GetLibJoiner()->WaitForWorker();
     EXPECT_EQ(second.activeLibrary, first.ownLibrary.get());
     // The switch was announced during that round; the announcement runs at the next one.
