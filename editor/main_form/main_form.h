@@ -12,6 +12,7 @@
 // Threads: the UI thread only (platform/THREADS.md). The engine reaches the form only
 // through its editor object, which serves those calls at its idle call.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/dual_list.h"
@@ -43,6 +44,7 @@ class TKnobParamValueHolder;
 class TVStringGrid;
 class TfrmCurveEd;
 class TfrmFFT;
+struct vToolBarFaces;
 class TfrmKeyb;
 class TfrmObjLib;
 class vMainCore;
@@ -224,6 +226,8 @@ public:
 
     // The instrument library panel and the list browser's entries (editor/library_panel/).
     void BuildLibraryPanel();
+    // The configuration, instrument and wave property panels name themselves in a title row.
+    void BuildPanelTitles();
     void UpdateLibraryPanel();
     void FillSharedLibList();
     void ApplySharedLibChoice();
@@ -237,7 +241,8 @@ public:
     void Loaddiskbank1Click(TObject* Sender);
     void Opendiskbasedlibrary1Click(TObject* Sender);
     void ConvertalldiskbasedinstrumentsMemorybased1Click(TObject* Sender);
-    // The browser's entry under preview goes into the preview instrument.
+    // The browser's entry under preview goes into the preview instrument; without one the
+    // preview is emptied.
     void PreviewLibItem(vObjGroup* group, vLibObjRec* entry);
     bool IsPreviewFocused() const;
     // Instrument `index` of bank `bank` of a bank file into the emptied target; true when
@@ -438,6 +443,7 @@ public:
     TLabel* lbGoHome = nullptr;
     TMenuItem *miVolC, *miPanning, *miPitch, *miResFilt, *miFiltType1, *miFiltType2;
     TBitmap *imgCutoffOn, *imgCutoffOff, *imgResOn, *imgResOff, *imgCurveAct, *imgCurveOff;
+    std::unique_ptr<vToolBarFaces> ToolFaces;  // the tool bar's and the range buttons' pictures
     // What bbCurveActive shows: the shown curve is on.
     bool ShownCurveOn = false;
 

@@ -5,6 +5,9 @@
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
 #include "editor/curve_editor/curve_editor_form.h"
+#include "instruments/curves/param_curve.h"
+#include "instruments/curves/param_curve_zone.h"
+#include "platform/chart/chart_tools.h"
 
 namespace {
 
@@ -43,6 +46,31 @@ TEST_F(ProfilePanel, ARandomPanProfileChecksItsBoxThroughTheHandler) {
     EXPECT_EQ(Profile().record.randomPan, vProfRecord::kRandomPanOff);
     form->lbRandomPanK->OnClick(form->lbRandomPanK);
     EXPECT_EQ(Profile().record.keyBasedPan, form->cbRandomPanK->Checked() ? 1 : 0);
+}
+
+// A point added with Ctrl + click beyond the last one: the next idle pass stretches the curve's
+// whole zone to it.
+TEST_F(ProfilePanel, APointEditBringsTheWholeZoneUpToDateAtIdle) {
+    form->Core->Updating = 0;
+    form->EditorIdle();
+    TfrmCurveEd* editor = form->CurveEd;
+    ASSERT_NE(editor->Curve, nullptr);
+    editor->chCurves->SetBounds(0, 0, 600, 300);
+    editor->chCurves->RecalcLayout();
+    const int x = editor->chCurves->ChartRect().Right - 4, y = editor->Axis1->CalcPosValue(0.5);
+    editor->chCurves->CancelMouse = false;
+    editor->chCurvesMouseDown(editor->chCurves, mbLeft, ssCtrl | ssLeft, x, y);
+    editor->ctDragPoint->ChartMouseEvent(cmeDown, mbLeft, ssCtrl | ssLeft, x, y);
+    editor->ctDragPoint->ChartMouseEvent(cmeUp, mbLeft, ssCtrl, x, y);
+    editor->chCurvesMouseUp(editor->chCurves, mbLeft, ssCtrl, x, y);
+    const vParamCurve& curve = *editor->Curve;
+    ASSERT_GT(curve.X.count, 0);
+    const float last = curve.X.data[curve.X.count - 1];
+    ASSERT_NE(curve.GetZone(vParamCurve::kWholeZone), nullptr);
+    ASSERT_NE(curve.GetZone(vParamCurve::kWholeZone)->record.endX, last) << "not before the idle pass";
+    form->EditorIdle();
+    EXPECT_EQ(curve.GetZone(vParamCurve::kWholeZone)->record.endX, last);
+    EXPECT_EQ(form->Core->Modified, 0);
 }
 
 // The curve menu's tags, the filter buttons and curve on/off.
