@@ -96,7 +96,9 @@ void TfrmMain::PreviewLibItem(vObjGroup* group, vLibObjRec* entry) {
     if (!Sampler || !Sampler->previewInstr || !hub) return;
     vInstr* preview = Sampler->previewInstr.get();
     if (!entry) {
-        if (wasLoaded) hub->ReleaseInstr(preview, Sampler, true);
+        if (!wasLoaded) return;
+        PreviewLoading loading(*Sampler);
+        hub->ReleaseInstr(preview, Sampler, true);
         return;
     }
     vLibraryReference reference;

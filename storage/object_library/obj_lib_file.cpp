@@ -85,6 +85,7 @@ void KeepBackup(const AnsiString& fileName, const AnsiString& backup) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path backupPath = winpath::ForOpening(backup.str());
+    if (fs::exists(fs::symlink_status(backupPath, error))) return;  // something that is not ours to replace
     const fs::path old = fs::canonical(winpath::ForOpening(fileName.str()), error);
     if (error) return;
     fs::create_hard_link(old, backupPath, error);
