@@ -114,7 +114,7 @@ TEST_F(ItemFiles, ASaveThatFailsSaysSoAndKeepsTheOldFile) {
 
 // "Save to disk" on a folder library writes into the instrument's folder: a failure says so and
 // the instrument stays modified, its old files whole.
-TEST_F(ItemFiles, ASaveToTheLibraryFolderThatFailsSaysSo) {
+TEST_F(FormTest, ASaveToTheLibraryFolderThatFailsSaysSo) {
     const std::filesystem::path root = std::filesystem::path(files.path()) / "lib";
     const std::filesystem::path folder = root / "a.grp" / "00.i";
     std::filesystem::create_directories(folder);
@@ -122,7 +122,11 @@ TEST_F(ItemFiles, ASaveToTheLibraryFolderThatFailsSaysSo) {
     std::strcpy(sampler.pathBlock.path, root.string().c_str());
     sampler.LoadStartupPath();
     ASSERT_TRUE(sampler.diskLibrary);
-    ASSERT_TRUE(sampler.LoadAllDelayedSamples());
+    sampler.LoadAllDelayedSamples();
+    ASSERT_NE(At(0, 0), nullptr);
+    ASSERT_FALSE(At(0, 0)->HasDelayedSamples());
+    Open();
+    form->sgIList->SetRow(1);
     form->ShowInstrument(0, true);
     vInstr* keys = form->GetCurrentInstr();
     ASSERT_NE(keys, nullptr);
