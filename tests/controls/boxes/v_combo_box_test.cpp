@@ -121,6 +121,7 @@ TEST_F(VComboBoxTest, ChoosingLoadsTheBodyAndSavingAsksOnlyForATypedName) {
 TEST_F(VComboBoxTest, APresetWhoseNameHoldsADotLoadsAndSavesItsFile) {
     Write("song.v1.txt", "one");
     Write("song.v2.txt", "two");
+    Write("list.lst", "song.v1.txt\r\nsong.v2.txt");
     box->ReloadItems();
     EXPECT_EQ(Items(), (std::vector<std::string>{"song.v1", "song.v2"}));
     box->SetItemIndex(0);
