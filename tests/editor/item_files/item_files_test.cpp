@@ -98,15 +98,18 @@ TEST_F(ItemFiles, ASaveThatFailsSaysSoAndKeepsTheOldFile) {
         { std::ofstream(name, std::ios::binary) << "the old file"; }
         const size_t shown = boxes.Shown().size();
         dialogs.PushChoice({name.c_str()});
+        boxes.PushAnswer(IDYES);  // replace the file that is there
+        TfrmMain* const main = form;
         {
             testing_support::FileSizeLimit full(16);
-            (form->*c.command)(nullptr);
+            (main->*c.command)(nullptr);
         }
         std::ifstream in(name, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
-        ASSERT_EQ(boxes.Shown().size(), shown + 1);
-        EXPECT_EQ(boxes.Shown()[shown].text, "Error saving :" + name);
-        EXPECT_EQ(boxes.Shown()[shown].caption, "Stop");
+        // the overwrite question first, then the failure
+        ASSERT_EQ(boxes.Shown().size(), shown + 2) << boxes.Shown().back().text;
+        EXPECT_EQ(boxes.Shown().back().text, "Error saving :" + name);
+        EXPECT_EQ(boxes.Shown().back().caption, "Stop");
         EXPECT_EQ(piano->bodyModified, 1);
         EXPECT_EQ(piano->wavesModified, 1);
     }

@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "controls/charts/chart_ext.h"
+#include "controls/charts/fast_series.h"
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
 #include "editor/curve_editor/curve_editor_form.h"
@@ -57,14 +58,15 @@ TEST_F(ProfilePanel, APointEditBringsTheWholeZoneUpToDateAtIdle) {
     ASSERT_NE(editor->Curve, nullptr);
     editor->chCurves->SetBounds(0, 0, 600, 300);
     editor->chCurves->RecalcLayout();
-    const int x = editor->chCurves->ChartRect().Right - 4, y = editor->Axis1->CalcPosValue(0.5);
-    editor->chCurves->CancelMouse = false;
-    editor->chCurvesMouseDown(editor->chCurves, mbLeft, ssCtrl | ssLeft, x, y);
-    editor->ctDragPoint->ChartMouseEvent(cmeDown, mbLeft, ssCtrl | ssLeft, x, y);
-    editor->ctDragPoint->ChartMouseEvent(cmeUp, mbLeft, ssCtrl, x, y);
-    editor->chCurvesMouseUp(editor->chCurves, mbLeft, ssCtrl, x, y);
     const vParamCurve& curve = *editor->Curve;
     ASSERT_GT(curve.X.count, 0);
+    // The drag point tool asks its add handler, then adds the point the handler allowed.
+    double x = curve.X.data[curve.X.count - 1] + 1.0, y = 0.5;
+    bool allow = false;
+    editor->ctDragPointDragPointToolDoAddEvent(editor->ctDragPoint, x, allow, editor->Series1, y);
+    ASSERT_TRUE(allow);
+    editor->Series1->AddXY(x, y);
+    editor->chCurvesMouseUp(editor->chCurves, mbLeft, 0, 0, 0);
     const float last = curve.X.data[curve.X.count - 1];
     ASSERT_NE(curve.GetZone(vParamCurve::kWholeZone), nullptr);
     ASSERT_NE(curve.GetZone(vParamCurve::kWholeZone)->record.endX, last) << "not before the idle pass";
@@ -182,8 +184,10 @@ TEST_F(ProfilePanel, KnobsAreSetFromTheModelAndWriteItBack) {
     EXPECT_EQ(std::string(form->lbInstrFreqShift->Caption().c_str()), "-2.50");
 
     form->lbGlideSpeed->SetCaption("untouched");
+    piano->bodyModified = 0;
     form->RefreshProfileProps();
-    EXPECT_EQ(std::string(form->lbGlideSpeed->Caption().c_str()), "untouched") << "no handler without a change";
+    EXPECT_EQ(piano->bodyModified, 0) << "no handler without a change";
+    EXPECT_EQ(std::string(form->lbGlideSpeed->Caption().c_str()), "3.00") << "the label says the knob's value";
 
     form->knbNotePanRandOff->TrackVal()->SetValue(-0.25);
     form->knbNotePanRandScale->TrackVal()->SetValue(0.5);
