@@ -1,5 +1,7 @@
 #include "v_combo_box.h"
 
+#include <string>
+
 #include "controls/translation/chan_filt.h"
 #include "platform/vcl/files_and_dates/file_utils.h"
 #include "platform/vcl/forms/forms.h"
@@ -12,10 +14,11 @@
 
 namespace {
 
-// The part of a file name before its first dot; empty without a dot.
+// A file name without its extension (the part before its last dot), so that the name and the
+// extension give that file back ("my.song" of "my.song.txt"); empty without a dot.
 AnsiString PresetName(const AnsiString& fileName) {
-    const int dot = fileName.Pos(".");
-    return dot > 0 ? fileName.SubString(1, dot - 1) : AnsiString();
+    const size_t dot = fileName.str().rfind('.');
+    return dot == std::string::npos ? AnsiString() : AnsiString(fileName.str().substr(0, dot));
 }
 
 int IndexOfExact(TStrings* items, const AnsiString& text) {
@@ -98,7 +101,8 @@ bool TVComboBox::IsPresetFile(const AnsiString& fileName) const {
     const AnsiString folder = FolderWithoutSlash() + "\\";
     if (fileName.Length() <= folder.Length() || fileName.SubString(1, folder.Length()) != folder) return false;
     const AnsiString name = fileName.SubString(folder.Length() + 1, fileName.Length());
-    return IsBareFileName(name) && IsValidFileName(qx(name)) && !PresetName(name + ".").IsEmpty();
+    // A name that begins with a dot would show as an empty item.
+    return IsBareFileName(name) && IsValidFileName(qx(name)) && name[1] != '.';
 }
 
 void TVComboBox::Change() {

@@ -1,6 +1,6 @@
 #pragma once
 // TVComboBox chooses among preset files kept in one folder. The list shows the preset names
-// (file names up to their first dot) in the order an order file of the folder keeps
+// (file names without their extension) in the order an order file of the folder keeps
 // (SortListFileName, see vDirResorter); choosing an entry hands the file's bytes to the owner
 // (OnLoadObjectBody); the save button writes the owner's bytes (OnReturnFileBodyToSave) under
 // the chosen or typed name, and the delete button removes the chosen file after a question.

@@ -274,8 +274,9 @@ void vOneZ::RefreshCaption() {
         if (zone) {
             caption = GetLoopTypeName(ReadWhole(zone->record.loopType), true);
             if (!caption.IsEmpty() && ReadWhole(zone->record.loopEnabled) == 0) caption = caption + " (Cycle off.)";
+            // A file may hold any number here: only the ids a zone can bear name one.
             const int32_t next = ReadWhole(zone->record.nextId);
-            if (next != -1) {
+            if (next >= 0 && next < vSample::kNoFreeZoneId) {
                 if (!caption.IsEmpty()) caption = caption + " ";
                 caption = caption + "->" + AnsiString(std::to_string(next + 1).c_str());
             }

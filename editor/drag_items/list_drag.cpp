@@ -7,6 +7,7 @@
 
 #include "controls/grids/v_string_grid.h"
 #include "drop_proposal.h"
+#include "editor/item_files/item_file_save.h"
 #include "editor/item_files/profile_files.h"
 #include "editor/main_form/main_form.h"
 #include "editor/object_library/object_library_form.h"
@@ -14,7 +15,6 @@
 #include "instruments/model/instr_library.h"
 #include "instruments/model/instr_profile.h"
 #include "instruments/samples/sample.h"
-#include "storage/files/replace_file.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
             Propose(dlgSaveI, DropProposal(folder, instr->GetName(), "qdi"));
             if (!dlgSaveI->Execute()) continue;
             LoadDelayedSamples(*Sampler, *instr);
-            if (SaveWholeFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; }))
+            if (SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; }))
                 written.push_back(dlgSaveI->FileName);
         }
     } else if (Source == sgWList) {
@@ -111,7 +111,7 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
             if (!profile) continue;
             Propose(dlgSaveP, DropProposal(folder, GetProfileName(profile), "qdip"));
             if (!dlgSaveP->Execute()) continue;
-            if (SaveWholeFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; }))
+            if (SaveItemFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; }))
                 written.push_back(dlgSaveP->FileName);
         }
     }

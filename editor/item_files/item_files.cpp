@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/grids/v_string_grid.h"
+#include "item_file_save.h"
 #include "library_reference.h"
 #include "profile_files.h"
 #include "editor/lists/list_texts.h"
@@ -18,7 +19,6 @@
 #include "storage/files/dfile.h"
 #include "storage/files/file_system.h"
 #include "storage/system/message_boxes.h"
-#include "storage/files/replace_file.h"
 
 namespace {
 
@@ -44,8 +44,10 @@ AnsiString TfrmMain::GetRenderedFileName() const { return PluginFolder() + "\\iR
 bool TfrmMain::SaveWaveDialog(vSample* sample) {
     if (!dlgSaveW->Execute()) return false;
     const AnsiString name = dlgSaveW->FileName;
-    if (LowerExtension(name) == ".wav") return sample->SaveWave(name);
-    return SaveWholeFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
+    if (LowerExtension(name) != ".wav") return SaveItemFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
+    if (sample->SaveWave(name)) return true;
+    ReportFailedSave(name);
+    return false;
 }
 
 int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
@@ -98,14 +100,15 @@ void TfrmMain::miSaveInstrClick(TObject*) {
     vInstr* instr = GetCurrentInstr();
     if (!instr) return;
     if (IsFolderLibrary()) {
-        if (!instr->HasDelayedSamples()) Sampler->SaveInstrToFolder(*instr, true, true);
+        if (!instr->HasDelayedSamples() && !Sampler->SaveInstrToFolder(*instr, true, true))
+            ReportFailedSave(Sampler->FolderHome(*instr).GetInstrFolder(instr->header.bank, instr->header.program));
         NeedRefreshSave = true;
         return;
     }
     dlgSaveI->DefaultExt = "qdi";
     dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
     if (!dlgSaveI->Execute()) return;
-    SaveWholeFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; });
+    SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; });
 }
 
 void TfrmMain::miSavePClick(TObject*) {
@@ -114,7 +117,7 @@ void TfrmMain::miSavePClick(TObject*) {
     dlgSaveP->DefaultExt = "qdip";
     dlgSaveP->Filter = "Instrument profile file (*.qdip)|*.qdip";
     if (!dlgSaveP->Execute()) return;
-    SaveWholeFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; });
+    SaveItemFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; });
 }
 
 void TfrmMain::miSaveWClick(TObject*) {

@@ -58,7 +58,12 @@ void TfrmMain::FormKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TfrmMain::FormKeyUp(TObject*, WORD& Key, TShiftState) {
-    if (ListCellEditing()) return;
+    if (ListCellEditing()) {
+        // The key is the cell editor's, but a note its press started still ends.
+        const int note = KeyMap.Release(Key, false);
+        if (note >= 0) Keyb->NoteOff(note, kComputerKeyVelocity);
+        return;
+    }
     const bool functionHeld = FunctionKeyHeld();
     // Under a held function key only a note the key started stops.
     const int note = KeyMap.Release(Key, !functionHeld);

@@ -85,13 +85,22 @@ bool TfrmMain::LoadLibraryItem(const AnsiString& file, const AnsiString& bank, v
 void TfrmMain::ObjLibItemSelected(TfrmObjLib*, vObjGroup* group, vLibObjRec* entered, vLibObjRec*) {
     PendingLibItem = entered;
     PendingLibGroup = group;
+    // A row without an entry previews nothing: what the last entry loaded goes now.
+    if (!entered) PreviewLibItem(group, nullptr);
 }
 
 void TfrmMain::PreviewLibItem(vObjGroup* group, vLibObjRec* entry) {
+    const bool wasLoaded = PreviewLoaded;
     PreviewLoaded = false;
     vLibJoiner* hub = GetLibJoiner();
-    if (!entry || !Sampler || !Sampler->previewInstr || !hub) return;
+    if (!Sampler || !Sampler->previewInstr || !hub) return;
     vInstr* preview = Sampler->previewInstr.get();
+    if (!entry) {
+        if (!wasLoaded) return;
+        PreviewLoading loading(*Sampler);
+        hub->ReleaseInstr(preview, Sampler, true);
+        return;
+    }
     vLibraryReference reference;
     const bool isReference = ParseLibraryReference(entry->Path, true, reference);
     const AnsiString file = group ? group->ResolvePath(entry->Path) : entry->Path;

@@ -16,6 +16,7 @@ void vMainCore::ShowCurveMenu(int which) {
 }
 
 void vMainCore::SetModified(int value) {
+    vMainCoreLink::SetModified(value);  // the idle pass then brings the editors' zones up to date
     if (!Updating) Form->SetInstrModified(true, false);
     Form->NeedRefreshSave = value != 0;
 }

@@ -32,8 +32,8 @@ public:
     void NotifyChanged(int) override;
     // At 0: the curve-kind menu at the mouse position.
     void ShowCurveMenu(int which) override;
-    // Unless loading, the current instrument is marked changed; the save button is
-    // recounted when value is not 0.
+    // Modified = value; unless loading, the current instrument is marked changed; the save
+    // button is recounted when value is not 0.
     void SetModified(int value) override;
     // The engine's tick length in seconds (0 without an engine).
     double GetTickTime() override;

@@ -8,6 +8,7 @@
 #include "controls/grids/v_string_grid.h"
 #include "main_core.h"
 #include "shown_model.h"
+#include "tool_bar_faces.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/keyboard/keyboard_form.h"
 #include "editor/object_library/object_library_form.h"
@@ -120,6 +121,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     BuildLibraryPanel();
     BuildWaveTools();
     BuildPitchTools();
+    BuildPanelTitles();
     BuildGotoLetterMenu();  // 15
     LastFocused = nullptr;  // 17
     for (TKnob* knob : {knbNoteFade, knbGlideSpeed, knbNotePanRandOff, knbNotePanRandScale, knbFreqShiftScale,

@@ -44,6 +44,7 @@ class TKnobParamValueHolder;
 class TVStringGrid;
 class TfrmCurveEd;
 class TfrmFFT;
+struct vToolBarFaces;
 class TfrmKeyb;
 class TfrmObjLib;
 class vMainCore;
@@ -237,6 +238,8 @@ public:
 
     // The instrument library panel and the list browser's entries (editor/library_panel/).
     void BuildLibraryPanel();
+    // The configuration, instrument and wave property panels name themselves in a title row.
+    void BuildPanelTitles();
     void UpdateLibraryPanel();
     void FillSharedLibList();
     void ApplySharedLibChoice();
@@ -252,7 +255,8 @@ public:
     // Reads the wave data not read yet of the current instrument and shows it again.
     void miLoadDelayedInstrClick(TObject* Sender);
     void ConvertalldiskbasedinstrumentsMemorybased1Click(TObject* Sender);
-    // The browser's entry under preview goes into the preview instrument.
+    // The browser's entry under preview goes into the preview instrument; without one the
+    // preview is emptied.
     void PreviewLibItem(vObjGroup* group, vLibObjRec* entry);
     bool IsPreviewFocused() const;
     // Instrument `index` of bank `bank` of a bank file into the emptied target; true when
@@ -458,6 +462,7 @@ public:
     TLabel* lbGoHome = nullptr;
     TMenuItem *miVolC, *miPanning, *miPitch, *miResFilt, *miFiltType1, *miFiltType2;
     TBitmap *imgCutoffOn, *imgCutoffOff, *imgResOn, *imgResOff, *imgCurveAct, *imgCurveOff;
+    std::unique_ptr<vToolBarFaces> ToolFaces;  // the tool bar's and the range buttons' pictures
     // What bbCurveActive shows: the shown curve is on.
     bool ShownCurveOn = false;
 

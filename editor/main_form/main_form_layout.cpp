@@ -1,12 +1,15 @@
 // The main form's containers, controls, menus and dialogs, built in code. Containers keep
 // the places and sizes of the editor's design (client 800 x 600); the controls inside the
 // floating panels are placed by this file.
+#include <utility>
+
 #include "controls/charts/chart_ext.h"
 #include "controls/images/imager.h"
 #include "controls/knobs/knob.h"
 #include "controls/grids/v_string_grid.h"
 #include "list_pictures.h"
 #include "main_form.h"
+#include "tool_bar_faces.h"
 #include "platform/vcl/graphics/image_list.h"
 
 namespace {
@@ -99,8 +102,8 @@ void TfrmMain::BuildLayout() {
     pnlK = MakePanel(this, pnlKeys, "pnlK", alClient);
     pnlB = MakePanel(this, pnlK, "pnlB", alBottom, 80);
     pnlLK = MakePanel(this, pnlB, "pnlLK", alLeft, 24);
-    sbShowAllOct = MakeButton(this, pnlLK, "sbShowAllOct", "A", "Show all octaves", 1, 2, 22, 36);
-    sbMainOcts = MakeButton(this, pnlLK, "sbMainOcts", "M", "Main octaves", 1, 40, 22, 36);
+    sbShowAllOct = MakeButton(this, pnlLK, "sbShowAllOct", "", "Show all octaves", 1, 2, 22, 36);
+    sbMainOcts = MakeButton(this, pnlLK, "sbMainOcts", "", "Main octaves", 1, 40, 22, 36);
     pnlKbdHold = MakePanel(this, pnlB, "pnlKbdHold", alClient);
     pnlMid = MakePanel(this, pnlK, "pnlMid", alClient);
     chA = Make<TChartExt>(this, pnlMid, "chA", alClient);
@@ -202,15 +205,23 @@ void TfrmMain::BuildLists() {
 }
 
 void TfrmMain::BuildToolBar() {
-    sbSaveChanges = MakeButton(this, Imager8, "sbSaveChanges", "S", "Save changes to library", 2, 4);
+    ToolFaces = std::make_unique<vToolBarFaces>();
+    sbSaveChanges = MakeButton(this, Imager8, "sbSaveChanges", "", "Save changes to library", 2, 4);
     sbSaveChanges->SetEnabled(false);
     sbSaveChanges->OnClick = [this](TObject* s) { sbSaveChangesClick(s); };
-    sbLib = MakeButton(this, Imager8, "sbLib", "L", "Library", 2, 36);
-    sbSetup = MakeButton(this, Imager8, "sbSetup", "C", "Configuration", 2, 68);
-    bbInstrProp = MakeButton(this, Imager8, "bbInstrProp", "I", "Instrument properties", 2, 100);
-    sbWaveProp = MakeButton(this, Imager8, "sbWaveProp", "W", "Wave properties", 2, 132);
-    bbKeyb = MakeButton(this, Imager8, "bbKeyb", "K", "Keyboard", 2, 164);
-    sbShowLoader = MakeButton(this, Imager8, "sbShowLoader", "B", "Instrument list", 2, 196);
+    sbLib = MakeButton(this, Imager8, "sbLib", "", "Library", 2, 36);
+    sbSetup = MakeButton(this, Imager8, "sbSetup", "", "Configuration", 2, 68);
+    bbInstrProp = MakeButton(this, Imager8, "bbInstrProp", "", "Instrument properties", 2, 100);
+    sbWaveProp = MakeButton(this, Imager8, "sbWaveProp", "", "Wave properties", 2, 132);
+    bbKeyb = MakeButton(this, Imager8, "bbKeyb", "", "Keyboard", 2, 164);
+    sbShowLoader = MakeButton(this, Imager8, "sbShowLoader", "", "Instrument list", 2, 196);
+    const std::pair<TSpeedButton*, TBitmap*> faces[] = {
+        {sbSaveChanges, ToolFaces->saveChanges.get()}, {sbLib, ToolFaces->library.get()},
+        {sbSetup, ToolFaces->setup.get()},             {bbInstrProp, ToolFaces->instrument.get()},
+        {sbWaveProp, ToolFaces->wave.get()},           {bbKeyb, ToolFaces->keyboard.get()},
+        {sbShowLoader, ToolFaces->list.get()},         {sbShowAllOct, ToolFaces->allOctaves.get()},
+        {sbMainOcts, ToolFaces->mainOctaves.get()}};
+    for (const auto& [button, face] : faces) button->Glyph = face;
     sbShowLoader->OnClick = [this](TObject* s) { sbShowLoaderClick(s); };
     // One group that allows all up: at most one floating panel is shown.
     for (TSpeedButton* button : {sbLib, sbSetup, bbInstrProp, sbWaveProp}) {

@@ -8,6 +8,7 @@
 #include "platform/text/paths.h"
 #include "platform/vcl/files_and_dates/find_files.h"
 #include "storage/files/file_system.h"
+#include "storage/files/wildcards.h"
 #include "storage/system/message_boxes.h"
 #include "storage/texts/vformat.h"
 
@@ -27,6 +28,15 @@ AnsiString WithoutAmpersands(const AnsiString& caption) {
     for (char c : caption.str())
         if (c != '&') text += c;
     return AnsiString(text);
+}
+
+// Whether a file name matches one of the masks, case not counting (KICK.WAV for *.wav), as
+// the folders these lists were made on compare names.
+bool MatchesAnyMask(const AnsiString& name, const TStringList& masks) {
+    const AnsiString lower = name.LowerCase();
+    for (int i = 0; i < masks.Count(); ++i)
+        if (WildcardMatchText(lower, masks.Strings(i).LowerCase(), '*', '?')) return true;
+    return false;
 }
 
 }  // namespace
@@ -215,10 +225,15 @@ bool TfrmObjLib::AcceptFile(const AnsiString& path, const TSearchRec* found) {
     // A name the list's code page cannot spell ("?" stands for its other characters) names no
     // file once stored.
     if (!std::ifstream(winpath::ForOpening(path.str()), std::ios::binary)) return false;
+    // The list file parts fields at "*" and lines at LF: a name holding one would be read back
+    // as other entries.
+    const auto unlistable = [](const AnsiString& text) { return text.str().find_first_of("*\n") != std::string::npos; };
+    if (unlistable(path)) return false;
     if (!OnAcceptFile || !Lib.Current) return true;
     AnsiString name, info;
     bool accept = false;
     OnAcceptFile(this, path, name, info, accept, *found);
+    if (accept && (unlistable(name) || unlistable(info))) return false;
     if (accept) Lib.Current->AddFile(name, path, info, "");
     return true;
 }
@@ -255,16 +270,17 @@ void TfrmObjLib::miAddFolderRecursiveClick(TObject*) {
     if (folder.IsEmpty() || !OnAcceptFile) return;
     EnsureGroup();
     BusyCursor busy;
-    FOBJLIST<qx> masks;
-    for (int i = 0; i < Masks.Count(); ++i) masks.AddCopy(qx(Masks.Strings(i)));
+    FOBJLIST<qx> everyFile;
+    everyFile.AddCopy(qx("*"));
     std::vector<AnsiString> refused;
     const auto onFile = [&](const AnsiString& path, TSearchRec* found) {
+        if (found && !MatchesAnyMask(found->Name, Masks)) return;
         if (!AcceptFile(path, found)) refused.push_back(path);
     };
     if (cbRecurse->Checked())
-        ListDirContent(folder, masks, onFile, [](const AnsiString&, bool&) {});
+        ListDirContent(folder, everyFile, onFile, [](const AnsiString&, bool&) {});
     else
-        ListDirContentNoDirs(folder, masks, onFile, false);
+        ListDirContentNoDirs(folder, everyFile, onFile, false);
     FillEntryList(false);
     SetModified(true);
     ReportRefused(refused);

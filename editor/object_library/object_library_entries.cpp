@@ -108,7 +108,10 @@ void TfrmObjLib::EntrySelectionChanged(int kind) {
         Lib.Current->SelPath = entered ? entered->Path : AnsiString();
         if (sgOList->Col() != 2 && entered) hint = Lib.Current->ResolvePath(entered->Path);
     }
-    if (OnItemSelect && (entered || left)) OnItemSelect(this, Lib.Current, entered, left);
+    // Also told: the row now shows no entry where it showed one (a group or filter without it).
+    const bool tell = entered || left || lastRowHadEntry_;
+    lastRowHadEntry_ = entered != nullptr;
+    if (OnItemSelect && tell) OnItemSelect(this, Lib.Current, entered, left);
     ShowHintText(hint);
 }
 

@@ -174,5 +174,6 @@ private:
     // search edit, a mark letter into the cell editor): it belongs to the key already handled.
     void SwallowHandledChar(char& key);
     int lastRow_ = -1;
+    bool lastRowHadEntry_ = false;  // the selection event last told of an entry entered
     char handledChar_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "controls/knobs/knob.h"
 #include "editor/main_form/main_form.h"
 #include "editor/keyboard/keyboard_form.h"
+#include "editor/zone_map/ws_pat.h"
 #include "instruments/model/instr.h"
 
 void TfrmMain::sbSetupClick(TObject* Sender) {
@@ -114,6 +115,9 @@ void TfrmMain::TrackValMenuClick(TObject* Sender) {
         if (vInstr* instr = GetShownInstr()) {
             instr->ShiftBaseNotes(static_cast<int32_t>(std::trunc(v)));
             SetInstrModified(true, true);
+            // The keyboard's marker names the current wave's base note, now shifted.
+            for (int i = 0; i < Pats.GetCount(); ++i)
+                if (Pats[i]->Sample && Pats[i]->Sample == GetCurrentSample()) SelectPat(Pats[i]);
             if (Keyb) Keyb->Invalidate();
         }
     }

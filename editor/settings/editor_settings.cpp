@@ -49,7 +49,7 @@ void TfrmMain::ApplyConfig(const FormCfgRecord& record, bool openingRun) {
     Sampler->LoadBaseToneInstr(false);  // 6
     ShowBaseToneName();
     if (openingRun) {  // 7
-        if (record.listPath[0] != '\0') ObjLib->OpenList(AnsiString(record.listPath), true);
+        if (record.listPath[0] != '\0') ObjLib->OpenList(ReadPathField(record.listPath), true);
         ObjLib->SelectRows(record.groupRow, record.objectRow);
     }
     if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = false;  // 8
@@ -137,9 +137,7 @@ void TfrmMain::cbAutoloadToEditorClick(TObject*) {
 }
 
 void TfrmMain::ShowBaseToneName() {
-    const HardSetRecord settings = Sampler ? HardSetOf(*Sampler) : HardSetRecord{};
-    const AnsiString path(settings.baseTonePath,
-                          static_cast<int>(strnlen(settings.baseTonePath, sizeof settings.baseTonePath)));
+    const AnsiString path = Sampler ? ReadPathField(HardSetOf(*Sampler).baseTonePath) : AnsiString();
     const std::string text = path.c_str();
     const size_t slash = text.find_last_of("/\\");
     lbIdealInstr->SetCaption(AnsiString(slash == std::string::npos ? text.c_str() : text.substr(slash + 1).c_str()));

@@ -78,6 +78,7 @@ void TfrmMain::ClearPats() {
                 for (int p = 0; p < Pats.GetCount(); ++p)
                     if (sample->wsPat == Pats[p]) sample->ClearWSPat();
     Pats.DeleteAll();
+    if (Keyb) Keyb->HideMarker();  // no zone is selected, so no base note is named
 }
 
 void TfrmMain::RebuildZoneRects() {

@@ -291,8 +291,9 @@ public:
     // it is in (also when a linked instance acts on it); else this one.
     vSampler& FolderHome(const vInstr& instr);
     // Writes the instrument file and, with saveWaves, one wave file per sample into the
-    // instrument's folder; the flags of what was written are lowered.
-    void SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody);
+    // instrument's folder; the flags of what was written are lowered. false when a file
+    // asked for could not be written (its flag stays raised).
+    bool SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody);
     // Deletes the instrument folder's wave files and instrument file; the folder stays.
     void CleanInstrFolder(const vInstr& instr);
     // Removes the instrument at a place of the own (or the active) library; its files go

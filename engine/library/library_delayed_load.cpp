@@ -53,7 +53,7 @@ void TakeFileNameSettings(vSample& sample, const AnsiString& path) {
 // file read with the gate let go and tells whether the sample is still there after it.
 template <class Unlocked>
 bool LoadDelayed(const vSampler& owner, vSample& sample, Unlocked&& unlocked) {
-    if (!sample.IsUnloaded() || sample.filePath.IsEmpty()) return false;
+    if (!sample.IsDelayed() || sample.filePath.IsEmpty()) return false;
     AnsiString path = owner.ResolveLibraryPath(sample.filePath);
     vWaveImage image;
     bool read = false;
@@ -66,7 +66,7 @@ bool LoadDelayed(const vSampler& owner, vSample& sample, Unlocked&& unlocked) {
         if (!read) return false;
     }
     // Loaded meanwhile by another path (the editor): that data stays.
-    if (!sample.IsUnloaded()) return false;
+    if (!sample.IsDelayed()) return false;
     // The settings first: what a note reads before the data is final once it is published.
     TakeFileNameSettings(sample, path);
     // The voices on the head play on into the data.

@@ -34,13 +34,14 @@ vSampler& vSampler::FolderHome(const vInstr& instr) {
     return owner ? *owner : *this;
 }
 
-void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
+bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
     vSampler& home = FolderHome(instr);
     const AnsiString folder = home.GetInstrFolder(instr.header.bank, instr.header.program);
-    if (!ForceDirs(qx(folder))) return;
-    if (saveBody && SaveWholeFile(folder + kBodyFile, [&](xFile& to) { return instr.SaveToFile(to, false) == 1; }))
-        instr.bodyModified = 0;
-    if (!saveWaves) return;
+    if (!ForceDirs(qx(folder))) return false;
+    const bool bodySaved =
+        !saveBody || SaveWholeFile(folder + kBodyFile, [&](xFile& to) { return instr.SaveToFile(to, false) == 1; });
+    if (saveBody && bodySaved) instr.bodyModified = 0;
+    if (!saveWaves) return bodySaved;
     // Wave data still on disk only is read first, so that rewriting the folder loses none.
     for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
     const qx base = SafePathComponent(qx(instr.GetName().Length() > 0 ? instr.GetName() : AnsiString("sample")));
@@ -83,6 +84,7 @@ void vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
         false);
     for (const AnsiString& name : stale) DirectoryClean(folder, name, false);
     if (allWritten) instr.wavesModified = 0;
+    return bodySaved && allWritten;
 }
 
 void vSampler::CleanInstrFolder(const vInstr& instr) {

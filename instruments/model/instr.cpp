@@ -187,7 +187,7 @@ bool vInstr::HasDelayedSamples() const {
     // The worker installs read data under the gate.
     const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
     for (int32_t i = 0; i < samples.GetCount(); ++i)
-        if (samples[i]->IsUnloaded()) return true;
+        if (samples[i]->IsDelayed()) return true;
     return false;
 }
 
@@ -206,7 +206,7 @@ int32_t vInstr::RemoveUnloadedSamples() {
     const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
     std::vector<vSample*> doomed;
     for (int32_t i = 0; i < samples.GetCount(); ++i)
-        if (samples[i]->IsUnloaded()) doomed.push_back(samples[i]);
+        if (samples[i]->IsDelayed()) doomed.push_back(samples[i]);
     DestroySamples(doomed);
     IndexSamples();
     return samples.GetCount();

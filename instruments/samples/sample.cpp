@@ -187,9 +187,11 @@ void vSample::PrepareData(int32_t g) {
         if (!IsUnloaded()) {
             FreeData();
             header.storedLength = 0;
+            emptied.store(true, std::memory_order_release);
         }
         return;
     }
+    emptied.store(false, std::memory_order_release);
     const auto count = static_cast<int32_t>(n);
     // Both channels are read over the left one's length.
     if (rightChannel && rightChannel->count != count) {

@@ -93,6 +93,8 @@ public:
     // The smallest id below 0xFFFF that no zone uses; kNoFreeZoneId when all are used.
     int32_t GetFreeZoneId();
     bool IsUnloaded() const { return !leftChannel && !rightChannel; }
+    // No data yet that its file may still give: unloaded, and not emptied by an edit.
+    bool IsDelayed() const { return IsUnloaded() && !emptied.load(std::memory_order_acquire); }
     // Audio thread: whether the renderer's data is published (channel pointers set).
     bool HasPublishedData() const {
         return std::atomic_ref<float*>(const_cast<float*&>(leftData)).load(std::memory_order_acquire) != nullptr;
@@ -173,6 +175,8 @@ public:
     vArray<float>* rightChannel = nullptr;
     vSampleHead* head = nullptr;  // the data's first frames until it is read (sample_head.h)
     std::atomic<uint8_t> loadState{0};  // of its delayed data: sample_reads.h
+    // An edit took every frame (PrepareData): the wave is empty, not waiting for its file.
+    std::atomic<bool> emptied{false};
     vDualList<vWaveZone> zones;
     vArray<vWaveZone*> zoneTable;
 

@@ -76,7 +76,9 @@ void vObjLib::Clear() {
 void vObjLib::SetFileName(const AnsiString& fileName) {
     FileName = fileName;
     const std::string& full = fileName.str();
-    const size_t cut = full.find_last_of("\\/:");
+    // A colon ends the folder only as a drive ("C:songs.QDiList"); elsewhere it belongs to a name.
+    size_t cut = full.find_last_of("\\/");
+    if (cut == std::string::npos && full.size() >= 2 && full[1] == ':') cut = 1;
     Folder = AnsiString(cut == std::string::npos ? std::string() : full.substr(0, cut + 1));
 }
 

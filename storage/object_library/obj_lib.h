@@ -66,10 +66,11 @@ public:
     bool LoadFrom(const AnsiString& text, bool append);
     // The list's text as written to its file.
     AnsiString SaveToText() const;
-    // Writes the list as fileName, keeping the file it replaces as fileName + ".bak" until the
-    // new file reads back equal. FileName and Folder become those of fileName in any case.
-    // true, with Modified cleared, when the new file holds the list; false (Modified kept, the
-    // old file back in place when it could be moved) when the write or the read-back failed.
+    // Writes the list as fileName: beside the old file, then renamed over it, so a failed write
+    // leaves the old file whole. The old file is also kept as fileName + ".bak" (where that can
+    // be made) until the new one reads back equal. FileName and Folder become those of fileName
+    // in any case. true, with Modified cleared, when the new file holds the list; false
+    // (Modified kept) when the write or the read-back failed.
     bool SaveTo(const AnsiString& fileName);
     // The entry filter: SearchText in the lower-case name or the mark, else every non-empty
     // mask against the lower-case name, the mark as stored and the lower-case info.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "obj_lib.h"
+#include "storage/files/replace_file.h"
 #include "platform/text/paths.h"
 #include "platform/vcl/files_and_dates/file_utils.h"
 
@@ -78,12 +79,18 @@ bool ReadWholeFile(const AnsiString& fileName, std::string& bytes) {
     return !in.bad();
 }
 
-bool WriteWholeFile(const AnsiString& fileName, const std::string& bytes) {
-    std::ofstream out(winpath::ForOpening(fileName.str()), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+// Keeps what fileName holds as backup while the new list is written beside it: a second name of
+// the same file where the file system allows it, else a copy. Nothing when it cannot be made.
+void KeepBackup(const AnsiString& fileName, const AnsiString& backup) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path backupPath = winpath::ForOpening(backup.str());
+    if (fs::exists(fs::symlink_status(backupPath, error))) return;  // something that is not ours to replace
+    const fs::path old = fs::canonical(winpath::ForOpening(fileName.str()), error);
+    if (error) return;
+    fs::create_hard_link(old, backupPath, error);
+    if (!error) return;
+    if (!fs::copy_file(old, backupPath, error) || error) fs::remove(backupPath, error);
 }
 
 // A regular file (or a link to one) is at the name: a folder is never read as a list, nor moved
@@ -159,19 +166,19 @@ bool vObjLib::SaveTo(const AnsiString& fileName) {
     }
     const AnsiString backup = fileName + ".bak";
     DeleteFile(backup);
-    if (!ListFileExists(fileName) && std::filesystem::exists(winpath::ForOpening(fileName.str()))) return false;
-    const bool moved = RenameFile(fileName, backup);
-    const bool written = WriteWholeFile(fileName, text);
-    std::string back;
-    const bool same = written && ReadWholeFile(fileName, back) && back == text;
-    if (!same) {
-        // The old file goes back to its name: the list is still in memory, still modified.
-        if (moved) {
-            DeleteFile(fileName);
-            RenameFile(backup, fileName);
-        }
+    const bool existed = ListFileExists(fileName);
+    if (!existed && std::filesystem::exists(winpath::ForOpening(fileName.str()))) return false;
+    if (existed) KeepBackup(fileName, backup);
+    // Written beside the old file and renamed over it: a failed write leaves the old one whole.
+    const bool written = SaveWholeFile(fileName, [&](xFile& to) {
+        return text.empty() || to.Write(text.data(), static_cast<uint32_t>(text.size()), 1) == 1;
+    });
+    if (!written) {
+        DeleteFile(backup);  // the old file is still in place
         return false;
     }
+    std::string back;
+    if (!ReadWholeFile(fileName, back) || back != text) return false;  // the backup stays
     if (!text.empty()) DeleteFile(backup);  // an empty list keeps the file it replaced
     Modified = false;
     return true;

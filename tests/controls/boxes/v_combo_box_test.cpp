@@ -117,6 +117,30 @@ TEST_F(VComboBoxTest, ChoosingLoadsTheBodyAndSavingAsksOnlyForATypedName) {
     EXPECT_EQ(box->Text().str(), "c");
 }
 
+// Presets whose names hold dots are told apart, loaded from their own files and saved there.
+TEST_F(VComboBoxTest, APresetWhoseNameHoldsADotLoadsAndSavesItsFile) {
+    Write("song.v1.txt", "one");
+    Write("song.v2.txt", "two");
+    Write("list.lst", "song.v1.txt\r\nsong.v2.txt");
+    box->ReloadItems();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"song.v1", "song.v2"}));
+    box->SetItemIndex(0);
+    box->Perform(WM_KEYDOWN, VK_DOWN, 0);  // a choice by key: item 1
+    EXPECT_EQ(loaded, "two");
+    MessageBoxScript boxes;
+    save.SetEnabled(true);
+    Press(save);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Read("song.v2.txt"), "new body");
+    EXPECT_EQ(Read("song.v1.txt"), "one");
+    EXPECT_FALSE(fs::exists(folder / "song.txt"));
+    // a typed name with a dot is saved under it and listed as typed
+    Type("song.v3");
+    Press(save);
+    EXPECT_EQ(Read("song.v3.txt"), "new body");
+    EXPECT_EQ(Items(), (std::vector<std::string>{"song.v1", "song.v2", "song.v3"}));
+}
+
 TEST_F(VComboBoxTest, UnsafeNamesEmptyBodiesAndFailedWritesKeepTheFiles) {
     Write("a.txt", "A");
     box->ReloadItems();

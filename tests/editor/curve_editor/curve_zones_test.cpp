@@ -1,5 +1,7 @@
 // Zones on the editor: lines dragged through the line tools, the zone menu's commands and
 // the captions, in wave and curve mode.
+#include <climits>
+
 #include "curve_editor_test_support.h"
 
 namespace {
@@ -93,6 +95,12 @@ TEST_F(WaveZones, LoopTypeNextZoneAndSustainFromTheMenu) {
     r.nextId = 4;
     zone(1)->RefreshCaption();
     EXPECT_EQ(std::string(zone(1)->loopLine->tool->caption.c_str()), "Forward (Cycle off.) ->5");
+    // what a file may hold names no zone a sample can have
+    for (const int32_t next : {INT32_MAX, 0xFFFF, -2, INT32_MIN}) {
+        r.nextId = next;
+        zone(1)->RefreshCaption();
+        EXPECT_EQ(std::string(zone(1)->loopLine->tool->caption.c_str()), "Forward (Cycle off.)") << next;
+    }
 
     form->SelectZone(1);
     form->PreparePopup();

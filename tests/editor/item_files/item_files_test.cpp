@@ -1,5 +1,7 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "editor/form_fixture.h"
 #include "editor/item_files/library_reference.h"
@@ -8,6 +10,7 @@
 #include "platform/vcl/files_and_dates/search_rec.h"
 #include "storage/files/dfile.h"
 #include "storage/files/mfile.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -72,6 +75,82 @@ TEST_F(ItemFiles, EachKindOfItemFileReadsBackWhatWasSaved) {
     EXPECT_EQ(std::string(shown[1].filter.c_str()), "Instrument profile file (*.qdip)|*.qdip");
     EXPECT_EQ(std::string(shown[2].filter.c_str()), "Profile file (*.qdip)|*.qdip");
     EXPECT_EQ(std::string(shown[3].filter.c_str()), "Sample file (*.qdis)|*.qdis|Wave file|*.wav");
+}
+
+// The disk fills up during each save from a dialog: the old file stays whole, a "Stop" box names
+// the file and the instrument stays modified.
+TEST_F(ItemFiles, ASaveThatFailsSaysSoAndKeepsTheOldFile) {
+    struct Case {
+        const char* file;
+        void (TfrmMain::*command)(TObject*);
+    };
+    const Case cases[] = {{"piano.qdi", &TfrmMain::miSaveInstrClick},
+                          {"set.qdip", &TfrmMain::miSavePClick},
+                          {"w.qdis", &TfrmMain::miSaveWClick},
+                          {"w.wav", &TfrmMain::miSaveWClick}};
+    form->ShowInstrument(0, true);
+    form->CurProf = 0;
+    form->CurWave = 0;
+    form->SetInstrModified(true, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string name = files.file(c.file);
+        { std::ofstream(name, std::ios::binary) << "the old file"; }
+        const size_t shown = boxes.Shown().size();
+        dialogs.PushChoice({name.c_str()});
+        boxes.PushAnswer(IDYES);  // replace the file that is there
+        TfrmMain* const main = form;
+        {
+            testing_support::FileSizeLimit full(16);
+            (main->*c.command)(nullptr);
+        }
+        std::ifstream in(name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
+        // the overwrite question first, then the failure
+        ASSERT_EQ(boxes.Shown().size(), shown + 2) << boxes.Shown().back().text;
+        EXPECT_EQ(boxes.Shown().back().text, "Error saving :" + name);
+        EXPECT_EQ(boxes.Shown().back().caption, "Stop");
+        EXPECT_EQ(piano->bodyModified, 1);
+        EXPECT_EQ(piano->wavesModified, 1);
+    }
+}
+
+// "Save to disk" on a folder library writes into the instrument's folder: a failure says so and
+// the instrument stays modified, its old files whole.
+TEST_F(FormTest, ASaveToTheLibraryFolderThatFailsSaysSo) {
+    const std::filesystem::path root = std::filesystem::path(files.path()) / "lib";
+    const std::filesystem::path folder = root / "a.grp" / "00.i";
+    std::filesystem::create_directories(folder);
+    editor_testing::WriteWave((folder / "Keys.wav").string(), 500);
+    std::strcpy(sampler.pathBlock.path, root.string().c_str());
+    sampler.LoadStartupPath();
+    ASSERT_TRUE(sampler.diskLibrary);
+    sampler.LoadAllDelayedSamples();
+    ASSERT_NE(At(0, 0), nullptr);
+    ASSERT_FALSE(At(0, 0)->HasDelayedSamples());
+    Open();
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    vInstr* keys = form->GetCurrentInstr();
+    ASSERT_NE(keys, nullptr);
+    form->SetInstrModified(true, true);
+    const auto before = std::filesystem::file_size(folder / "Keys.wav");
+    const size_t shown = boxes.Shown().size();
+    {
+        testing_support::FileSizeLimit full(16);
+        form->miSaveInstrClick(nullptr);
+    }
+    ASSERT_EQ(boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(boxes.Shown()[shown].caption, "Stop");
+    EXPECT_NE(boxes.Shown()[shown].text.find("00.i"), std::string::npos) << boxes.Shown()[shown].text;
+    EXPECT_EQ(keys->bodyModified, 1);
+    EXPECT_EQ(keys->wavesModified, 1);
+    EXPECT_EQ(std::filesystem::file_size(folder / "Keys.wav"), before);
+    // with room on the disk it saves without a word
+    form->miSaveInstrClick(nullptr);
+    EXPECT_EQ(boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(keys->bodyModified, 0);
+    EXPECT_EQ(keys->wavesModified, 0);
 }
 
 TEST_F(ItemFiles, AFileNameWithCommasIsAFileAndADamagedInstrumentFileLeavesTheRow) {

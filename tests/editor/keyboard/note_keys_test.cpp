@@ -121,6 +121,17 @@ TEST_F(NoteKeys, AHeldFunctionKeyOrAnEditedCellPlaysNothing) {
     EXPECT_EQ(form->KeyMap.KeyOctave, 4);
 }
 
+// A cell's editor opens while a key holds its note: the key's release still ends the note.
+TEST_F(NoteKeys, ANoteHeldWhenACellBeginsEditingEndsOnItsRelease) {
+    Place(0, 0, "edited");
+    Open();
+    Down('Z');
+    form->miEditINameClick(nullptr);
+    ASSERT_TRUE(form->sgIList->EditorMode());
+    EXPECT_EQ(Up('Z'), 'Z');  // the cell editor still gets the key
+    EXPECT_EQ(events, (std::vector<Event>{{true, 48}, {false, 48}}));
+}
+
 TEST_F(NoteKeys, TheBackQuoteShowsAndHidesTheListBrowser) {
     Down(192);
     EXPECT_TRUE(form->ObjLib->Visible());

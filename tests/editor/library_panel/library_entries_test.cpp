@@ -1,6 +1,8 @@
 // The list browser's entries in the main form: the preview at idle and the audition that plays
 // it, bank references read through the converter, the entry keys, and opening a bank as a list.
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "editor/form_fixture.h"
@@ -95,6 +97,36 @@ TEST_F(LibraryEntries, PreviewsEachKindOfEntryAtIdle) {
     Preview(1);
     EXPECT_EQ(std::string(Preview().GetName().c_str()), "Choir");
     EXPECT_EQ(converter.selected.back(), (std::pair<int32_t, int32_t>{0, 3}));
+}
+
+// The browser's row comes onto no entry, by a click on an empty group or by a filter that
+// hides every entry: the preview is emptied and the audition plays the instrument again.
+TEST_F(LibraryEntries, ThePreviewClearsWhenTheRowShowsNoEntry) {
+    const std::string wave = files.file("a.wav");
+    editor_testing::WriteWave(wave, 100);
+    TfrmObjLib* browser = form->ObjLib;
+    const std::function<void()> roads[] = {
+        [&] {
+            browser->sgGList->SetRow(1);
+            browser->sgGList->OnClick(browser->sgGList);
+        },
+        [&] {
+            browser->sbFiltFind->SetDown(true);
+            browser->sbFiltFind2Click(nullptr);
+            browser->edNameFilter->SetText("zzz*");
+        }};
+    for (size_t road = 0; road < std::size(roads); ++road) {
+        SCOPED_TRACE(road);
+        browser->OpenList(AnsiString("<GRP name=\"g\">\ne*i*" + wave + "***1\n</GRP>\n<GRP name=\"none\">\n</GRP>\n"), false);
+        browser->SelectRows(0, 1);
+        form->EditorIdle();
+        ASSERT_TRUE(form->PreviewLoaded);
+        ASSERT_EQ(Preview().samples.GetCount(), 1);
+        roads[road]();
+        form->EditorIdle();
+        EXPECT_FALSE(form->PreviewLoaded);
+        EXPECT_EQ(Preview().samples.GetCount(), 0);
+    }
 }
 
 TEST_F(LibraryEntries, BankReferencesNeedTheConverterToListTheirExtension) {

@@ -1,10 +1,14 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
@@ -12,6 +16,7 @@
 #include "editor/keyboard/keyboard_form.h"
 #include "editor/object_library/object_library_form.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/vcl/graphics/graphics.h"
 #include "platform/win/system/shell_execute.h"
 #include "support/temp_dir.h"
 
@@ -71,6 +76,36 @@ TEST_F(FormTest, TheContainersStandAtTheirSizesAndTheSubFormsAreDocked) {
     EXPECT_EQ(form->imgListCheckers->Count(), 3);
     EXPECT_EQ(std::string(form->dlgSaveW->Filter.c_str()), "Sample file (*.qdis)|*.qdis|Wave file|*.wav");
     EXPECT_EQ(std::string(form->dlgOpenInstrOrWave->Filter.c_str()), "Instrument file (*.wav,*.qdi)|*.qdi;*.wav");
+}
+
+// The tool bar and the keyboard's range buttons show pictures, each its own, and keep their hints.
+TEST_F(FormTest, TheToolBarButtonsShowPicturesWithTheirHints) {
+    const std::pair<TSpeedButton*, const char*> buttons[] = {
+        {form->sbSaveChanges, "Save changes to library"}, {form->sbLib, "Library"},
+        {form->sbSetup, "Configuration"},                 {form->bbInstrProp, "Instrument properties"},
+        {form->sbWaveProp, "Wave properties"},            {form->bbKeyb, "Keyboard"},
+        {form->sbShowLoader, "Instrument list"},          {form->sbShowAllOct, "Show all octaves"},
+        {form->sbMainOcts, "Main octaves"}};
+    std::vector<std::vector<uint32_t>> pictures;
+    for (const auto& [button, hint] : buttons) {
+        SCOPED_TRACE(hint);
+        EXPECT_TRUE(button->Caption().IsEmpty()) << "no letter";
+        EXPECT_EQ(std::string(button->Hint.c_str()), hint);
+        EXPECT_TRUE(button->ShowHint);
+        ASSERT_NE(button->Glyph, nullptr);
+        ASSERT_TRUE(button->Glyph->Transparent);
+        TBitmap& glyph = *button->Glyph;
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < glyph.Height(); ++y)
+            for (int x = 0; x < glyph.Width(); ++x) pixels.push_back(static_cast<uint32_t>(glyph.Canvas()->Pixel(x, y)));
+        const auto clear = static_cast<uint32_t>(glyph.EffectiveTransparentColor());
+        const auto drawn = std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != clear; });
+        EXPECT_GT(drawn, 20) << "a picture, not an empty face";
+        EXPECT_LE(button->Glyph->Width(), button->Width() - 2);
+        EXPECT_LE(button->Glyph->Height(), button->Height() - 2);
+        for (const auto& other : pictures) EXPECT_NE(other, pixels) << "each button its own picture";
+        pictures.push_back(pixels);
+    }
 }
 
 TEST(CurveAndFilterNames, EachKindHasItsName) {

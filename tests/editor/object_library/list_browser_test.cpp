@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "list_browser_fixture.h"
@@ -463,6 +464,48 @@ TEST_F(ListBrowserTest, AFileNameTheListCannotSpellIsRefusedClearly) {
     EXPECT_EQ(browser->Shown[0]->name.str(), "\xc6.wav");
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("cannot be kept in a list"), std::string::npos);
+}
+
+// A "*" parts the list file's fields and an LF its lines: such names are refused, not written
+// as entries that read back as others.
+TEST_F(ListBrowserTest, AFileNameHoldingAListSeparatorIsRefused) {
+    fs::create_directories(files.path() / "lib");
+    for (const char* name : {"lib/a*b.wav", "lib/two\nlines.wav", "lib/plain.wav"}) WriteText(files.file(name), "x");
+    const std::string listName = files.file("my.QDiList");
+    WriteText(listName, "");
+    browser->OpenList(AnsiString(listName), true);
+    browser->miAddGroupClick(nullptr);
+    folders.PushChoice(files.file("lib"));
+    browser->miAddFolderRecursiveClick(nullptr);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"plain.wav"}));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("cannot be kept in a list"), std::string::npos);
+    EXPECT_NE(boxes.Shown()[0].text.find("1 more"), std::string::npos);
+    browser->AddFiles(1, {AnsiString(files.file("lib/a*b.wav"))});
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_NE(boxes.Shown()[1].text.find("a*b.wav"), std::string::npos);
+
+    ASSERT_TRUE(browser->Lib.SaveTo(AnsiString(listName)));
+    vObjLib reread;
+    reread.LoadFromFile(AnsiString(listName), false);
+    ASSERT_EQ(reread.Groups.count, 1);
+    ASSERT_EQ(reread.Groups[0]->Count(), 1);
+    EXPECT_EQ(reread.Groups[0]->At(0)->name.str(), "plain.wav");
+}
+
+// The masks match names whatever their case, as on the systems these lists come from.
+TEST_F(ListBrowserTest, AddFolderMatchesMasksWithoutRegardToCase) {
+    fs::create_directories(files.path() / "kit");
+    for (const char* name : {"kit/KICK.WAV", "kit/Snare.Wav", "kit/hat.wav", "kit/notes.TXT"}) WriteText(files.file(name), "x");
+    browser->Masks.Clear();
+    browser->Masks.Add("*.wav");
+    browser->miAddGroupClick(nullptr);
+    browser->cbRecurse->SetChecked(false);
+    folders.PushChoice(files.file("kit"));
+    browser->miAddFolderRecursiveClick(nullptr);
+    std::vector<std::string> names = ShownNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"KICK.WAV", "Snare.Wav", "hat.wav"}));
 }
 
 }  // namespace

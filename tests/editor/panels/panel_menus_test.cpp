@@ -1,8 +1,11 @@
 #include <clocale>
+#include <string>
 
 #include "controls/charts/chart_ext.h"
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
+#include "editor/keyboard/keyboard_form.h"
+#include "platform/chart/chart_series.h"
 
 namespace {
 
@@ -111,6 +114,62 @@ TEST_F(FormTest, TheZoneMapMenuShiftsEveryBaseNote) {
     item->OnClick(item);
     EXPECT_EQ(piano->GetSample(0)->header.baseValue, 48);
     EXPECT_EQ(piano->GetSample(1)->header.baseValue, 40);
+}
+
+// The keyboard's "B" marker names the current wave's base note: it moves with the shift and goes
+// when the instrument shown has no wave.
+TEST_F(FormTest, TheBaseNoteMarkerFollowsTheShiftAndGoesWithoutAWave) {
+    vInstr* piano = Place(0, 0, "piano", 2);
+    piano->GetSample(0)->header.baseValue = 36;  // note 60
+    Place(0, 1, "empty");
+    Open();
+    form->Core->Updating = 0;
+    TPointSeries* marker = form->Keyb->serNoteMarker;
+    ASSERT_EQ(marker->Count(), 1);
+    EXPECT_EQ(marker->GetxValue(0), 60.5);
+    TMenuItem* item = MenuItem(form, form->chA, "-12");
+    item->OnClick(item);
+    ASSERT_EQ(marker->Count(), 1);
+    EXPECT_EQ(marker->GetxValue(0), 72.5);
+    form->sgIList->SetRow(2);
+    form->ShowInstrument(1, true);
+    EXPECT_EQ(marker->Count(), 0);
+}
+
+// Each panel names itself in a title row that no other control covers, and the instrument's
+// value labels say their values as soon as the editor opens.
+TEST_F(FormTest, PanelsShowTheirTitlesAndValueLabelsTheirValues) {
+    Place(0, 0, "piano", 1);
+    Open();
+    const struct {
+        TWinControl* panel;
+        const char* title;
+    } panels[] = {{form->pnlSetup, "Configuration"},
+                  {form->pnlInstrProp, "Instrument property"},
+                  {form->pnlWaveProp, "Wave property"},
+                  {form->pnlLibProp, "Instrument library"}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.title);
+        const TLabel* title = nullptr;
+        for (int i = 0; i < p.panel->ControlCount(); ++i)
+            if (auto* label = dynamic_cast<TLabel*>(p.panel->Controls(i)); label && label->Caption() == p.title)
+                title = label;
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->Visible());
+        const TRect t = title->BoundsRect();
+        EXPECT_LT(t.Bottom, p.panel->Height() / 4) << "at the top";
+        for (int i = 0; i < p.panel->ControlCount(); ++i) {
+            const TControl* other = p.panel->Controls(i);
+            if (other == title || !other->Visible()) continue;
+            const TRect o = other->BoundsRect();
+            const bool covers = o.Left < t.Right && t.Left < o.Right && o.Top < t.Bottom && t.Top < o.Bottom;
+            EXPECT_FALSE(covers) << other->Name().c_str();
+            EXPECT_LE(o.Bottom, p.panel->Height()) << other->Name().c_str();
+        }
+    }
+    EXPECT_EQ(std::string(form->lbInstrFreqShift->Caption().c_str()), "0.00");
+    EXPECT_EQ(std::string(form->lbGlideSpeed->Caption().c_str()), "0.00");
+    EXPECT_FALSE(form->lbNoteFade->Caption().IsEmpty());
 }
 
 // A knob let go with the left button hands the focus back to the list last entered.

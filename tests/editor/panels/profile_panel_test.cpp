@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "controls/charts/chart_ext.h"
+#include "controls/charts/fast_series.h"
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
-#include "controls/charts/fast_series.h"
 #include "controls/images/imager.h"
 #include "editor/curve_editor/curve_editor_form.h"
+#include "instruments/curves/param_curve.h"
+#include "instruments/curves/param_curve_zone.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/win/input/headless_input.h"
 #include "platform/chart/chart_tools.h"
@@ -50,6 +52,32 @@ TEST_F(ProfilePanel, ARandomPanProfileChecksItsBoxThroughTheHandler) {
     EXPECT_EQ(Profile().record.randomPan, vProfRecord::kRandomPanOff);
     form->lbRandomPanK->OnClick(form->lbRandomPanK);
     EXPECT_EQ(Profile().record.keyBasedPan, form->cbRandomPanK->Checked() ? 1 : 0);
+}
+
+// A point added with Ctrl + click beyond the last one: the next idle pass stretches the curve's
+// whole zone to it.
+TEST_F(ProfilePanel, APointEditBringsTheWholeZoneUpToDateAtIdle) {
+    form->Core->Updating = 0;
+    form->EditorIdle();
+    TfrmCurveEd* editor = form->CurveEd;
+    ASSERT_NE(editor->Curve, nullptr);
+    editor->chCurves->SetBounds(0, 0, 600, 300);
+    editor->chCurves->RecalcLayout();
+    const vParamCurve& curve = *editor->Curve;
+    ASSERT_GT(curve.X.count, 0);
+    // The drag point tool asks its add handler, then adds the point the handler allowed.
+    double x = curve.X.data[curve.X.count - 1] + 1.0, y = 0.5;
+    bool allow = false;
+    editor->ctDragPointDragPointToolDoAddEvent(editor->ctDragPoint, x, allow, editor->Series1, y);
+    ASSERT_TRUE(allow);
+    editor->Series1->AddXY(x, y);
+    editor->chCurvesMouseUp(editor->chCurves, mbLeft, 0, 0, 0);
+    const float last = curve.X.data[curve.X.count - 1];
+    ASSERT_NE(curve.GetZone(vParamCurve::kWholeZone), nullptr);
+    ASSERT_NE(curve.GetZone(vParamCurve::kWholeZone)->record.endX, last) << "not before the idle pass";
+    form->EditorIdle();
+    EXPECT_EQ(curve.GetZone(vParamCurve::kWholeZone)->record.endX, last);
+    EXPECT_EQ(form->Core->Modified, 0);
 }
 
 // The curve menu's tags, the filter buttons and curve on/off.

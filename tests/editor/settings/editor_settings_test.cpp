@@ -75,6 +75,21 @@ TEST_F(EditorSettings, OnlyTheOpeningRunOpensTheRecordsList) {
     EXPECT_EQ(form->ObjLib->Lib.FileName.str(), record);
 }
 
+// A record written elsewhere fills the list field to its last byte: the path is read within the
+// field, not on into the rows that follow it.
+TEST_F(EditorSettings, AnUnterminatedListPathIsReadWithinItsField) {
+    const std::string folder = files.file("");
+    const size_t rest = FormCfgRecord::kPathBytes - folder.size();
+    ASSERT_GT(rest, 10u);
+    const std::string list = folder + std::string(rest, 'l');
+    ASSERT_EQ(list.size(), static_cast<size_t>(FormCfgRecord::kPathBytes));
+    browser_testing::WriteText(list, "");
+    std::memcpy(sampler.formCfg.listPath, list.data(), list.size());
+    sampler.formCfg.objectRow = 7;
+    form->ApplyConfig(sampler.formCfg, true);
+    EXPECT_EQ(form->ObjLib->Lib.FileName.str(), list);
+}
+
 TEST_F(EditorSettings, AFolderLibraryAsksToSaveItsModifiedInstrumentsAndABankFileWarns) {
     for (int p = 1; p <= 5; ++p) Place(0, p, "changed")->bodyModified = 1;
     std::strcpy(sampler.pathBlock.path, files.path().c_str());

@@ -107,6 +107,24 @@ TEST_F(WaveTools, CutCopyAndPasteThroughTheWaveEditorsMenu) {
     EXPECT_EQ(stereo->GetUndoText(), "Paste");
 }
 
+// A wave cut down to nothing is empty, not waiting for its file: no read brings the file's frames
+// back while "Undo 'Cut'" is offered, and the undo restores the frames it cut.
+TEST_F(WaveTools, AWaveEmptiedByCutStaysEmptyUntilUndone) {
+    vSample* wave = ShowWave({1, 2, 3});
+    editor_testing::WriteWave(files.file("tune.wav"), 400, 1);
+    wave->filePath = files.file("tune.wav").c_str();
+    vInstr* instr = At(0, 0);
+    form->WaveEd->OnEditCommand(Item("Cut"));
+    ASSERT_TRUE(wave->IsUnloaded());
+    EXPECT_FALSE(instr->HasDelayedSamples());
+    EXPECT_FALSE(sampler.LoadDelayedSample(*instr, *wave));
+    EXPECT_EQ(wave->GetLength(), 0);
+    EXPECT_EQ(wave->GetUndoText(), "Cut");
+    form->bbUndoButtonPress(nullptr);
+    EXPECT_EQ(Frames(wave), (std::vector<float>{1, 2, 3}));
+    EXPECT_FALSE(instr->HasDelayedSamples());
+}
+
 TEST_F(WaveTools, CopyChangesNoDataAndStoresNoUndo) {
     vSample* mono = ShowWave({1, 2});
     form->WaveClipboard.second = {7, 7};

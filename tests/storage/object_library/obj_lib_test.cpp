@@ -158,6 +158,36 @@ TEST(ObjLibSave, AFailedWriteAnswersFalseKeepsModifiedAndTheOldFile) {
     EXPECT_FALSE(fs::exists(name + ".bak"));
 }
 
+// The old file cannot be moved aside (a folder holds its backup name; a read-only folder does
+// that too, but not for root, who runs the tests) and the disk fills up in the middle of the
+// write: the old list stays whole.
+TEST(ObjLibSave, AFailedWriteLeavesTheOldFileWholeWhenItCannotBeMovedAside) {
+    testing_support::TempDir temp;
+    const std::string name = temp.file("songs.QDiList");
+    vObjLib old;
+    Fill(old);
+    ASSERT_TRUE(old.SaveTo(AnsiString(name)));
+    const std::string oldText = ReadFile(name);
+    ASSERT_GT(oldText.size(), 100u);
+    fs::create_directories(name + ".bak/held");
+
+    vObjLib lib;
+    Fill(lib);
+    lib.AddGroup("More");
+    lib.Modified = true;
+    {
+        testing_support::FileSizeLimit limit(40);
+        EXPECT_FALSE(lib.SaveTo(AnsiString(name)));
+    }
+    EXPECT_TRUE(lib.Modified);
+    EXPECT_EQ(ReadFile(name), oldText);
+    EXPECT_TRUE(fs::is_directory(name + ".bak/held"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 2);  // no leftovers
+    // once the disk has room the list is saved over it
+    EXPECT_TRUE(lib.SaveTo(AnsiString(name)));
+    EXPECT_EQ(ReadFile(name), lib.SaveToText().str());
+}
+
 TEST(ObjLibFile, AMissingFileOrAFolderChangesNothing) {
     testing_support::TempDir temp;
     fs::create_directory(temp.path() / "folder.QDiList");
@@ -205,6 +235,23 @@ TEST(ObjLibPaths, AListSavedIntoAnotherFolderResolvesItsEntriesThere) {
     EXPECT_EQ(group->At(0)->Path.str(), "\\Drums\\Kick.wav");
     std::ifstream opened(winpath::ForOpening(group->ResolvePath(group->At(0)->Path).str()));
     EXPECT_TRUE(opened.good());
+}
+
+TEST(ObjLibPaths, AColonInTheListsNameIsPartOfTheName) {
+    testing_support::TempDir temp;
+    fs::create_directories(temp.path() / "Drums");
+    WriteFile(temp.file("Drums/Kick.wav"), "k");
+    const std::string name = temp.file("songs:v2.QDiList");
+    WriteFile(name, "<GRP name=\"A\">\nKick.wav*1 Kb*\\Drums\\Kick.wav***1\n</GRP>\n");
+    vObjLib lib;
+    lib.LoadFromFile(AnsiString(name), false);
+    EXPECT_EQ(lib.Folder.str(), temp.path().string() + "/");
+    ASSERT_EQ(lib.Groups.count, 1);
+    std::ifstream opened(winpath::ForOpening(lib.Groups[0]->ResolvePath(lib.Groups[0]->At(0)->Path).str()));
+    EXPECT_TRUE(opened.good());
+    // a drive still ends the folder
+    lib.SetFileName("C:songs.QDiList");
+    EXPECT_EQ(lib.Folder.str(), "C:");
 }
 
 TEST(ObjLibPaths, AListWrittenOnWindowsResolvesItsLowerCaseRelativePaths) {

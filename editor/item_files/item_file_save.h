@@ -1,0 +1,13 @@
+#pragma once
+// Saving one item file from the editor: a save that does not land says so in a "Stop" box
+// naming the file; the file that stood there stays whole (storage/files/replace_file.h).
+#include <functional>
+
+#include "platform/vcl/core/ansi_string.h"
+
+class xFile;
+
+// Tells the user that `fileName` could not be saved.
+void ReportFailedSave(const AnsiString& fileName);
+// `write` writes the whole item into the new file it is handed; true when the file holds it.
+bool SaveItemFile(const AnsiString& fileName, const std::function<bool(xFile& to)>& write);
