@@ -134,7 +134,8 @@ protected:
         Wait(200);
         return popup;
     }
-    // Waits for the viewer to leave; true when it left with status 0 within limitSeconds.
+    // Waits for the viewer to leave (the sanitizers' checks at exit take their time); true when
+    // it left with status 0 within limitSeconds.
     bool EndsWithin(double limitSeconds, double* took) {
         const auto start = std::chrono::steady_clock::now();
         int status = 0;
@@ -185,16 +186,19 @@ TEST_F(X11CellviewKeys, EveryPrintableCharacterTypedIntoACellIsSaved) {
     ASSERT_TRUE(saved.LoadFrom(pack, true));
     vCellEngine* sheet = saved.GetSheet("Levels");
     ASSERT_NE(sheet, nullptr);
-    for (const auto& cell : cells) EXPECT_EQ(sheet->StoredText(2, cell.row).str(), cell.typed);
+    for (const auto& cell : cells) EXPECT_EQ(std::string(sheet->StoredText(2, cell.row).c_str()), cell.typed);
 }
 
 TEST_F(X11CellviewKeys, SigtermWithThePopupMenuOpenEndsTheViewerWithinASecond) {
     MoveTo(41 * 3 + 20, 17 * 4 + 8);
     ASSERT_NE(OpenPopup(), 0u) << "no popup menu";
     kill(pid_, SIGTERM);
-    double took = 0;
-    EXPECT_TRUE(EndsWithin(1.0, &took)) << took << " s";
+    const auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitFor([&] { return FindShown(display_, true) == 0 && FindShown(display_, false) == 0; }));
+    const double closed = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    EXPECT_LT(closed, 1.0) << "the menu and the window went";
+    double took = 0;
+    EXPECT_TRUE(EndsWithin(10.0, &took)) << took << " s";
 }
 
 TEST_F(X11CellviewKeys, EscapeClosesThePopupAndACloseRequestWithItOpenEndsTheViewer) {
@@ -203,6 +207,7 @@ TEST_F(X11CellviewKeys, EscapeClosesThePopupAndACloseRequestWithItOpenEndsTheVie
     Key(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return FindShown(display_, true) == 0; })) << "Escape closed the menu";
 
+    MoveTo(41 * 4 + 20, 17 * 5 + 8);
     ASSERT_NE(OpenPopup(), 0u) << "no popup menu";
     XEvent close{};
     close.xclient.type = ClientMessage;
@@ -213,8 +218,11 @@ TEST_F(X11CellviewKeys, EscapeClosesThePopupAndACloseRequestWithItOpenEndsTheVie
     close.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, shown_, False, NoEventMask, &close);
     XFlush(display_);
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitFor([&] { return FindShown(display_, true) == 0 && FindShown(display_, false) == 0; }));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 1.0);
     double took = 0;
-    EXPECT_TRUE(EndsWithin(1.0, &took)) << took << " s";
+    EXPECT_TRUE(EndsWithin(10.0, &took)) << took << " s";
 }
 
 }  // namespace
