@@ -363,6 +363,12 @@ void X11EditorHost::TakeFocus(X11EditorWindow& window, unsigned long time) {
 }
 
 void X11EditorHost::Translate(const XEvent& event) {
+    if (event.type == MappingNotify) {
+        // Another keyboard layout: the lookups take its keysyms from now on.
+        XMappingEvent mapping = event.xmapping;
+        XRefreshKeyboardMapping(&mapping);
+        return;
+    }
     if ((event.type == KeyPress || event.type == KeyRelease) && FilteredByInputMethod(event)) return;
     if (event.xany.window == window_->Id()) {
         if ((event.type == DestroyNotify && event.xdestroywindow.window == window_->Id()) ||

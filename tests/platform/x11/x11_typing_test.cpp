@@ -13,6 +13,8 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <clocale>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -112,6 +114,43 @@ TEST_F(X11Typing, KeysCarryTheCodesAndCharactersOfWin32) {
         "d17 d65 c1 d17 d67 c3 d17 d45 d16 d46 ";
     for (int i = 0; i < 200 && seen_ != expected; ++i) Serve(20);
     EXPECT_EQ(seen_, expected);
+}
+
+// Under a locale with a compose table, a dead key and the next key type the one character they
+// compose; the layout changed while the editor is open is followed.
+TEST_F(X11Typing, ADeadKeyComposesWithTheNextKey) {
+    const std::string before = setlocale(LC_CTYPE, nullptr);
+    ASSERT_TRUE(setlocale(LC_CTYPE, "C.UTF-8"));
+    host_.reset();
+    std::string error;
+    host_ = X11EditorHost::Open(0, form_.Handle(), error);
+    ASSERT_TRUE(host_) << error;
+    // Two keys the server's map leaves free take the dead diaeresis and the Cyrillic letter ie.
+    int low = 0, high = 0;
+    XDisplayKeycodes(display_, &low, &high);
+    std::vector<KeyCode> free;
+    for (int code = high; code >= low && free.size() < 2; --code)
+        if (XkbKeycodeToKeysym(display_, static_cast<KeyCode>(code), 0, 0) == NoSymbol) free.push_back(static_cast<KeyCode>(code));
+    ASSERT_EQ(free.size(), 2u);
+    KeySym dead = XK_dead_diaeresis, letter = XK_Cyrillic_ie;
+    XChangeKeyboardMapping(display_, free[0], 1, &dead, 1);
+    XChangeKeyboardMapping(display_, free[1], 1, &letter, 1);
+    XSync(display_, False);
+    Serve(300);
+    XTestFakeMotionEvent(display_, -1, 150, 60, CurrentTime);
+    edit_->SetFocus();
+    for (KeyCode code : {free[0], free[1], free[1]}) {
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    }
+    XSync(display_, False);
+    for (int i = 0; i < 100 && edit_->Text().str() != "\xB8\xE5"; ++i) Serve(20);
+    EXPECT_EQ(edit_->Text().str(), "\xB8\xE5") << "ё, then е";
+    KeySym none = NoSymbol;
+    for (KeyCode code : free) XChangeKeyboardMapping(display_, code, 1, &none, 1);
+    XSync(display_, False);
+    host_.reset();
+    setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace
