@@ -31,12 +31,14 @@ constexpr int kFallbackHeight = 300;
 
 // Set by SIGTERM or SIGINT: the editor closes without further questions. The handler also
 // wakes the window's closer, which takes the window away while the plug-in runs a modal loop.
-volatile std::sig_atomic_t stopAsked = 0;
+// Lock-free, so that the handler may set it and the closer's thread read it.
+std::atomic<bool> stopAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 int wakeFd = -1;
 
 void askStop(int) {
     const int saved = errno;
-    stopAsked = 1;
+    stopAsked = true;
     const char byte = 1;
     if (wakeFd >= 0 && write(wakeFd, &byte, 1) < 0) {
         // a full pipe has a wake-up in it already
@@ -49,7 +51,7 @@ void askStop(int) {
 class StopSignals {
 public:
     StopSignals() {
-        stopAsked = 0;
+        stopAsked = false;
         if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw HostError("cannot make a pipe for the stop signals");
         wakeFd = pipe_[1];
         struct sigaction action {};
