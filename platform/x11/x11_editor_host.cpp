@@ -127,6 +127,26 @@ bool InstallOwn(std::unique_ptr<Own>& own, Presenter* (*install)(Presenter*)) {
     return true;
 }
 
+// The input method of the display and a context for window, both null when there is none. When
+// the input method the process named (XSetLocaleModifiers) cannot be reached, Xlib's own, which
+// still composes dead keys, serves instead; the process's setting is left as it was.
+void OpenInputMethod(Display* display, Window window, XIM& method, XIC& context) {
+    method = XOpenIM(display, nullptr, nullptr, nullptr);
+    if (!method) {
+        const char* current = XSetLocaleModifiers(nullptr);
+        const std::string named = current ? current : "";
+        XSetLocaleModifiers("@im=none");
+        method = XOpenIM(display, nullptr, nullptr, nullptr);
+        XSetLocaleModifiers(named.c_str());
+    }
+    if (!method) return;
+    context = XCreateIC(method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
+                        XNFocusWindow, window, nullptr);
+    if (context) return;
+    XCloseIM(method);
+    method = nullptr;
+}
+
 X11EditorWindow::Pixels SurfaceOf(HWND form) {
     WindowPixels p{};
     if (!GetWindowSurfacePixels(form, &p)) return {};
@@ -147,10 +167,10 @@ std::unique_ptr<X11EditorHost> X11EditorHost::Open(unsigned long parent, HWND fo
     GetClientRect(form, &bounds);
     auto window = X11EditorWindow::Open(parent, bounds.right, bounds.bottom, [form] { return SurfaceOf(form); }, error);
     if (!window) return nullptr;
-    return std::unique_ptr<X11EditorHost>(new X11EditorHost(form, std::move(window)));
+    return std::unique_ptr<X11EditorHost>(new X11EditorHost(form, std::move(window), parent == 0));
 }
 
-X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
+X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window, bool topLevel)
     : form_(form), window_(std::move(window)) {
     Display* display = window_->Connection();
     Bool detectable = False;
@@ -183,6 +203,13 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window)
     }
     editors.hosts.push_back(this);
     deleteAtom_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    protocolsAtom_ = XInternAtom(display, "WM_PROTOCOLS", False);
+    if (topLevel) {
+        Atom protocol = deleteAtom_;
+        XSetWMProtocols(display, window_->Id(), &protocol, 1);
+    }
+    OpenInputMethod(display, window_->Id(), inputMethod_, inputContext_);
+    inputFocus_ = window_->Id();
     window_->SetEventHandler([this](const XEvent& event) { Translate(event); });
     drops_ = std::make_shared<X11DropTarget>(display, window_->Id());
     clipboard_ = X11ClipboardBridge::Acquire();
@@ -205,6 +232,11 @@ X11EditorHost::~X11EditorHost() {
     }
     ResetInputDelivery();
     ReleaseAllKeys();
+    {
+        X11ErrorTrap trap(window_->Connection());
+        if (inputContext_) XDestroyIC(inputContext_);
+        if (inputMethod_) XCloseIM(inputMethod_);
+    }
     others_.clear();
     backend_->Detach();
     editors.spare.push_back(std::move(backend_));
@@ -217,6 +249,7 @@ void X11EditorHost::Idle() {
     FollowScreenOrigin();
     backend_->Refresh();
     window_->Pump();
+    if (windowClosed_) return;   // nothing more to show in a window that is gone
     if (clipboard_) clipboard_->Serve();
     PumpWindowMessages();
     SyncTopLevels();
@@ -226,14 +259,14 @@ void X11EditorHost::Idle() {
 }
 
 bool X11EditorHost::ModalStep() {
-    if (!IsWindow(form_)) return false;
+    if (!IsWindow(form_) || windowClosed_) return false;
     Display* display = window_->Connection();
     if (!XPending(display)) {
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         poll(&connection, 1, kModalWaitMilliseconds);
     }
     Idle();
-    return IsWindow(form_);
+    return IsWindow(form_) && !windowClosed_;
 }
 
 void X11EditorHost::PresentChanges() {
@@ -330,8 +363,20 @@ void X11EditorHost::TakeFocus(X11EditorWindow& window, unsigned long time) {
 }
 
 void X11EditorHost::Translate(const XEvent& event) {
+    if (event.type == MappingNotify) {
+        // Another keyboard layout: the lookups take its keysyms from now on.
+        XMappingEvent mapping = event.xmapping;
+        XRefreshKeyboardMapping(&mapping);
+        return;
+    }
+    if ((event.type == KeyPress || event.type == KeyRelease) && FilteredByInputMethod(event)) return;
     if (event.xany.window == window_->Id()) {
-        if (!drops_->Handle(event, form_)) TranslateFor(form_, *window_, event);
+        if ((event.type == DestroyNotify && event.xdestroywindow.window == window_->Id()) ||
+            (event.type == ClientMessage && event.xclient.message_type == protocolsAtom_ &&
+             static_cast<unsigned long>(event.xclient.data.l[0]) == deleteAtom_))
+            windowClosed_ = true;
+        else if (!drops_->Handle(event, form_))
+            TranslateFor(form_, *window_, event);
         return;
     }
     for (auto& [handle, shown] : others_) {
@@ -385,28 +430,67 @@ void X11EditorHost::TranslateFor(HWND topLevel, X11EditorWindow& window, const X
         if (event.xcrossing.mode == NotifyNormal) QueueInputDelivery(topLevel, [=] { DeliverPointerLeave(topLevel); });
         break;
     case KeyPress:
-    case KeyRelease: {
-        XKeyEvent key = event.xkey;
-        char text[16];
-        KeySym typed = 0;
-        const bool down = event.type == KeyPress;
-        const int length = down ? XLookupString(&key, text, sizeof text, &typed, nullptr) : 0;
-        // The code comes from the key's unshifted symbol, so that Shift+1 is still the key 1.
-        const KeySym plain = XLookupKeysym(&key, 0);
-        const int virtualKey = VirtualKeyOfKeysym(plain);
-        if (!virtualKey) break;
-        const int side = SideKeyOfKeysym(plain);
-        const std::string typedText = down ? Cp1251TextOfKey(typed, text, length) : std::string();
-        QueueInputDelivery(topLevel, [=] {
-            if (side) RecordKeyTransition(side, down);
-            if (down) DeliverKeyDown(topLevel, virtualKey, typedText);
-            else DeliverKeyUp(topLevel, virtualKey);
-        });
-        break;
-    }
+    case KeyRelease: TranslateKey(topLevel, event); break;
     case FocusOut:
         if (event.xfocus.mode == NotifyNormal) QueueInputDelivery(topLevel, [] { ReleaseAllKeys(); });
         break;
     default: break;
     }
+}
+
+bool X11EditorHost::FilteredByInputMethod(const XEvent& event) {
+    if (!inputContext_) return false;
+    if (event.xkey.window != inputFocus_) {
+        XSetICValues(inputContext_, XNFocusWindow, event.xkey.window, nullptr);
+        inputFocus_ = event.xkey.window;
+    }
+    XEvent copy = event;
+    return XFilterEvent(&copy, None) == True;
+}
+
+std::string X11EditorHost::CharactersOf(const XEvent& event, const char* latin1, int length) {
+    if (!inputContext_) return Utf8OfLatin1({latin1, static_cast<size_t>(length)});
+    XKeyEvent key = event.xkey;
+    std::vector<char> text(64);
+    KeySym keysym = 0;
+    Status status = 0;
+    int bytes = Xutf8LookupString(inputContext_, &key, text.data(), static_cast<int>(text.size()), &keysym, &status);
+    if (status == XBufferOverflow) {
+        text.resize(static_cast<size_t>(bytes));
+        bytes = Xutf8LookupString(inputContext_, &key, text.data(), static_cast<int>(text.size()), &keysym, &status);
+    }
+    if (status != XLookupChars && status != XLookupBoth) return {};
+    return std::string(text.data(), static_cast<size_t>(std::max(bytes, 0)));
+}
+
+void X11EditorHost::TranslateKey(HWND topLevel, const XEvent& event) {
+    XKeyEvent key = event.xkey;
+    const bool down = event.type == KeyPress;
+    char latin1[32];
+    KeySym typed = 0;
+    const int length = XLookupString(&key, latin1, sizeof latin1, &typed, nullptr);
+    // The code comes from the key's unshifted symbol, so that Shift+1 is still the key 1.
+    const KeySym plain = XLookupKeysym(&key, 0);
+    const int side = SideKeyOfKeysym(plain);
+    int virtualKey = 0;
+    std::string text;
+    if (down) {
+        const unsigned modifiers = ((key.state & ShiftMask) ? kKeyShift : 0) |
+                                   ((key.state & ControlMask) ? kKeyControl : 0) | ((key.state & Mod1Mask) ? kKeyAlt : 0);
+        KeyPressMessages messages = MessagesOfKeyPress(plain, typed, CharactersOf(event, latin1, length), modifiers);
+        virtualKey = messages.virtualKey;
+        text = std::move(messages.text);
+    } else {
+        virtualKey = VirtualKeyOfKey(plain, typed);
+    }
+    if (!virtualKey && text.empty()) return;
+    QueueInputDelivery(topLevel, [=] {
+        // While a popup menu is open, its innermost level takes the keys.
+        const std::vector<HWND> menus = OpenMenuWindows();
+        const HWND target = menus.empty() ? topLevel : menus.back();
+        if (side) RecordKeyTransition(side, down);
+        if (!down) DeliverKeyUp(target, virtualKey);
+        else if (virtualKey) DeliverKeyDown(target, virtualKey, text);
+        else DeliverCharacters(target, text);
+    });
 }

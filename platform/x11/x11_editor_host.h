@@ -8,9 +8,15 @@
 // others as windows transient for the host's top-level window, whose close button sends
 // WM_CLOSE.
 //
+// Keys become WM_KEYDOWN, WM_CHAR and WM_KEYUP as Win32 sends them (x11_keys.h): the character
+// comes from the X input method (dead keys and compose sequences included; XLookupString when
+// there is none), in Windows-1251. While a popup menu is open its innermost level takes the
+// keys, as the menu loop of Win32 does (Escape closes it).
+//
 // While open, the newest editor also runs the modal loops of popup menus: each round waits
 // briefly for X events and then does what Idle does, so an open menu is shown and answers the
-// pointer until it closes or the form goes. While a menu is open its window holds the pointer,
+// pointer until it closes, the form goes, the editor's X window goes (the host destroyed it) or
+// is asked to close, or the program is asked to end (quit_request.h). While a menu is open its window holds the pointer,
 // so that a click anywhere else on the screen reaches it and closes it. Message boxes asked for on the UI thread are
 // shown the same way (see x11_message_box.h), as are the file dialogs (x11_file_dialog.h) and
 // the folder browser (x11_folder_browser.h).
@@ -44,12 +50,20 @@ public:
     // Serves the X events that arrived (input goes to the form's windows) and the clipboard
     // selection, pumps the window messages, timers and paints, and presents what changed.
     void Idle();
+    // True once the editor's X window was destroyed (with the host's window) or, as a top-level
+    // window, asked to close by the window manager: the owner should close the editor.
+    bool WindowClosed() const { return windowClosed_; }
 
 private:
-    // One round of a modal loop; false once the form is gone.
+    // One round of a modal loop; false once the form or the X window is gone.
     bool ModalStep();
-    X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window);
+    X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window, bool topLevel);
     void Translate(const union _XEvent& event);
+    // Lets the input method see a key event; true when it took it (part of a compose sequence).
+    bool FilteredByInputMethod(const union _XEvent& event);
+    // The UTF-8 characters a key press types.
+    std::string CharactersOf(const union _XEvent& event, const char* latin1, int length);
+    void TranslateKey(HWND topLevel, const union _XEvent& event);
     void TranslateFor(HWND topLevel, X11EditorWindow& window, const union _XEvent& event);
     void PresentChanges();
     // Places the form where the X server shows it, so that client and screen coordinates agree.
@@ -72,7 +86,14 @@ private:
     };
     std::map<HWND, Shown> others_;
     unsigned long deleteAtom_ = 0;
+    unsigned long protocolsAtom_ = 0;
     unsigned long menuGrab_ = 0;
+    bool windowClosed_ = false;
+    // The input method and its context (null without one); the context follows the X window
+    // that has the keyboard.
+    struct _XIM* inputMethod_ = nullptr;
+    struct _XIC* inputContext_ = nullptr;
+    unsigned long inputFocus_ = 0;
     std::shared_ptr<X11DropTarget> drops_;  // file drops onto the form's window
     std::shared_ptr<X11ClipboardBridge> clipboard_;  // null without a display for it
 };

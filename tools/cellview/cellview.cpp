@@ -9,7 +9,8 @@
 // gives a message on stderr and exit code 1, as does a picture that cannot be written.
 //   cellview --text FILE
 // opens a text editor on the Windows-1251 text file FILE, coloured as C-like source, in a
-// top-level window of the X server named by DISPLAY, until the window goes. A file that
+// top-level window of the X server named by DISPLAY, until the window goes or the process is
+// asked to end (SIGTERM, SIGINT). A file that
 // cannot be read or a display that cannot be opened gives a message and exit code 1.
 //   cellview --list FILE
 // prints the names of the sheets of the book in FILE, one a line.
@@ -19,9 +20,9 @@
 // shows the book of sheets of the packed file FILE (with --new, or when FILE does not exist,
 // a new book of one empty sheet, written to FILE by Save) in a grid control with scroll bars
 // and a strip of sheet tabs (book_window.h), in a top-level window of the X server whose
-// caption is the file's name, until the
-// window goes or the process is asked to end (SIGTERM, SIGINT), when it closes its window
-// and exits 0. The grid's popup menu saves the book over FILE (a temporary file beside it,
+// caption is the file's name, until the window goes, is asked to close or the process is
+// asked to end (SIGTERM, SIGINT, also while a popup menu or a message box is open), when it
+// closes its window and exits 0. The grid's popup menu saves the book over FILE (a temporary file beside it,
 // renamed over it) and prints "cellview: saved FILE", or "cellview: cannot save FILE ..."
 // leaving the file as it was. A file that is not a readable
 // pack, or that holds no sheet list the book takes, gives a message and exit code 1.
@@ -32,6 +33,7 @@
 #include "book_window.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/gdi/gdi_png.h"
+#include "platform/win/windows/quit_request.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
 #include "platform/x11/x11_editor_host.h"
@@ -126,6 +128,18 @@ bool ReadFile(const char* path, std::string& bytes) {
     return ok;
 }
 
+// SIGTERM and SIGINT ask the program to end: every modal loop (a popup menu, a message box)
+// ends, and the window closes without further questions.
+void AskToEnd(int) { RequestQuit(); }
+
+void EndOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = AskToEnd;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 int ShowText(const char* path) {
     std::string text;
     if (!ReadFile(path, text)) {
@@ -145,19 +159,17 @@ int ShowText(const char* path) {
         std::fprintf(stderr, "cellview: cannot show the editor: %s\n", error.c_str());
         return 1;
     }
+    EndOnSignals();
     edit->SetFocus();
     std::printf("cellview: window 0x%lx shown\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
     std::fflush(stdout);
-    while (IsWindow(window)) {
+    while (IsWindow(window) && !host->WindowClosed() && !QuitRequested()) {
         host->Idle();
         usleep(5000);
     }
     return 0;
 }
 
-volatile std::sig_atomic_t endAsked = 0;
-
-void AskToEnd(int) { endAsked = 1; }
 
 // The file's bytes as an open pack in memory; false with a message when they are not one.
 bool OpenPack(const char* path, FPACK& pack) {
@@ -223,12 +235,11 @@ int ShowBook(const char* path, bool fresh) {
         std::fprintf(stderr, "cellview: cannot show the book: %s\n", error.c_str());
         return 1;
     }
-    std::signal(SIGTERM, AskToEnd);
-    std::signal(SIGINT, AskToEnd);
+    EndOnSignals();
     view.grid->SetFocus();
     std::printf("cellview: window 0x%lx shown\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
     std::fflush(stdout);
-    while (IsWindow(window) && !endAsked) {
+    while (IsWindow(window) && !host->WindowClosed() && !QuitRequested()) {
         host->Idle();
         usleep(5000);
     }

@@ -4,8 +4,15 @@
 #include <X11/Xutil.h>
 #include <cairo.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <mutex>
 #include <cstdint>
 #include <cstdio>
 #include <thread>
@@ -22,16 +29,31 @@ constexpr auto kIdlePeriod = std::chrono::milliseconds(33);
 constexpr int kFallbackWidth = 400;
 constexpr int kFallbackHeight = 300;
 
-// Set by SIGTERM or SIGINT: the editor closes as if its window had been closed.
-volatile std::sig_atomic_t stopAsked = 0;
+// Set by SIGTERM or SIGINT: the editor closes without further questions. The handler also
+// wakes the window's closer, which takes the window away while the plug-in runs a modal loop.
+// Lock-free, so that the handler may set it and the closer's thread read it.
+std::atomic<bool> stopAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+int wakeFd = -1;
 
-void askStop(int) { stopAsked = 1; }
+void askStop(int) {
+    const int saved = errno;
+    stopAsked = true;
+    const char byte = 1;
+    if (wakeFd >= 0 && write(wakeFd, &byte, 1) < 0) {
+        // a full pipe has a wake-up in it already
+    }
+    errno = saved;
+}
 
 // SIGTERM and SIGINT end the editor's loop while it runs; the previous handlers come back after.
+// readFd() becomes readable when one arrives.
 class StopSignals {
 public:
     StopSignals() {
-        stopAsked = 0;
+        stopAsked = false;
+        if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw HostError("cannot make a pipe for the stop signals");
+        wakeFd = pipe_[1];
         struct sigaction action {};
         action.sa_handler = askStop;
         sigemptyset(&action.sa_mask);
@@ -41,11 +63,24 @@ public:
     ~StopSignals() {
         sigaction(SIGTERM, &previousTerm_, nullptr);
         sigaction(SIGINT, &previousInt_, nullptr);
+        wakeFd = -1;
+        close(pipe_[0]);
+        close(pipe_[1]);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    int readFd() const { return pipe_[0]; }
+    // Wakes the readers without a signal.
+    void wake() const {
+        const char byte = 0;
+        if (write(pipe_[1], &byte, 1) < 0) {
+            // a full pipe has a wake-up in it already
+        }
+    }
+
 private:
+    int pipe_[2] = {-1, -1};
     struct sigaction previousTerm_ {}, previousInt_ {};
 };
 
@@ -65,6 +100,7 @@ EditorSize askSize(PluginHost& host) {
 class HostWindow {
 public:
     HostWindow(const std::string& title, EditorSize size) : size_(size) {
+        XInitThreads();   // the closer's thread opens a connection of its own
         display_ = XOpenDisplay(nullptr);
         if (!display_) throw HostError("--editor needs an X display (DISPLAY is not set or the server refuses)");
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(size.width),
@@ -77,7 +113,7 @@ public:
         XSync(display_, False);
     }
     ~HostWindow() {
-        if (window_) XDestroyWindow(display_, window_);
+        destroyFrom(display_);
         XCloseDisplay(display_);
     }
     HostWindow(const HostWindow&) = delete;
@@ -88,9 +124,21 @@ public:
     EditorSize size() const { return size_; }
 
     void resize(EditorSize size) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (destroyed_) return;
         size_ = size;
         XResizeWindow(display_, window_, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
         XSync(display_, False);
+    }
+
+    // Destroys the window, and the plug-in's editor window in it, through connection (this
+    // window's own, or the closer's on its thread); once only.
+    void destroyFrom(Display* connection) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (destroyed_) return;
+        destroyed_ = true;
+        XDestroyWindow(connection, window_);
+        XSync(connection, False);
     }
 
     // Serves the window's events; false once the user closed it.
@@ -100,7 +148,8 @@ public:
             XNextEvent(display_, &event);
             if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom_) return false;
             if (event.type == DestroyNotify && event.xdestroywindow.window == window_) {
-                window_ = 0;
+                const std::lock_guard<std::mutex> hold(lock_);
+                destroyed_ = true;
                 return false;
             }
         }
@@ -109,6 +158,8 @@ public:
 
     // What the server shows of the window and its children, as a PNG file.
     void writeScreenshot(const std::string& path) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (destroyed_) throw HostError("the editor's window was closed before the screenshot");
         XSync(display_, False);
         XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(size_.width),
                                   static_cast<unsigned>(size_.height), AllPlanes, ZPixmap);
@@ -134,6 +185,38 @@ private:
     Window window_ = 0;
     Atom deleteAtom_ = 0;
     EditorSize size_;
+    // Held by every request on the window: the closer's thread may destroy it meanwhile.
+    std::mutex lock_;
+    bool destroyed_ = false;
+};
+
+// While the editor runs: on SIGTERM or SIGINT destroys the host's window from a thread and an
+// X connection of its own, so that the plug-in sees its editor window go and ends whatever
+// modal loop (a menu, a message box, a dialog) keeps the main thread inside it.
+class WindowCloser {
+public:
+    WindowCloser(HostWindow& window, const StopSignals& signals) : signals_(signals) {
+        Display* connection = XOpenDisplay(nullptr);
+        if (!connection) throw HostError("--editor needs an X display (DISPLAY is not set or the server refuses)");
+        thread_ = std::thread([this, &window, connection] {
+            pollfd wake{signals_.readFd(), POLLIN, 0};
+            while (!done_ && !stopAsked) poll(&wake, 1, -1);
+            if (stopAsked) window.destroyFrom(connection);
+            XCloseDisplay(connection);
+        });
+    }
+    ~WindowCloser() {
+        done_ = true;
+        signals_.wake();
+        thread_.join();
+    }
+    WindowCloser(const WindowCloser&) = delete;
+    WindowCloser& operator=(const WindowCloser&) = delete;
+
+private:
+    const StopSignals& signals_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
 };
 
 // audioMasterSizeWindow: the plug-in asked for another size.
@@ -162,6 +245,7 @@ void showEditor(PluginHost& host, const EditorOptions& options) {
     const auto screenshotAt = start + std::chrono::milliseconds(options.afterMs);
     const StopSignals signals;
     try {
+        const WindowCloser closer(window, signals);
         for (auto next = start; window.serve() && !stopAsked; next += kIdlePeriod) {
             host.dispatch(effEditIdle);
             // As Linux hosts do: effIdle follows for a plug-in that asked for it.
@@ -178,6 +262,8 @@ void showEditor(PluginHost& host, const EditorOptions& options) {
         host.dispatch(effEditClose);
         throw;
     }
+    // Asked to stop, the editor closes with its window already gone: it asks nothing more.
+    if (stopAsked) window.destroyFrom(window.display());
     host.dispatch(effEditClose);
 }
 

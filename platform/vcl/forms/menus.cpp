@@ -8,6 +8,8 @@
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/controls/utility_window.h"
 #include "platform/win/input/user_input.h"
+#include "platform/win/windows/quit_request.h"
+#include "platform/win/windows/quit_request.h"
 
 namespace {
 constexpr int kBorder = 3;            // frame and margin around the items
@@ -354,7 +356,7 @@ void TPopupMenu::Popup(int X, int Y) {
     if (currentScript) {
         state.chosen = currentScript->Answer(this, {X, Y});
     } else {
-        while (!state.done && modalLoopStep && modalLoopStep()) {
+        while (!state.done && RunModalLoopStep()) {
         }
     }
     if (state.chosen) PostMessageA(window_, WM_COMMAND, state.chosen->Command(), 0);
@@ -386,9 +388,10 @@ TModalLoopStep SetModalLoopStep(TModalLoopStep step) {
 }
 
 bool RunModalLoopStep() {
+    if (QuitRequested()) return false;
     // A copy: the step may install another while it runs.
     const TModalLoopStep step = modalLoopStep;
-    return step && step();
+    return step && step() && !QuitRequested();
 }
 
 PopupMenuScript::PopupMenuScript() : previous_(currentScript) { currentScript = this; }

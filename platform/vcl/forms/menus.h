@@ -86,7 +86,8 @@ std::vector<HWND> OpenMenuWindows();
 // installed (headless) a modal loop ends at once, cancelled. Returns the step it replaces.
 using TModalLoopStep = std::function<bool()>;
 TModalLoopStep SetModalLoopStep(TModalLoopStep step);
-// One round of the installed step, for the other modal loops (message boxes); false without one.
+// One round of the installed step, for every modal loop (menus, message boxes, dialogs); false
+// without one, and once the program is asked to end (quit_request.h).
 bool RunModalLoopStep();
 
 // For tests: installed for its lifetime, it answers every popup menu from its queue (choose the

@@ -182,9 +182,13 @@ void DeliverKeyDown(HWND topLevel, int virtualKey, const std::string& text) {
     HWND target = KeyTarget(topLevel);
     // lParam: repeat count 1; bit 30 when the key was already down (auto-repeat).
     SendMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeat ? 0x40000001 : 1);
+    DeliverCharacters(topLevel, text);
+}
+
+void DeliverCharacters(HWND topLevel, const std::string& text) {
     for (char c : text) {
-        target = KeyTarget(topLevel);   // a key handler may have moved the focus
-        SendMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1);
+        // Looked up for each: a key handler may have moved the focus.
+        if (IsWindow(topLevel)) SendMessageA(KeyTarget(topLevel), WM_CHAR, static_cast<unsigned char>(c), 1);
     }
 }
 

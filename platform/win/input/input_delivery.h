@@ -45,6 +45,9 @@ void DeliverPointerLeave(HWND topLevel);
 // A key pressed with the Windows-1251 text it types (empty for none), and released.
 void DeliverKeyDown(HWND topLevel, int virtualKey, const std::string& text);
 void DeliverKeyUp(HWND topLevel, int virtualKey);
+// Text typed without a key of its own (a character an input method composed): one WM_CHAR per
+// Windows-1251 byte.
+void DeliverCharacters(HWND topLevel, const std::string& text);
 // Files dropped at a point: WM_DROPFILES to the deepest window there that accepts files
 // (DragAcceptFiles), or its nearest ancestor that does. False when none does.
 bool DeliverFileDrop(HWND topLevel, POINT client, const std::vector<std::string>& files);

@@ -10,6 +10,7 @@
 #include "platform/vcl/controls/controls.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/win/windows/message_box.h"
+#include "platform/win/windows/quit_request.h"
 #include "platform/x11/x11_editor_host.h"
 #include "platform/x11/x11_message_box.h"
 #include "support/x11_test_display.h"
@@ -89,6 +90,47 @@ TEST_F(X11MessageBox, AClickOnAButtonIsTheAnswerAndTheBoxGoes) {
 
 TEST_F(X11MessageBox, AModalLoopThatEndsGivesTheAnswerThatLosesNothing) {
     EXPECT_EQ(AskAndClick(0), IDCANCEL);
+}
+
+// The program asked to end (SIGTERM), or the host's window destroyed under the editor: the
+// shown box goes with the answer that loses nothing, and later boxes ask nothing.
+TEST_F(X11MessageBox, AQuitRequestOrTheHostsWindowGoingEndsTheBoxAndAllLaterOnes) {
+    const Window hostWindow = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 150, 0, 0, 0);
+    XMapWindow(display_, hostWindow);
+    XSync(display_, False);
+    std::string error;
+    std::unique_ptr<X11EditorHost> inHost = X11EditorHost::Open(hostWindow, form_.Handle(), error);
+    ASSERT_TRUE(inHost) << error;
+    host_.reset();
+    inHost->Idle();
+    const int before = FramedTopLevels();
+
+    for (const bool quit : {true, false}) {
+        TModalLoopStep hostStep = SetModalLoopStep(nullptr);
+        int rounds = 0, shownRounds = 0;
+        SetModalLoopStep([&] {
+            if (!hostStep || !hostStep() || ++rounds > 500) return false;
+            if (rounds < 30 && FramedTopLevels() > before) ++shownRounds;
+            if (rounds == 30) {
+                if (quit) {
+                    RequestQuit();
+                } else {
+                    XDestroyWindow(display_, hostWindow);
+                    XSync(display_, False);
+                }
+            }
+            return true;
+        });
+        EXPECT_EQ(MessageBoxA(form_.Handle(), "Save?", "Closing", MB_YESNOCANCEL), IDCANCEL) << quit;
+        EXPECT_LT(rounds, 40) << quit;
+        EXPECT_GT(shownRounds, 0) << "the box was shown first";
+        rounds = 0;
+        EXPECT_EQ(MessageBoxA(form_.Handle(), "You have 2 unsaved instruments, save ?", "", MB_YESNO), IDNO) << quit;
+        EXPECT_LE(rounds, 1) << quit;
+        SetModalLoopStep(hostStep);
+        ResetQuitRequest();
+    }
+    inHost.reset();
 }
 
 TEST_F(X11MessageBox, ABoxOfAnotherThreadIsAnsweredWithoutTheDisplay) {

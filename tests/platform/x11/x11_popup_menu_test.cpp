@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/vcl/forms/menus.h"
+#include "platform/win/windows/quit_request.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/x11/x11_editor_host.h"
 #include "support/x11_test_display.h"
@@ -67,6 +68,27 @@ protected:
                 same = (XGetPixel(image, x, y) & 0xFFFFFF) == (p.data[y * p.strideBytes / 4 + x] & 0xFFFFFF);
         XDestroyImage(image);
         return same;
+    }
+    // The form's X window: the top-level window of its place and size.
+    Window FormWindow() {
+        RECT bounds;
+        GetWindowRect(form_.Handle(), &bounds);
+        Window root, up, *list = nullptr, found = 0;
+        unsigned count = 0;
+        XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &list, &count);
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display_, list[i], &a) && !a.override_redirect && a.map_state == IsViewable &&
+                a.width == bounds.right - bounds.left && a.height == bounds.bottom - bounds.top)
+                found = list[i];
+        }
+        if (list) XFree(list);
+        return found;
+    }
+    void PressKey(KeySym keysym) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), False, CurrentTime);
+        XFlush(display_);
     }
     void ClickAt(int x, int y) {
         XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
@@ -145,6 +167,63 @@ TEST_F(X11PopupMenu, AClickOutsideTheEditorsWindowsCancelsIt) {
     EXPECT_EQ(clicked_, "");
     EXPECT_TRUE(OpenMenuWindows().empty());
     EXPECT_FALSE(gaveUp_);
+}
+
+// The menu's loop takes the keys, as on Win32: Escape closes the menu, nothing is chosen and
+// the form's focus window sees no key.
+TEST_F(X11PopupMenu, EscapeClosesTheMenu) {
+    std::string formKeys;
+    auto* field = new TWinControl(&form_);
+    field->SetParent(&form_);
+    field->SetBounds(0, 0, 50, 20);
+    field->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { formKeys += std::to_string(key) + " "; };
+    field->SetFocus();
+    const bool drawn = PopupAndClick([&] {
+        // The keyboard follows the pointer without a window manager: over the form, off the menu.
+        RECT form;
+        GetWindowRect(form_.Handle(), &form);
+        XTestFakeMotionEvent(display_, -1, form.right - 10, form.bottom - 10, CurrentTime);
+        PressKey(XK_Escape);
+    });
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(clicked_, "");
+    EXPECT_TRUE(OpenMenuWindows().empty());
+    EXPECT_FALSE(gaveUp_) << "Escape closed the menu";
+    EXPECT_EQ(formKeys, "");
+}
+
+// Asked to close (the window manager's close button) or to end (SIGTERM), the program gets its
+// loop back from an open menu, which goes; a quit request ends every later modal loop at once.
+TEST_F(X11PopupMenu, ACloseRequestOrAQuitRequestTakesTheMenuDown) {
+    const Window shown = FormWindow();
+    ASSERT_NE(shown, 0u);
+    EXPECT_TRUE(PopupAndClick([&] {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = shown;
+        close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, shown, False, NoEventMask, &close);
+        XFlush(display_);
+    }));
+    EXPECT_TRUE(OpenMenuWindows().empty());
+    EXPECT_FALSE(gaveUp_);
+    EXPECT_TRUE(host_->WindowClosed());
+    EXPECT_EQ(clicked_, "");
+
+    // A fresh editor, and the quit request a signal handler makes.
+    host_.reset();
+    std::string error;
+    host_ = X11EditorHost::Open(0, form_.Handle(), error);
+    ASSERT_TRUE(host_) << error;
+    EXPECT_TRUE(PopupAndClick([] { RequestQuit(); }));
+    EXPECT_TRUE(OpenMenuWindows().empty());
+    EXPECT_FALSE(gaveUp_);
+    EXPECT_FALSE(RunModalLoopStep()) << "later loops end at once";
+    ResetQuitRequest();
+    EXPECT_TRUE(RunModalLoopStep());
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+// vsthost --editor asked to end (SIGTERM) while the editor runs a modal loop: the loop ends, the
+// editor closes without further questions and the recording is written, within a second.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/x11_screen.h"
+
+namespace {
+
+// The mapped override-redirect window (an open popup menu), or 0.
+Window FindPopup(Display* display) {
+    Window root = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+TEST(X11VsthostModalSignal, SigtermWithAPopupMenuOpenEndsTheHostAndWritesTheRecording) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) GTEST_SKIP() << "no XTest";
+    testing_support::TempDir dir;
+    const std::string wav = dir.file("heard.wav");
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--quiet", "--record", wav.c_str(), "--channels",
+              "1", "--format", "16", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Window shown = 0;
+    EXPECT_TRUE(WaitFor([&] { return (shown = FindTopLevelWindow(display, "vsthost: Brovanta")) != 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    // A right click on the instrument list opens its popup menu.
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, shown, DefaultRootWindow(display), 760, 100, &x, &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    XTestFakeButtonEvent(display, 3, True, CurrentTime);
+    XTestFakeButtonEvent(display, 3, False, CurrentTime);
+    XSync(display, False);
+    const bool opened = WaitFor([&] { return FindPopup(display) != 0; });
+    EXPECT_TRUE(opened) << "no popup menu";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(host, SIGTERM);
+    const auto asked = std::chrono::steady_clock::now();
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(host, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - asked < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    if (done == 0) {
+        kill(host, SIGKILL);
+        waitpid(host, &status, 0);
+    }
+    ASSERT_EQ(done, host) << "the host kept running";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_LT(took, 1.0);
+    EXPECT_EQ(FindPopup(display), 0u);
+    XCloseDisplay(display);
+
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 44u) << "the recording was written";
+    uint32_t dataBytes = 0;
+    std::memcpy(&dataBytes, &bytes[40], 4);
+    EXPECT_EQ(bytes.size(), 44u + dataBytes);
+    EXPECT_GE(dataBytes / 2, static_cast<uint32_t>(2 * 44100)) << "the seconds the window was shown";
+}
+
+}  // namespace
