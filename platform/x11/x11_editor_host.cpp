@@ -207,6 +207,7 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window,
     if (topLevel) {
         Atom protocol = deleteAtom_;
         XSetWMProtocols(display, window_->Id(), &protocol, 1);
+        SetTitle(display, window_->Id(), form);
     }
     OpenInputMethod(display, window_->Id(), inputMethod_, inputContext_);
     inputFocus_ = window_->Id();

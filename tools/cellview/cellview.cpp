@@ -20,7 +20,7 @@
 // shows the book of sheets of the packed file FILE (with --new, or when FILE does not exist,
 // a new book of one empty sheet, written to FILE by Save) in a grid control with scroll bars
 // and a strip of sheet tabs (book_window.h), in a top-level window of the X server whose
-// caption is the file's name, until the window goes, is asked to close or the process is
+// title is the file's name, until the window goes, is asked to close or the process is
 // asked to end (SIGTERM, SIGINT, also while a popup menu or a message box is open), when it
 // closes its window and exits 0. The grid's popup menu saves the book over FILE (a temporary file beside it,
 // renamed over it) and prints "cellview: saved FILE", or "cellview: cannot save FILE ..."

@@ -42,6 +42,19 @@ constexpr int kHeight = BookWindow::kHeight;
 
 void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The window's title as a window manager reads it.
+std::string TitleOf(Display* display, Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False, AnyPropertyType,
+                       &type, &format, &count, &after, &data);
+    std::string title = data ? std::string(reinterpret_cast<const char*>(data), count) : std::string();
+    if (data) XFree(data);
+    return title;
+}
+
 Window FindBookWindow(Display* display) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -540,6 +553,7 @@ TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     Window shown = 0;
     ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
     Wait(300);
+    EXPECT_EQ(TitleOf(display, shown), name);
     // One empty sheet; a digit typed into its first cell is saved.
     XInput x(display, shown);
     x.MoveTo(10, 8);
