@@ -18,6 +18,10 @@ bool PaintableLocked(WindowTable& table, const Window* window) {
     return true;
 }
 
+void InvalidateUncovered(HWND parent, const RECT& area) {
+    RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 }  // namespace win_internal
 
 namespace {
