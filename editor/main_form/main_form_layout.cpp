@@ -7,6 +7,7 @@
 #include "controls/grids/v_string_grid.h"
 #include "list_pictures.h"
 #include "main_form.h"
+#include "platform/vcl/controls/control_parts.h"
 #include "platform/vcl/graphics/image_list.h"
 
 namespace {
@@ -51,6 +52,7 @@ TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* name, cons
     TLabel* label = Make<TLabel>(owner, parent, name);
     label->SetCaption(caption);
     label->SetBounds(left, top, 120, 16);
+    if (MeasureText(*label->Font(), label->Caption()).cx > label->Width()) label->AdjustBounds();  // shows whole
     return label;
 }
 
@@ -147,6 +149,7 @@ void TfrmMain::BuildLayout() {
     imgMainImg->SetHeight(32);
     lbDebugInfo = MakeLabel(this, imgMainImg, "lbDebugInfo", "0/0", 8, 8);
     lbDebugInfo->Hint = "Polyphony";
+    lbDebugInfo->AdjustBounds();   // as wide as its count: clear of the wave tools' buttons
     lbGoHome = MakeLabel(this, imgMainImg, "lbGoHome", "brovanta.example.org", 380, 8);
     lbGoHome->Hint = "Double click to visit Brovanta home site";
     lbGoHome->OnDblClick = [this](TObject* s) { lbGoHomeDblClick(s); };

@@ -1,5 +1,6 @@
 // Closing a floating panel or hiding the list browser leaves no trace of it: the form shows
 // there what a full repaint of the form draws.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
