@@ -83,7 +83,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
             uncovered = oldBounds;
         }
     }
-    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, uncovered);
+    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, handle, uncovered);
     if (moved) Send(handle, WM_MOVE, 0, PackPoint(bounds.left, bounds.top));
     if (sized) Send(handle, WM_SIZE, SIZE_RESTORED, PackPoint(bounds.right - bounds.left, bounds.bottom - bounds.top));
     return TRUE;
@@ -155,7 +155,7 @@ BOOL ShowWindow(HWND handle, int command) {
         }
     }
     // What the hidden window covered of its parent and the siblings beneath paints anew.
-    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, uncovered);
+    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, handle, uncovered);
     Send(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     return wasVisible;
 }

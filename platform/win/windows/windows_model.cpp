@@ -87,7 +87,7 @@ BOOL DestroyWindowImpl(HWND handle, bool sendDestroy) {
         --window->windowClass->windowCount;
         table.windows.erase(reinterpret_cast<uintptr_t>(handle));
     }
-    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, uncovered);
+    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, handle, uncovered);
     return TRUE;
 }
 

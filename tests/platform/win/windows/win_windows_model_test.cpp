@@ -513,6 +513,8 @@ TEST_F(WindowModel, WhatAChildLeavesPaintsAnewInItsParentAndTheSiblingsBeneath) 
         EXPECT_EQ((std::vector<LONG>{update.left, update.top, update.right, update.bottom}),
                   (std::vector<LONG>{10, 20, 60, 80}))
             << c.name << ": the overlap, in the sibling's own coordinates";
+        EXPECT_EQ(GetUpdateRect(over, nullptr, FALSE) != FALSE, IsWindowVisible(over) != FALSE)
+            << c.name << ": only a window still shown paints itself";
         DestroyWindow(parent);
         while (PumpWindowMessages() > 0) {
         }
