@@ -30,9 +30,10 @@ void ExpectLabelsFit(TfrmMain* form, const char* when) {
         EXPECT_GE(label->Width(), text) << name << " '" << label->Caption().c_str() << "' " << when;
         ASSERT_NE(label->Parent(), nullptr) << name;
         EXPECT_LE(label->Left() + text, label->Parent()->ClientWidth()) << name << " runs off its parent " << when;
-        for (TLabel* other : labels)
-            if (other != label && other->Parent() == label->Parent() && label->Visible() && other->Visible())
-                EXPECT_FALSE(Overlap(label, other)) << name << " and " << other->Name().c_str() << " " << when;
+        for (TLabel* other : labels) {
+            if (other == label || other->Parent() != label->Parent() || !label->Visible() || !other->Visible()) continue;
+            EXPECT_FALSE(Overlap(label, other)) << name << " and " << other->Name().c_str() << " " << when;
+        }
     }
     EXPECT_LE(form->lbDebugInfo->Left() + form->lbDebugInfo->Width(), form->bbEdit->Left())
         << "the voice count runs under the wave tools' first button";
