@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,12 @@ constexpr int kNoClick = 2147483647;
 // How far the pointer is put back from the top/left and bottom/right screen edges.
 constexpr int kPushNear = 5;
 constexpr int kPushFar = 6;
+
+// Whether a point lies within the click tolerance of the press; the distance is taken wide, as
+// the press may be marked kNoClick and the pointer may stand far off the chart.
+bool NearPress(int x, int y, int pressX, int pressY) {
+    return std::abs(int64_t{x} - pressX) < kClickTolerance && std::abs(int64_t{y} - pressY) < kClickTolerance;
+}
 
 // "%.2f " without regard to the locale.
 std::string ValueText(double v) {
@@ -248,9 +255,7 @@ void TChartExt::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
 }
 
 void TChartExt::MouseMove(TShiftState shift, int x, int y) {
-    if ((shift & (ssLeft | ssRight)) &&
-        (std::abs(x - press_.x) >= kClickTolerance || std::abs(y - press_.y) >= kClickTolerance))
-        press_.y = kNoClick;
+    if ((shift & (ssLeft | ssRight)) && !NearPress(x, y, press_.x, press_.y)) press_.y = kNoClick;
     TChart::MouseMove(shift, x, y);
     if (moving_) {
         bool processed = false;
@@ -353,7 +358,7 @@ void TChartExt::MouseMove(TShiftState shift, int x, int y) {
 
 void TChartExt::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (ExtraPopupMenu && !CancelMouse && button == mbRight && !(shift & (ssShift | ssCtrl | ssAlt)) &&
-        std::abs(x - press_.x) < kClickTolerance && std::abs(y - press_.y) < kClickTolerance) {
+        NearPress(x, y, press_.x, press_.y)) {
         ExtraPopupMenu->PopupComponent = this;
         POINT at{};
         GetCursorPos(&at);

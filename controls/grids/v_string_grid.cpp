@@ -493,10 +493,9 @@ void TVStringGrid::DrawCells() {
     const TGridRect sel = Selection();
     const bool focused = Focused() || (InplaceEditor() != nullptr && InplaceEditor()->Focused());
     const TGridOptions options = Options();
-    for (int row = 0; row < RowCount(); ++row) {
-        if (LinePos(false, row) < 0) continue;
-        for (int col = 0; col < ColCount(); ++col) {
-            if (LinePos(true, col) < 0) continue;
+    const std::vector<int> cols = ShownLines(true);
+    for (int row : ShownLines(false)) {
+        for (int col : cols) {
             const TRect rect = CellRect(col, row);
             const bool fixed = col < FixedCols() || row < FixedRows();
             const bool current = col == Col() && row == Row();

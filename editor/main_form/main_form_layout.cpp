@@ -10,6 +10,7 @@
 #include "list_pictures.h"
 #include "main_form.h"
 #include "tool_bar_faces.h"
+#include "platform/vcl/controls/control_parts.h"
 #include "platform/vcl/graphics/image_list.h"
 
 namespace {
@@ -54,6 +55,7 @@ TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* name, cons
     TLabel* label = Make<TLabel>(owner, parent, name);
     label->SetCaption(caption);
     label->SetBounds(left, top, 120, 16);
+    if (MeasureText(*label->Font(), label->Caption()).cx > label->Width()) label->AdjustBounds();  // shows whole
     return label;
 }
 

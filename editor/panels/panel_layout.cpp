@@ -7,6 +7,7 @@
 #include "controls/images/imager.h"
 #include "controls/knobs/knob.h"
 #include "editor/main_form/main_form.h"
+#include "platform/vcl/controls/control_parts.h"
 #include "platform/vcl/graphics/graphics.h"
 #include "platform/vcl/graphics/image.h"
 
@@ -25,6 +26,7 @@ TLabel* Label(TComponent* owner, TWinControl* parent, const char* name, const ch
     TLabel* label = Make<TLabel>(owner, parent, name);
     label->SetCaption(caption);
     label->SetBounds(left, top, width, 16);
+    if (MeasureText(*label->Font(), label->Caption()).cx > width) label->AdjustBounds();  // shows whole
     return label;
 }
 

@@ -40,8 +40,9 @@ void TfrmMain::HookZoneMap() {
     }
     ctDiskBasedReadOnly = new TAnnotationTool(this);
     ctDiskBasedReadOnly->SetName("ctDiskBasedReadOnly");
+    // Two lines, so that the notice fits the zone map at the editor's width.
     ctDiskBasedReadOnly->Text =
-        "Disk based bank loaded. READ ONLY mode. All changes can not be saved until you press 'Lib - Bank -> "
+        "Disk based bank loaded. READ ONLY mode.\r\nAll changes can not be saved until you press 'Lib - Bank -> "
         "Convert to memory based'";
     ctDiskBasedReadOnly->Shape.Left = 40;
     ctDiskBasedReadOnly->Shape.Top = 55;

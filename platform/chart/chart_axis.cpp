@@ -24,9 +24,13 @@ TChartAxis::TChartAxis(TCustomChart* chart, bool horizontal, bool otherSide)
 }
 
 void TChartAxis::SetMinMax(double minimum, double maximum) {
+    const bool changed = minimum != minimum_ || maximum != maximum_;
     minimum_ = minimum;
     maximum_ = maximum;
     Automatic = false;
+    // The chart shows a new range at its next paint: what it draws and what its clicks mean
+    // never disagree.
+    if (changed && chart_) chart_->Invalidate();
 }
 
 void TChartAxis::Scroll(double delta, bool checkLimits) {

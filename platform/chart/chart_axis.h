@@ -42,7 +42,7 @@ public:
 
     double Minimum() const { return minimum_; }
     double Maximum() const { return maximum_; }
-    // Sets both ends and turns Automatic off.
+    // Sets both ends and turns Automatic off; a new range invalidates the chart.
     void SetMinMax(double minimum, double maximum);
     void SetMinimum(double v) { SetMinMax(v, maximum_); }
     void SetMaximum(double v) { SetMinMax(minimum_, v); }

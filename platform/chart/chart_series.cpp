@@ -186,7 +186,9 @@ void TChartSeries::DrawMark(int index, const AnsiString& text, int x, int y) {
     (void)index;
     TCanvas& c = ChartCanvas();
     c.Font = Marks.Font;
-    const int w = c.TextWidth(text) + 4, h = c.TextHeight(text) + 2;
+    const bool upright = Marks.Angle == 90;   // reads bottom to top: the box stands on its end
+    const int along = c.TextWidth(text) + 4, across = c.TextHeight(text) + 2;
+    const int w = upright ? across : along, h = upright ? along : across;
     const int top = y - Marks.ArrowLength - h;
     if (Marks.Arrow.Style != psClear && Marks.ArrowLength > 0) {
         c.Pen.Assign(&Marks.Arrow);
@@ -207,7 +209,22 @@ void TChartSeries::DrawMark(int index, const AnsiString& text, int x, int y) {
         c.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
     }
     c.Brush.Style = bsClear;
-    c.TextOut(r.Left + 2, r.Top + 1, text);
+    if (!upright) {
+        c.TextOut(r.Left + 2, r.Top + 1, text);
+        return;
+    }
+    // The canvas's font turned a quarter counter-clockwise: its cell's top-left then lies at
+    // the bottom-left of the box and the text runs upwards.
+    c.TextOut(0, 0, AnsiString());   // selects the canvas's font and the clear background
+    LOGFONTA turned{};
+    GetObjectA(GetCurrentObject(c.Handle(), OBJ_FONT), sizeof turned, &turned);
+    turned.lfEscapement = turned.lfOrientation = 900;
+    HFONT font = CreateFontIndirectA(&turned);
+    HGDIOBJ previous = SelectObject(c.Handle(), font);
+    ExtTextOutA(c.Handle(), r.Left + 1, r.Bottom - 2, 0, nullptr, text.c_str(), static_cast<UINT>(text.str().size()),
+                nullptr);
+    SelectObject(c.Handle(), previous);
+    DeleteObject(font);
 }
 
 void TChartSeries::DrawLegendShape(int index, const TRect& rect) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/win/windows/window_surface.h"
 
@@ -144,7 +146,23 @@ void TAnnotationTool::ChartEvent(TChartToolEvent event) {
     c.Font = Shape.Font;
     // Room of 4 pixels around the text inside the frame.
     const int pad = 4;
-    const int w = c.TextWidth(Text) + 2 * pad, h = c.TextHeight(Text) + 2 * pad;
+    // Each line of the text (split at line breaks) on a row of its own.
+    std::vector<AnsiString> lines;
+    std::string line;
+    for (const char ch : Text.str()) {
+        if (ch == '\r') continue;
+        if (ch != '\n') {
+            line += ch;
+            continue;
+        }
+        lines.emplace_back(line.c_str());
+        line.clear();
+    }
+    lines.emplace_back(line.c_str());
+    int widest = 0;
+    for (const AnsiString& each : lines) widest = std::max(widest, c.TextWidth(each));
+    const int rowHeight = c.TextHeight(Text);
+    const int w = widest + 2 * pad, h = rowHeight * static_cast<int>(lines.size()) + 2 * pad;
     bounds_ = {Shape.Left, Shape.Top, Shape.Left + w, Shape.Top + h};
     if (Shape.Shadow) {
         c.Brush.Style = bsSolid;
@@ -175,11 +193,13 @@ void TAnnotationTool::ChartEvent(TChartToolEvent event) {
         }
     }
     c.Brush.Style = bsClear;
-    const int tw = c.TextWidth(Text);
-    const int x = TextAlignment == taLeftJustify    ? bounds_.Left + pad
-                  : TextAlignment == taRightJustify ? bounds_.Right - pad - tw
-                                                    : (bounds_.Left + bounds_.Right - tw) / 2;
-    c.TextOut(x, bounds_.Top + pad, Text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int tw = c.TextWidth(lines[i]);
+        const int x = TextAlignment == taLeftJustify    ? bounds_.Left + pad
+                      : TextAlignment == taRightJustify ? bounds_.Right - pad - tw
+                                                        : (bounds_.Left + bounds_.Right - tw) / 2;
+        c.TextOut(x, bounds_.Top + pad + rowHeight * static_cast<int>(i), lines[i]);
+    }
 }
 
 void TAnnotationTool::ChartMouseEvent(TChartMouseEvent event, TMouseButton button, TShiftState shift, int x, int y) {

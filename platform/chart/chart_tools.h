@@ -98,7 +98,8 @@ public:
     TFont Font;
 };
 
-// A framed text box at (Shape.Left, Shape.Top); a left press on it fires OnClick.
+// A framed text box at (Shape.Left, Shape.Top), one row per line of Text (lines end at "\n",
+// "\r\n"); a left press on it fires OnClick.
 class TAnnotationTool : public TTeeCustomTool {
 public:
     using TTeeCustomTool::TTeeCustomTool;

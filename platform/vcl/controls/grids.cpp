@@ -195,10 +195,27 @@ int TCustomGrid::LinePos(bool horz, int line) const {
     const int fixed = horz ? fixedCols_ : fixedRows_;
     const int first = horz ? leftCol_ : topRow_;
     if (line < 0 || line >= Count(horz) || (line >= fixed && line < first)) return -1;
+    // Only the lines before it that show are summed: the walk ends at the client's edge, so
+    // its cost is what shows, however many lines follow.
+    const int extent = horz ? ClientWidth() : ClientHeight();
     int pos = 0;
     for (int i = 0; i < std::min(line, fixed); ++i) pos += Size(horz, i) + gridLineWidth_;
-    for (int i = first; i < line; ++i) pos += Size(horz, i) + gridLineWidth_;
-    return pos > (horz ? ClientWidth() : ClientHeight()) ? -1 : pos;
+    for (int i = first; i < line && pos <= extent; ++i) pos += Size(horz, i) + gridLineWidth_;
+    return pos > extent ? -1 : pos;
+}
+
+std::vector<int> TCustomGrid::ShownLines(bool horz) const {
+    std::vector<int> lines;
+    const int fixed = horz ? fixedCols_ : fixedRows_;
+    for (int i = 0; i < fixed; ++i)
+        if (LinePos(horz, i) >= 0) lines.push_back(i);
+    const int extent = horz ? ClientWidth() : ClientHeight();
+    int pos = CalcAxis(horz);
+    for (int i = horz ? leftCol_ : topRow_; i < Count(horz) && pos <= extent; ++i) {
+        lines.push_back(i);
+        pos += Size(horz, i) + gridLineWidth_;
+    }
+    return lines;
 }
 
 TRect TCustomGrid::GridRectToScreenRect(TGridRect rect, bool includeLine) const {
@@ -267,16 +284,26 @@ void TCustomGrid::HideEditor(bool restore) {
 void TCustomGrid::ScrollInView(int col, int row) {
     if (col >= fixedCols_) {
         if (col < leftCol_) SetLeftCol(col);
-        else {
-            while (leftCol_ < col && col >= leftCol_ + VisibleColCount()) SetLeftCol(leftCol_ + 1);
-        }
+        else if (col >= leftCol_ + VisibleColCount()) SetLeftCol(FirstToShow(true, col));
     }
     if (row >= fixedRows_) {
         if (row < topRow_) SetTopRow(row);
-        else {
-            while (topRow_ < row && row >= topRow_ + VisibleRowCount()) SetTopRow(topRow_ + 1);
-        }
+        else if (row >= topRow_ + VisibleRowCount()) SetTopRow(FirstToShow(false, row));
     }
+}
+
+int TCustomGrid::FirstToShow(bool horz, int last) const {
+    // The lines that fit whole between the fixed ones and the client's edge, counted back
+    // from last; at least last itself.
+    const int room = (horz ? ClientWidth() : ClientHeight()) - CalcAxis(horz);
+    const int fixed = horz ? fixedCols_ : fixedRows_;
+    int first = last, used = Size(horz, last) + gridLineWidth_;
+    while (first > fixed) {
+        used += Size(horz, first - 1) + gridLineWidth_;
+        if (used - gridLineWidth_ > room) break;
+        --first;
+    }
+    return first;
 }
 
 void TCustomGrid::MoveCurrent(int col, int row, bool extend) {
@@ -324,9 +351,8 @@ void TCustomGrid::Click() {
 
 int TCustomGrid::SizingColumnAt(int x, int y) const {
     if (!(options_ & goColSizing) || y < 0 || y >= CalcAxis(false)) return -1;
-    for (int c = 0; c < colCount_; ++c) {
+    for (int c : ShownLines(true)) {
         const int left = LinePos(true, c);
-        if (left < 0) continue;
         const int line = left + ColWidths(c);
         if (x >= line - kSizingSlack && x <= line + gridLineWidth_ + kSizingSlack) return c;
     }
@@ -458,11 +484,7 @@ void TCustomGrid::DrawCells() {
     TCanvas& c = *Canvas();
     const TGridRect sel = Selection();
     const bool focused = Focused() || (editor_ != nullptr && editor_->Focused());
-    std::vector<int> cols, rows;
-    for (int i = 0; i < colCount_; ++i)
-        if (LinePos(true, i) >= 0) cols.push_back(i);
-    for (int i = 0; i < rowCount_; ++i)
-        if (LinePos(false, i) >= 0) rows.push_back(i);
+    const std::vector<int> cols = ShownLines(true), rows = ShownLines(false);
     for (int row : rows) {
         for (int col : cols) {
             const TRect rect = CellRect(col, row);
@@ -510,7 +532,7 @@ void TCustomGrid::DrawLines(bool vert, bool horz, TRect area, TColor color) {
     const int right = extentX > 0 ? extentX : area.Right;
     const int bottom = extentY > 0 ? extentY : area.Bottom;
     if (vert) {
-        for (int col = 0; col < colCount_; ++col) {
+        for (int col : ShownLines(true)) {
             const int left = LinePos(true, col);
             if (left < 0) continue;
             const int x = left + ColWidths(col);
@@ -519,7 +541,7 @@ void TCustomGrid::DrawLines(bool vert, bool horz, TRect area, TColor color) {
         }
     }
     if (horz) {
-        for (int row = 0; row < rowCount_; ++row) {
+        for (int row : ShownLines(false)) {
             const int top = LinePos(false, row);
             if (top < 0) continue;
             const int y = top + RowHeights(row);

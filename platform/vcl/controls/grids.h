@@ -154,6 +154,8 @@ protected:
     virtual int LinePos(bool horz, int line) const;
     // The client extent of the fixed columns (horz) or rows.
     virtual int CalcAxis(bool horz) const;
+    // The columns (horz) or rows that show, fixed ones first, found at the cost of what shows.
+    std::vector<int> ShownLines(bool horz) const;
     // The client rectangle of a rectangle of cells, clipped to what shows.
     virtual TRect GridRectToScreenRect(TGridRect rect, bool includeLine) const;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -185,6 +187,9 @@ private:
     // from the anchor, else it is the cell (its row with goRowSelect). Fires Click on a move.
     void MoveCurrent(int col, int row, bool extend);
     void ScrollInView(int col, int row);
+    // The first column (horz) or row after the fixed ones that leaves `last` showing whole at
+    // the end of the client area.
+    int FirstToShow(bool horz, int last) const;
     void ShowEditor(bool keepText);
     // restore: the text the editor opened with goes back to the cell.
     void HideEditor(bool restore);

@@ -1,6 +1,7 @@
 #include "redraw_window.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/win/gdi/gdi_objects.h"
@@ -82,3 +83,29 @@ BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN region, UINT flags) {
     for (HWND each : toPaint) UpdateWindow(each);
     return TRUE;
 }
+
+namespace win_internal {
+
+void InvalidateUncovered(HWND parent, HWND leaving, const RECT& area) {
+    RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    // The shown siblings there, with their descendants; the window that left is not one of them.
+    std::vector<std::pair<HWND, RECT>> beneath;
+    {
+        WindowTable& table = WindowTable::Instance();
+        std::lock_guard lock(table.mutex);
+        Window* window = table.Find(parent);
+        if (!window) return;
+        for (HWND handle : window->children) {
+            Window* child = table.Find(handle);
+            RECT inChild;
+            if (handle == leaving || !child || !(child->style & WS_VISIBLE) || !Overlap(area, child->bounds, &inChild))
+                continue;
+            beneath.emplace_back(handle, RECT{inChild.left - child->bounds.left, inChild.top - child->bounds.top,
+                                              inChild.right - child->bounds.left, inChild.bottom - child->bounds.top});
+        }
+    }
+    for (const auto& [handle, rect] : beneath)
+        RedrawWindow(handle, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+}  // namespace win_internal

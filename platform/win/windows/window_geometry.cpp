@@ -74,15 +74,16 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         if (flags & SWP_HIDEWINDOW) window->style &= ~WS_VISIBLE;
         shownChanged = oldStyle != window->style;
         // Bits are never copied: a window that moves paints anew at its new place, and its
-        // parent (with the siblings there) where it was.
+        // parent (with the siblings there) where it was; a window hidden leaves its place to them.
         const bool redraw = !(flags & SWP_NOREDRAW) && (window->style & WS_VISIBLE);
+        const bool hidden = shownChanged && !(window->style & WS_VISIBLE) && !(flags & SWP_NOREDRAW);
         if ((sized || moved || shownChanged) && redraw) InvalidateLocked(*window, nullptr, true);
-        if ((sized || moved) && redraw && window->parent) {
+        if (((sized || moved) && redraw) || hidden) {
             exposedParent = window->parent;
             uncovered = oldBounds;
         }
     }
-    if (exposedParent) RedrawWindow(exposedParent, &uncovered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, handle, uncovered);
     if (moved) Send(handle, WM_MOVE, 0, PackPoint(bounds.left, bounds.top));
     if (sized) Send(handle, WM_SIZE, SIZE_RESTORED, PackPoint(bounds.right - bounds.left, bounds.bottom - bounds.top));
     return TRUE;
@@ -135,6 +136,8 @@ BOOL ShowWindow(HWND handle, int command) {
     WindowTable& table = Table();
     bool wasVisible = false;
     bool show = command != SW_HIDE;
+    HWND exposedParent = nullptr;
+    RECT uncovered{};
     {
         std::lock_guard lock(table.mutex);
         Window* window = table.Find(handle);
@@ -147,8 +150,12 @@ BOOL ShowWindow(HWND handle, int command) {
             InvalidateLocked(*window, nullptr, true);
         } else {
             window->style &= ~WS_VISIBLE;
+            exposedParent = window->parent;
+            uncovered = window->bounds;
         }
     }
+    // What the hidden window covered of its parent and the siblings beneath paints anew.
+    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, handle, uncovered);
     Send(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     return wasVisible;
 }

@@ -134,6 +134,10 @@ void InvalidateLocked(Window& window, const RECT* rect, bool erase);
 // switched off. Expects the mutex held.
 bool PaintableLocked(WindowTable& table, const Window* window);
 
+// The area a child window (leaving) left, in its parent's client coordinates, paints anew in the
+// parent and in the shown siblings there. Takes the mutex.
+void InvalidateUncovered(HWND parent, HWND leaving, const RECT& area);
+
 // Windows-1251 lower case of a name, for the case-blind comparisons of Win32.
 std::string FoldName(const char* name);
 

@@ -47,12 +47,19 @@ void RemoveChildLocked(WindowTable& table, HWND parentHandle, HWND child) {
 BOOL DestroyWindowImpl(HWND handle, bool sendDestroy) {
     WindowTable& table = Table();
     std::vector<HWND> owned;
+    HWND exposedParent = nullptr;   // a shown child leaves its place to its parent and siblings
+    RECT uncovered{};
     {
         std::lock_guard lock(table.mutex);
         Window* window = table.Find(handle);
         if (!window || window->destroying) return FALSE;
         win_internal::AssertOwnerLocked(*window);
         window->destroying = true;
+        const Window* parent = table.Find(window->parent);
+        if (parent && !parent->destroying && (window->style & WS_VISIBLE)) {
+            exposedParent = window->parent;
+            uncovered = window->bounds;
+        }
         for (const auto& [value, other] : table.windows)
             if (other->owner == handle) owned.push_back(other->handle);
         if (table.capture == handle || IsDescendantLocked(table, handle, table.capture)) table.capture = nullptr;
@@ -68,16 +75,19 @@ BOOL DestroyWindowImpl(HWND handle, bool sendDestroy) {
     for (HWND child : children) DestroyWindow(child);
     Send(handle, WM_NCDESTROY, 0, 0);
 
-    std::lock_guard lock(table.mutex);
-    Window* window = table.Find(handle);
-    if (!window) return TRUE;
-    table.DropQueuedFor(handle);
-    std::erase_if(table.timers, [handle](const auto& timer) { return timer.window == handle; });
-    RemoveChildLocked(table, window->parent, handle);
-    for (HWND child : window->children)
-        if (Window* orphan = table.Find(child)) orphan->parent = nullptr;
-    --window->windowClass->windowCount;
-    table.windows.erase(reinterpret_cast<uintptr_t>(handle));
+    {
+        std::lock_guard lock(table.mutex);
+        Window* window = table.Find(handle);
+        if (!window) return TRUE;
+        table.DropQueuedFor(handle);
+        std::erase_if(table.timers, [handle](const auto& timer) { return timer.window == handle; });
+        RemoveChildLocked(table, window->parent, handle);
+        for (HWND child : window->children)
+            if (Window* orphan = table.Find(child)) orphan->parent = nullptr;
+        --window->windowClass->windowCount;
+        table.windows.erase(reinterpret_cast<uintptr_t>(handle));
+    }
+    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, handle, uncovered);
     return TRUE;
 }
 

@@ -144,7 +144,9 @@ BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 
-// Visibility: IsWindowVisible is true when the window and all its ancestors are shown.
+// Visibility: IsWindowVisible is true when the window and all its ancestors are shown. A child
+// hidden (ShowWindow, SWP_HIDEWINDOW) or destroyed while shown has what it covered of its parent
+// and the siblings there repainted, as when it moves.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
 

@@ -137,6 +137,23 @@ TEST_F(ChartExtFixture, APointerAtTheTopRowIsPushedBackAndTheDragGoesOn) {
     SendMessageA(H(), WM_LBUTTONUP, 0, At(x0, y0));
 }
 
+// A drag that leaves the chart upward goes on counting pixels above it, with either button.
+TEST_F(ChartExtFixture, ADragOffTheTopOfTheChartGoesOnWithTheAxis) {
+    for (const bool right : {false, true}) {
+        chart.LeftAxis()->SetMinMax(0, 100);
+        chart.Draw();
+        SetCursorPos(100, 100);   // away from the screen's edges: nothing is pushed back
+        const int x0 = r.Left - 4, y0 = r.Top + 80;
+        const WPARAM held = right ? MK_RBUTTON : MK_LBUTTON;
+        SendMessageA(H(), right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, held, At(x0, y0));
+        for (const int y : {y0 - 10, -30, -200}) SendMessageA(H(), WM_MOUSEMOVE, held, At(x0, y));
+        SendMessageA(H(), right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, At(x0, -200));
+        const double delta = (y0 + 200) * 100.0 / chart.ChartHeight();
+        EXPECT_NEAR(chart.LeftAxis()->Minimum(), right ? delta : -delta, 1e-9) << (right ? "right" : "left");
+        EXPECT_NEAR(chart.LeftAxis()->Maximum(), 100 - delta, 1e-9) << (right ? "right" : "left");
+    }
+}
+
 TEST_F(ChartExtFixture, CursorInfoNamesEachSeriesValue) {
     auto* pan = new TLineSeries(&chart);
     pan->SetParentChart(&chart);

@@ -11,6 +11,7 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/win/windows/window_surface.h"
 
 namespace {
 
@@ -256,6 +257,42 @@ TEST_F(Keyboard, TheKeyRangeFollowsTheZoneMapAndShowAllReachesItAtTheNextIdle) {
     bool allow = true;
     keyb->ch1AllowScroll(true, lo, hi, allow);
     EXPECT_FALSE(allow);
+}
+
+// After "Show all" and "Show middle" the keyboard on the screen shows the keys of the new range
+// at once, and a press on a key drawn there plays that key.
+TEST_F(Keyboard, AfterShowAllAndShowMiddleTheDrawnKeysAreTheKeysAPressPlays) {
+    form->Show();
+    while (PumpWindowMessages() > 0) {
+    }
+    struct View {
+        TSpeedButton* button;
+        int lowest, highest;
+    } views[] = {{form->sbShowAllOct, 0, 119}, {form->sbMainOcts, 24, 83}, {form->sbShowAllOct, 0, 119}};
+    for (const View& view : views) {
+        view.button->OnClick(view.button);
+        form->EditorIdle();
+        for (int i = 0; i < 5 && PumpWindowMessages() > 0; ++i) {
+        }
+        WindowPixels p{};
+        ASSERT_TRUE(GetWindowSurfacePixels(form->Handle(), &p));
+        const TPoint origin = chart()->ClientToScreen(TPoint{0, 0}), formOrigin = form->ClientToScreen(TPoint{0, 0});
+        for (int note = view.lowest; note <= view.highest; ++note) {
+            int l, w, t, h;
+            keyb->KeyRect(note, l, w, t, h);
+            const int x = l + w / 2, y = t + h / 2;
+            const int sx = x + origin.X - formOrigin.X, sy = y + origin.Y - formOrigin.Y;
+            ASSERT_TRUE(sx >= 0 && sy >= 0 && sx < p.width && sy < p.height) << note;
+            const uint32_t shown = p.data[sy * p.strideBytes / 4 + sx] & 0xFFFFFF;
+            const bool black = note % 12 == 1 || note % 12 == 3 || note % 12 == 6 || note % 12 == 8 || note % 12 == 10;
+            EXPECT_EQ(shown, black ? 0x202020u : 0xF4F4F4u) << "key " << note << " of " << view.lowest << "-" << view.highest;
+            events.clear();
+            Down(x, y);
+            Up(x, y);
+            ASSERT_FALSE(events.empty()) << note;
+            EXPECT_EQ(events[0].note, note) << "a press on the drawn key";
+        }
+    }
 }
 
 TEST_F(Keyboard, ThePointersMarkTheKeyUnderTheMouseWithAStripAndTheSoundingKeysWhole) {

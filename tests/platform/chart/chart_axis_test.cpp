@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/chart/chart.h"
 #include "platform/win/gdi/gdi_fonts.h"
@@ -102,6 +104,60 @@ TEST_F(ChartAxes, AutomaticRangesFollowTheSeriesBoundToEachAxis) {
     EXPECT_EQ(chart.LeftAxis()->Maximum(), 100);
     EXPECT_EQ(chart.RightAxis()->Minimum(), 7);
     EXPECT_EQ(chart.RightAxis()->Maximum(), 9);
+}
+
+// A chart whose range changes draws anew at the next paint; setting the range it has asks nothing.
+TEST_F(ChartAxes, ANewRangeAsksTheChartToPaintAgain) {
+    const HWND window = chart.Handle();
+    for (TChartAxis* axis : {chart.BottomAxis(), chart.LeftAxis(), chart.AddCustomAxis()}) {
+        axis->SetMinMax(0, 10);
+        ValidateRect(window, nullptr);
+        axis->SetMinMax(0, 10);
+        EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "the same range";
+        axis->SetMinMax(0, 120);
+        EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE)) << "a new maximum";
+        ValidateRect(window, nullptr);
+        axis->Scroll(5);
+        EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE)) << "scrolled";
+    }
+}
+
+// The bounding box of the pixels of one colour on the chart's internal canvas.
+TRect BoxOf(TChart& chart, TColor color) {
+    TRect box{10000, 10000, -1, -1};
+    TCanvas& c = *chart.GetInternalCanvas();
+    for (int y = 0; y < chart.Height(); ++y)
+        for (int x = 0; x < chart.Width(); ++x)
+            if (c.Pixel(x, y) == color)
+                box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+    return box;
+}
+
+// A mark at angle 90 stands on its end over its point with the text reading upwards inside;
+// at angle 0 it lies across.
+TEST_F(ChartAxes, MarksStandUprightAtAngleNinety) {
+    constexpr TColor kYellow = 0x00FFFF, kBlue = 0xFF0000;
+    line->Clear();
+    auto* labels = new TPointSeries(&chart);
+    labels->SetParentChart(&chart);
+    labels->Pointer.Style = psNothing;
+    labels->Marks.Visible = true;
+    labels->Marks.BackColor = kYellow;
+    labels->Marks.Font.Color = kBlue;
+    labels->AddXY(5, 30, "Drums", clTeeColor);
+    for (const int angle : {0, 90}) {
+        labels->Marks.Angle = angle;
+        chart.Draw();
+        const TRect box = BoxOf(chart, kYellow), text = BoxOf(chart, kBlue);
+        const int width = box.Right - box.Left, height = box.Bottom - box.Top;
+        ASSERT_GT(width, 0) << angle;
+        EXPECT_EQ(angle == 90, height > 2 * width) << angle << ": " << width << " x " << height;
+        EXPECT_LT(std::abs((box.Left + box.Right) / 2 - labels->CalcXPos(0)), 2) << angle << ": centred on the point";
+        EXPECT_NEAR(box.Bottom, labels->CalcYPos(0) - labels->Marks.ArrowLength, 1) << angle << ": above the point";
+        EXPECT_TRUE(text.Left >= box.Left && text.Top >= box.Top && text.Right <= box.Right && text.Bottom <= box.Bottom)
+            << angle << ": the text lies inside its box";
+        EXPECT_EQ(angle == 90, text.Bottom - text.Top > text.Right - text.Left) << angle << ": the text runs upwards";
+    }
 }
 
 TEST(ChartAxisLabels, FormatsFollowTheLabelPattern) {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,49 @@ TEST_F(VclGrid, DefaultDrawingPaintsFixedEdgesLinesSelectionAndFocus) {
     EXPECT_EQ(drawn, (std::vector<std::string>{"0x", "1s", "2sf"}));
     EXPECT_EQ(at(160, 62), Pixel(clHighlight));
     EXPECT_EQ(at(30, 0), Pixel(clRed)) << "no edges without Ctl3D";
+}
+
+}  // namespace
+
+namespace {
+
+// A click, a jump to the last row and the paints after them cost what shows, not the rows:
+// 200,000 rows answer well within 50 ms (summing every row for every row took seconds).
+TEST(VclGridLongList, AClickAndAJumpToTheEndCostWhatShows) {
+    constexpr int kRows = 200000;
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 500);
+    auto* grid = new TStringGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 300, 480);
+    grid->SetRowCount(kRows);
+    form.Show();
+    grid->SetFocus();
+    PumpWindowMessages();
+    const auto timed = [](const std::function<void()>& action) {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    EXPECT_LT(timed([&] {
+                  SendMessageA(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(70, 25 * 4 + 5));
+                  SendMessageA(grid->Handle(), WM_LBUTTONUP, 0, At(70, 25 * 4 + 5));
+                  PumpWindowMessages();
+              }),
+              50.0);
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_LT(timed([&] {
+                  headless_input::KeyDown(form.Handle(), VK_CONTROL);
+                  headless_input::Press(form.Handle(), VK_END);
+                  headless_input::KeyUp(form.Handle(), VK_CONTROL);
+                  PumpWindowMessages();
+              }),
+              50.0);
+    EXPECT_EQ(grid->Row(), kRows - 1);
+    EXPECT_EQ(grid->TopRow() + grid->VisibleRowCount() - 1, kRows - 1) << "the last row shows at the bottom";
+    ReleaseAllKeys();
+    SetFocus(nullptr);
+    HeadlessBackend::Instance().Reset();
 }
 
 }  // namespace

@@ -475,3 +475,62 @@ TEST_F(WindowModel, GeometryVisibilityAndPaintFollowTheParents) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shown child that goes away, or leaves part of its place, has that place painted anew in its
+// parent and in the siblings beneath it; its own update is no longer asked for.
+TEST_F(WindowModel, WhatAChildLeavesPaintsAnewInItsParentAndTheSiblingsBeneath) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> leave;
+        RECT inParent;   // what must be pending in the parent afterwards
+    } cases[] = {
+        {"hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }, {20, 30, 70, 90}},
+        {"hidden by SetWindowPos",
+         [](HWND w) { SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER); },
+         {20, 30, 70, 90}},
+        {"destroyed", [](HWND w) { DestroyWindow(w); }, {20, 30, 70, 90}},
+        {"moved", [](HWND w) { MoveWindow(w, 100, 30, 50, 60, TRUE); }, {20, 30, 70, 90}},
+        {"shrunk", [](HWND w) { MoveWindow(w, 20, 30, 10, 10, TRUE); }, {20, 30, 70, 90}},
+    };
+    for (const Case& c : cases) {
+        HWND parent = Create(nullptr, WS_VISIBLE, "", {0, 0, 200, 200});
+        HWND beneath = Create(parent, WS_CHILD | WS_VISIBLE, "", {10, 10, 110, 110});
+        HWND over = Create(parent, WS_CHILD | WS_VISIBLE, "", {20, 30, 70, 90});
+        SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        while (PumpWindowMessages() > 0) {
+        }
+        ASSERT_FALSE(GetUpdateRect(parent, nullptr, FALSE)) << c.name;
+        ASSERT_FALSE(GetUpdateRect(beneath, nullptr, FALSE)) << c.name;
+        c.leave(over);
+        RECT update{};
+        ASSERT_TRUE(GetUpdateRect(parent, &update, FALSE)) << c.name;
+        EXPECT_TRUE(update.left <= c.inParent.left && update.top <= c.inParent.top &&
+                    update.right >= c.inParent.right && update.bottom >= c.inParent.bottom)
+            << c.name;
+        ASSERT_TRUE(GetUpdateRect(beneath, &update, FALSE)) << c.name;
+        EXPECT_EQ((std::vector<LONG>{update.left, update.top, update.right, update.bottom}),
+                  (std::vector<LONG>{10, 20, 60, 80}))
+            << c.name << ": the overlap, in the sibling's own coordinates";
+        EXPECT_EQ(GetUpdateRect(over, nullptr, FALSE) != FALSE, IsWindowVisible(over) != FALSE)
+            << c.name << ": only a window still shown paints itself";
+        DestroyWindow(parent);
+        while (PumpWindowMessages() > 0) {
+        }
+    }
+}
+
+// Hiding with SWP_NOREDRAW asks nothing of the parent.
+TEST_F(WindowModel, AChildHiddenWithoutRedrawAsksNoPaint) {
+    HWND parent = Create(nullptr, 0, "", {0, 0, 200, 200});
+    HWND child = Create(parent, WS_CHILD | WS_VISIBLE, "", {20, 30, 70, 90});
+    ShowWindow(parent, SW_SHOW);
+    while (PumpWindowMessages() > 0) {
+    }
+    SetWindowPos(child, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_FALSE(GetUpdateRect(parent, nullptr, FALSE));
+    DestroyWindow(parent);
+}
+
+}  // namespace
