@@ -244,7 +244,7 @@ TEST(CellObjectPersistence, ArrayViewWritesItsBlockUnderTheBareName) {
     pack.memoryFile.Assign("view");
     ASSERT_TRUE(pack.Open("view", nullptr, FPACK::kDefaultMaxObjects, true));
     sheet.SaveObjectsTo(pack, false);
-    const ONEOBJECTDESCRIPTOR* block = pack.GetObjectRecByName("S.arr");
+    const ONEOBJECTDESCRIPTOR* block = pack.GetObjectRecByName("arr");
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->size, 8);
     EXPECT_EQ(pack.GetStringValue("S.arr.aParams", nullptr, false), "type=UINT16;;size=2;;unit='\xC0\xD6\xCF';;");

@@ -27,14 +27,14 @@ void Configure(vCellEngine& sheet, const char* text) {
 }
 
 qx Text(const std::string& bytes) { return qx(bytes.c_str()); }
+std::string Bytes(const qx& text) { return text.IsEmpty() ? std::string() : std::string(text.c_str()); }
 
 void ExpectSameCells(vCellEngine& loaded, vCellEngine& saved) {
     ASSERT_EQ(loaded.RowCount(), saved.RowCount());
     ASSERT_EQ(loaded.ColCount(), saved.ColCount());
     for (int y = 0; y < saved.RowCount(); ++y)
         for (int x = 0; x < saved.ColCount(); ++x)
-            EXPECT_EQ(std::string(loaded.StoredText(x, y).c_str()), std::string(saved.StoredText(x, y).c_str()))
-                << "cell " << x << "," << y;
+            EXPECT_EQ(Bytes(loaded.StoredText(x, y)), Bytes(saved.StoredText(x, y))) << "cell " << x << "," << y;
 }
 
 }  // namespace
@@ -100,9 +100,14 @@ TEST(SheetTexts, TablesWithoutBreaksStayPlain) {
     sheet.SetValue(0, 1, "x\ny");
     ASSERT_TRUE(sheet.SaveTo(m.pack, true));
     EXPECT_NE(m.pack.GetObjectRecByName("S.clipQt"), nullptr);
-    sheet.SetValue(0, 1, "x");
+    sheet.SetValue(0, 1, "\"x");
     ASSERT_TRUE(sheet.SaveTo(m.pack, true));
-    EXPECT_EQ(m.pack.GetObjectRecByName("S.clipQt"), nullptr);
+    const ONEOBJECTDESCRIPTOR* mark = m.pack.GetObjectRecByName("S.clipQt");
+    EXPECT_TRUE(mark == nullptr || mark->IsDeleted());
+    vCellEngine again;
+    again.name = "S";
+    again.LoadFrom(m.pack, true);
+    ExpectSameCells(again, sheet);
 }
 
 TEST(SheetNames, NamesThatCannotBeKeysAreRefused) {
