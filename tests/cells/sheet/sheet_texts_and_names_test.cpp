@@ -117,7 +117,7 @@ TEST(SheetNames, NamesThatCannotBeKeysAreRefused) {
         std::string name;
         bool fits;
     };
-    const Case cases[] = {{"", false}, {"a;b", false}, {";", false}, {std::string(longest, 's'), true},
+    const Case cases[] = {{"", false}, {"a;b", false}, {";", false}, {"a=b", false}, {std::string(longest, 's'), true},
                           {std::string(longest + 1, 's'), false}, {"a.b", true}, {"\xCB\xE8\xF1\xF2", true}};
     for (const Case& c : cases) {
         EXPECT_EQ(SheetNameFault(AnsiString(c.name)).IsEmpty(), c.fits) << c.name;
