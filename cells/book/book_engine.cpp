@@ -1,5 +1,6 @@
 #include "book_engine.h"
 
+#include "cells/sheet/sheet_names.h"
 #include "storage/packed/fpack.h"
 
 #include <algorithm>
@@ -61,6 +62,10 @@ std::unique_ptr<vCellEngine> vBookEngine::NewSheet(const AnsiString& name) {
 
 vCellEngine* vBookEngine::CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                                       bool replace) {
+    if (const AnsiString fault = SheetNameFault(name); !fault.IsEmpty()) {
+        lastFault = fault;
+        return nullptr;
+    }
     const int existing = IndexOf(name);
     if (existing >= 0 && !replace) return sheets[static_cast<size_t>(existing)].get();
     if (existing >= 0) {
@@ -92,15 +97,23 @@ vCellEngine* vBookEngine::Insert(std::unique_ptr<vCellEngine> owned, bool activa
 vCellEngine* vBookEngine::CreateSheetCopy(const AnsiString& name, bool activate, bool noListerRepaint,
                                           bool afterActive, bool replace) {
     if (!activeSheet) return nullptr;
+    if (const AnsiString fault = SheetNameFault(name); !fault.IsEmpty()) {
+        lastFault = fault;
+        return nullptr;
+    }
     FPACK pack(FPACK::kMemoryMode);
     pack.memoryFile.Assign("copy");
     if (!pack.Open("copy", nullptr, FPACK::kDefaultMaxObjects, true)) return nullptr;
     const AnsiString ownName = activeSheet->name;
     activeSheet->name = name;
-    activeSheet->SaveTo(pack, true);
+    const bool saved = activeSheet->SaveTo(pack, true);
     activeSheet->name = ownName;
+    if (!saved) {
+        lastFault = activeSheet->lastFault;
+        return nullptr;
+    }
     vCellEngine* copy = CreateSheet(name, activate, noListerRepaint, afterActive, replace);
-    copy->LoadFrom(pack, true);
+    if (copy) copy->LoadFrom(pack, true);
     return copy;
 }
 
@@ -209,7 +222,10 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
     pack.DeleteObjects("*", false);
     AnsiString list;
     for (size_t i = 0; i < sheets.size(); ++i) {
-        sheets[i]->SaveTo(pack, withData);
+        if (!sheets[i]->SaveTo(pack, withData)) {
+            lastFault = sheets[i]->lastFault;
+            return false;
+        }
         if (i > 0) list += ";";
         list += sheets[i]->name;
     }
@@ -230,7 +246,11 @@ bool vBookEngine::LoadFrom(FPACK& pack, bool withData) {
     for (auto* node = pieces.head; node; node = node->next) {
         if (!node->item || node->item->IsEmpty()) continue;
         const AnsiString name = node->item->ToAnsiString();
-        if (++count > kMaxSheets || name.Length() > FPACK::kMaxNameLength) return false;
+        if (++count > kMaxSheets) return false;
+        if (const AnsiString fault = SheetNameFault(name); !fault.IsEmpty()) {
+            lastFault = fault;
+            return false;
+        }
         auto sheet = NewSheet(name);
         sheet->LoadFrom(pack, withData);
         std::erase_if(loaded, [&](const auto& s) {

@@ -38,6 +38,8 @@ public:
     ~vBookEngine();
 
     // Returns the sheet of that name: the existing one unless replace is set, else a new one.
+    // A name that cannot be stored (cells/sheet/sheet_names.h) is refused: null, the reason in
+    // lastFault.
     vCellEngine* CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                              bool replace);
     // A copy of the active sheet (texts, sizes, configuration, objects) under a new name;
@@ -77,10 +79,12 @@ public:
     bool RenameSheet(int index, const AnsiString& name);
     void RefreshRowByVName(const qx& vName, const qx& values, bool firstOnly);
 
-    // Deletes every object of the pack first: give the book a pack of its own.
+    // Deletes every object of the pack first: give the book a pack of its own. False, with the
+    // reason in lastFault, when a sheet's keys cannot be stored; the pack is then incomplete.
     bool SaveTo(FPACK& pack, bool withData);
-    // False, and the book as it was, when the pack holds no usable sheet list or its sheets
-    // together exceed kMaxBookCells.
+    // False, and the book as it was, when the pack holds no usable sheet list, names a sheet
+    // that cannot be stored (the reason in lastFault), or its sheets together exceed
+    // kMaxBookCells.
     bool LoadFrom(FPACK& pack, bool withData);
 
     CANVASCOMMONSET canvas;
@@ -95,6 +99,7 @@ public:
     std::vector<std::unique_ptr<vCellEngine>> sheets;
     vCellEngine* activeSheet = nullptr;
     AnsiString activeName;
+    AnsiString lastFault;
 
 private:
     int IndexOf(const AnsiString& name) const;

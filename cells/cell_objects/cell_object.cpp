@@ -158,7 +158,8 @@ int vCellObject::Compare(const vCellObject& other) const {
         case 2:
             return order(rect.left, other.rect.left);
         case 3:
-            return qx(name).Compare(qx(other.name)) == 1 ? 1 : 0;
+            // Bytes compared as unsigned values, whatever the locale.
+            return name.str().compare(other.name.str()) > 0 ? 1 : 0;
         default:
             return 0;
     }

@@ -185,9 +185,11 @@ bool vCellCrArrayObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool flag
     pack[KeyOf(*this, prefix, ".aParams")].UpdateCompressed(qx(param.GetBodyDef(";;")), kPacker);
     pack[KeyOf(*this, prefix, ".color")] << static_cast<long double>(color);
     pack[KeyOf(*this, prefix, ".path")] << path;
+    // The block goes under the view's name alone (files of earlier versions hold it under
+    // the sheet's name and the view's; it is never read back either way).
     TMEM block;
     CreateArrayTo(block);
-    pack[prefix + "." + name] << block;
+    pack[name] << block;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "cell_engine.h"
+#include "sheet_names.h"
 
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/cell_objects/cell_object_registry.h"
@@ -164,6 +165,12 @@ void vCellEngine::SetAllowParser(bool on) {
 
 void vCellEngine::AddObject(vCellObject* object) {
     if (!object) return;
+    const AnsiString fault = ObjectNameFault(name, object->name, dynamic_cast<vCellCrArrayObject*>(object) != nullptr);
+    if (!fault.IsEmpty()) {
+        lastFault = fault;
+        delete object;
+        return;
+    }
     object->owner = this;
     objects.ReplaceByName(object);
 }

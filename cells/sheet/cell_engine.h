@@ -46,8 +46,11 @@ public:
         qx text;
     };
 
-    // The largest grid a sheet takes from a file or a configuration: rows × columns.
+    // The largest grid a sheet takes from a file or a configuration: rows × columns, and
+    // rows and columns each (a row or a column costs more than a cell).
     static constexpr int64_t kMaxCells = 4 * 1024 * 1024;
+    static constexpr int kMaxRows = 1 << 20;
+    static constexpr int kMaxCols = 1 << 14;
     static constexpr int kNoEnd = 2147483647;
     static constexpr int kSelectedRanges = -2147483647;
     static constexpr int kScrollRange = 1000000;
@@ -134,7 +137,8 @@ public:
     int GetDefaultCellH() const;
 
     // Cell objects.
-    // Takes ownership; an object of the same name is deleted.
+    // Takes ownership; an object of the same name is deleted. An object whose name cannot
+    // be stored (sheet_names.h) is refused: deleted, the reason in lastFault.
     void AddObject(vCellObject* object);
     void CreateButtonCell(int x, int y, const AnsiString& objectName, const qx& text, uint8_t kind,
                           const AnsiString& imgName);
@@ -287,7 +291,10 @@ public:
                             bool withHidden);
     void GetAllAsText(xFile& file, bool cut, const qx& replacement, int numbersOnly, bool withHidden);
     qx RememberMultiSelectionText(bool cut, const qx& replacement, int numbersOnly, bool withHidden);
-    void PutTextTableToData(int col, int row, const qx* text, const char* data, bool skipEmpty, bool withHidden);
+    // With quoted, a cell beginning with '"' runs to the closing quote ('""' inside stands
+    // for one '"'), so that it may hold tabs and line breaks.
+    void PutTextTableToData(int col, int row, const qx* text, const char* data, bool skipEmpty, bool withHidden,
+                            bool quoted = false);
 
     // The clipboard and the in-place editor (sheet_clipboard.cpp, sheet_inplace_edit.cpp).
     // Copying puts a text table on the clipboard (all: the whole sheet, else the selection,
@@ -313,10 +320,15 @@ public:
     // The open editor was not made by the default configurator: deleting it does not free it.
     bool editorBorrowed = true;
 
-    // Persistence.
+    // Persistence. SaveTo writes nothing and answers false, with the reason in lastFault,
+    // when the sheet's or an object's name cannot be stored (sheet_names.h).
     bool SaveTo(FPACK& pack, bool withData);
     bool LoadFrom(FPACK& pack, bool withData);
     bool SaveObjectsTo(FPACK& pack, bool flag);
+    // Why this sheet's keys cannot be stored, or the empty text.
+    AnsiString StorageFault();
+    // The cell texts as saved; quoted tells whether the table had to quote cells.
+    qx TextTable(bool& quoted);
     bool LoadObjectsFrom(FPACK& pack);
     bool SaveTo(const AnsiString& fileName, bool withData);
     // Opens the file read-only and creates none; false when it cannot be read as a pack.
@@ -476,6 +488,8 @@ public:
     bool topNumerate = false;
     int32_t ownerIndex = -1;
     bool savingMode = false;
+    // Why the last name was refused or the last save failed.
+    AnsiString lastFault;
     TPoint ownMousePoint{};
     TPoint dragStart{};
     vRect<int> dragRect;

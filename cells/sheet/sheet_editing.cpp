@@ -12,13 +12,16 @@ void vCellEngine::AddRows(int at, int count, const qx& text) {
     if (at < 0 || count <= 0) return;
     if (at == kNoEnd) at = rowCount;
     if (at > rowCount) at = rowCount;
-    if (int64_t{rowCount} + count > kMaxCells || (int64_t{rowCount} + count) * MaxRef(colCount, 1) > kMaxCells) return;
+    if (int64_t{rowCount} + count > kMaxRows || (int64_t{rowCount} + count) * MaxRef(colCount, 1) > kMaxCells) return;
     ApplyITableOrder();
     rowHeights.Insert(at, count);
     vNames.Insert(at, count);
     rowHidden.Insert(at, count);
     cells.InsertRows(at, count);
     rowCount = rowHeights.count;
+    // Rows stay movable: the visual order starts again from the stored one.
+    if (allowHorzMoving) InitHorzMovingSystem(true);
+    if (allowVertMoving) InitVertMovingSystem(true);
     ClearAt(fixXCount, at, colCount - fixXCount, count, text);
 }
 

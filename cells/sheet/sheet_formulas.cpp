@@ -1,5 +1,6 @@
 // Formulas: a cell text beginning with "=" is run as one assignment in the sheet's own
 // statement engine, which sees no process-wide function or variable library.
+#include "cells/book/book_engine.h"
 #include "cells/cell_objects/cell_object.h"
 #include "cell_engine.h"
 #include "expression/elementary_functions.h"
@@ -28,7 +29,7 @@ public:
         if (!sheetName.IsEmpty()) {
             // Other sheets are reached through the book; a sheet outside a book has none.
             if (!sheet->book && !Sized()) return true;
-            target = nullptr;
+            target = sheet->book ? sheet->book->GetSheet(sheetName) : nullptr;
         }
         if (!target) {
             result = VARCONTAINER(0.0L);

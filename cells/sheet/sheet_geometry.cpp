@@ -19,7 +19,7 @@ void FitArray(ObjArray<T>& array, int32_t n) {
 void vCellEngine::SetGridSize(int columns, int rows) {
     if (columns < 0 || rows < 0) return;
     // A grid beyond the bound is refused as a whole.
-    if (columns > kMaxCells || rows > kMaxCells || int64_t{columns} * rows > kMaxCells) return;
+    if (columns > kMaxCols || rows > kMaxRows || int64_t{columns} * rows > kMaxCells) return;
     FitArray(rowHeights, rows);
     FitArray(vNames, rows);
     FitArray(rowHidden, rows);
@@ -167,9 +167,15 @@ void vCellEngine::ApplyITableOrder() {
     ForEachColArray(apply);
 }
 
-int vCellEngine::GetVisibleRowCount(bool) { return visibleRange.bottom - visibleRange.top + 1; }
+int vCellEngine::GetVisibleRowCount(bool recompute) {
+    const vRect<int> range = GetVisibleRect(recompute);
+    return range.bottom - range.top + 1;
+}
 
-int vCellEngine::GetVisibleColCount(bool) { return visibleRange.right - visibleRange.left + 1; }
+int vCellEngine::GetVisibleColCount(bool recompute) {
+    const vRect<int> range = GetVisibleRect(recompute);
+    return range.right - range.left + 1;
+}
 
 int vCellEngine::CalcSBPageSize(bool vertical, int max, int min) {
     const int64_t range = int64_t{max} - min;

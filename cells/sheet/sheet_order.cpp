@@ -93,10 +93,20 @@ void vCellEngine::VSort(int column, uint8_t order) {
                     if (auto* other = array.ActiveOrder(); other && other != index) other->Assign(*index);
                 });
         } else {
-            // A column without a row order: sort a temporary one, then store the texts in it.
+            // No row order: sort a temporary one on the column, then store every row array
+            // in it, so that whole rows move.
             sorted.CreateIndex(0, 0);
-            sorted.SortActiveOrderFrom(fixYCount, outOfOrder);
-            sorted.ApplyIndex();
+            if (sorted.SortActiveOrderFrom(fixYCount, outOfOrder)) {
+                const auto* index = sorted.ActiveOrder();
+                vArray<unsigned> order;
+                order.Init(index->count, nullptr);
+                for (int32_t i = 0; i < order.count; ++i) order.data[i] = index->data[i];
+                ForEachRowArray([&](auto& array) {
+                    InstallOrder(array, order);
+                    array.ApplyIndex();
+                });
+            }
+            sorted.DeleteIndexes();
         }
     }
     Inform(kEventRowsSorted, column, order, 0, 0);

@@ -4,13 +4,16 @@
 // A pack is outside input. An array is taken only when its element size, count, block
 // and clearing value all fit; otherwise it stays as it was. The grid size and the fixed
 // counts are bounded by the configuration; object rectangles are clipped wherever used.
+#include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/cell_objects/cell_object_registry.h"
 #include "cell_engine.h"
+#include "sheet_names.h"
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
 #include "storage/values/vtypes.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,6 +21,10 @@ namespace {
 constexpr const char* kPacker = "zlib_best";
 constexpr int kInt32Type = 2;
 constexpr int kStringType = 7;
+// Present (as 1) when the cell text table quotes its cells (see TextTable).
+constexpr const char* kQuotedSuffix = ".clipQt";
+
+bool HasSeparator(const qx& text) { return !text.IsEmpty() && std::strpbrk(text.c_str(), "\t\r\n") != nullptr; }
 
 // Elements as bytes: signed 16-bit little-endian sizes, one byte 0 or 1 per flag.
 void PutElement(uint8_t* to, short value) {
@@ -93,7 +100,46 @@ void LoadArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int eleme
 
 }  // namespace
 
+// The cells row by row in visual order, joined by tabs, each row ended by CR LF. While no
+// cell holds a tab or a line break the table is written as it always was; otherwise it is
+// quoted: a cell holding one of them or beginning with '"' is written between quotes
+// with each '"' doubled, and the key kQuotedSuffix says so to the reader.
+qx vCellEngine::TextTable(bool& quoted) {
+    quoted = false;
+    for (int row = 0; row < rowCount && !quoted; ++row)
+        for (int col = 0; col < colCount && !quoted; ++col) quoted = HasSeparator(StoredText(col, row));
+    std::string table;
+    for (int row = 0; row < rowCount; ++row) {
+        for (int col = 0; col < colCount; ++col) {
+            const qx cell = StoredText(col, row);
+            const char* text = cell.IsEmpty() ? "" : cell.c_str();
+            if (quoted && (text[0] == '"' || HasSeparator(cell))) {
+                table += '"';
+                for (const char* c = text; *c; ++c) table.append(*c == '"' ? 2 : 1, *c);
+                table += '"';
+            } else {
+                table += text;
+            }
+            if (col + 1 < colCount) table += '\t';
+        }
+        table += "\r\n";
+    }
+    return qx(table.c_str());
+}
+
+AnsiString vCellEngine::StorageFault() {
+    AnsiString fault = SheetNameFault(name);
+    for (int32_t i = 0; i < objects.GetCount() && fault.IsEmpty(); ++i)
+        if (const vCellObject* object = objects[i])
+            fault = ObjectNameFault(name, object->name, dynamic_cast<const vCellCrArrayObject*>(object) != nullptr);
+    return fault;
+}
+
 bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
+    if (const AnsiString fault = StorageFault(); !fault.IsEmpty()) {
+        lastFault = fault;
+        return false;
+    }
     SaveArray(pack, name + ".rowH", rowHeights, 2);
     SaveArray(pack, name + ".colW", colWidths, 2);
     SaveArray(pack, name + ".rIsHd", rowHidden, 1);
@@ -102,17 +148,19 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
     // variables and numerator shifts survive it.
     pack[name + ".setData"].UpdateCompressed(qx(GetConfigText()), kPacker);
     if (withData) {
-        RectList kept;
-        kept.CopyFrom(selections);
-        selections.Resize(0);
-        SelectAll(false, true);
-        savingMode = true;
-        const qx table = RememberMultiSelectionText(false, qx(""), 0, true);
-        savingMode = false;
-        pack[name + ".clipData"].UpdateCompressed(table, kPacker);
-        selections.CopyFrom(kept);
+        bool quoted = false;
+        pack[name + ".clipData"].UpdateCompressed(TextTable(quoted), kPacker);
+        if (quoted)
+            pack[name + kQuotedSuffix] << AnsiString("1");
+        else
+            pack.DeleteObject(name + kQuotedSuffix);
     }
     SaveObjectsTo(pack, !withData);
+    // A pack that would be refused on opening is no save.
+    if (pack.UnpackedTotal() > kMaxUnpackedTotal) {
+        lastFault = AnsiString("The sheet ") + name + " holds more text than a file can (64 MiB)";
+        return false;
+    }
     return true;
 }
 
@@ -130,10 +178,10 @@ bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {
 }
 
 bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
-    LoadArray(pack, name + ".rowH", rowHeights, 2, kMaxCells);
-    LoadArray(pack, name + ".colW", colWidths, 2, kMaxCells);
-    LoadArray(pack, name + ".rIsHd", rowHidden, 1, kMaxCells);
-    LoadArray(pack, name + ".cIsHd", colHidden, 1, kMaxCells);
+    LoadArray(pack, name + ".rowH", rowHeights, 2, kMaxRows);
+    LoadArray(pack, name + ".colW", colWidths, 2, kMaxCols);
+    LoadArray(pack, name + ".rIsHd", rowHidden, 1, kMaxRows);
+    LoadArray(pack, name + ".cIsHd", colHidden, 1, kMaxCols);
     AnsiString config;
     pack[name + ".setData"] >> config;
     OBJEQU_HOLDER holder;
@@ -144,7 +192,9 @@ bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
     if (withData) {
         qx table;
         pack[name + ".clipData"] >> table;
-        PutTextTableToData(0, 0, &table, nullptr, false, true);
+        AnsiString quoted;
+        if (pack.GetObjectRecByName(name + kQuotedSuffix)) pack[name + kQuotedSuffix] >> quoted;
+        PutTextTableToData(0, 0, &table, nullptr, false, true, quoted == "1");
     }
     LoadObjectsFrom(pack);
     return true;

@@ -174,7 +174,9 @@ void vCellEngine::DeleteByVName(const qx& vName, int from, int to) {
     const AnsiString wanted = vName.ToAnsiString();
     for (int row = MaxRef(from, 0); row <= to && row < vNames.count;) {
         if (vNames.Get(row) == wanted) {
-            DeleteRows(row, 1);
+            // Rows are deleted at their stored position; the rows shown after it move up.
+            const auto* order = vNames.ActiveOrder();
+            DeleteRows(order && row < order->count ? static_cast<int>(order->data[row]) : row, 1);
             --to;
         } else {
             ++row;

@@ -68,7 +68,7 @@ qx vCellEngine::RememberMultiSelectionText(bool cut, const qx& replacement, int 
 }
 
 void vCellEngine::PutTextTableToData(int col, int row, const qx* text, const char* data, bool skipEmpty,
-                                     bool withHidden) {
+                                     bool withHidden, bool quoted) {
     const char* source = text ? (text->IsEmpty() ? "" : text->c_str()) : data;
     if (!source) return;
     const size_t length = text ? std::strlen(source) : std::strlen(data);
@@ -103,8 +103,26 @@ void vCellEngine::PutTextTableToData(int col, int row, const qx* text, const cha
         while (!withHidden && next >= 0 && next < rowCount && next < rowHidden.count && rowHidden.Get(next)) ++next;
         return MinValue(next, rowCount);
     };
+    bool cellStart = true;
     for (size_t i = 0; i < length; ++i) {
         const char ch = source[i];
+        if (quoted && cellStart && ch == '"') {
+            // Up to the closing quote (or the text's end); what follows it up to the next
+            // separator is kept as it stands.
+            for (++i; i < length; ++i) {
+                if (source[i] != '"') {
+                    collected.AppendChar(source[i]);
+                } else if (i + 1 < length && source[i + 1] == '"') {
+                    collected.AppendChar('"');
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            cellStart = false;
+            continue;
+        }
+        cellStart = ch == '\t' || ch == '\r' || ch == '\n';
         if (ch != '\t' && ch != '\r' && ch != '\n') {
             collected.AppendChar(ch);
             continue;

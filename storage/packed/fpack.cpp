@@ -126,6 +126,13 @@ bool FPACK::EntryFits(const ONEOBJECTDESCRIPTOR& entry, int32_t imageSize) const
     return entry.size <= static_cast<int64_t>(entry.storedSize) * kMaxInflateRatio + 1024;
 }
 
+int64_t FPACK::UnpackedTotal() const {
+    int64_t total = 0;
+    for (const ONEOBJECTDESCRIPTOR& entry : catalog)
+        if (!entry.IsPlain() && !entry.IsDeleted()) total += entry.size;
+    return total;
+}
+
 bool FPACK::Open(const AnsiString& fileName, const char* id, int maxObjects, bool alreadyOpen) {
     const char* creatorID = id ? id : kDefaultID;
     if (!storer) return false;
@@ -157,6 +164,10 @@ bool FPACK::Open(const AnsiString& fileName, const char* id, int maxObjects, boo
                  !ReadCatalog(storer, fresh.catalogOffset, fresh.count) ||
                  !std::all_of(catalog.begin(), catalog.end(),
                               [&](const ONEOBJECTDESCRIPTOR& e) { return EntryFits(e, fresh.catalogOffset); });
+        if (!failed && UnpackedTotal() > kMaxUnpackedTotal) {
+            Message(kUnpackedTooLargeText);
+            failed = true;
+        }
         if (failed) {
             Free();
             lastError = kReadFailed;

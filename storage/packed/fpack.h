@@ -50,6 +50,9 @@ public:
     static constexpr int kDiskMode = 0;
     static constexpr int kMemoryMode = 1;
     static constexpr int kDefaultMaxObjects = 10000;
+    // What the packed objects of one file may unpack to together (kMaxUnpackedTotal): a
+    // file whose catalog declares more is refused whole by Open. Each object unpacks into
+    // exactly its declared size, and no more than zlib can make of its stored bytes.
     static constexpr int kMaxNameLength = ONEOBJECTDESCRIPTOR::kNameSize - 1;
     static constexpr int32_t kNoPocket = -1;
     static constexpr int32_t kAllPockets = -2;
@@ -92,6 +95,8 @@ public:
     bool UpdateHeader(xFile* file);
     void ReallocObjectsDescr(int n);
     int32_t ObjectCount() const { return header.count; }
+    // The declared sizes of the packed objects held, summed: what Open bounds.
+    int64_t UnpackedTotal() const;
 
     // Objects of the current pocket.
     bool AddObject(const AnsiString& objectName, const void* data, int32_t size, int type, const char* packerName);

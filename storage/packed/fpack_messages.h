@@ -7,6 +7,8 @@ namespace fpack_messages {
 inline constexpr char kTooManyObjectsText[] = "[Open]:\xCD\xE5\xEF\xEE\xE7\xE2\xEE\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5 \xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2";
 // [Open]:Ошибка чтения каталога файл-пакета (ReadCatalog)
 inline constexpr char kCatalogUnreadableText[] = "[Open]:\xCE\xF8\xE8\xE1\xEA\xE0 \xF7\xF2\xE5\xED\xE8\xFF \xEA\xE0\xF2\xE0\xEB\xEE\xE3\xE0 \xF4\xE0\xE9\xEB-\xEF\xE0\xEA\xE5\xF2\xE0 (ReadCatalog)";
+// [Open]: the packed objects unpack to more than one file may hold
+inline constexpr char kUnpackedTooLargeText[] = "[Open]:packed objects unpack to more than 64 MiB";
 // [CreateNew]:Невозможно создать новый (xfile->Assign)
 inline constexpr char kCreateAssignFailedText[] = "[CreateNew]:\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE \xF1\xEE\xE7\xE4\xE0\xF2\xFC \xED\xEE\xE2\xFB\xE9 (xfile->Assign)";
 // [CreateNew]:Невозможно создать новый (UpdateHeader)

@@ -126,7 +126,7 @@ int TCompressor::UnpackMemory(const char* blob, int32_t blobLength, TMEM& target
     const int32_t unpacked = header.I32(0);
     const int32_t packed = header.I32(4);
     if (unpacked < 0 || packed < 0 || packed > blobLength - headerBytes) return 0;
-    if (unpacked > packed * kMaxInflateRatio + 1024 || (addZero && unpacked == std::numeric_limits<int32_t>::max()))
+    if (unpacked > packed * kMaxInflateRatio + 1024 || unpacked > kMaxUnpackedTotal)
         return 0;
     char name[kDefaultPackerNameSize + 1] = {};
     std::memcpy(name, blob + kSizesBytes, strnlen(blob + kSizesBytes, std::min<size_t>(headerBytes - kSizesBytes, kDefaultPackerNameSize)));

@@ -14,6 +14,8 @@ extern int32_t DEFAULTBLOCKSIZE;
 // zlib never expands a stream by more than this factor; a packed block that claims a
 // larger unpacked size cannot be one of ours.
 constexpr int64_t kMaxInflateRatio = 1032;
+// What one packed file, or one packed blob, may unpack to in all.
+constexpr int64_t kMaxUnpackedTotal = int64_t{64} << 20;
 
 class TPacker {
 public:
@@ -50,7 +52,7 @@ public:
     int PackFile(xFile& source, xFile& destination, const char* packerName, int size = -1);
     // Unpacks the blob of blobLength bytes into target (a zero byte after the data with
     // addZero); the unpacked length, or 0 for a blob whose header claims more than it
-    // holds, a bad size, or a failure to unpack.
+    // holds or more than kMaxUnpackedTotal, a bad size, or a failure to unpack.
     int UnpackMemory(const char* blob, int32_t blobLength, TMEM& target, bool addZero);
 
     int32_t packerNameSize = kDefaultPackerNameSize;

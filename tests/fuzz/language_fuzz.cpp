@@ -55,7 +55,7 @@ const std::string& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static MessageBoxScript quiet;  // the reader's reports go nowhere
+    const MessageBoxScript quiet;  // the reader's reports of this input go nowhere
     std::ofstream(Folder() + "/English.txt", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     vChanFilt filt;

@@ -4,12 +4,17 @@
 // cells, bit 4 takes hidden cells too, bits 5 to 7 give the first column) whose informed
 // object rewrites some cells and vetoes others; 2, the rest is a packed file of
 // calibration tables "P" and "T" that a calibrator loads. The sheet must stay consistent:
-// its arrays match its grid and its values read.
+// its arrays match its grid and its values read. A sheet loaded from a file is also
+// painted, saved and loaded again, and must come back as it was.
 #include "cells/book/book_engine.h"
 #include "cells/calibration/calibrator.h"
+#include "cells/drawing/canvas_common_set.h"
+#include "cells/drawing/vcl_display_driver.h"
 #include "cells/sheet/cell_engine.h"
 #include "storage/packed/fpack.h"
 #include "storage/texts/struct_txt_reader.h"
+#include "platform/win/gdi/gdi_fonts.h"
+#include "platform/win/windows/windows_model.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +62,69 @@ public:
     FPACK* GetPacket(const AnsiString& location) override { return location == "tables" ? pack : nullptr; }
     FPACK* pack;
 };
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+class WindowNamer : public vVariableValueSourcer {
+public:
+    bool SendCommandArg(int event, void*) override {
+        if (event == kEventHostWindow) argX = reinterpret_cast<intptr_t>(window);
+        return true;
+    }
+    HWND window = nullptr;
+};
+
+HWND Window() {
+    static HWND window = [] {
+        UseTestFont(true);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "SheetFuzz";
+        RegisterClassA(&wc);
+        return CreateWindowExA(0, "SheetFuzz", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                               nullptr, nullptr);
+    }();
+    return window;
+}
+
+void Paint(vCellEngine& sheet) {
+    CANVASCOMMONSET common;
+    VCLDisplayDriver driver;
+    driver.common = &common;
+    WindowNamer namer;
+    namer.window = Window();
+    sheet.SetDisplayDriver(&driver);
+    sheet.SetInformedObject(&namer);
+    sheet.SetVisualSize(kWidth, kHeight);
+    sheet.PaintCells(false, false, false);
+    sheet.AfterPaintCells();
+    sheet.SetInformedObject(nullptr);
+    sheet.SetDisplayDriver(nullptr);
+}
+
+// Saved and loaded again, the sheet keeps its grid, sizes, flags, texts and objects.
+void CheckRoundTrip(vCellEngine& sheet) {
+    if (int64_t{sheet.RowCount()} * sheet.ColCount() > (1 << 16)) return;
+    FPACK out(FPACK::kMemoryMode);
+    out.memoryFile.Assign("out");
+    Require(out.Open("out", nullptr, FPACK::kDefaultMaxObjects, true));
+    Require(sheet.SaveTo(out, true));
+    vCellEngine back;
+    back.name = sheet.name;
+    back.LoadFrom(out, true);
+    Require(back.RowCount() == sheet.RowCount() && back.ColCount() == sheet.ColCount());
+    Require(back.GetFixedCols() == sheet.GetFixedCols() && back.GetFixedRows() == sheet.GetFixedRows());
+    for (int y = 0; y < sheet.RowCount(); ++y)
+        Require(back.rowHeights.Get(y) == sheet.rowHeights.Get(y) && back.rowHidden.Get(y) == sheet.rowHidden.Get(y));
+    for (int x = 0; x < sheet.ColCount(); ++x)
+        Require(back.colWidths.Get(x) == sheet.colWidths.Get(x) && back.colHidden.Get(x) == sheet.colHidden.Get(x));
+    bool quoted = false, backQuoted = false;
+    Require(back.TextTable(backQuoted) == sheet.TextTable(quoted));
+    Require(back.objects.GetCount() == sheet.objects.GetCount());
+    for (int32_t i = 0; i < sheet.objects.GetCount(); ++i)
+        Require(back.objects.FindByName(sheet.objects[i]->name) != nullptr);
+}
 
 void CheckConsistent(vCellEngine& sheet) {
     Require(sheet.RowCount() >= 0 && sheet.ColCount() >= 0);
@@ -108,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sheet.LoadFrom(pack, true);
     sheet.Loaded();
     CheckConsistent(sheet);
+    Paint(sheet);
+    CheckRoundTrip(sheet);
     vBookEngine book;
     book.CreateSheet("kept", false, false, false, false);
     const bool loaded = book.LoadFrom(pack, true);

@@ -1,4 +1,5 @@
 #include "cells/book/book_engine.h"
+#include "cells/sheet/sheet_names.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,7 @@ TEST(BookEngine, ABadSheetListChangesNothing) {
         {"no list", "", false, {"C"}},
         {"only separators", ";;;", false, {"C"}},
         {"a name no key can hold", "A;" + longName, false, {"C"}},
+        {"a name too long for the sheet's keys", "A;" + std::string(MaxSheetNameLength() + 1, 'n'), false, {"C"}},
         {"too many names", many, false, {"C"}},
         {"duplicates and empty pieces", "A;;B;A;", true, {"B", "A"}},
     };
@@ -282,3 +284,32 @@ TEST(BookEngine, RowsByNameTakeTheirValues) {
 }
 
 }  // namespace
+
+// Names a packed file cannot hold are refused where they are given, with a reason; a book
+// whose sheet was renamed beyond the bound is not saved, and says so.
+TEST(BookEngine, NamesThatCannotBeStoredAreRefused) {
+    Book b;
+    b.book.CreateSheet("A", false, false, false, false)->SetValue(1, 1, "kept");
+    for (const std::string& name : {std::string(""), std::string("x;y"), std::string(MaxSheetNameLength() + 1, 'n')}) {
+        b.book.lastFault = AnsiString();
+        EXPECT_EQ(b.book.CreateSheet(AnsiString(name), true, false, false, false), nullptr) << name;
+        EXPECT_EQ(b.book.CreateSheetCopy(AnsiString(name), true, false, false, false), nullptr) << name;
+        EXPECT_FALSE(b.book.lastFault.IsEmpty()) << name;
+    }
+    EXPECT_EQ(b.Names(), Names{"A"});
+    const std::string longest(MaxSheetNameLength(), 'n');
+    ASSERT_NE(b.book.CreateSheet(AnsiString(longest), false, false, false, false), nullptr);
+
+    MemoryPack saved;
+    ASSERT_TRUE(b.book.SaveTo(saved.pack, true));
+    Book loaded;
+    ASSERT_TRUE(loaded.book.LoadFrom(saved.pack, true));
+    EXPECT_EQ(loaded.Names(), (Names{"A", longest}));
+    EXPECT_EQ(loaded.book.GetSheet("A")->StoredText(1, 1), "kept");
+
+    b.book.GetSheet(AnsiString(longest))->name = AnsiString(longest + "n");
+    b.book.lastFault = AnsiString();
+    MemoryPack refused;
+    EXPECT_FALSE(b.book.SaveTo(refused.pack, true));
+    EXPECT_FALSE(b.book.lastFault.IsEmpty());
+}

@@ -164,6 +164,15 @@ TEST(CellObject, RectanglesOrderingAndClipping) {
     b.name = "b";
     EXPECT_EQ(a.Compare(b), 0);
     EXPECT_EQ(b.Compare(a), 1);
+    // Names compare by their bytes, unsigned, whatever the locale: capitals before small
+    // letters, code page 1251 letters after all of them, a prefix before the longer name.
+    const char* const ascending[] = {"", "B", "a", "ab", "\xE0", "\xFF"};
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            a.name = ascending[i];
+            b.name = ascending[j];
+            EXPECT_EQ(a.Compare(b), i > j ? 1 : 0) << i << " " << j;
+        }
 }
 
 TEST(CellObject, IntersectionsByTypeMask) {
@@ -235,7 +244,7 @@ TEST(CellObjectPersistence, ArrayViewWritesItsBlockUnderTheBareName) {
     pack.memoryFile.Assign("view");
     ASSERT_TRUE(pack.Open("view", nullptr, FPACK::kDefaultMaxObjects, true));
     sheet.SaveObjectsTo(pack, false);
-    const ONEOBJECTDESCRIPTOR* block = pack.GetObjectRecByName("S.arr");
+    const ONEOBJECTDESCRIPTOR* block = pack.GetObjectRecByName("arr");
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->size, 8);
     EXPECT_EQ(pack.GetStringValue("S.arr.aParams", nullptr, false), "type=UINT16;;size=2;;unit='\xC0\xD6\xCF';;");

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "cells/book/book_engine.h"
+#include "storage/packed/fpack.h"
+
 #include "expression/math_containers.h"
 #include "expression/resource_manager.h"
 #include "storage/packed/objequ_holder.h"
@@ -80,3 +85,38 @@ TEST(SheetFormulas, SwitchingOffShowsTextsAndSwitchingOnForgetsVariables) {
 }
 
 }  // namespace
+
+// A formula names another sheet of its book; a saved and reloaded book answers the same.
+TEST(SheetFormulas, OtherSheetsOfTheBookAreReached) {
+    vBookEngine book;
+    vCellEngine* a = book.CreateSheet("A", false, false, false, false);
+    vCellEngine* b = book.CreateSheet("Other sheet", false, false, false, false);
+    OBJEQU_HOLDER holder;
+    holder.AddBreaked("rowCount=7;colCount=4;");
+    b->ConfigureFrom(holder, false);
+    b->CreateButtonCell(1, 2, "b", "", 0, "");
+    b->objects.FindByName("b")->rect.Set(1, 2, 2, 5);
+    struct {
+        const char* text;
+        const char* shown;
+    } const cases[] = {
+        {"=RowCount('Other sheet')", "7"},
+        {"=ColCount('Other sheet')", "4"},
+        {"=HSizeOf('Other sheet', 'b')", "2"},
+        {"=VSizeOf('Other sheet', 'b')", "4"},
+        {"=RowCount('Other sheet')*ColCount('A')", "70"},
+        {"=RowCount('missing')", "0"},
+        {"=HSizeOf('missing', 'b')", "0"},
+        {"=HSizeOf('A', 'b')", "0"},
+    };
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) a->SetValue(0, i, cases[i].text);
+    FPACK pack(FPACK::kMemoryMode);
+    pack.memoryFile.Assign("book");
+    ASSERT_TRUE(pack.Open("book", nullptr, FPACK::kDefaultMaxObjects, true));
+    ASSERT_TRUE(book.SaveTo(pack, true));
+    vBookEngine loaded;
+    ASSERT_TRUE(loaded.LoadFrom(pack, true));
+    for (vBookEngine* each : {&book, &loaded})
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+            EXPECT_EQ(each->GetSheet("A")->GetValue(0, i, nullptr), cases[i].shown) << cases[i].text;
+}

@@ -112,20 +112,25 @@ TEST(SheetOrder, SortingManyRowsKeepsEveryRow) {
     }
 }
 
-TEST(SheetOrder, SortingWithoutRowMovingSortsTheOneColumn) {
+// Without row moving the rows are stored in the sorted order, still whole.
+TEST(SheetOrder, SortingWithoutRowMovingStoresWholeRows) {
     vCellEngine sheet;
     Fill(sheet, {"b", "a", "c"}, false);
     EventLog log;
     sheet.SetInformedObject(&log);
     sheet.VSort(0, 1);
     EXPECT_EQ(Text(sheet, 0, 1) + Text(sheet, 0, 2) + Text(sheet, 0, 3), "abc");
-    EXPECT_EQ(Text(sheet, 1, 1) + Text(sheet, 1, 2) + Text(sheet, 1, 3), "r1r2r3");
-    EXPECT_EQ(std::string(sheet.GetVName(1).c_str()), "n1");
+    EXPECT_EQ(Text(sheet, 1, 1) + Text(sheet, 1, 2) + Text(sheet, 1, 3), "r2r1r3");
+    EXPECT_EQ(std::string(sheet.GetVName(1).c_str()) + sheet.GetVName(2).c_str(), "n2n1");
+    EXPECT_EQ(sheet.rowHeights[1], 12);
+    EXPECT_EQ(Text(sheet, 0, 0), "head");
+    sheet.VSort(0, 2);
+    EXPECT_EQ(Text(sheet, 1, 1) + Text(sheet, 1, 2) + Text(sheet, 1, 3), "r3r1r2");
     EXPECT_EQ(sheet.rowHeights.activeIndex, -1);
     EXPECT_EQ(sheet.cells.columns[0].activeIndex, -1);
     sheet.VSort(-1, 1);
     sheet.VSort(2, 1);
-    EXPECT_EQ(log.seen, (std::vector<std::string>{"13:0,1", "14:0,0"}));
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"13:0,1", "14:0,0", "13:0,2", "14:0,0"}));
 }
 
 TEST(SheetOrder, OrderAndHiddenStateGoToAnotherSheet) {
@@ -191,4 +196,37 @@ TEST(SheetOrder, CellIndexAndStoredCursor) {
     sheet.MoveRow(4, 2);
     EXPECT_EQ(sheet.GetDX(), 2);
     EXPECT_EQ(sheet.GetDY(), 3);
+}
+
+// With the rows shown sorted, rows are found by name where they are shown and the rows
+// deleted are those found.
+TEST(SheetOrder, DeletingByNameFollowsTheShownOrder) {
+    vCellEngine sheet;
+    Fill(sheet, {"b", "a", "c", "a2"}, true);
+    sheet.vNames[2] = "gone";
+    sheet.vNames[4] = "gone";
+    sheet.VSort(0, 1);  // shows a (row 2), a2 (row 4), b (row 1), c (row 3)
+    sheet.DeleteByVName("gone", -1, -1);
+    ASSERT_EQ(sheet.RowCount(), 3);
+    EXPECT_EQ(Text(sheet, 0, 0) + Text(sheet, 1, 1) + Text(sheet, 1, 2), "headr1r3");
+    EXPECT_EQ(std::string(sheet.GetVName(1).c_str()) + sheet.GetVName(2).c_str(), "n1n3");
+}
+
+// Rows added while rows can be moved: the shown order is kept, the new rows come at the
+// end, and every row array takes a row order again, so that the next sort moves rows
+// through it.
+TEST(SheetOrder, AddingRowsKeepsRowMovingOn) {
+    vCellEngine sheet;
+    Fill(sheet, {"b", "a"}, true);
+    sheet.VSort(0, 1);
+    sheet.AddRows(vCellEngine::kNoEnd, 1, "new");
+    ASSERT_EQ(sheet.RowCount(), 4);
+    EXPECT_EQ(Text(sheet, 1, 1) + Text(sheet, 1, 2) + Text(sheet, 1, 3), "r2r1new");
+    EXPECT_NE(sheet.rowHeights.ActiveOrder(), nullptr);
+    EXPECT_NE(sheet.vNames.ActiveOrder(), nullptr);
+    for (int c = 0; c < sheet.ColCount(); ++c) EXPECT_NE(sheet.cells.columns[c].ActiveOrder(), nullptr);
+    sheet.VSort(0, 2);
+    EXPECT_EQ(Text(sheet, 1, 1) + Text(sheet, 1, 2) + Text(sheet, 1, 3), "newr1r2");
+    EXPECT_EQ(sheet.rowHeights.Get(2), 11);
+    EXPECT_EQ(sheet.rowHeights.activeIndex, 0);
 }

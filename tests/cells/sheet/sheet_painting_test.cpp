@@ -264,3 +264,20 @@ TEST(SheetCaches, TheConfiguratorSeesEveryCellOfTheBlocksWithTheirColumnsTopRect
 }
 
 }  // namespace
+
+// The visible counts are those painting last measured, unless a new measure is asked for.
+TEST(SheetPainting, VisibleCountsAreMeasuredAgainWhenAsked) {
+    SheetSurface s(200, 100, "colCount=20;rowCount=50;");
+    s.Sizes(20, 16);
+    s.Paint();
+    const int rows = s.sheet.GetVisibleRowCount(true);
+    const int cols = s.sheet.GetVisibleColCount(true);
+    EXPECT_GE(rows, 5);
+    EXPECT_GE(cols, 8);
+    s.Sizes(40, 32);
+    EXPECT_EQ(s.sheet.GetVisibleRowCount(false), rows);
+    EXPECT_EQ(s.sheet.GetVisibleColCount(false), cols);
+    EXPECT_LT(s.sheet.GetVisibleRowCount(true), rows);
+    EXPECT_LT(s.sheet.GetVisibleColCount(true), cols);
+    EXPECT_EQ(s.sheet.GetVisibleRowCount(false), s.sheet.GetVisibleRowCount(true));
+}

@@ -1,0 +1,220 @@
+// What a save keeps: cell texts of any bytes, names that fit a packed file's keys, array
+// views of any storable name, all read back as they were.
+#include "cells/sheet/cell_engine.h"
+#include "cells/sheet/sheet_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "storage/packed/fpack.h"
+#include "storage/packed/objequ_holder.h"
+
+namespace {
+
+struct MemoryPack {
+    MemoryPack() {
+        pack.memoryFile.Assign("sheets");
+        EXPECT_TRUE(pack.Open("sheets", nullptr, FPACK::kDefaultMaxObjects, true));
+    }
+    FPACK pack{FPACK::kMemoryMode};
+};
+
+void Configure(vCellEngine& sheet, const char* text) {
+    OBJEQU_HOLDER holder;
+    holder.AddBreaked(text);
+    sheet.ConfigureFrom(holder, false);
+}
+
+qx Text(const std::string& bytes) { return qx(bytes.c_str()); }
+std::string Bytes(const qx& text) { return text.IsEmpty() ? std::string() : std::string(text.c_str()); }
+
+void ExpectSameCells(vCellEngine& loaded, vCellEngine& saved) {
+    ASSERT_EQ(loaded.RowCount(), saved.RowCount());
+    ASSERT_EQ(loaded.ColCount(), saved.ColCount());
+    for (int y = 0; y < saved.RowCount(); ++y)
+        for (int x = 0; x < saved.ColCount(); ++x)
+            EXPECT_EQ(Bytes(loaded.StoredText(x, y)), Bytes(saved.StoredText(x, y))) << "cell " << x << "," << y;
+}
+
+}  // namespace
+
+// Column 0 holds each byte alone, column 1 the byte between two letters; then cells of all
+// bytes, of line breaks of each kind, of quotes where a quoted cell would begin and end.
+TEST(SheetTexts, EveryByteComesBackInItsOwnCell) {
+    vCellEngine sheet;
+    sheet.name = "S";
+    Configure(sheet, "colCount=3;rowCount=262;");
+    std::string all;
+    for (int b = 1; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        sheet.SetValue(0, b - 1, Text(one));
+        sheet.SetValue(1, b - 1, Text("a" + one + "z"));
+        sheet.SetValue(2, b - 1, "next");
+        all += one;
+    }
+    sheet.SetValue(0, 255, Text(all));
+    sheet.SetValue(1, 255, "first\nsecond");
+    sheet.SetValue(0, 256, "a\r\nb\rc\n\td");
+    sheet.SetValue(1, 256, "\"quoted\"");
+    sheet.SetValue(0, 257, "\"");
+    sheet.SetValue(1, 257, "\"\t\"");
+    sheet.SetValue(0, 258, "\"\"");
+    sheet.SetValue(2, 261, "last");
+    MemoryPack m;
+    ASSERT_TRUE(sheet.SaveTo(m.pack, true));
+    vCellEngine loaded;
+    loaded.name = "S";
+    loaded.LoadFrom(m.pack, true);
+    ExpectSameCells(loaded, sheet);
+}
+
+// Without a tab or line break in any cell the table is the plain one, which earlier
+// versions read, and a plain table that begins cells with quotes reads as it always did.
+TEST(SheetTexts, TablesWithoutBreaksStayPlain) {
+    vCellEngine sheet;
+    sheet.name = "S";
+    Configure(sheet, "colCount=2;rowCount=2;");
+    sheet.SetValue(0, 0, "\"a\"b");
+    sheet.SetValue(1, 0, "\"");
+    sheet.SetValue(0, 1, "x");
+    MemoryPack m;
+    ASSERT_TRUE(sheet.SaveTo(m.pack, true));
+    AnsiString table;
+    m.pack["S.clipData"] >> table;
+    EXPECT_EQ(table, AnsiString("\"a\"b\t\"\r\nx\t\r\n"));
+    EXPECT_EQ(m.pack.GetObjectRecByName("S.clipQt"), nullptr);
+
+    // A table written by an earlier version: quotes are plain characters there.
+    MemoryPack old;
+    old.pack["S.clipData"].UpdateCompressed(qx("\"a\tb\"\t\"\"\r\n\"c\r\n"), "zlib_best");
+    vCellEngine loaded;
+    loaded.name = "S";
+    loaded.LoadFrom(old.pack, true);
+    EXPECT_EQ(loaded.StoredText(0, 0), "\"a");
+    EXPECT_EQ(loaded.StoredText(1, 0), "b\"");
+    EXPECT_EQ(loaded.StoredText(2, 0), "\"\"");
+    EXPECT_EQ(loaded.StoredText(0, 1), "\"c");
+
+    // Saving the quoted form over the same pack, then a plain one again, leaves no mark.
+    sheet.SetValue(0, 1, "x\ny");
+    ASSERT_TRUE(sheet.SaveTo(m.pack, true));
+    EXPECT_NE(m.pack.GetObjectRecByName("S.clipQt"), nullptr);
+    sheet.SetValue(0, 1, "\"x");
+    ASSERT_TRUE(sheet.SaveTo(m.pack, true));
+    const ONEOBJECTDESCRIPTOR* mark = m.pack.GetObjectRecByName("S.clipQt");
+    EXPECT_TRUE(mark == nullptr || mark->IsDeleted());
+    vCellEngine again;
+    again.name = "S";
+    again.LoadFrom(m.pack, true);
+    ExpectSameCells(again, sheet);
+}
+
+TEST(SheetNames, NamesThatCannotBeKeysAreRefused) {
+    const int longest = MaxSheetNameLength();
+    EXPECT_EQ(longest + std::string(".rIsHd.szf").size(), static_cast<size_t>(FPACK::kMaxNameLength));
+    struct Case {
+        std::string name;
+        bool fits;
+    };
+    const Case cases[] = {{"", false}, {"a;b", false}, {";", false}, {"a=b", false}, {std::string(longest, 's'), true},
+                          {std::string(longest + 1, 's'), false}, {"a.b", true}, {"\xCB\xE8\xF1\xF2", true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SheetNameFault(AnsiString(c.name)).IsEmpty(), c.fits) << c.name;
+        // A sheet of the longest name that fits saves every key.
+        if (!c.fits || c.name.size() < static_cast<size_t>(longest)) continue;
+        vCellEngine sheet;
+        sheet.name = AnsiString(c.name);
+        sheet.SetValue(1, 1, "kept");
+        MemoryPack m;
+        ASSERT_TRUE(sheet.SaveTo(m.pack, true));
+        vCellEngine loaded;
+        loaded.name = sheet.name;
+        loaded.LoadFrom(m.pack, true);
+        EXPECT_EQ(loaded.StoredText(1, 1), "kept");
+    }
+}
+
+// An object is refused where it is given; a sheet renamed so that its objects no longer
+// fit writes nothing and answers false.
+TEST(SheetNames, ObjectsThatCannotBeStoredAreRefused) {
+    vCellEngine sheet;
+    sheet.name = AnsiString(std::string(40, 's'));
+    sheet.CreateButtonCell(1, 1, "fits", "", 3, "");
+    sheet.CreateButtonCell(1, 2, "a;b", "", 3, "");
+    sheet.CreateButtonCell(1, 3, "", "", 3, "");
+    sheet.CreateButtonCell(1, 4, AnsiString(std::string(15, 'o')), "", 3, "");
+    EXPECT_EQ(sheet.objects.GetCount(), 1);
+    EXPECT_FALSE(sheet.lastFault.IsEmpty());
+    MemoryPack m;
+    EXPECT_TRUE(sheet.SaveTo(m.pack, true));
+
+    sheet.name = AnsiString(std::string(51, 's'));
+    sheet.lastFault = AnsiString();
+    MemoryPack refused;
+    EXPECT_FALSE(sheet.SaveTo(refused.pack, true));
+    EXPECT_FALSE(sheet.lastFault.IsEmpty());
+    EXPECT_EQ(refused.pack.ObjectCount(), 0);
+}
+
+// An array view's block goes under its name alone, so a view named after a sheet key
+// leaves the sheet's keys alone; names that could be another key of the book are refused.
+TEST(SheetNames, ArrayViewsNamedAfterSheetKeysKeepTheSheet) {
+    const char* const keys[] = {"clipData", "setData", "rowH", "colW", "rIsHd", "cIsHd", "ObjLst"};
+    vCellEngine sheet;
+    sheet.name = "S";
+    Configure(sheet, "colCount=4;rowCount=12;");
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 4; ++x) sheet.SetValue(x, y, Text(std::to_string(x + 10 * y)));
+    sheet.rowHeights.Get(3) = 33;
+    sheet.colHidden.Get(2) = true;
+    for (int i = 0; i < 7; ++i) {
+        const vRect<int> area(0, i, 1, i + 1);
+        sheet.CreateCrArrayObject(keys[i], "type=UINT16;size=2;", 0xFF, "", &area);
+    }
+    ASSERT_EQ(sheet.objects.GetCount(), 7);
+    for (const char* refused : {"sheetsList", "S.rowH", "a.b"}) {
+        sheet.CreateCrArrayObject(refused, "type=UINT16;size=2;", 0xFF, "", nullptr);
+        EXPECT_EQ(sheet.objects.FindByName(refused), nullptr) << refused;
+    }
+    MemoryPack m;
+    ASSERT_TRUE(sheet.SaveTo(m.pack, true));
+    ASSERT_NE(m.pack.GetObjectRecByName("clipData"), nullptr);
+    EXPECT_EQ(m.pack.GetObjectRecByName("clipData")->size, 8);
+
+    vCellEngine loaded;
+    loaded.name = "S";
+    loaded.LoadFrom(m.pack, true);
+    ExpectSameCells(loaded, sheet);
+    EXPECT_EQ(loaded.rowHeights.Get(3), 33);
+    EXPECT_TRUE(loaded.colHidden.Get(2));
+    EXPECT_EQ(loaded.objects.GetCount(), 7);
+    for (const char* key : keys) EXPECT_NE(loaded.objects.FindByName(key), nullptr) << key;
+}
+
+// A small file asks for no more rows, columns or cells than the bounds; a grid beyond any
+// of them is refused whole and the sheet keeps its size.
+TEST(SheetBounds, AFileAsksForABoundedGrid) {
+    struct Case {
+        int columns, rows;
+        bool taken;
+    };
+    const Case cases[] = {
+        {vCellEngine::kMaxCols, 2, true},
+        {vCellEngine::kMaxCols + 1, 1, false},
+        {1, vCellEngine::kMaxRows + 1, false},
+        {5, vCellEngine::kMaxRows, false},  // beyond the cells in all
+        {1 << 22, 1, false},
+    };
+    for (const Case& c : cases) {
+        MemoryPack m;
+        const std::string config =
+            "rowCount=" + std::to_string(c.rows) + ";colCount=" + std::to_string(c.columns) + ";";
+        m.pack["S.setData"].UpdateCompressed(Text(config), "zlib_best");
+        vCellEngine sheet;
+        sheet.name = "S";
+        sheet.LoadFrom(m.pack, true);
+        EXPECT_EQ(sheet.ColCount(), c.taken ? c.columns : 10) << config;
+        EXPECT_EQ(sheet.RowCount(), c.taken ? c.rows : 10) << config;
+    }
+}
