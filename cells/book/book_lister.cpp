@@ -65,13 +65,19 @@ void vBookEngine::ForceSelectedInSheetLister(const AnsiString& name) {
 }
 
 bool vBookEngine::RenameSheet(int index, const AnsiString& name) {
-    if (index < 0 || index >= SheetCount() || name.IsEmpty() || name.Pos(AnsiString(";")) > 0)
-        return false;
+    if (index < 0 || index >= SheetCount()) return false;
     const int holder = IndexOf(name);
     if (holder >= 0 && holder != index) return false;
     vCellEngine* sheet = SheetAt(index);
-    const bool active = sheet == activeSheet;
+    // The new name must make keys the sheet and its objects can be stored under.
+    const AnsiString oldName = sheet->name;
     sheet->name = name;
+    if (const AnsiString fault = sheet->StorageFault(); !fault.IsEmpty()) {
+        sheet->name = oldName;
+        lastFault = fault;
+        return false;
+    }
+    const bool active = sheet == activeSheet;
     if (active) SetActiveSheetName(name);
     CheckBookProp(false);
     Send(objectToInform, kEventChanged, sheet);

@@ -254,6 +254,15 @@ TEST_F(BookWindowInput, ANameTypedIntoATabRenamesItsSheet) {
     EXPECT_NE(book.GetSheet("Sales"), nullptr);
     EXPECT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Sales");
     EXPECT_EQ(book.SheetCount(), 2);
+    // So is a name the file cannot store: too long for its keys, or holding a separator.
+    for (const std::string refused : {std::string(60, 'n'), std::string("a;b")}) {
+        clickTab(3);
+        Type(refused);
+        Key(kReturn, "\r");
+        PumpWindowMessages();
+        EXPECT_NE(book.GetSheet("Sales"), nullptr) << refused;
+        EXPECT_FALSE(book.lastFault.IsEmpty()) << refused;
+    }
 
     // The new name is what the file holds.
     ASSERT_TRUE(view.Save(path));
