@@ -65,16 +65,18 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
 
     const bool cursorLine = index == yPos;
     if (p >= length) {
-        if (cursorLine && !stopMode) {
-            const int32_t x = textX + xScroll;
-            caretRect = overwrite ? vRect<int>{x, top, x + driver->GetCharWidthA(' '), top + line.height - 1}
-                                  : vRect<int>{x - 1, top, x + 1, top + line.height - 1};
-        }
+        // The height first: a line just made (by Enter) has none yet, and the caret on it
+        // must reach below the view for the view to follow it.
         int w = 0;
         int h = 0;
         driver->TextExtent("M", w, h, 1);
         line.height = h;
         line.width = 0;
+        if (cursorLine && !stopMode) {
+            const int32_t x = textX + xScroll;
+            caretRect = overwrite ? vRect<int>{x, top, x + driver->GetCharWidthA(' '), top + line.height - 1}
+                                  : vRect<int>{x - 1, top, x + 1, top + line.height - 1};
+        }
         charEnd = prevCharEnd = 0;
     } else {
         if (caret && cursorLine && focused) HideOwnCaret();

@@ -52,8 +52,8 @@ TEST_F(VEditTest, ANewControlShowsTwoUncolouredDemoLines) {
     Pump();
     Press(VK_END);
     Press('X', "x");
-    // End stands on the last character, so the x goes before it.
-    EXPECT_EQ(engine.GetTextString(), "int chaxr\r\nint char");
+    // End goes after the last character: the x is appended.
+    EXPECT_EQ(engine.GetTextString(), "int charx\r\nint char");
     EXPECT_FALSE(engine.lines[0]->packedAppear.empty());
 }
 
@@ -62,7 +62,7 @@ TEST_F(VEditTest, KeysReachTheEngineAndMoveTheCaretBetweenLines) {
     edit->SetFocus();
     Pump();
     Press(VK_END);
-    EXPECT_EQ(engine.xPos, 7);
+    EXPECT_EQ(engine.xPos, 8);
     Press(VK_HOME);
     EXPECT_EQ(engine.xPos, 0);
     Press(VK_DOWN);
