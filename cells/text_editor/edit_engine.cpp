@@ -179,7 +179,6 @@ int32_t vEditEngine::GetSymbolPosAtPix(int32_t index, int32_t value, int32_t, bo
     if (!line || !driver) return 0;
     vEditPaintScope scope(driver);
     if (toPixel) {
-        prevCharEnd = -1;
         int32_t pos = value;
         DrawLine(*line, 0, line->y, INT_MAX, index, &pos, true, false, false);
         return (prevCharEnd >> 1) + (charEnd >> 1);

@@ -122,8 +122,9 @@ void vEditEngine::DoCursorXYShifting() {
 }
 
 void vEditEngine::MakeCursorVisible() {
-    if (caretRect.bottom > visualHeight) topLine = std::max(yPos - GetVisibleRowCount(false) + 2, 0);
+    // The caret is measured where the cursor now stands before it is compared with the view.
     if (lastCursor.X != xPos || lastCursor.Y != yPos) RedrawLine(yPos, true, true);
+    if (caretRect.bottom > visualHeight) topLine = std::max(yPos - GetVisibleRowCount(false) + 2, 0);
     if (caretRect.left < gutterWidth) xScroll += gutterWidth - caretRect.left;
     else if (caretRect.right > visualWidth) xScroll -= caretRect.right - visualWidth;
     xScroll = std::min(xScroll, 0);
@@ -163,8 +164,12 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
 
     if (d.Contains(kLineEnd)) {
         FreeLastSpaces(l);
-        c = length() - 1;
-        if (mask && !mask->IsPositionEditable(c)) c = mask->FindPos(c, Only(vbsLeft), false);
+        // After the last character, where typing appends; a mask keeps its last editable place.
+        c = length();
+        if (mask) {
+            c = length() - 1;
+            if (!mask->IsPositionEditable(c)) c = mask->FindPos(c, Only(vbsLeft), false);
+        }
         if (!Flag(efAllowGrowText)) c = std::min(c, length() - 1);
     } else if (d.Contains(kLineStart)) {
         FreeLastSpaces(l);
@@ -541,14 +546,20 @@ void vEditEngine::FreeLastSpaces(int32_t index) {
     vEditLine* line = Line(index);
     if (mask || !line) return;
     const size_t end = line->text.find_last_not_of(' ');
-    line->text.erase(end == std::string::npos ? 0 : end + 1);
+    const size_t kept = end == std::string::npos ? 0 : end + 1;
+    if (kept == line->text.size()) return;
+    line->text.erase(kept);
+    // The spaces may have shown selected or under the overwrite caret: the line is redrawn.
+    MarkChanged(index);
 }
 
 void vEditEngine::GrowLine(int32_t index, int32_t length) {
     vEditLine* line = Line(index);
-    if (!line || length <= 0) return;
+    if (!line || length <= static_cast<int32_t>(line->text.size())) return;
     line->text.resize(static_cast<size_t>(length), ' ');
     Recolour(index);
+    // New spaces inside a selection show selected: the line is redrawn.
+    MarkChanged(index);
 }
 
 void vEditEngine::ProcessCharCountChange(int32_t col, int32_t delta) {
@@ -624,9 +635,8 @@ void vEditEngine::MoveCursorToPixPoint(int x, int y, vBorderSetOf* entry) {
             yPos = 0;
             xPos = GetSymbolPosAtPix(0, x, 0, false);
         }
-    } else if (const vEditLine* line = Line(t); line && t == yPos) {
-        // Only a click on the cursor line moves the cursor, so only that line is measured
-        // (and padded up to the click).
+    } else if (const vEditLine* line = Line(t)) {
+        // The click's line is measured (and padded up to the click); the cursor goes there.
         int32_t c = GetSymbolPosAtPix(t, x, 0, false);
         if (!Flag(efAllowGrowText)) c = std::clamp(c, 0, std::max(line->Length() - 1, 0));
         if (mask && !mask->IsPositionEditable(c)) {

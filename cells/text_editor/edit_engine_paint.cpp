@@ -34,7 +34,9 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
     SetLineFont(0);
 
     const int32_t length = line.Length();
-    const bool charToPixel = prevCharEnd == -1;
+    // A position given outside stop mode asks for that character's pixel end. (The ends of a
+    // scrolled line are pixel values that may be anything, -1 included: no mark is read from them.)
+    const bool charToPixel = pos && !stopMode;
     const int32_t given = pos ? *pos : 0;
     const int32_t walkEnd = charToPixel ? std::clamp(given + 1, 0, length) : length;
     int32_t p = charToPixel ? 0 : std::clamp(given, 0, length);
@@ -65,16 +67,18 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
 
     const bool cursorLine = index == yPos;
     if (p >= length) {
-        if (cursorLine && !stopMode) {
-            const int32_t x = textX + xScroll;
-            caretRect = overwrite ? vRect<int>{x, top, x + driver->GetCharWidthA(' '), top + line.height - 1}
-                                  : vRect<int>{x - 1, top, x + 1, top + line.height - 1};
-        }
+        // The height first: a line just made (by Enter) has none yet, and the caret on it
+        // must reach below the view for the view to follow it.
         int w = 0;
         int h = 0;
         driver->TextExtent("M", w, h, 1);
         line.height = h;
         line.width = 0;
+        if (cursorLine && !stopMode) {
+            const int32_t x = textX + xScroll;
+            caretRect = overwrite ? vRect<int>{x, top, x + driver->GetCharWidthA(' '), top + line.height - 1}
+                                  : vRect<int>{x - 1, top, x + 1, top + line.height - 1};
+        }
         charEnd = prevCharEnd = 0;
     } else {
         if (caret && cursorLine && focused) HideOwnCaret();
@@ -149,7 +153,7 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
 void vEditEngine::DrawLineCachedL(vEditLine& line, int32_t left, bool stopMode, int32_t* pos, int32_t right) {
     int32_t textX = left + gutterWidth + 2;
     const int32_t length = line.Length();
-    const bool charToPixel = prevCharEnd == -1;
+    const bool charToPixel = pos && !stopMode;
     const int32_t given = pos ? *pos : 0;
     const int32_t walkEnd = charToPixel ? std::clamp(given + 1, 0, length) : length;
     int32_t p = charToPixel ? 0 : std::clamp(given, 0, length);

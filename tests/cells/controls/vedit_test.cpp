@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/vcl/forms/forms.h"
 #include "platform/win/windows/caret.h"
 #include "platform/win/windows/display_backend.h"
@@ -52,8 +54,8 @@ TEST_F(VEditTest, ANewControlShowsTwoUncolouredDemoLines) {
     Pump();
     Press(VK_END);
     Press('X', "x");
-    // End stands on the last character, so the x goes before it.
-    EXPECT_EQ(engine.GetTextString(), "int chaxr\r\nint char");
+    // End goes after the last character: the x is appended.
+    EXPECT_EQ(engine.GetTextString(), "int charx\r\nint char");
     EXPECT_FALSE(engine.lines[0]->packedAppear.empty());
 }
 
@@ -62,7 +64,7 @@ TEST_F(VEditTest, KeysReachTheEngineAndMoveTheCaretBetweenLines) {
     edit->SetFocus();
     Pump();
     Press(VK_END);
-    EXPECT_EQ(engine.xPos, 7);
+    EXPECT_EQ(engine.xPos, 8);
     Press(VK_HOME);
     EXPECT_EQ(engine.xPos, 0);
     Press(VK_DOWN);
@@ -79,6 +81,56 @@ TEST_F(VEditTest, KeysReachTheEngineAndMoveTheCaretBetweenLines) {
     for (int key : {8, 9, 37, 38, 39, 40, 46})
         EXPECT_EQ(SendMessageA(edit->Handle(), CM_WANTSPECIALKEY, key, 0), 1) << key;
     EXPECT_EQ(SendMessageA(edit->Handle(), CM_WANTSPECIALKEY, 13, 0), 0);
+}
+
+// The control's text starts 4 pixels in (gutter and margin); the test font is 5 pixels a
+// byte and 11 pixels a line.
+TEST_F(VEditTest, EndAndClicksPutTheCaretWhereTypingGoes) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::function<void()> reach;
+        const char* typed;
+    };
+    auto click = [this](int col, int line) {
+        return [=, this] {
+            headless_input::Click(top, 4 + col * 5 + 1, line * 11 + 5);
+            Pump();
+        };
+    };
+    const Case cases[] = {
+        {"end appends", "20XY2", [this] { Press(VK_END); }, "20XY2Z"},
+        {"end drops trailing spaces", "ab  ", [this] { Press(VK_END); }, "abZ"},
+        {"end on the second line", "one\r\ntwo", [this] {
+             Press(VK_DOWN);
+             Press(VK_END);
+         },
+         "one\r\ntwoZ"},
+        {"a click on the third line", "one\r\ntwo\r\nthree", click(2, 2), "one\r\ntwo\r\nthZree"},
+        {"a click left of the second line", "one\r\ntwo\r\nthree",
+         [this] {
+             headless_input::Click(top, 1, 11 + 5);
+             Pump();
+         },
+         "one\r\nZtwo\r\nthree"},
+        {"a click back on the first line", "one\r\ntwo", [click] {
+             click(1, 1)();
+             click(1, 0)();
+         },
+         "oZne\r\ntwo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vEditEngine& engine = edit->Engine();
+        engine.LoadText(c.text, false, true, false);
+        engine.SetCursorPos(0, 0);
+        edit->SetFocus();
+        edit->Repaint();
+        Pump();
+        c.reach();
+        Press('Z', "Z");
+        EXPECT_EQ(engine.GetTextString(), c.typed);
+    }
 }
 
 TEST_F(VEditTest, PopupItemsOfTheControlAreInertAndUnboundWhenTheMenuChangesOrGoes) {

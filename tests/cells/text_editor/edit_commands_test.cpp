@@ -106,8 +106,8 @@ TEST_F(EditCommands, KeysCharactersAndClicksEditAsTheTableSays) {
              As(f).Key(36);
          },
          "  ab", 2, 0},
-        {"end trims and stands on the last character", "ab  ", 0, 0, [](EditFixture& f) { As(f).Key(35); }, "ab",
-         1, 0},
+        {"end trims and goes after the last character", "ab  ", 0, 0, [](EditFixture& f) { As(f).Key(35); },
+         "ab", 2, 0},
         {"up and down without directions", "a\r\nb", 0, 1,
          [](EditFixture& f) {
              As(f).Key(38);
@@ -124,7 +124,7 @@ TEST_F(EditCommands, KeysCharactersAndClicksEditAsTheTableSays) {
              left << vssLeftButton;
              As(f).Engine().MouseDown(kTextLeft + 6, kLineHeight + 3, left);
          },
-         "ab\r\ncd", 0, 0},
+         "ab\r\ncd", 1, 1},
         {"a shift-click on another line leaves the next move plain", "ab\r\ncd", 0, 1,
          [](EditFixture& f) {
              As(f).Select(0, 0, 0, 1);
@@ -132,9 +132,10 @@ TEST_F(EditCommands, KeysCharactersAndClicksEditAsTheTableSays) {
              shiftClick << vssLeftButton << vssShift;
              As(f).Engine().MouseDown(kTextLeft + 6, 3, shiftClick);
              As(f).Key(13);
-             EXPECT_EQ(As(f).Engine().selEnd, (vTextPoint{0, 1}));
+             // The click extended the selection to (1, 0); the Enter after it does not.
+             EXPECT_EQ(As(f).Engine().selEnd, (vTextPoint{1, 0}));
          },
-         "ab\r\n\r\ncd", 0, 2},
+         "a\r\nb\r\ncd", 0, 1},
         {"a click on the cursor line", "ab\r\ncd", 0, 0,
          [](EditFixture& f) {
              vShiftSet left;
@@ -316,7 +317,20 @@ TEST(MaskHolder, FindsEditablePositionsBothWays) {
 
 namespace {
 
+// The window shows 5 lines of 11 pixels; line l lies at y = 11 l .. 11 l + 10.
 class EditCaretLines : public edit_test::EditFixture {};
+
+TEST_F(EditCaretLines, AClickOnAnotherLinePutsTheCaretThere) {
+    Load("abc\r\ndefg\r\nhi", 0, 0);
+    vShiftSet left;
+    left << vssLeftButton;
+    engine.MouseDown(edit_test::kTextLeft + 2 * edit_test::kCharWidth + 1, 11 + 5, left);
+    EXPECT_EQ(engine.yPos, 1);
+    EXPECT_EQ(engine.xPos, 2);
+    engine.MouseDown(1, 22 + 5, left);
+    EXPECT_EQ(engine.yPos, 2);
+    EXPECT_EQ(engine.xPos, 0);
+}
 
 TEST_F(EditCaretLines, AfterALongPasteTheViewShowsTheCaret) {
     ResetClipboardForTests();

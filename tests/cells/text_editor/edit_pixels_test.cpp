@@ -29,6 +29,22 @@ TEST_F(EditPixels, ColouredSourceWithASelectionMatchesTheStoredPicture) {
     EXPECT_EQ(result.differing, 0);
 }
 
+TEST_F(EditPixels, AScrolledViewDrawsTheLineBelowAShortOneWhole) {
+    // Coloured, the short line is drawn a character at a time; its first character ends one
+    // pixel left of the window once the caret has scrolled it by 10 pixels.
+    engine.TuneFor(0);
+    Load(";;\r\n'x' + y              an/xy", 22, 1);
+    for (int i = 0; i < 3; ++i) Key(39);
+    ASSERT_EQ(engine.xScroll, -10);
+    engine.RepaintAll(true);
+    const std::vector<uint32_t> picture = Picture();
+    int inked = 0;
+    for (int y = kLineHeight; y < 2 * kLineHeight; ++y)
+        for (int x = 60; x < kWidth; ++x)
+            if ((picture[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFF) != 0xFFFFFF) ++inked;
+    EXPECT_GT(inked, 0) << "the end of the second line is drawn";
+}
+
 TEST_F(EditPixels, RepaintingWhatChangedEqualsAFullPaint) {
     engine.TuneFor(0);
     std::mt19937 random(7);

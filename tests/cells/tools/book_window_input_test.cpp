@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kReturn = 13, kTab = 9, kUp = 38, kDown = 40, kDelete = 46,
+constexpr int kReturn = 13, kTab = 9, kEnd = 35, kHome = 36, kUp = 38, kDown = 40, kDelete = 46,
               kF2 = 113, kControl = 17;
 
 class BookWindowInput : public ::testing::Test {
@@ -207,13 +207,20 @@ TEST_F(BookWindowInput, AWheelNotchIsDrawnWhateverItsHandlerAnswers) {
     EXPECT_EQ(Sheet().yPos, 7) << "the update matrix of the notch was freed";
 }
 
-TEST_F(BookWindowInput, F2PutsTheCaretAfterTheText) {
+TEST_F(BookWindowInput, EndAndF2PutTheCaretAfterTheText) {
     Sheet().SetValue(2, 2, "20XY2");
     ClickCell(2, 2);
     Key(kF2);
     Type("Z");
     Key(kReturn, "\r");
     EXPECT_EQ(At(2, 2), "20XY2Z");
+
+    Type("abc");
+    Key(kHome);
+    Key(kEnd);
+    Type("d");
+    Key(kReturn, "\r");
+    EXPECT_EQ(At(2, 2), "abcd");
 }
 
 TEST_F(BookWindowInput, ASaveTakesTheEditStillOpen) {
