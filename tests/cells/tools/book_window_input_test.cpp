@@ -262,7 +262,7 @@ TEST_F(BookWindowInput, ANameTypedIntoATabRenamesItsSheet) {
     EXPECT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Sales");
     EXPECT_EQ(book.SheetCount(), 2);
     // So is a name the file cannot store: too long for its keys, or holding a separator.
-    for (const std::string refused : {std::string(60, 'n'), std::string("a;b")}) {
+    for (const std::string& refused : {std::string(60, 'n'), std::string("a;b")}) {
         clickTab(3);
         Type(refused);
         Key(kReturn, "\r");
