@@ -120,17 +120,6 @@ void TfrmMain::RefreshProfileProps() {
                 SetKnobFromModel(knbFreqShiftScale, current->record.freqShiftScale);
             }
             SetKnobFromModel(knbInstrFreqShift, instr->header.freqShift);
-            // The value labels say what the knobs show, also where showing changed no knob.
-            const std::pair<TKnob*, TLabel*> labelled[] = {{knbInstrFreqShift, lbInstrFreqShift},
-                                                           {knbNoteFade, lbNoteFade},
-                                                           {knbGlideSpeed, lbGlideSpeed},
-                                                           {knbFreqShiftScale, lbFSScale}};
-            for (const auto& [knob, label] : labelled) {
-                if (knob != knbInstrFreqShift && !current) break;
-                AnsiString text;
-                DescribeKnobValue(knob, text, knob->TrackVal()->GetValue());
-                label->SetCaption(text);
-            }
             lbInstrVstChan->SetCaption(AnsiString(std::to_string(static_cast<int8_t>(instr->header.outputPair)).c_str()));
             // Set with their handlers: a changed state is written back.
             cbRandomPan->SetChecked(current && ReadWhole(current->record.randomPan) != vProfRecord::kRandomPanOff);

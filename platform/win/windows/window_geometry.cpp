@@ -83,7 +83,12 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
             uncovered = oldBounds;
         }
     }
-    if (exposedParent) win_internal::InvalidateUncovered(exposedParent, handle, uncovered);
+    // A window still shown paints again with its children where its old place overlaps them; a
+    // hidden one is left alone.
+    if (exposedParent && IsWindowVisible(handle))
+        RedrawWindow(exposedParent, &uncovered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    else if (exposedParent)
+        win_internal::InvalidateUncovered(exposedParent, handle, uncovered);
     if (moved) Send(handle, WM_MOVE, 0, PackPoint(bounds.left, bounds.top));
     if (sized) Send(handle, WM_SIZE, SIZE_RESTORED, PackPoint(bounds.right - bounds.left, bounds.bottom - bounds.top));
     return TRUE;
