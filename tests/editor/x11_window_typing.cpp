@@ -1,5 +1,6 @@
-#include "x11_window_clicks.h"
+#include "x11_window_typing.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -8,7 +9,7 @@
 
 #include "support/x11_screen.h"
 
-namespace x11_clicks {
+namespace x11_typing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -26,6 +27,24 @@ Window OtherTopLevel(Display* display, Window except) {
     }
     if (children) XFree(children);
     return found;
+}
+
+void PressKey(Display* display, KeyCode code, bool shift) {
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(40ms);
+}
+
+// Printable ASCII keysyms equal their characters; Shift when the key gives it on its second level.
+void TypeCharacter(Display* display, char c) {
+    const KeySym sym = static_cast<KeySym>(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    if (code == 0) return;
+    PressKey(display, code, XkbKeycodeToKeysym(display, code, 0, 0) != sym);
 }
 
 }  // namespace
@@ -71,12 +90,23 @@ x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>
                 return Outcome::NoWindow;
             }
             std::this_thread::sleep_for(300ms);
-            moveTo(dialog, 5, 5);
+            // Without a window manager a newly shown window does not take the keyboard: a click
+            // into the dialog's name field gives it.
+            moveTo(dialog, 200, 292);
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            XFlush(display);
+            std::this_thread::sleep_for(300ms);
         }
+        if (!step.key.empty()) {
+            const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(step.key.c_str()));
+            for (int i = 0; i < step.times; ++i) PressKey(display, code, false);
+        }
+        for (char c : step.text) TypeCharacter(display, c);
         std::this_thread::sleep_for(200ms);
     }
     XCloseDisplay(display);
     return Outcome::Done;
 }
 
-}  // namespace x11_clicks
+}  // namespace x11_typing
