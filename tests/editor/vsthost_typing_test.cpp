@@ -1,0 +1,168 @@
+// The plug-in's editor in the bundled host, typed at through XTest with the layout's own keys
+// (Shift for the shifted symbols): an instrument renamed in its list and a wave file opened by
+// a path typed into the Open dialog, both with punctuation; and SIGTERM while that dialog is
+// up. The host saves the bank after the editor closes; the saved bank holds what was typed.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "editor/form_fixture.h"
+#include "x11_window_typing.h"
+
+namespace {
+
+constexpr int kFrames = 44100;
+constexpr int kOpenedFrames = 12345;
+
+class X11VsthostTyping : public editor_testing::FormTest {
+protected:
+    // Bank 0, program 0: "stereo" with one second of wave; the form shows it, which places the
+    // instrument list's first row and the wave list's first row for the clicks.
+    void SetUp() override {
+        vSample* sample = Place(0, 0, "stereo", 1)->GetSample(0);
+        sample->header.rate = 44100;
+        const int g = vSample::kGuardCount;
+        auto* data = new vArray<float>;
+        data->Resize(kFrames + 2 * g);
+        sample->leftChannel = data;
+        sample->PrepareData(g);
+        Open();
+        form->ShowInstrument(0, true);
+        instrumentRow = CellMiddle(form->sgIList, 1);
+        waveRow = CellMiddle(form->sgWList, 1);
+        void* chunk = nullptr;
+        const VstInt32 size = sampler.getChunk(&chunk, false);
+        std::ofstream(bank, std::ios::binary).write(static_cast<const char*>(chunk), size);
+        folder = files.file("x-1.0_(a)");
+        mkdir(folder.c_str(), 0700);
+        wave = folder + "/My Str-2.0 (v1).wav";
+        editor_testing::WriteWave(wave, kOpenedFrames, 1);
+    }
+    TPoint CellMiddle(TVStringGrid* grid, int row) const {
+        const TRect r = grid->CellRect(1, row);
+        const TPoint at = grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        const TPoint origin = form->ClientToScreen({0, 0});
+        return {at.X - origin.X, at.Y - origin.Y};
+    }
+    x11_typing::Step DoubleClick(TPoint at) const {
+        x11_typing::Step step;
+        step.x = at.X;
+        step.y = at.Y;
+        step.doubleClick = true;
+        return step;
+    }
+    static x11_typing::Step Key(const char* name, int times = 1) {
+        x11_typing::Step step;
+        step.key = name;
+        step.times = times;
+        return step;
+    }
+    static x11_typing::Step Type(const std::string& text, bool intoDialog = false) {
+        x11_typing::Step step;
+        step.text = text;
+        step.intoDialog = intoDialog;
+        return step;
+    }
+    pid_t Start(const std::vector<const char*>& more) {
+        std::vector<const char*> arguments = {VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--quiet", "--load-chunk",
+                                              bank.c_str(), "--chunk", "bank"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        arguments.push_back(nullptr);
+        const pid_t host = fork();
+        if (host == 0) {
+            execv(VSTHOST_EXECUTABLE, const_cast<char* const*>(arguments.data()));
+            _exit(127);
+        }
+        return host;
+    }
+
+    // Waits for the host up to seconds; kills it and answers false when it runs on.
+    static bool EndsWithin(pid_t host, double seconds, int& status) {
+        const auto from = std::chrono::steady_clock::now();
+        while (waitpid(host, &status, WNOHANG) == 0)
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() < seconds) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            } else {
+                kill(host, SIGKILL);
+                waitpid(host, &status, 0);
+                return false;
+            }
+        return true;
+    }
+    // SIGTERM to the host: it ends normally within two seconds, its recording written and
+    // holding at least the seconds the window was shown.
+    static void EndWithSigterm(pid_t host, const std::string& heard) {
+        kill(host, SIGTERM);
+        const auto asked = std::chrono::steady_clock::now();
+        int status = 0;
+        ASSERT_TRUE(EndsWithin(host, 10.0, status)) << "the host kept running";
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_LT(took, 2.0);
+
+        std::ifstream in(heard, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 44u) << "the recording was written";
+        uint32_t dataBytes = 0;
+        std::memcpy(&dataBytes, &bytes[40], 4);
+        EXPECT_EQ(bytes.size(), 44u + dataBytes);
+        EXPECT_GE(dataBytes / 2, static_cast<uint32_t>(2 * 44100)) << "the seconds the window was shown";
+    }
+
+    const std::string bank = files.file("bank.fxb"), saved = files.file("saved.fxb");
+    std::string folder, wave;
+    TPoint instrumentRow{}, waveRow{};
+};
+
+TEST_F(X11VsthostTyping, ATypedNameAndATypedPathReachTheSavedBankExactly) {
+    if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    const std::string png = std::string(BROVANTA_BUILD_DIR) + "/editor-typed.png";
+    const pid_t host = Start({"--screenshot", png.c_str(), "--after", "9000", "--save-chunk", saved.c_str()});
+    ASSERT_GT(host, 0);
+    // F2 opens the name's cell editor with the caret after "stereo".
+    const std::vector<x11_typing::Step> steps = {
+        DoubleClick(instrumentRow), Key("F2"),          Key("BackSpace", 8), Type("My Str-2.0 (v1)"),
+        Key("Return"),              DoubleClick(waveRow), Type(wave, true),  Key("Return")};
+    const x11_drags::Outcome outcome = x11_typing::ActInWindow("vsthost: Brovanta", steps, 2500);
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(host, 30.0, status)) << "the host hung (a dialog left open?)";
+    ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest, or the window or the dialog did not appear";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::ifstream in(saved, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
+    vSampler reloaded;
+    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
+    ASSERT_NE(instr, nullptr);
+    EXPECT_EQ(std::string(instr->GetName().c_str()), "My Str-2.0 (v1)");
+    ASSERT_NE(instr->GetSample(0), nullptr);
+    EXPECT_EQ(instr->GetSample(0)->header.storedLength - 2 * vSample::kGuardCount, kOpenedFrames)
+        << "the typed path's wave replaced the first one";
+}
+
+// SIGTERM while the Open dialog's loop runs: the dialog and the editor close without further
+// questions, the host ends normally within two seconds and the recording is written.
+TEST_F(X11VsthostTyping, SigtermWithTheOpenDialogUpEndsTheHostAndWritesTheRecording) {
+    if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    const std::string heard = files.file("heard.wav");
+    const pid_t host = Start({"--record", heard.c_str(), "--channels", "1", "--format", "16"});
+    ASSERT_GT(host, 0);
+    const std::vector<x11_typing::Step> steps = {DoubleClick(instrumentRow), DoubleClick(waveRow), Type("", true)};
+    const x11_drags::Outcome outcome = x11_typing::ActInWindow("vsthost: Brovanta", steps, 2500);
+    EXPECT_EQ(outcome, x11_drags::Outcome::Done) << "the Open dialog did not appear";
+    EndWithSigterm(host, heard);
+}
+
+}  // namespace

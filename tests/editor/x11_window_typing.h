@@ -1,0 +1,24 @@
+#pragma once
+// Clicks and typed keys through XTest in a top-level window of another process, kept apart
+// from the editor's headers (Xlib's names clash with them).
+#include <string>
+#include <vector>
+
+#include "x11_window_drags.h"
+
+namespace x11_typing {
+
+struct Step {
+    int x = -1, y = -1;       // a left click here (window coordinates) when x is not negative
+    bool doubleClick = false;
+    bool intoDialog = false;  // a click into the name field of a file dialog, once it appears
+    std::string key;          // a key by its keysym name ("F2", "Return"), pressed `times` times
+    int times = 1;
+    std::string text;         // printable ASCII typed character by character, Shift where the layout needs it
+};
+
+// Waits up to 6 s for the window named title, lets it settle for settleMs, then takes the steps.
+// NoWindow when the window, or a dialog a step waits for, never came.
+x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>& steps, int settleMs);
+
+}  // namespace x11_typing
