@@ -172,7 +172,10 @@ void TfrmMain::sgPListGetEditText(TObject*, int ACol, int ARow, AnsiString& Valu
 }
 
 void TfrmMain::sgPListSetEditText(TObject*, int, int, const AnsiString& Value) {
-    if (vProf* profile = GetCurrentProfile()) profile->record.SetName(NameOrUntitled(Value));
+    if (vProf* profile = GetCurrentProfile()) {
+        profile->record.SetName(NameOrUntitled(Value));
+        SetInstrModified(true, false);
+    }
 }
 
 void TfrmMain::sgWListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
@@ -181,5 +184,8 @@ void TfrmMain::sgWListGetEditText(TObject*, int ACol, int ARow, AnsiString& Valu
 }
 
 void TfrmMain::sgWListSetEditText(TObject*, int, int, const AnsiString& Value) {
-    if (vSample* sample = GetCurrentSample()) sample->header.SetName(NameOrUntitled(Value));
+    if (vSample* sample = GetCurrentSample()) {
+        sample->header.SetName(NameOrUntitled(Value));
+        SetInstrModified(false, true);
+    }
 }

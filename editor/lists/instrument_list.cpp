@@ -233,6 +233,11 @@ void TfrmMain::sgIListSetEditText(TObject*, int, int, const AnsiString& Value) {
     vInstr* instr = GetCurrentInstr();
     if (!instr) return;
     instr->SetName(NameOrUntitled(Value));
+    // A new name is a change to keep, like any other edit of the instrument.
+    if (Core && !Core->Updating) {
+        instr->bodyModified = 1;
+        NeedRefreshSave = true;
+    }
 }
 
 void TfrmMain::sgIListMiscChanged(TVStringGrid*, unsigned char& item) {

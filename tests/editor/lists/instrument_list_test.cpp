@@ -138,6 +138,15 @@ TEST_F(InstrumentList, NamesAreCutTo32BytesWithoutATerminatorAndEmptyNamesAreUnt
     EXPECT_EQ(std::string(At(0, 0)->GetName().c_str()), "Untitled");
 }
 
+// A renamed instrument, wave or profile counts as changed, so closing asks to keep it.
+TEST_F(InstrumentList, ARenameCountsAsAChange) {
+    form->Core->Updating = 0;
+    vInstr* renamed = At(0, 0);
+    renamed->bodyModified = renamed->wavesModified = 0;
+    form->sgIListSetEditText(form->sgIList, 1, 1, "Renamed");
+    EXPECT_EQ(renamed->bodyModified, 1);
+}
+
 // F2 opens the cell for one edit; Enter on an emptied cell gives the default name of its row.
 TEST_F(InstrumentList, EnterOnAnEmptiedCellGivesTheDefaultNamesOfTheLists) {
     form->CurInstr = 3;
