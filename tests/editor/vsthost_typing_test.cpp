@@ -165,4 +165,38 @@ TEST_F(X11VsthostTyping, SigtermWithTheOpenDialogUpEndsTheHostAndWritesTheRecord
     EndWithSigterm(host, heard);
 }
 
+// A folder library with one instrument: a wave opened into it through the Open dialog leaves
+// it unsaved, so the editor closed by the host after its screenshot asks "You have 1 unsaved
+// instruments, save ?". SIGTERM while that question waits ends the host without an answer.
+TEST_F(X11VsthostTyping, SigtermWithTheUnsavedQuestionUpEndsTheHostAndWritesTheRecording) {
+    if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    const std::string library = files.file("library");
+    mkdir(library.c_str(), 0700);
+    mkdir((library + "/a.grp").c_str(), 0700);
+    mkdir((library + "/a.grp/00.i").c_str(), 0700);
+    editor_testing::WriteWave(library + "/a.grp/00.i/Keys.wav", 500);
+    std::strcpy(sampler.pathBlock.path, library.c_str());
+    sampler.LoadStartupPath();
+    ASSERT_TRUE(sampler.diskLibrary);
+    ASSERT_NE(At(0, 0), nullptr);
+    void* chunk = nullptr;
+    const VstInt32 size = sampler.getChunk(&chunk, false);
+    std::ofstream(bank, std::ios::binary).write(static_cast<const char*>(chunk), size);
+
+    const std::string heard = files.file("heard.wav"), png = files.file("shot.png");
+    const pid_t host = Start({"--record", heard.c_str(), "--channels", "1", "--format", "16", "--screenshot",
+                              png.c_str(), "--after", "11000"});
+    ASSERT_GT(host, 0);
+    const std::vector<x11_typing::Step> steps = {DoubleClick(instrumentRow), DoubleClick(waveRow), Type(wave, true),
+                                                 Key("Return")};
+    EXPECT_EQ(x11_typing::ActInWindow("vsthost: Brovanta", steps, 2500), x11_drags::Outcome::Done)
+        << "the Open dialog did not appear";
+    x11_typing::Step question;
+    question.waitForOther = true;
+    EXPECT_EQ(x11_typing::ActInWindow("vsthost: Brovanta", {question}, 0), x11_drags::Outcome::Done)
+        << "the question did not appear";
+    EndWithSigterm(host, heard);
+}
+
 }  // namespace

@@ -83,13 +83,16 @@ x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>
             }
             std::this_thread::sleep_for(300ms);
         }
-        if (step.intoDialog) {
+        if (step.intoDialog || step.waitForOther) {
             Window dialog = 0;
             if (!WaitFor([&] { return (dialog = OtherTopLevel(display, window)) != 0; })) {
                 XCloseDisplay(display);
                 return Outcome::NoWindow;
             }
             std::this_thread::sleep_for(300ms);
+        }
+        if (step.intoDialog) {
+            Window dialog = OtherTopLevel(display, window);
             // Without a window manager a newly shown window does not take the keyboard: a click
             // into the dialog's name field gives it.
             moveTo(dialog, 200, 292);

@@ -12,6 +12,7 @@ struct Step {
     int x = -1, y = -1;       // a left click here (window coordinates) when x is not negative
     bool doubleClick = false;
     bool intoDialog = false;  // a click into the name field of a file dialog, once it appears
+    bool waitForOther = false;  // only waits until another top-level window (a question) appears
     std::string key;          // a key by its keysym name ("F2", "Return"), pressed `times` times
     int times = 1;
     std::string text;         // printable ASCII typed character by character, Shift where the layout needs it

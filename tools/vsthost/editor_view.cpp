@@ -244,8 +244,9 @@ void showEditor(PluginHost& host, const EditorOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     const auto screenshotAt = start + std::chrono::milliseconds(options.afterMs);
     const StopSignals signals;
+    // Also while the editor closes: its last question ("save ?") ends with the window too.
+    const WindowCloser closer(window, signals);
     try {
-        const WindowCloser closer(window, signals);
         for (auto next = start; window.serve() && !stopAsked; next += kIdlePeriod) {
             host.dispatch(effEditIdle);
             // As Linux hosts do: effIdle follows for a plug-in that asked for it.
