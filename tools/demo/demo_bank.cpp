@@ -153,7 +153,8 @@ std::string StoredRoot(const std::filesystem::path& absolute, const std::filesys
     const std::filesystem::path inside =
         std::filesystem::weakly_canonical(absolute, error).lexically_relative(folder);
     if (error || inside.empty() || *inside.begin() == "..") return absolute.string();
-    std::string stored = "\\" + inside.string();
+    std::string stored(1, '\\');
+    stored += inside.string();
     std::replace(stored.begin(), stored.end(), '/', '\\');
     return stored;
 }
