@@ -17,6 +17,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "platform/x11/x11_error_trap.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,7 @@ std::string TitleOf(Display* display, Window window) {
 }
 
 Window FindBookWindow(Display* display) {
+    X11ErrorTrap trap(display);  // the viewer's windows may go while they are looked at
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -272,6 +274,7 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
 
 // The mapped override-redirect window (an open popup menu), or 0.
 Window FindPopup(Display* display) {
+    X11ErrorTrap trap(display);  // the viewer's windows may go while they are looked at
     Window root = 0, parent = 0, *children = nullptr, found = 0;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;

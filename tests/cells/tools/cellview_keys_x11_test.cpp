@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "platform/x11/x11_error_trap.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@ std::string Bytes(const std::string& path) {
 
 // A mapped top-level window: the book's (its size), or an open popup menu (override-redirect).
 Window FindShown(Display* display, bool popup) {
+    X11ErrorTrap trap(display);  // the viewer's windows may go while they are looked at
     Window root = 0, parent = 0, *children = nullptr, found = 0;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
