@@ -244,9 +244,8 @@ void showEditor(PluginHost& host, const EditorOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     const auto screenshotAt = start + std::chrono::milliseconds(options.afterMs);
     const StopSignals signals;
-    // Also while the editor closes: its last question ("save ?") ends with the window too.
-    const WindowCloser closer(window, signals);
     try {
+        const WindowCloser closer(window, signals);
         for (auto next = start; window.serve() && !stopAsked; next += kIdlePeriod) {
             host.dispatch(effEditIdle);
             // As Linux hosts do: effIdle follows for a plug-in that asked for it.
@@ -264,7 +263,13 @@ void showEditor(PluginHost& host, const EditorOptions& options) {
         throw;
     }
     // Asked to stop, the editor closes with its window already gone: it asks nothing more.
-    if (stopAsked) window.destroyFrom(window.display());
+    if (stopAsked) {
+        window.destroyFrom(window.display());
+        host.dispatch(effEditClose);
+        return;
+    }
+    // Closing, the editor may still ask ("save ?"): a stop then ends that question too.
+    const WindowCloser closer(window, signals);
     host.dispatch(effEditClose);
 }
 
