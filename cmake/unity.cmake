@@ -1,34 +1,110 @@
-# Unity builds: every library and test executable compiles its sources in batches, so the
+# Unity builds: every target compiles its C++ sources in batches of kBatch files, so the
 # shared headers are read once per batch instead of once per file. File-local names must
-# therefore be unique within their folder's library.
+# therefore be unique within their target.
 #
-# brovanta_x11_sources_alone(<directory>)
-# Sources that see the X headers (directly or through a header of ours named for X11) keep
-# a compilation of their own: the headers' macros (None, Bool, Status, Screen ...) would
-# leak into the files after them in a batch. Walks every target below the directory.
-function(brovanta_x11_sources_alone dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+# The batch files live in the build folder and include their sources by paths relative to
+# themselves: their text does not depend on where the checkout lies, so the compiler cache
+# serves a clone in another folder (CMake's own unity files name absolute paths).
+#
+# A batch holds one room: a new one starts where the sources move to another top folder
+# (platform/<layer> and tests/<folder> count as rooms of their own), so a target that takes
+# a few files of another room batches them apart from its own.
+#
+# Sources that see the X headers (an #include naming X11/x11, ours or the system's) keep a
+# compilation of their own: the headers' macros (None, Bool, Status, Screen ...) would leak
+# into the files after them. A source with SKIP_UNITY_BUILD_INCLUSION set stays alone too.
+
+set(BROVANTA_UNITY_BATCH 16)
+# The folder rooms are named from; the fuzz project sets it to the checkout's root.
+if(NOT BROVANTA_UNITY_ROOT)
+  set(BROVANTA_UNITY_ROOT ${PROJECT_SOURCE_DIR})
+endif()
+
+# The room of a source: its first folder under the root, two for platform/ and tests/.
+function(brovanta_unity_room path out)
+  cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${BROVANTA_UNITY_ROOT} OUTPUT_VARIABLE relative)
+  string(REGEX MATCH "^(platform/[^/]+|tests/[^/]+|[^/]+)" room "${relative}")
+  set(${out} "${room}" PARENT_SCOPE)
+endfunction()
+
+function(brovanta_unity_target target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(kept)
+  set(batched)
+  foreach(source ${sources})
+    if(source MATCHES "\\$<" OR NOT source MATCHES "\\.cpp$")
+      list(APPEND kept ${source})
       continue()
     endif()
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    foreach(source ${sources})
-      if(NOT source MATCHES "\\.(cpp|cc|c)$")
-        continue()
-      endif()
-      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
-      file(STRINGS ${path} x11_includes REGEX "^#include.*[Xx]11")
-      if(x11_includes)
-        set_source_files_properties(${source} TARGET_DIRECTORY ${target}
-          PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    get_source_file_property(skip ${path} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    file(STRINGS ${path} x11_includes REGEX "^#include.*[Xx]11")
+    if(skip OR x11_includes)
+      list(APPEND kept ${source})
+    else()
+      list(APPEND batched ${path})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(folder ${binary_dir}/${target}.dir)
+  set(units)
+  set(text "")
+  set(in_batch 0)
+  set(batch_room "")
+  foreach(path ${batched})
+    brovanta_unity_room(${path} room)
+    if(in_batch EQUAL BROVANTA_UNITY_BATCH OR (in_batch GREATER 0 AND NOT room STREQUAL batch_room))
+      brovanta_unity_flush()
+    endif()
+    set(batch_room "${room}")
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${folder} OUTPUT_VARIABLE relative)
+    string(APPEND text "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+  endforeach()
+  if(in_batch GREATER 0)
+    brovanta_unity_flush()
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${units})
+endfunction()
+
+# Ends the batch being filled in brovanta_unity_target.
+macro(brovanta_unity_flush)
+  list(LENGTH units index)
+  brovanta_unity_write(${folder}/unity_${index}.cpp "${text}")
+  list(APPEND units ${folder}/unity_${index}.cpp)
+  set(text "")
+  set(in_batch 0)
+endmacro()
+
+# Writes a batch file only when its text changed, so a new configuration rebuilds nothing.
+function(brovanta_unity_write file text)
+  set(text "// Generated by the build: compiles these sources as one unit.\n${text}")
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${text}")
+endfunction()
+
+# brovanta_unity_all(<directory>): every target below the directory.
+function(brovanta_unity_all dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    brovanta_unity_target(${target})
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdir ${subdirs})
-    brovanta_x11_sources_alone(${subdir})
+    brovanta_unity_all(${subdir})
   endforeach()
 endfunction()
