@@ -20,7 +20,7 @@ function(brovanta_subsystem name)
 endfunction()
 
 # brovanta_test_folder(<folder> [DEPS <targets>...])
-# One test executable per folder of tests/, registered with CTest test by test.
+# One test executable per folder of tests/, registered with CTest suite by suite.
 function(brovanta_test_folder folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -31,5 +31,5 @@ function(brovanta_test_folder folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${BROVANTA_TEST_ENV}")
+  brovanta_test_suites(${target} ENVIRONMENT "${BROVANTA_TEST_ENV}")
 endfunction()

@@ -1,0 +1,26 @@
+# Run by the build after a test executable is linked (cmake -P): writes the CTest entries of
+# its suites into OUTPUT. EXECUTABLE, NAME (the entries' prefix), ENVIRONMENT (may be empty).
+execute_process(COMMAND ${EXECUTABLE} --gtest_list_tests OUTPUT_VARIABLE listing
+  RESULT_VARIABLE status TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${EXECUTABLE} could not list its tests (${status})")
+endif()
+# A suite's line starts at the margin and ends its name with a dot; tests are indented.
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(text "")
+foreach(line ${lines})
+  if(NOT line MATCHES "^([A-Za-z0-9_/]+)\\.( |$)")
+    continue()
+  endif()
+  set(suite ${CMAKE_MATCH_1})
+  if(suite MATCHES "^DISABLED_|/DISABLED_")
+    continue()
+  endif()
+  set(entry "${NAME}:${suite}")
+  string(APPEND text "add_test([==[${entry}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+  if(ENVIRONMENT)
+    string(APPEND text "set_tests_properties([==[${entry}]==] PROPERTIES ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+  endif()
+endforeach()
+file(WRITE ${OUTPUT} "${text}")
