@@ -22,7 +22,7 @@ struct EventLog {
     }
 };
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 TEST(VclMouse, ClickAndDoubleClickEventOrderWithCapture) {
     TWinControl button(nullptr);
@@ -86,6 +86,7 @@ TEST(VclPaint, InvalidatedControlsPaintAtThePumpOnTheirOwnArea) {
 }  // namespace
 
 #include "platform/vcl/controls/panel.h"
+#include "support/lparam_point.h"
 
 namespace {
 
