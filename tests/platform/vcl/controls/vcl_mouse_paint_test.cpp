@@ -6,6 +6,7 @@
 #include "platform/vcl/controls/controls.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/lparam_point.h"
 
 namespace {
 
@@ -86,7 +87,6 @@ TEST(VclPaint, InvalidatedControlsPaintAtThePumpOnTheirOwnArea) {
 }  // namespace
 
 #include "platform/vcl/controls/panel.h"
-#include "support/lparam_point.h"
 
 namespace {
 
