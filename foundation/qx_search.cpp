@@ -1,5 +1,6 @@
 // qx: searching, word scans and quoted text.
 #include "qx.h"
+#include "qx_chars.h"
 
 #include "obj_list.h"
 
@@ -9,9 +10,8 @@ const char* quotesSymbols = "\"'";
 
 namespace {
 
-bool InSet(const char* set, char c) { return std::strchr(set, c) != nullptr; }
-
-bool IsQuote(char c) { return c != 0 && InSet(quotesSymbols, c); }
+using qx_chars::InSet;
+using qx_chars::IsQuote;
 
 // The stack of open quote levels: 255 entries under an 8-bit top index whose value 255
 // means empty, so that a 256th level wraps the stack back to empty.

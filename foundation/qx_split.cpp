@@ -1,16 +1,13 @@
 // qx: splitting into lists and arrays, and the text operations on lists of strings.
 #include "qx.h"
+#include "qx_chars.h"
 
 #include "obj_array.h"
 #include "obj_list.h"
 
 #include <cstring>
 
-namespace {
-
-bool IsQuote(char c) { return c != 0 && std::strchr(quotesSymbols, c) != nullptr; }
-
-}  // namespace
+using qx_chars::IsQuote;
 
 void qx::Split(FOBJLIST<qx>& list, char sep, bool keepEmpty) {
     if (!HasText() || data[0] == 0) {

@@ -1,13 +1,13 @@
 // qx: pieces, trimming, unquoting and character translation.
 #include "qx.h"
+#include "qx_chars.h"
 
 #include <cstring>
 
 namespace {
 
-bool InSet(const char* set, char c) { return std::strchr(set, c) != nullptr; }
-
-bool IsQuote(char c) { return c != 0 && InSet(quotesSymbols, c); }
+using qx_chars::InSet;
+using qx_chars::IsQuote;
 
 // The character that pairs maps c to (dir 1: b to a; otherwise a to b), or c itself.
 char Translated(const char* pairs, size_t pairsLength, char dir, char c) {

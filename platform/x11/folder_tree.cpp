@@ -14,7 +14,7 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-bool NameLess(const std::unique_ptr<FolderTree::Node>& a, const std::unique_ptr<FolderTree::Node>& b) {
+bool NodeNameLess(const std::unique_ptr<FolderTree::Node>& a, const std::unique_ptr<FolderTree::Node>& b) {
     const std::string& x = a->name;
     const std::string& y = b->name;
     const bool less = std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
@@ -59,7 +59,7 @@ void FolderTree::Load(Node* node) {
             continue;
         node->children.push_back(NewChild(node, name));
     }
-    std::sort(node->children.begin(), node->children.end(), NameLess);
+    std::sort(node->children.begin(), node->children.end(), NodeNameLess);
 }
 
 FolderTree::Node* FolderTree::Reveal(const std::string& path) {
@@ -86,7 +86,7 @@ FolderTree::Node* FolderTree::Reveal(const std::string& path) {
         if (found == children.end() && part[0] == '.' && IsFolder(ChildPath(node->path, part))) {
             // A hidden folder named on the way is shown, so that the path can be.
             auto child = NewChild(node, part);
-            const auto place = std::upper_bound(children.begin(), children.end(), child, NameLess);
+            const auto place = std::upper_bound(children.begin(), children.end(), child, NodeNameLess);
             found = children.insert(place, std::move(child));
         }
         if (found == children.end()) break;

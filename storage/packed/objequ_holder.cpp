@@ -2,6 +2,7 @@
 #include "objequ_holder.h"
 
 #include "foundation/qx.h"
+#include "storage/texts/quote_chars.h"
 #include "storage/texts/vformat.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 // Stands for a separator inside quotes while a text is cut.
 constexpr int kProtected = 4;
 
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
+using quote_chars::IsQuote;
 
 // The pieces of text between separators; empty pieces stay, but a separator at the very
 // end opens no piece.

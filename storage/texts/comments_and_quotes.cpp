@@ -1,12 +1,13 @@
 // Comment removal and quoted texts.
 #include "comments_and_quotes.h"
+#include "quote_chars.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
+using quote_chars::IsQuote;
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "struct_txt_reader.h"
 
 #include "platform/text/paths.h"
+#include "quote_chars.h"
 #include "text_preparation.h"
 #include "vformat.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr char kBodyMark = '\x01';
 constexpr char kItemMark = '\x02';
 
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
+using quote_chars::IsQuote;
 
 // The pieces between separators, empty ones dropped.
 std::vector<std::string> Pieces(const std::string& text, char separator) {

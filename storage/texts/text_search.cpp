@@ -2,6 +2,7 @@
 #include "text_search.h"
 
 #include "storage/packed/objequ_holder.h"
+#include "quote_chars.h"
 #include "sstrings.h"
 #include "vformat.h"
 
@@ -17,7 +18,7 @@ constexpr int kPieceCapacity = 5;
 constexpr int kDefinitionPieces = 3;
 constexpr const char* kNotFound = "_NotFound";
 
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
+using quote_chars::IsQuote;
 
 }  // namespace
 

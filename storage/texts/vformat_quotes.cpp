@@ -1,9 +1,11 @@
 // Characters inside quoted stretches, protected while a text is cut or rewritten.
 #include "vformat.h"
 
+#include "quote_chars.h"
+
 namespace {
 
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
+using quote_chars::IsQuote;
 
 }  // namespace
 

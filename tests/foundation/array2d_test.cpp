@@ -1,6 +1,7 @@
 #include "foundation/array2d.h"
 
 #include "foundation/qx.h"
+#include "index_entries.h"
 #include "platform/vcl/core/ansi_string.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,6 @@ Table Labelled(const std::vector<int>& lengths) {
         for (int y = 0; y < lengths[x]; ++y)
             t.columns.data[x].Add(AnsiString(std::to_string(x * 10 + y).c_str()));
     return t;
-}
-
-template <class U>
-std::vector<unsigned> Entries(const ObjArray<U>& a, int k = 0) {
-    const auto& index = a.indexStore->data[k];
-    return std::vector<unsigned>(index.data, index.data + index.count);
 }
 
 TEST(Array2d, NewTableIsEmptyWithItsColumnSettings) {

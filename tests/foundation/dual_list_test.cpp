@@ -11,9 +11,9 @@
 
 namespace {
 
-using List = vDualList<Item>;
+using DualItemList = vDualList<Item>;
 
-void FillList(List& list, int n) {
+void FillList(DualItemList& list, int n) {
     for (int i = 0; i < n; ++i) list.Add(new Item(i, ("i" + std::to_string(i)).c_str()));
 }
 
@@ -27,14 +27,14 @@ void ExpectIndexMatches(const vDualList<T>& list) {
     for (int i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list[i], nodes[i]) << "index " << i;
 }
 
-std::vector<int> Ids(const List& list) {
+std::vector<int> Ids(const DualItemList& list) {
     std::vector<int> ids;
     for (int i = 0; i < list.GetCount(); ++i) ids.push_back(list[i]->id);
     return ids;
 }
 
 TEST(DualList, StartsEmpty) {
-    List list;
+    DualItemList list;
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.First(), nullptr);
     EXPECT_EQ(list[0], nullptr);
@@ -43,7 +43,7 @@ TEST(DualList, StartsEmpty) {
 
 TEST(DualList, IndexFollowsEveryOperation) {
     ItemLifeCheck check;
-    List list;
+    DualItemList list;
     FillList(list, 6);
     ExpectIndexMatches(list);
     EXPECT_EQ(list.First()->id, 0);
@@ -81,10 +81,10 @@ concept ChangesNodesBehindTheIndex =
     requires(L& list, Item* item) { list.AddFirst(item); } || requires(L& list) { list.Sort(); } ||
     std::is_convertible_v<L*, FOBJLIST<Item>*>;
 static_assert(ChangesNodesBehindTheIndex<FOBJLIST<Item>>);
-static_assert(!ChangesNodesBehindTheIndex<List>);
+static_assert(!ChangesNodesBehindTheIndex<DualItemList>);
 
 TEST(DualList, IndexGrowsBy128Entries) {
-    List list;
+    DualItemList list;
     list.Add(new Item(0));
     EXPECT_EQ(list.index.capacity, 128);
     FillList(list, 127);
@@ -96,7 +96,7 @@ TEST(DualList, IndexGrowsBy128Entries) {
 
 TEST(DualList, HooksSeeItemsWhileTheyExist) {
     ItemLifeCheck check;
-    List list;
+    DualItemList list;
     FillList(list, 5);
     std::vector<int> deleted, added;
     list.OnDelete = [&](Item* item) {
@@ -134,7 +134,7 @@ TEST(DualList, HooksSeeItemsWhileTheyExist) {
 
 TEST(DualList, AssignMakesADeepCopy) {
     ItemLifeCheck check;
-    List source, target;
+    DualItemList source, target;
     FillList(source, 3);
     FillList(target, 5);
     int additions = 0;

@@ -8,14 +8,14 @@
 
 namespace {
 
-using List = FOBJLIST<Item>;
+using ObjItemList = FOBJLIST<Item>;
 
 // A list of items with ids 0..n-1, named "i0", "i1", ...
-void FillList(List& list, int n) {
+void FillList(ObjItemList& list, int n) {
     for (int i = 0; i < n; ++i) list.Append(new Item(i, ("i" + std::to_string(i)).c_str()));
 }
 
-std::vector<int> Ids(List& list) {
+std::vector<int> Ids(ObjItemList& list) {
     std::vector<int> ids;
     for (auto* node = list.head; node; node = node->next) ids.push_back(node->item->id);
     // The links must agree in both directions.
@@ -26,10 +26,10 @@ std::vector<int> Ids(List& list) {
     return ids;
 }
 
-int CursorId(const List& list) { return list.Current() ? list.Current()->id : -1; }
+int CursorId(const ObjItemList& list) { return list.Current() ? list.Current()->id : -1; }
 
 TEST(ObjList, EmptyListGivesNothingAndTakesDeletions) {
-    List list;
+    ObjItemList list;
     EXPECT_EQ(list.First(), nullptr);
     EXPECT_EQ(list.Current(), nullptr);
     EXPECT_EQ(list.Next(), nullptr);
@@ -46,7 +46,7 @@ TEST(ObjList, EmptyListGivesNothingAndTakesDeletions) {
 
 TEST(ObjList, IteratesAndInsertsWhereAsked) {
     ItemLifeCheck check;
-    List list;
+    ObjItemList list;
     auto* x = new Item(1);
     list.AddAfter(x);
     EXPECT_EQ(list.head, list.tail);
@@ -76,7 +76,7 @@ TEST(ObjList, IteratesAndInsertsWhereAsked) {
 }
 
 TEST(ObjList, IndexedAccessWalksFromTheNearestKnownNode) {
-    List list;
+    ObjItemList list;
     FillList(list, 10);
     // (index asked, then index asked): every pair must give the right items and cache.
     const std::pair<int, int> walks[] = {{4, 8}, {8, 4}, {4, 5}, {5, 4}, {2, 7}, {7, 2}, {1, 6},
@@ -93,7 +93,7 @@ TEST(ObjList, IndexedAccessWalksFromTheNearestKnownNode) {
 }
 
 TEST(ObjList, CachedIndexAnswersWithoutMovingTheCursor) {
-    List list;
+    ObjItemList list;
     FillList(list, 10);
     EXPECT_EQ(list[4]->id, 4);
     EXPECT_EQ(list.Next()->id, 5);
@@ -121,7 +121,7 @@ TEST(ObjList, DeleteRangeRelinksAndKeepsTheCursorOffDeletedNodes) {
     };
     for (const Case& c : cases) {
         ItemLifeCheck check;
-        List list;
+        ObjItemList list;
         FillList(list, 5);
         list.SetCursor(c.cursorAt < 0 ? nullptr : list.FindNodeByIdForward(c.cursorAt, list.head));
         list.DeleteRange(c.start, c.end);
@@ -135,7 +135,7 @@ TEST(ObjList, DeleteRangeRelinksAndKeepsTheCursorOffDeletedNodes) {
 
 TEST(ObjList, DeleteCurrentAtHeadAndTail) {
     ItemLifeCheck check;
-    List list;
+    ObjItemList list;
     FillList(list, 3);
     list.First();
     list.DeleteCurrent(true);
@@ -154,7 +154,7 @@ TEST(ObjList, DeleteCurrentAtHeadAndTail) {
 
 TEST(ObjList, DeleteCachedKeepsTheIndexValid) {
     ItemLifeCheck check;
-    List list;
+    ObjItemList list;
     FillList(list, 5);
     list[2];
     list.DeleteCached();
@@ -168,7 +168,7 @@ TEST(ObjList, DeleteCachedKeepsTheIndexValid) {
 }
 
 TEST(ObjList, SearchesByNameAndId) {
-    List list;
+    ObjItemList list;
     FillList(list, 4);
     list.Append(new Item(5, "abc"));
     list.Append(new Item(5, "five"));
@@ -193,7 +193,7 @@ TEST(ObjList, SearchesByNameAndId) {
 
 TEST(ObjList, ReplaceAndDeleteByName) {
     ItemLifeCheck check;
-    List list;
+    ObjItemList list;
     FillList(list, 4);
     list.ReplaceByName(new Item(9, "i1"));
     EXPECT_EQ(Ids(list), (std::vector<int>{0, 2, 3, 9}));
@@ -203,7 +203,7 @@ TEST(ObjList, ReplaceAndDeleteByName) {
 }
 
 TEST(ObjList, SortIsStable) {
-    List list;
+    ObjItemList list;
     const int keys[] = {3, 1, 2, 1};
     for (int i = 0; i < 4; ++i) list.Append(new Item(i, "", keys[i]));
     list[2];
@@ -215,7 +215,7 @@ TEST(ObjList, SortIsStable) {
 
 TEST(ObjList, DestroyingTheListDeletesEveryItemOnce) {
     ItemLifeCheck check;
-    auto* list = new List;
+    auto* list = new ObjItemList;
     FillList(*list, 20);
     list->First()->id = 100;
     list->head->SetItem(list->head->item);  // the same item again is not deleted

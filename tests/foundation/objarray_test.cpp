@@ -2,6 +2,7 @@
 
 #include "cells/sheet/one_file_clipboard_record.h"
 #include "foundation/qx.h"
+#include "index_entries.h"
 #include "platform/vcl/core/ansi_string.h"
 #include "tracked.h"
 
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-template <class T>
-std::vector<unsigned> Entries(const ObjArray<T>& a, int k) {
-    const auto& index = a.indexStore->data[k];
-    return std::vector<unsigned>(index.data, index.data + index.count);
-}
 
 template <class T>
 void Fill(ObjArray<T>& a, const std::vector<T>& values) {

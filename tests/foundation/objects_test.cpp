@@ -29,15 +29,15 @@ TEST(RootObjects, StartEmptyAndClearToEmpty) {
     ExpectRootBehaviour<vNamedSoundObject>();
 }
 
-struct Counted : vObject {
-    explicit Counted(int& deaths) : deaths_(deaths) {}
-    ~Counted() override { ++deaths_; }
+struct DeathCounted : vObject {
+    explicit DeathCounted(int& deaths) : deaths_(deaths) {}
+    ~DeathCounted() override { ++deaths_; }
     int& deaths_;
 };
 
 TEST(Ownership, DeleteAndNullRunsTheMostDerivedDestructorOnce) {
     int deaths = 0;
-    vObject* object = new Counted(deaths);
+    vObject* object = new DeathCounted(deaths);
     VDeleteAndNull(object);
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(object, nullptr);

@@ -1,6 +1,7 @@
 #include "foundation/qx.h"
 
 #include "qx_comma_locale.h"
+#include "qx_text_of.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(const qx& s) { return s.count > 0 ? std::string(s.data, s.count - 1) : "<none>"; }
 
 TEST(QxPrintf, FormatsThePassedArguments) {
     qx s;

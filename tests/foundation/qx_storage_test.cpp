@@ -1,5 +1,7 @@
 #include "foundation/qx.h"
 
+#include "qx_text_of.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,8 +9,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(const qx& s) { return s.count > 0 ? std::string(s.data, s.count - 1) : "<none>"; }
 
 TEST(QxStorage, NoTextDiffersFromTheEmptyText) {
     qx none;

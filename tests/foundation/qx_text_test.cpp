@@ -1,12 +1,12 @@
 #include "foundation/qx.h"
 
+#include "qx_text_of.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Text(const qx& s) { return s.count > 0 ? std::string(s.data, s.count - 1) : "<none>"; }
 
 TEST(QxText, SubStrClampsItsRange) {
     const qx s("abcdef");

@@ -42,4 +42,11 @@ inline size_t firstSound(const std::vector<float>& samples) {
     return i;
 }
 
+// Root mean square of the samples in [begin, end).
+inline double rms(const std::vector<float>& samples, size_t begin, size_t end) {
+    double sum = 0.0;
+    for (size_t i = begin; i < end; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
 }  // namespace integration

@@ -22,12 +22,6 @@ using testing::HasSubstr;
 // one second of tail after the last event.
 constexpr double kPhraseSeconds = (4 * 4 + 2) * 60.0 / 110.0 + 1.0;
 
-double Rms(const std::vector<float>& samples, size_t begin, size_t end) {
-    double sum = 0.0;
-    for (size_t i = begin; i < end; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-    return std::sqrt(sum / static_cast<double>(end - begin));
-}
-
 class BrovantaDemo : public BrovantaSession, public testing::WithParamInterface<int> {};
 
 TEST_P(BrovantaDemo, ThePhraseSoundsThroughThePlugin) {
@@ -51,7 +45,7 @@ TEST_P(BrovantaDemo, ThePhraseSoundsThroughThePlugin) {
         // Every second of the phrase sounds: pad, pluck and drums all the way, the first
         // bar too (each sample's first note waits for its data).
         for (size_t second = 0; second + 2 < frames / static_cast<size_t>(rate); ++second)
-            EXPECT_GT(Rms(channel, second * rate, (second + 1) * rate), 0.03) << "second " << second;
+            EXPECT_GT(rms(channel, second * rate, (second + 1) * rate), 0.03) << "second " << second;
     }
     EXPECT_NE(data.channels[0], data.channels[1]) << "the keys spread the voices across the pair";
 }
@@ -168,7 +162,7 @@ TEST_F(BrovantaSession, AWaveFilePlaysTheFirstPart) {
     EXPECT_TRUE(allFinite(left));
     // The file's sound is in the mix: the first bar's chord adds to pluck and drums.
     const auto bar = static_cast<size_t>(44100 * 4 * 60.0 / 110.0);
-    EXPECT_GT(Rms(left, 0, bar), 1.5 * Rms(silent.channels[0], 0, bar));
+    EXPECT_GT(rms(left, 0, bar), 1.5 * rms(silent.channels[0], 0, bar));
 
     vsthost::writeBinaryFile(dir.file("text.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
     testing_support::TempDir unused;

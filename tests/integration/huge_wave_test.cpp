@@ -56,12 +56,6 @@ private:
     rlimit old_{};
 };
 
-double Rms(const std::vector<float>& samples, size_t begin, size_t end) {
-    double sum = 0.0;
-    for (size_t i = begin; i < end; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-    return std::sqrt(sum / static_cast<double>(end - begin));
-}
-
 TEST_F(HugeWave, TheHostRendersOnAndTheNextSamplePlays) {
     const std::string bank = DemoBankFile();
     const std::filesystem::path kick = DrumFile(dir.path() / "library", "C-3");
@@ -88,8 +82,8 @@ TEST_F(HugeWave, TheHostRendersOnAndTheNextSamplePlays) {
     const WaveData data = readWave(wave);
     ASSERT_EQ(data.channels.size(), 2u);
     const std::vector<float>& left = data.channels[0];
-    EXPECT_EQ(Rms(left, 0, 17640), 0.0) << "the kick's note is silent up to the snare's block";
-    EXPECT_GT(Rms(left, 22050, 35280), 0.01) << "the snare plays";
+    EXPECT_EQ(rms(left, 0, 17640), 0.0) << "the kick's note is silent up to the snare's block";
+    EXPECT_GT(rms(left, 22050, 35280), 0.01) << "the snare plays";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/win/input/user_input.h"
 
 namespace {
-constexpr int kEdge = 2;
+constexpr int kComboBoxEdge = 2;
 constexpr WORD kF4 = 0x73;  // kF4
 
 // The list shown under the field: its rows are the combo box's, drawn by the combo box.
@@ -59,7 +59,9 @@ void TCustomComboBox::Change() {
     if (OnChange) OnChange(this);
 }
 
-TRect TCustomComboBox::FaceRect() const { return {kEdge, kEdge, Width() - kEdge - ButtonWidth(), Height() - kEdge}; }
+TRect TCustomComboBox::FaceRect() const {
+    return {kComboBoxEdge, kComboBoxEdge, Width() - kComboBoxEdge - ButtonWidth(), Height() - kComboBoxEdge};
+}
 
 void TCustomComboBox::PlaceEdit() {
     const TRect face = FaceRect();
@@ -163,7 +165,7 @@ void TCustomComboBox::SetDroppedDown(bool dropped) {
     dropList_->SetItemHeight(itemHeight_);
     const int rows = std::clamp(items_.Count(), 1, std::max(DropDownCount, 1));
     const TPoint at = ClientToScreen({0, Height()});
-    dropList_->SetBounds(at.X, at.Y, Width(), rows * itemHeight_ + 2 * kEdge);
+    dropList_->SetBounds(at.X, at.Y, Width(), rows * itemHeight_ + 2 * kComboBoxEdge);
     dropList_->SetItemIndex(itemIndex_);
     dropList_->Show();
     // The open list holds the mouse, so that a press anywhere else closes it.

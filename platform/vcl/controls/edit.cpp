@@ -11,9 +11,9 @@
 #include "platform/win/input/user_input.h"
 
 namespace {
-constexpr int kEdge = 2;    // the sunken edge
-constexpr int kMargin = 1;  // between the edge and the text
-constexpr int kInner = kEdge + kMargin;
+constexpr int kEditEdge = 2;  // the sunken edge
+constexpr int kMargin = 1;    // between the edge and the text
+constexpr int kInner = kEditEdge + kMargin;
 }  // namespace
 
 TEdit::TEdit(TComponent* AOwner) : TCustomControl(AOwner) {

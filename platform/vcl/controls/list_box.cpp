@@ -8,7 +8,7 @@
 #include "platform/win/input/user_input.h"
 
 namespace {
-constexpr int kEdge = 2;            // the sunken edge
+constexpr int kListBoxEdge = 2;     // the sunken edge
 constexpr int kWheelRows = 3;       // rows a wheel notch scrolls, as the system's default
 constexpr int kDialogUnitsPerX = 4;  // horizontal dialog units in the width of "x"
 
@@ -124,38 +124,38 @@ void TCustomListBox::SetSorted(bool sorted) {
 }
 
 int TCustomListBox::HeightForWholeRows(int height) const {
-    return 2 * kEdge + std::max((height - 2 * kEdge) / itemHeight_, 1) * itemHeight_;
+    return 2 * kListBoxEdge + std::max((height - 2 * kListBoxEdge) / itemHeight_, 1) * itemHeight_;
 }
 
 void TCustomListBox::SetBounds(int left, int top, int width, int height) {
     TCustomControl::SetBounds(left, top, width, integralHeight_ ? HeightForWholeRows(height) : height);
 }
 
-int TCustomListBox::ColumnWidth() const { return std::max((Width() - 2 * kEdge) / std::max(columns_, 1), 1); }
+int TCustomListBox::ColumnWidth() const { return std::max((Width() - 2 * kListBoxEdge) / std::max(columns_, 1), 1); }
 
 TRect TCustomListBox::ItemRect(int index) const {
     if (columns_ == 0) {
-        const int top = kEdge + (index - topIndex_) * itemHeight_;
-        return {kEdge, top, Width() - kEdge, top + itemHeight_};
+        const int top = kListBoxEdge + (index - topIndex_) * itemHeight_;
+        return {kListBoxEdge, top, Width() - kListBoxEdge, top + itemHeight_};
     }
     const int rows = VisibleRows(), offset = index - topIndex_;
     const int column = FloorDiv(offset, rows), row = offset - column * rows;
-    const int left = kEdge + column * ColumnWidth(), top = kEdge + row * itemHeight_;
+    const int left = kListBoxEdge + column * ColumnWidth(), top = kListBoxEdge + row * itemHeight_;
     return {left, top, left + ColumnWidth(), top + itemHeight_};
 }
 
 int TCustomListBox::ItemAtPos(TPoint pos) const {
-    if (pos.X < kEdge || pos.X >= Width() - kEdge || pos.Y < kEdge || pos.Y >= Height() - kEdge) return -1;
-    int index = topIndex_ + (pos.Y - kEdge) / itemHeight_;
+    if (pos.X < kListBoxEdge || pos.X >= Width() - kListBoxEdge || pos.Y < kListBoxEdge || pos.Y >= Height() - kListBoxEdge) return -1;
+    int index = topIndex_ + (pos.Y - kListBoxEdge) / itemHeight_;
     if (columns_ > 0) {
-        const int column = (pos.X - kEdge) / ColumnWidth(), row = (pos.Y - kEdge) / itemHeight_;
+        const int column = (pos.X - kListBoxEdge) / ColumnWidth(), row = (pos.Y - kListBoxEdge) / itemHeight_;
         if (column >= columns_ || row >= VisibleRows()) return -1;
         index = topIndex_ + column * VisibleRows() + row;
     }
     return index < items_.Count() ? index : -1;
 }
 
-int TCustomListBox::VisibleRows() const { return std::max((Height() - 2 * kEdge) / itemHeight_, 1); }
+int TCustomListBox::VisibleRows() const { return std::max((Height() - 2 * kListBoxEdge) / itemHeight_, 1); }
 
 void TCustomListBox::Choose(int index, TShiftState shift, bool byMouse) {
     const int before = itemIndex_;

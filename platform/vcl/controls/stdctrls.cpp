@@ -4,9 +4,9 @@
 #include "panel.h"
 
 namespace {
-constexpr int kBoxSize = 13;     // the check box's and the radio button's mark
-constexpr int kRadioRow = 20;    // a radio group's row height
-constexpr int kGroupInset = 2;   // the group box's frame
+constexpr int kCheckMarkSize = 13;  // the check box's and the radio button's mark
+constexpr int kRadioRow = 20;       // a radio group's row height
+constexpr int kGroupInset = 2;      // the group box's frame
 
 void PrepareText(TCanvas& c, TControl& control) {
     c.Font = *control.Font();
@@ -122,8 +122,8 @@ void TCheckBox::Paint() {
     c.Brush.Style = bsSolid;
     c.Brush.Color = Color();
     c.FillRect(ClientRect());
-    const int top = (Height() - kBoxSize) / 2;
-    TRect box{0, top, kBoxSize, top + kBoxSize};
+    const int top = (Height() - kCheckMarkSize) / 2;
+    TRect box{0, top, kCheckMarkSize, top + kCheckMarkSize};
     DrawSunkenEdge(c, box);
     c.Brush.Color = Enabled() ? clWindow : clBtnFace;
     c.FillRect(box);
@@ -139,7 +139,7 @@ void TCheckBox::Paint() {
     }
     PrepareText(c, *this);
     if (!Enabled()) c.Font.Color = clBtnShadow;
-    c.TextOut(kBoxSize + 4, (Height() - c.TextHeight(caption_)) / 2, caption_);
+    c.TextOut(kCheckMarkSize + 4, (Height() - c.TextHeight(caption_)) / 2, caption_);
 }
 
 // ---- TGroupBox ----
@@ -234,17 +234,17 @@ void TRadioGroup::Paint() {
     TCanvas& c = *Canvas();
     for (int i = 0; i < items_.Count(); ++i) {
         const TRect r = ItemRect(i);
-        const int top = r.Top + (kRadioRow - kBoxSize) / 2;
+        const int top = r.Top + (kRadioRow - kCheckMarkSize) / 2;
         c.Pen.Color = clBtnShadow;
         c.Brush.Style = bsSolid;
         c.Brush.Color = clWindow;
-        c.Ellipse(r.Left, top, r.Left + kBoxSize - 1, top + kBoxSize - 1);
+        c.Ellipse(r.Left, top, r.Left + kCheckMarkSize - 1, top + kCheckMarkSize - 1);
         if (i == itemIndex_) {
             c.Pen.Color = clWindowText;
             c.Brush.Color = clWindowText;
             c.Ellipse(r.Left + 4, top + 4, r.Left + 8, top + 8);
         }
         PrepareText(c, *this);
-        c.TextOut(r.Left + kBoxSize + 4, r.Top + (kRadioRow - c.TextHeight(items_.Strings(i))) / 2, items_.Strings(i));
+        c.TextOut(r.Left + kCheckMarkSize + 4, r.Top + (kRadioRow - c.TextHeight(items_.Strings(i))) / 2, items_.Strings(i));
     }
 }

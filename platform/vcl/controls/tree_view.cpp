@@ -5,8 +5,8 @@
 #include "control_parts.h"
 
 namespace {
-constexpr int kEdge = 2;     // the sunken edge
-constexpr int kBoxSize = 9;  // the box that opens and closes a node
+constexpr int kTreeViewEdge = 2;     // the sunken edge
+constexpr int kExpanderBoxSize = 9;  // the box that opens and closes a node
 
 void CollapseAll(TTreeNode* node) {
     for (int i = 0; i < node->Count(); ++i) CollapseAll(node->Item(i));
@@ -201,19 +201,19 @@ int TTreeView::RowOf(const TTreeNode* node) const {
     return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
 }
 
-int TTreeView::VisibleRows() const { return std::max((Height() - 2 * kEdge) / kRowHeight, 1); }
+int TTreeView::VisibleRows() const { return std::max((Height() - 2 * kTreeViewEdge) / kRowHeight, 1); }
 
 TRect TTreeView::NodeRect(const TTreeNode* node) const {
     const int row = RowOf(node);
     if (row < 0) return {0, 0, 0, 0};
-    const int top = kEdge + (row - topRow_) * kRowHeight;
-    return {kEdge, top, Width() - kEdge, top + kRowHeight};
+    const int top = kTreeViewEdge + (row - topRow_) * kRowHeight;
+    return {kTreeViewEdge, top, Width() - kTreeViewEdge, top + kRowHeight};
 }
 
 TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
-    if (x < kEdge || x >= Width() - kEdge || y < kEdge || y >= Height() - kEdge) return nullptr;
+    if (x < kTreeViewEdge || x >= Width() - kTreeViewEdge || y < kTreeViewEdge || y >= Height() - kTreeViewEdge) return nullptr;
     const auto rows = VisibleNodes();
-    const size_t row = static_cast<size_t>(topRow_ + (y - kEdge) / kRowHeight);
+    const size_t row = static_cast<size_t>(topRow_ + (y - kTreeViewEdge) / kRowHeight);
     return row < rows.size() ? rows[row] : nullptr;
 }
 
@@ -227,7 +227,7 @@ void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     if (button == mbLeft) {
         if (CanFocus()) SetFocus();
         if (TTreeNode* node = GetNodeAt(x, y)) {
-            const int boxLeft = kEdge + node->Level() * kIndent;
+            const int boxLeft = kTreeViewEdge + node->Level() * kIndent;
             if (node->HasChildren() && x >= boxLeft && x < boxLeft + kIndent) {
                 if (node->Expanded()) node->Collapse(false);
                 else node->Expand(false);
@@ -251,18 +251,18 @@ void TTreeView::Paint() {
         if (rect.Top >= Height()) break;
         const int left = rect.Left + node->Level() * kIndent;
         if (node->HasChildren()) {
-            const int bx = left + (kIndent - kBoxSize) / 2;
-            const int by = rect.Top + (kRowHeight - kBoxSize) / 2;
-            const int mid = kBoxSize / 2;
+            const int bx = left + (kIndent - kExpanderBoxSize) / 2;
+            const int by = rect.Top + (kRowHeight - kExpanderBoxSize) / 2;
+            const int mid = kExpanderBoxSize / 2;
             c.Pen.Color = clGray;
             c.Brush.Color = Color();
-            c.Rectangle(bx, by, bx + kBoxSize, by + kBoxSize);
+            c.Rectangle(bx, by, bx + kExpanderBoxSize, by + kExpanderBoxSize);
             c.Pen.Color = clWindowText;
             c.MoveTo(bx + 2, by + mid);
-            c.LineTo(bx + kBoxSize - 2, by + mid);
+            c.LineTo(bx + kExpanderBoxSize - 2, by + mid);
             if (!node->Expanded()) {
                 c.MoveTo(bx + mid, by + 2);
-                c.LineTo(bx + mid, by + kBoxSize - 2);
+                c.LineTo(bx + mid, by + kExpanderBoxSize - 2);
             }
         }
         const int textLeft = left + kIndent;

@@ -20,7 +20,7 @@ constexpr char kTreeClass[] = "SysTreeView32";
 constexpr int kDialogWidth = 320;
 constexpr int kDialogHeight = 420;
 
-class HeadlessPresenter : public FolderBrowserPresenter {
+class HeadlessFolderBrowser : public FolderBrowserPresenter {
 public:
     bool Present(const FolderBrowserRequest& request, std::string&) override {
         std::fprintf(stderr, "[folder browser] %s (%s) -> Cancel\n", cp1251::ToUtf8(request.title).c_str(),
@@ -29,12 +29,12 @@ public:
     }
 };
 
-HeadlessPresenter headless;
-std::atomic<FolderBrowserPresenter*> current{nullptr};
+HeadlessFolderBrowser headlessFolderBrowser;
+std::atomic<FolderBrowserPresenter*> currentFolderBrowser{nullptr};
 
-FolderBrowserPresenter& Current() {
-    FolderBrowserPresenter* presenter = current.load();
-    return presenter ? *presenter : headless;
+FolderBrowserPresenter& CurrentFolderBrowser() {
+    FolderBrowserPresenter* presenter = currentFolderBrowser.load();
+    return presenter ? *presenter : headlessFolderBrowser;
 }
 
 // The state of one open dialog, reached through its window's user data.
@@ -115,7 +115,7 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* info) {
     const FolderBrowserRequest request{dialog, info->lpszTitle ? info->lpszTitle : "", info->ulFlags, state.selection,
                                        state.statusText};
     std::string folder;
-    bool confirmed = Current().Present(request, folder);
+    bool confirmed = CurrentFolderBrowser().Present(request, folder);
     if (confirmed && !folder.empty())
         SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
     confirmed = confirmed && !state.selection.empty();
@@ -141,7 +141,7 @@ BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path) {
 void CoTaskMemFree(LPVOID memory) { delete static_cast<ITEMIDLIST*>(memory); }
 
 FolderBrowserPresenter* SetFolderBrowserPresenter(FolderBrowserPresenter* presenter) {
-    return current.exchange(presenter);
+    return currentFolderBrowser.exchange(presenter);
 }
 
 FolderBrowserScript::FolderBrowserScript() : previous_(SetFolderBrowserPresenter(this)) {}

@@ -20,7 +20,7 @@ struct DeliveryState {
     POINT lastPoint{};
 };
 
-DeliveryState& State() {
+DeliveryState& Delivery() {
     static DeliveryState state;
     return state;
 }
@@ -77,7 +77,7 @@ HWND Target(HWND topLevel, POINT client, POINT* local) {
 
 // Sends CM_MOUSELEAVE to the window the pointer was over when it is no longer the one.
 void TrackHover(HWND now, POINT screen) {
-    DeliveryState& state = State();
+    DeliveryState& state = Delivery();
     const HWND left = state.hover;
     state.hover = now;
     if (left && left != now && IsWindow(left))
@@ -86,7 +86,7 @@ void TrackHover(HWND now, POINT screen) {
 }
 
 bool IsDoubleClick(PointerButton button, HWND window, POINT screen, DWORD now) {
-    const DeliveryState& state = State();
+    const DeliveryState& state = Delivery();
     return state.armed && state.lastButton == button && state.lastWindow == window &&
            now - state.lastTime < kDoubleClickMs && std::abs(screen.x - state.lastPoint.x) <= kDoubleClickSlop &&
            std::abs(screen.y - state.lastPoint.y) <= kDoubleClickSlop;
@@ -127,11 +127,11 @@ void DeliverPointerMove(HWND topLevel, POINT client) {
     POINT local;
     HWND target = Target(topLevel, client, &local);
     TrackHover(target, ToScreen(topLevel, client));
-    if (target) SendMessageA(target, WM_MOUSEMOVE, State().buttons | KeyFlags(), PointParam(local));
+    if (target) SendMessageA(target, WM_MOUSEMOVE, Delivery().buttons | KeyFlags(), PointParam(local));
 }
 
 void DeliverPointerButton(HWND topLevel, POINT client, PointerButton button, bool down) {
-    DeliveryState& state = State();
+    DeliveryState& state = Delivery();
     const POINT screen = ToScreen(topLevel, client);
     POINT local;
     HWND target = Target(topLevel, client, &local);
@@ -164,13 +164,13 @@ void DeliverPointerWheel(HWND topLevel, POINT client, int notches) {
                                                                             : WindowUnderPoint(topLevel, client, &local);
     if (!target) return;
     const POINT screen = ToScreen(topLevel, client);
-    const auto flags = static_cast<WORD>(State().buttons | KeyFlags());
+    const auto flags = static_cast<WORD>(Delivery().buttons | KeyFlags());
     const auto delta = static_cast<WORD>(static_cast<SHORT>(notches * kWheelDelta));
     SendMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(flags, delta), PointParam(screen));
 }
 
 void DeliverPointerLeave(HWND topLevel) {
-    DeliveryState& state = State();
+    DeliveryState& state = Delivery();
     if (GetCapture()) return;
     if (state.hover && state.hover != topLevel && !IsChild(topLevel, state.hover)) return;
     TrackHover(nullptr, state.hoverPoint);
@@ -210,4 +210,4 @@ bool DeliverFileDrop(HWND topLevel, POINT client, const std::vector<std::string>
     return true;
 }
 
-void ResetInputDelivery() { State() = DeliveryState{}; }
+void ResetInputDelivery() { Delivery() = DeliveryState{}; }

@@ -15,7 +15,7 @@ struct LayoutState {
     std::vector<std::string> calls;
 };
 
-LayoutState& State() {
+LayoutState& Layouts() {
     static LayoutState state;
     return state;
 }
@@ -31,7 +31,7 @@ bool IsLayoutName(std::string_view name) {
 
 BOOL GetKeyboardLayoutNameA(LPSTR name) {
     if (!name) return FALSE;
-    LayoutState& s = State();
+    LayoutState& s = Layouts();
     std::memcpy(name, s.active.c_str(), KL_NAMELENGTH);
     s.calls.push_back("get " + s.active);
     return TRUE;
@@ -39,7 +39,7 @@ BOOL GetKeyboardLayoutNameA(LPSTR name) {
 
 HKL LoadKeyboardLayoutA(LPCSTR name, UINT flags) {
     const std::string_view text = name ? name : "";
-    LayoutState& s = State();
+    LayoutState& s = Layouts();
     s.calls.push_back("load " + std::string(text) + (flags & KLF_ACTIVATE ? " activate" : ""));
     if (!IsLayoutName(text)) return nullptr;
     if (flags & KLF_ACTIVATE) s.active = text;
@@ -48,6 +48,6 @@ HKL LoadKeyboardLayoutA(LPCSTR name, UINT flags) {
     return reinterpret_cast<HKL>(language << 16 | language);
 }
 
-std::vector<std::string> KeyboardLayoutCalls() { return State().calls; }
+std::vector<std::string> KeyboardLayoutCalls() { return Layouts().calls; }
 
-void ResetKeyboardLayoutForTests() { State() = LayoutState{}; }
+void ResetKeyboardLayoutForTests() { Layouts() = LayoutState{}; }

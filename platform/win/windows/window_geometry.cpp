@@ -10,12 +10,11 @@ using win_internal::ClientArea;
 using win_internal::InvalidateLocked;
 using win_internal::PackPoint;
 using win_internal::Send;
+using win_internal::Table;
 using win_internal::Window;
 using win_internal::WindowTable;
 
 namespace {
-
-WindowTable& Table() { return WindowTable::Instance(); }
 
 // Screen position of a window's client origin. Expects the mutex held.
 POINT OriginLocked(WindowTable& table, const Window& window) {

@@ -5,13 +5,8 @@
 
 using win_internal::Send;
 using win_internal::Window;
+using win_internal::Table;
 using win_internal::WindowTable;
-
-namespace {
-
-WindowTable& Table() { return WindowTable::Instance(); }
-
-}  // namespace
 
 HWND SetFocus(HWND handle) {
     WindowTable& table = Table();

@@ -14,7 +14,7 @@ std::map<HWND, HRGN>& Regions() {
 }
 
 // Lets go of the regions of windows that are gone.
-void Prune() {
+void PruneRegions() {
     auto& regions = Regions();
     for (auto it = regions.begin(); it != regions.end();) {
         if (IsWindow(it->first)) {
@@ -29,7 +29,7 @@ void Prune() {
 }  // namespace
 
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
-    Prune();
+    PruneRegions();
     if (!IsWindow(window) || (region && GetObjectType(region) != OBJ_REGION)) return 0;
     auto& regions = Regions();
     auto it = regions.find(window);
@@ -55,7 +55,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
 }
 
 int GetWindowRgn(HWND window, HRGN region) {
-    Prune();
+    PruneRegions();
     auto it = Regions().find(window);
     if (it == Regions().end()) return ERROR;
     return CombineRgn(region, it->second, nullptr, RGN_COPY);

@@ -28,7 +28,7 @@ HWND TopLevelOf(HWND w) {
 }
 
 // Frees the surfaces of windows that are gone and no DC holds.
-void Prune() {
+void PruneSurfaces() {
     auto& surfaces = Surfaces();
     for (auto it = surfaces.begin(); it != surfaces.end();) {
         GdiObject* o = FindKind(it->second, OBJ_BITMAP);
@@ -108,7 +108,7 @@ HDC GetDC(HWND window) {
     if (!IsWindow(window)) return nullptr;
     win_internal::AssertOwner(window);
     ++getDCCalls;
-    Prune();
+    PruneSurfaces();
     HWND top = TopLevelOf(window);
     RECT topRect, rect;
     GetWindowRect(top, &topRect);

@@ -106,6 +106,8 @@ private:
     UINT_PTR nextTimerId_ = 0x8000;     // ids for timers without a window
 };
 
+inline WindowTable& Table() { return WindowTable::Instance(); }
+
 // Debug builds stop when a window is destroyed, moved, shown, reparented, painted or pumped off
 // the thread that owns it. Expects the mutex held.
 void AssertOwnerLocked(const Window& window);

@@ -14,13 +14,12 @@
 using win_internal::FoldName;
 using win_internal::PackPoint;
 using win_internal::Send;
+using win_internal::Table;
 using win_internal::Window;
 using win_internal::WindowClassRecord;
 using win_internal::WindowTable;
 
 namespace {
-
-WindowTable& Table() { return WindowTable::Instance(); }
 
 ATOM nextClassAtom = 0xC000;
 

@@ -6,10 +6,11 @@
 #include "platform/vcl/controls/combo_box.h"
 #include "platform/win/input/headless_input.h"
 #include "platform/win/input/user_input.h"
+#include "support/lparam_point.h"
 
 namespace {
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 struct ComboFixture {
     TWinControl form{nullptr};

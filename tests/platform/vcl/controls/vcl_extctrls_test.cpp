@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/vcl/controls/extctrls.h"
+#include "support/lparam_point.h"
 
 namespace {
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 TEST(VclSplitter, DraggingResizesTheTouchingControlLiveDownToMinSize) {
     struct Case {

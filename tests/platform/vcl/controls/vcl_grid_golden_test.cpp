@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 110;
+constexpr int kGridPictureWidth = 240;
+constexpr int kGridPictureHeight = 110;
 
 TEST(GoldenGrid, AStringGridMatchesTheStoredPicture) {
     const testing_support::TestFontScope testFont;
     {
         TPanel form(nullptr);
-        form.SetBounds(0, 0, kWidth, kHeight);
+        form.SetBounds(0, 0, kGridPictureWidth, kGridPictureHeight);
         form.SetBevelOuter(bvNone);
         auto* grid = new TStringGrid(&form);
         grid->SetParent(&form);
-        grid->SetBounds(4, 4, kWidth - 8, kHeight - 8);
+        grid->SetBounds(4, 4, kGridPictureWidth - 8, kGridPictureHeight - 8);
         grid->SetColCount(4);
         grid->SetRowCount(6);
         grid->SetDefaultRowHeight(18);
@@ -42,7 +42,7 @@ TEST(GoldenGrid, AStringGridMatchesTheStoredPicture) {
         PumpWindowMessages();
         const std::string golden = std::string(BROVANTA_PLATFORM_GOLDEN_DIR) + "/string_grid.png";
         const testing_support::GoldenComparison result = testing_support::CompareWithGolden(
-            golden, kWidth, kHeight, testing_support::WindowSurfacePicture(window, kWidth, kHeight));
+            golden, kGridPictureWidth, kGridPictureHeight, testing_support::WindowSurfacePicture(window, kGridPictureWidth, kGridPictureHeight));
         if (result.written) GTEST_SKIP() << "wrote " << golden;
         ASSERT_TRUE(result.error.empty()) << result.error;
         EXPECT_EQ(result.differing, 0) << "the test font draws the same pixels everywhere";

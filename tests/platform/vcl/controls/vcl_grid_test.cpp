@@ -12,10 +12,11 @@
 #include "platform/win/input/headless_input.h"
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/lparam_point.h"
 
 namespace {
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 // Pixels as the surface holds them: 0xRRGGBB.
 unsigned Pixel(TColor color) {

@@ -6,10 +6,11 @@
 #include "platform/vcl/controls/header_control.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
+#include "support/lparam_point.h"
 
 namespace {
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 TEST(VclHeaderControl, WidthsStayWithinTheirLimits) {
     THeaderControl header(nullptr);

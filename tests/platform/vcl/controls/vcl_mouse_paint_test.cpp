@@ -6,6 +6,7 @@
 #include "platform/vcl/controls/controls.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/lparam_point.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct EventLog {
     }
 };
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 TEST(VclMouse, ClickAndDoubleClickEventOrderWithCapture) {
     TWinControl button(nullptr);

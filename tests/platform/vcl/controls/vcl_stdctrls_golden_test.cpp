@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 280;
-constexpr int kHeight = 170;
+constexpr int kStdCtrlsPictureWidth = 280;
+constexpr int kStdCtrlsPictureHeight = 170;
 
 template <typename T>
 T* Place(TWinControl& parent, int left, int top, int width, int height) {
@@ -30,7 +30,7 @@ TEST(GoldenControls, AFormWithEachControlMatchesTheStoredPicture) {
     const testing_support::TestFontScope testFont;
     {
         TPanel form(nullptr);
-        form.SetBounds(0, 0, kWidth, kHeight);
+        form.SetBounds(0, 0, kStdCtrlsPictureWidth, kStdCtrlsPictureHeight);
         form.SetBevelOuter(bvNone);
         Place<TLabel>(form, 8, 8, 60, 16)->SetCaption("Label");
         auto* check = Place<TCheckBox>(form, 8, 28, 90, 17);
@@ -65,7 +65,7 @@ TEST(GoldenControls, AFormWithEachControlMatchesTheStoredPicture) {
         PumpWindowMessages();
         const std::string golden = std::string(BROVANTA_PLATFORM_GOLDEN_DIR) + "/standard_controls.png";
         const testing_support::GoldenComparison result = testing_support::CompareWithGolden(
-            golden, kWidth, kHeight, testing_support::WindowSurfacePicture(window, kWidth, kHeight));
+            golden, kStdCtrlsPictureWidth, kStdCtrlsPictureHeight, testing_support::WindowSurfacePicture(window, kStdCtrlsPictureWidth, kStdCtrlsPictureHeight));
         if (result.written) GTEST_SKIP() << "wrote " << golden;
         ASSERT_TRUE(result.error.empty()) << result.error;
         EXPECT_EQ(result.differing, 0) << "the test font draws the same pixels everywhere";

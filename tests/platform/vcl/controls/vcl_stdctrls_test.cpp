@@ -8,10 +8,11 @@
 #include "platform/vcl/controls/stdctrls.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/lparam_point.h"
 
 namespace {
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 void ClickAt(HWND window, int x, int y, int releaseX, int releaseY) {
     SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int kWidth = 220;
-constexpr int kHeight = 140;
+constexpr int kFormPictureWidth = 220;
+constexpr int kFormPictureHeight = 140;
 // Colour channels may differ by this much (rounding of blends).
 constexpr int kChannelTolerance = 2;
 
-// Copies window's surface into picture (kWidth x kHeight, 0x00RRGGBB) at its screen place
+// Copies window's surface into picture (kFormPictureWidth x kFormPictureHeight, 0x00RRGGBB) at its screen place
 // relative to origin.
 void Blit(HWND window, POINT origin, std::vector<uint32_t>& picture) {
     WindowPixels p{};
@@ -33,8 +33,8 @@ void Blit(HWND window, POINT origin, std::vector<uint32_t>& picture) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const int px = place.left - origin.x + x, py = place.top - origin.y + y;
-            if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) continue;
-            picture[static_cast<size_t>(py) * kWidth + px] = p.data[y * p.strideBytes / 4 + x] & 0xFFFFFF;
+            if (px < 0 || py < 0 || px >= kFormPictureWidth || py >= kFormPictureHeight) continue;
+            picture[static_cast<size_t>(py) * kFormPictureWidth + px] = p.data[y * p.strideBytes / 4 + x] & 0xFFFFFF;
         }
 }
 
@@ -48,11 +48,11 @@ TPanel* AddPanel(TWinControl* parent, TAlign align, const char* caption) {
 
 TEST(GoldenForm, PanelsTextAndAnOpenMenuMatchTheStoredPicture) {
     const testing_support::TestFontScope testFont;
-    std::vector<uint32_t> picture(static_cast<size_t>(kWidth) * kHeight, 0);
+    std::vector<uint32_t> picture(static_cast<size_t>(kFormPictureWidth) * kFormPictureHeight, 0);
     {
         TForm form(nullptr);
         form.SetBorderStyle(bsNone);
-        form.SetBounds(0, 0, kWidth, kHeight);
+        form.SetBounds(0, 0, kFormPictureWidth, kFormPictureHeight);
         TPanel* title = AddPanel(&form, alTop, "Brovanta");
         title->SetHeight(36);
         title->SetBevelInner(bvLowered);
@@ -96,14 +96,14 @@ TEST(GoldenForm, PanelsTextAndAnOpenMenuMatchTheStoredPicture) {
 
     const std::string golden = (std::filesystem::path(BROVANTA_PLATFORM_GOLDEN_DIR) / "form_popup.png").string();
     if (std::getenv("BROVANTA_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(WritePngFile(golden, kWidth, kHeight, picture.data()));
+        ASSERT_TRUE(WritePngFile(golden, kFormPictureWidth, kFormPictureHeight, picture.data()));
         GTEST_SKIP() << "wrote " << golden;
     }
     int width = 0, height = 0;
     std::vector<uint32_t> stored;
-    ASSERT_TRUE(ReadPngFile(golden, width, height, stored, int64_t{kWidth} * kHeight)) << golden;
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
+    ASSERT_TRUE(ReadPngFile(golden, width, height, stored, int64_t{kFormPictureWidth} * kFormPictureHeight)) << golden;
+    ASSERT_EQ(width, kFormPictureWidth);
+    ASSERT_EQ(height, kFormPictureHeight);
     int differing = 0;
     for (size_t i = 0; i < picture.size(); ++i)
         for (int shift : {0, 8, 16})
@@ -114,7 +114,7 @@ TEST(GoldenForm, PanelsTextAndAnOpenMenuMatchTheStoredPicture) {
             }
     if (differing) {
         const std::string dump = (std::filesystem::temp_directory_path() / "brovanta-form-actual.png").string();
-        WritePngFile(dump, kWidth, kHeight, picture.data());
+        WritePngFile(dump, kFormPictureWidth, kFormPictureHeight, picture.data());
         ADD_FAILURE() << differing << " pixels differ; the picture drawn is in " << dump;
     }
 }

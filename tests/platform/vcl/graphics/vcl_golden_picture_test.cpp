@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 120;
+constexpr int kCanvasPictureWidth = 200;
+constexpr int kCanvasPictureHeight = 120;
 
 // A raised bevel of one pixel: highlight on the top and left, shadow on the bottom and right.
 void Bevel(TCanvas& c, const TRect& r) {
@@ -30,14 +30,14 @@ void Bevel(TCanvas& c, const TRect& r) {
 }
 
 void Compose(TBitmap& b) {
-    b.SetSize(kWidth, kHeight);
+    b.SetSize(kCanvasPictureWidth, kCanvasPictureHeight);
     TCanvas& c = *b.Canvas();
     c.Brush.Color = clBtnFace;
-    c.FillRect({0, 0, kWidth, kHeight});
-    Bevel(c, {0, 0, kWidth, kHeight});
-    Bevel(c, {4, 4, kWidth - 4, 40});
+    c.FillRect({0, 0, kCanvasPictureWidth, kCanvasPictureHeight});
+    Bevel(c, {0, 0, kCanvasPictureWidth, kCanvasPictureHeight});
+    Bevel(c, {4, 4, kCanvasPictureWidth - 4, 40});
 
-    RECT band{6, 44, kWidth - 30, 64};
+    RECT band{6, 44, kCanvasPictureWidth - 30, 64};
     GradientSpec g;
     g.from = {band.left, 0};
     g.to = {band.right - 1, 0};
@@ -59,7 +59,7 @@ void Compose(TBitmap& b) {
     c.Font.Name = "Tahoma";
     c.Font.Style = TFontStyles();
     c.Font.Color = clNavy;
-    RECT centred{6, 70, kWidth - 6, 90};
+    RECT centred{6, 70, kCanvasPictureWidth - 6, 90};
     HDC dc = c.Handle();
     c.TextWidth("");  // selects the canvas's font into the DC
     DrawTextA(dc, "&Centred text", -1, &centred, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
@@ -91,7 +91,7 @@ void Compose(TBitmap& b) {
     c.Pen.Mode = pmCopy;
 }
 
-std::vector<uint32_t> PixelsOf(TBitmap& b) {
+std::vector<uint32_t> RgbPixelsOf(TBitmap& b) {
     std::vector<uint32_t> pixels;
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x) {
@@ -104,17 +104,17 @@ std::vector<uint32_t> PixelsOf(TBitmap& b) {
 TEST(GoldenPicture, ComposedPictureMatchesTheStoredOne) {
     TBitmap b;
     Compose(b);
-    std::vector<uint32_t> drawn = PixelsOf(b);
+    std::vector<uint32_t> drawn = RgbPixelsOf(b);
     const std::string golden = std::string(BROVANTA_PLATFORM_GOLDEN_DIR) + "/composed.png";
     if (std::getenv("BROVANTA_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(WritePngFile(golden, kWidth, kHeight, drawn.data()));
+        ASSERT_TRUE(WritePngFile(golden, kCanvasPictureWidth, kCanvasPictureHeight, drawn.data()));
         GTEST_SKIP() << "wrote " << golden;
     }
     int width = 0, height = 0;
     std::vector<uint32_t> stored;
-    ASSERT_TRUE(ReadPngFile(golden, width, height, stored, int64_t{kWidth} * kHeight)) << golden;
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
+    ASSERT_TRUE(ReadPngFile(golden, width, height, stored, int64_t{kCanvasPictureWidth} * kCanvasPictureHeight)) << golden;
+    ASSERT_EQ(width, kCanvasPictureWidth);
+    ASSERT_EQ(height, kCanvasPictureHeight);
     // Glyph rasterisation may move with the FreeType version: a few pixels may differ, and
     // those only a little.
     constexpr int kChannelTolerance = 48;
@@ -130,7 +130,7 @@ TEST(GoldenPicture, ComposedPictureMatchesTheStoredOne) {
     }
     if (differing > kDifferingShare * drawn.size()) {
         std::string dump = (std::filesystem::temp_directory_path() / "brovanta-composed-actual.png").string();
-        WritePngFile(dump, kWidth, kHeight, drawn.data());
+        WritePngFile(dump, kCanvasPictureWidth, kCanvasPictureHeight, drawn.data());
         ADD_FAILURE() << differing << " pixels differ; the picture drawn is in " << dump;
     }
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<TColor> PixelsOf(TBitmap& b) {
+std::vector<TColor> ColorsOf(TBitmap& b) {
     std::vector<TColor> p;
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x) p.push_back(b.Canvas()->Pixel(x, y));
@@ -42,7 +42,7 @@ TEST(VclGraphics, CanvasPenModesAndTheSharedDcState) {
     TCanvas& c = *b.Canvas();
     c.Brush.Color = clNavy;
     c.FillRect({0, 0, 16, 8});
-    auto before = PixelsOf(b);
+    auto before = ColorsOf(b);
     c.Pen.Mode = pmNotXor;
     c.Pen.Color = 0x3399CC;
     for (int pass = 0; pass < 2; ++pass) {
@@ -51,7 +51,7 @@ TEST(VclGraphics, CanvasPenModesAndTheSharedDcState) {
         c.Rectangle(2, 2, 12, 12);
     }
     c.Brush.Style = bsClear;
-    EXPECT_EQ(PixelsOf(b), before);
+    EXPECT_EQ(ColorsOf(b), before);
 
     // GDI calls on Handle see what the canvas selected.
     c.Pen.Mode = pmCopy;

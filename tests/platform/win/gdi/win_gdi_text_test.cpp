@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kWhitePaper = RGB(255, 255, 255);
 constexpr COLORREF kInk = RGB(0, 0, 255);
 
 struct TextCanvas {
@@ -86,7 +86,7 @@ TEST_F(GdiTestFontText, GlyphsLandWhereMeasuringPutsThemOnAnOpaqueBackground) {
               ".###.....#\n"
               "..........\n..........\n..........\n");
     EXPECT_EQ(GetPixel(c.dc, 4, 0), RGB(255, 255, 0)) << "the cell is filled in the background colour";
-    EXPECT_EQ(GetPixel(c.dc, 1, 8), kWhite) << "below the cell";
+    EXPECT_EQ(GetPixel(c.dc, 1, 8), kWhitePaper) << "below the cell";
 }
 
 TEST_F(GdiTestFontText, ClippedTextNeverLeavesItsRectangle) {
@@ -94,7 +94,7 @@ TEST_F(GdiTestFontText, ClippedTextNeverLeavesItsRectangle) {
     SetBkMode(c.dc, TRANSPARENT);
     RECT r{2, 2, 7, 4};
     ExtTextOutA(c.dc, 0, 0, ETO_CLIPPED | ETO_OPAQUE, &r, "WWW", 3, nullptr);
-    std::string mask = c.Mask(kWhite);
+    std::string mask = c.Mask(kWhitePaper);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 12; ++x) {
             bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -192,7 +192,7 @@ TEST(GdiFaces, TheFaceTableAndTheInstalledFaces) {
     int inked = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 60; ++x)
-            if (GetPixel(c.dc, x, y) != kWhite) {
+            if (GetPixel(c.dc, x, y) != kWhitePaper) {
                 ++inked;
                 EXPECT_LT(x, size.cx + 1);
                 EXPECT_LT(y, size.cy);
