@@ -22,7 +22,7 @@ function(brovanta_x11_sources_alone dir)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
       file(STRINGS ${path} x11_includes REGEX "^#include.*[Xx]11")
       if(x11_includes)
-        set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+        set_source_files_properties(${path} TARGET_DIRECTORY ${target}
           PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
