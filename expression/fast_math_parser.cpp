@@ -1,6 +1,7 @@
 #include "fast_math_parser.h"
 
 #include "platform/vcl/core/sys_utils.h"
+#include "script_chars.h"
 #include "script_text.h"
 #include "platform/vcl/core/exception.h"
 #include "storage/texts/vformat.h"
@@ -45,20 +46,18 @@ struct NestingGuard {
     NestingGuard& operator=(const NestingGuard&) = delete;
 };
 
-unsigned char U(char c) { return static_cast<unsigned char>(c); }
-bool IsQuote(char c) { return c == '"' || c == '\''; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsIdentStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || IsQuote(c) || U(c) >= 192;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || IsQuoteChar(c) || CharCode(c) >= 192;
 }
-bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
 bool IsHexRun(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == 'X';
+    return IsDigitChar(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == 'X';
 }
-bool IsNumberStart(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == DecimalSeparator; }
-bool IsNumberContinuation(char c) { return IsDigit(c) || c == '.' || c == 'E' || c == 'e' || c == DecimalSeparator; }
-bool IsNumberEnd(char c) { return U(c) <= 32 || std::strchr("!)*+,-/<=>^", c); }
-bool IsConstantEnd(char c) { return U(c) <= 32 || std::strchr(")*+,-/^", c); }
+bool IsNumberStart(char c) { return IsDigitChar(c) || c == '+' || c == '-' || c == '.' || c == DecimalSeparator; }
+bool IsNumberContinuation(char c) {
+    return IsDigitChar(c) || c == '.' || c == 'E' || c == 'e' || c == DecimalSeparator;
+}
+bool IsNumberEnd(char c) { return CharCode(c) <= 32 || std::strchr("!)*+,-/<=>^", c); }
+bool IsConstantEnd(char c) { return CharCode(c) <= 32 || std::strchr(")*+,-/^", c); }
 bool IsExpressionEnd(char c) { return c == 0 || c == kEnd || std::strchr("\"&')<=>|,", c); }
 
 // "$", "x" or "X" and one to eight hexadecimal digits, as a 32-bit signed integer;
@@ -71,7 +70,7 @@ int32_t HexToInt32(const AnsiString& text) {
     for (int i = 2; i <= text.Length() && valid; ++i) {
         const char c = text[i];
         int digit;
-        if (IsDigit(c))
+        if (IsDigitChar(c))
             digit = c - '0';
         else if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
             digit = (c | 0x20) - 'a' + 10;
@@ -199,8 +198,8 @@ VARCONTAINER SFastMathParser::Exec(const AnsiString& text) {
     for (const char c : text.str()) {
         if (!inQuotes && c == '(') ++depth;
         if (!inQuotes && c == ')') --depth;
-        if (IsQuote(c)) inQuotes = !inQuotes;
-        if (U(c) > 32 || inQuotes) prepared += c;
+        if (IsQuoteChar(c)) inQuotes = !inQuotes;
+        if (CharCode(c) > 32 || inQuotes) prepared += c;
     }
     if (depth != 0) RaiseParseError(kErrMissedBracket);
     prepared += kEnd;
@@ -400,16 +399,16 @@ bool SFastMathParser::GetConst(VARCONTAINER& v) {
 bool SFastMathParser::GetVarByName(VARCONTAINER& v) {
     const int32_t start = pos;
     const char q = GetChar();
-    if (IsQuote(q)) {
+    if (IsQuoteChar(q)) {
         AnsiString token(q);
-        for (char c = NextCharAndGet(); c && c != kEnd && !IsQuote(c); c = NextCharAndGet()) token += c;
+        for (char c = NextCharAndGet(); c && c != kEnd && !IsQuoteChar(c); c = NextCharAndGet()) token += c;
         token += q;
-        if (IsQuote(GetChar())) NextChar();
+        if (IsQuoteChar(GetChar())) NextChar();
         v = VARCONTAINER(GetStringText(token));
         return true;
     }
     AnsiString token;
-    for (char c = GetChar(); IsIdentChar(c); c = NextCharAndGet()) token += c;
+    for (char c = GetChar(); IsNameChar(c); c = NextCharAndGet()) token += c;
     const bool found = GetVar(token, v);
     if (!found) pos = start;
     return found;
@@ -419,7 +418,7 @@ bool SFastMathParser::GetUserFunction(SMathFunction*& fn) {
     const int32_t start = pos;
     if (!IsIdentStart(GetChar())) return false;
     AnsiString name;
-    for (char c = GetChar(); IsIdentChar(c); c = NextCharAndGet()) name += c;
+    for (char c = GetChar(); IsNameChar(c); c = NextCharAndGet()) name += c;
     fn = FindFunction(name.c_str());
     if (fn && GetChar() == '(') {
         NextChar();
@@ -502,7 +501,7 @@ void VARCONTAINER::SetValue(const AnsiString& source, SFastMathParser* parser) {
         return;
     }
     const bool quoted = IsString(source) != 0;
-    if (!quoted && (IsExpression(source) || !IsDigit(source[1]))) {
+    if (!quoted && (IsExpression(source) || !IsDigitChar(source[1]))) {
         const bool expression = IsExpression(source) != 0;
         if (!expression) kind = meNumber;
         const SFastMathParser::EvaluationScope scope;

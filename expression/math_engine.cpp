@@ -1,6 +1,7 @@
 #include "math_engine.h"
 
 #include "platform/vcl/core/sys_utils.h"
+#include "script_chars.h"
 #include "script_text.h"
 #include "foundation/qx.h"
 #include "platform/vcl/core/exception.h"
@@ -24,14 +25,9 @@ thread_local int scriptCalls = 0;
 // If blocks running inside one another, in every engine of this thread.
 thread_local int ifNesting = 0;
 
-unsigned char U(char c) { return static_cast<unsigned char>(c); }
-bool IsIdentChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '"' ||
-           c == '\'' || U(c) >= 192;
-}
 bool IsIfWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
-           U(c) >= 192;
+           CharCode(c) >= 192;
 }
 
 // The length of the assignment operator at text (1 or 2), or 0.
@@ -100,11 +96,11 @@ void MATHENGINE::ParseSourceInternal(const AnsiString& block) {
 
 int MATHENGINE::ParseBlock(char* text) {
     int i = 0;
-    for (; text[i] && !IsIdentChar(text[i]); ++i)
+    for (; text[i] && !IsNameChar(text[i]); ++i)
         if (text[i] == ';') return i + 1;
     if (!text[i]) return i;
     const int nameStart = i;
-    while (IsIdentChar(text[i])) ++i;
+    while (IsNameChar(text[i])) ++i;
     const AnsiString name(text + nameStart, i - nameStart);
     if (!text[i] || text[i] == ';') return i;
     for (; text[i] && text[i] != ';'; ++i) {
@@ -333,18 +329,18 @@ int UserFuncContainer::CreateNewTextFunc(const AnsiString& header, const AnsiStr
     f->engine = engine;
     const char* h = header.c_str();
     int i = 0;
-    while (IsIdentChar(h[i])) ++i;
+    while (IsNameChar(h[i])) ++i;
     f->SetName(AnsiString(h, i));
     const char* close = std::strchr(h, ')');
     const int end = close ? static_cast<int>(close - h) : header.Length();
     if (h[i]) ++i;
     while (i < end) {
-        if (!IsIdentChar(h[i])) {
+        if (!IsNameChar(h[i])) {
             ++i;
             continue;
         }
         const int start = i;
-        while (i < end && IsIdentChar(h[i])) ++i;
+        while (i < end && IsNameChar(h[i])) ++i;
         VARCONTAINER parameter(0.0L);
         parameter.SetName(AnsiString(h + start, i - start));
         f->AddArgument(parameter);

@@ -1,14 +1,14 @@
 // Expression tests, statement and bracket scans, words, numbers and dates.
 #include "script_text.h"
 
+#include "script_chars.h"
+
 #include <charconv>
 #include <cstring>
 #include <string>
 
 namespace {
 
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWordDelimiter(char c) { return c != 0 && std::strchr("\t\n\r (),;", c) != nullptr; }
 
 // The decimal number at the start of text, as the run time's text-to-double reading
@@ -44,7 +44,7 @@ int ReadAbsTime(const Placeholders& names, const AnsiString& pattern, const Ansi
     const std::string& form = pattern.str();
     const std::string& value = text.str();
     size_t lead = 0;
-    while (lead < value.size() && !IsDigit(value[lead])) ++lead;
+    while (lead < value.size() && !IsDigitChar(value[lead])) ++lead;
     size_t end = 0;
     const auto field = [&](const char* placeholder, int& out) {
         const size_t k = form.find(placeholder);
@@ -72,7 +72,7 @@ int IsExpression(const AnsiString& t) {
 char* FindStatementEnd(char* p) {
     bool inQuotes = false;
     for (; *p; ++p) {
-        if (IsQuote(*p))
+        if (IsQuoteChar(*p))
             inQuotes = !inQuotes;
         else if (!inQuotes && *p == ';')
             break;
@@ -84,7 +84,7 @@ char* FindRightClose(char* p, char open, char close) {
     int depth = 1;
     bool inQuotes = false;
     for (; *p; ++p) {
-        if (IsQuote(*p)) {
+        if (IsQuoteChar(*p)) {
             inQuotes = !inQuotes;
         } else if (!inQuotes) {
             if (*p == open) {
@@ -141,11 +141,11 @@ long double GetNumberFromStr(const char* text, int& pos, bool commaToDot) {
         for (char& c : copy)
             if (c == ',') c = '.';
     size_t i = 0;
-    while (i < copy.size() && !IsDigit(copy[i])) ++i;
+    while (i < copy.size() && !IsDigitChar(copy[i])) ++i;
     long double x = 0;
     if (i < copy.size()) {
         x = ReadNumber(copy.data() + i, copy.data() + copy.size());
-        while (i < copy.size() && (IsDigit(copy[i]) || copy[i] == '.')) ++i;
+        while (i < copy.size() && (IsDigitChar(copy[i]) || copy[i] == '.')) ++i;
     }
     pos = static_cast<int>(i);
     return x;

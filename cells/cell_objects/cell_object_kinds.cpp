@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kPacker = "zlib_best";
+constexpr const char* kParamsPacker = "zlib_best";
 // "АЦП" in code page 1251.
 constexpr const char* kAdcUnit = "\xC0\xD6\xCF";
 
@@ -182,7 +182,7 @@ void vCellCrArrayObject::Set(const AnsiString&, const AnsiString& typeText, cons
 
 bool vCellCrArrayObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) {
     vCellObject::SaveTo(pack, prefix, flag);
-    pack[KeyOf(*this, prefix, ".aParams")].UpdateCompressed(qx(param.GetBodyDef(";;")), kPacker);
+    pack[KeyOf(*this, prefix, ".aParams")].UpdateCompressed(qx(param.GetBodyDef(";;")), kParamsPacker);
     pack[KeyOf(*this, prefix, ".color")] << static_cast<long double>(color);
     pack[KeyOf(*this, prefix, ".path")] << path;
     // The block goes under the view's name alone (files of earlier versions hold it under

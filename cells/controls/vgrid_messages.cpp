@@ -12,10 +12,10 @@
 
 namespace {
 
-int LowWord(LPARAM value) { return static_cast<int16_t>(value & 0xFFFF); }
-int HighWord(LPARAM value) { return static_cast<int16_t>((value >> 16) & 0xFFFF); }
+int SignedLowWord(LPARAM value) { return static_cast<int16_t>(value & 0xFFFF); }
+int SignedHighWord(LPARAM value) { return static_cast<int16_t>((value >> 16) & 0xFFFF); }
 
-bool IsSpecialKey(WPARAM key) { return key == 8 || key == 9 || key == 18 || (key >= 37 && key <= 40) || key == 46; }
+bool IsGridSpecialKey(WPARAM key) { return key == 8 || key == 9 || key == 18 || (key >= 37 && key <= 40) || key == 46; }
 
 void UiSleep(DWORD milliseconds) { CurrentDisplayBackend().Sleep(milliseconds); }
 
@@ -49,7 +49,7 @@ bool TVGrid::Route(TMessage& message) {
         case WM_MBUTTONDBLCLK: WMMouseDblClick(message); return true;
         case WM_MOUSEWHEEL: WMMouseWheel(message); return true;
         case CM_MOUSELEAVE: WMMouseLeave(message); return true;
-        case CM_WANTSPECIALKEY: message.Result = IsSpecialKey(message.WParam) ? 1 : 0; return true;
+        case CM_WANTSPECIALKEY: message.Result = IsGridSpecialKey(message.WParam) ? 1 : 0; return true;
         default: return false;
     }
 }
@@ -57,7 +57,7 @@ bool TVGrid::Route(TMessage& message) {
 void TVGrid::WMSize(TMessage& message) {
     if (!FBook) return;
     WriteLevel level(*FBook);
-    FBook->SizeChanged(LowWord(message.LParam) & 0xFFFF, HighWord(message.LParam) & 0xFFFF);
+    FBook->SizeChanged(SignedLowWord(message.LParam) & 0xFFFF, SignedHighWord(message.LParam) & 0xFFFF);
     SynchronizeScrollBars(true);
     if (OnResize) OnResize(this);
 }
@@ -141,7 +141,7 @@ void TVGrid::WMMouseWheel(TMessage& message) {
     GetKeyboardVShiftState(shift);
     const int delta = static_cast<int16_t>((message.WParam >> 16) & 0xFFFF);
     // The message carries the pointer on the screen: the sheet takes window pixels.
-    POINT at{LowWord(message.LParam), HighWord(message.LParam)};
+    POINT at{SignedLowWord(message.LParam), SignedHighWord(message.LParam)};
     ::ScreenToClient(Handle(), &at);
     bool handled = false;
     BeforeChanges();
@@ -156,7 +156,7 @@ void TVGrid::WMMouseMove(TMessage& message) {
     if (!FBook) return;
     vShiftSet shift;
     MouseKeysToVShiftState(message, shift);
-    const int x = LowWord(message.LParam), y = HighWord(message.LParam);
+    const int x = SignedLowWord(message.LParam), y = SignedHighWord(message.LParam);
     WriteLevel level(*FBook);
     if (!GetActiveSheet()) return;
     vCellEngine* sheet = GetActiveSheet();
@@ -203,7 +203,7 @@ void TVGrid::WMMouseLeave(TMessage& message) {
     }
     BeforeChanges();
     vShiftSet none;
-    sheet->MouseLeave(LowWord(message.LParam), HighWord(message.LParam), none);
+    sheet->MouseLeave(SignedLowWord(message.LParam), SignedHighWord(message.LParam), none);
     CheckChanges();
 }
 
@@ -211,7 +211,7 @@ void TVGrid::WMMouseDown(TMessage& message) {
     if (!FBook) return;
     vShiftSet shift;
     MouseKeysToVShiftState(message, shift);
-    const int x = LowWord(message.LParam), y = HighWord(message.LParam);
+    const int x = SignedLowWord(message.LParam), y = SignedHighWord(message.LParam);
     bool skipPopup = true;
     {
         WriteLevel level(*FBook);
@@ -242,7 +242,7 @@ void TVGrid::WMMouseUp(TMessage& message) {
     vCellEngine* sheet = GetActiveSheet();
     if (sheet->buttonDown) SetMouseCapture(false);
     BeforeChanges();
-    sheet->MouseUp(LowWord(message.LParam), HighWord(message.LParam), shift);
+    sheet->MouseUp(SignedLowWord(message.LParam), SignedHighWord(message.LParam), shift);
     CheckChanges();
 }
 
@@ -254,7 +254,7 @@ void TVGrid::WMMouseDblClick(TMessage& message) {
     if (!GetActiveSheet()) return;
     DoFocus();
     BeforeChanges();
-    GetActiveSheet()->MouseDblClick(LowWord(message.LParam), HighWord(message.LParam), shift);
+    GetActiveSheet()->MouseDblClick(SignedLowWord(message.LParam), SignedHighWord(message.LParam), shift);
     CheckChanges();
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool Hidden(ObjArray<bool>& hidden, int i) { return i >= 0 && i < hidden.count && hidden.Get(i); }
+bool IsHiddenLine(ObjArray<bool>& hidden, int i) { return i >= 0 && i < hidden.count && hidden.Get(i); }
 
 }  // namespace
 
@@ -115,7 +115,7 @@ void vCellEngine::MakeCellVisible(const vPoint<int>& cell) {
     if (col > range.right) {
         int shown = 0;
         for (int c = range.right; c <= col - 1; ++c)
-            if (!Hidden(colHidden, c)) ++shown;
+            if (!IsHiddenLine(colHidden, c)) ++shown;
         int first = firstCellX;
         for (int i = 0; i < shown; ++i) first = FindNextVisibleCol(first, false);
         firstCellX = first == firstCellX ? firstCellX + 1 : first;
@@ -125,7 +125,7 @@ void vCellEngine::MakeCellVisible(const vPoint<int>& cell) {
     if (row > range.bottom) {
         int shown = 0;
         for (int r = range.bottom; r <= row - 1; ++r)
-            if (!Hidden(rowHidden, r)) ++shown;
+            if (!IsHiddenLine(rowHidden, r)) ++shown;
         int first = firstCellY;
         for (int i = 0; i < shown; ++i) first = FindNextVisibleRow(first, false);
         firstCellY = first == firstCellY ? firstCellY + 1 : first;
@@ -142,11 +142,11 @@ void vCellEngine::CorrectCurrentPos() {
     if (xPos < fixXCount) xPos = fixXCount;
     if (yPos > rowCount - 1) yPos = rowCount - 1;
     if (yPos < fixYCount) yPos = fixYCount;
-    if (Hidden(rowHidden, yPos)) {
+    if (IsHiddenLine(rowHidden, yPos)) {
         const int next = FindNextVisibleRow(yPos - 1, false);
         if (next != firstCellY - 1) yPos = next;
     }
-    if (Hidden(colHidden, xPos)) {
+    if (IsHiddenLine(colHidden, xPos)) {
         const int next = FindNextVisibleCol(xPos - 1, false);
         if (next != firstCellX - 1) xPos = next;
     }
@@ -156,9 +156,9 @@ void vCellEngine::CalcActualVisibleCAndR(const vRect<int>& range, int& cols, int
     const vRect<int> r = range.Normalized();
     cols = rows = 0;
     for (int c = r.left; c <= r.right; ++c)
-        if (!Hidden(colHidden, c)) ++cols;
+        if (!IsHiddenLine(colHidden, c)) ++cols;
     for (int row = r.top; row <= r.bottom; ++row)
-        if (!Hidden(rowHidden, row)) ++rows;
+        if (!IsHiddenLine(rowHidden, row)) ++rows;
 }
 
 bool vCellEngine::ScrollWindow(vBorderSetOf& dirs, bool page) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool Hidden(ObjArray<bool>& hidden, int i) { return i >= 0 && i < hidden.count && hidden.Get(i); }
+bool IsLineHidden(ObjArray<bool>& hidden, int i) { return i >= 0 && i < hidden.count && hidden.Get(i); }
 
 bool SameRects(vCellEngine::RectList& a, vCellEngine::RectList& b) {
     if (a.count != b.count) return false;
@@ -96,9 +96,9 @@ void vCellEngine::PreFillUpdMatrix(char* buffer, const vRect<int>& cellRange, in
     std::fill(buffer, buffer + size, static_cast<char>(255));
     for (RectList* list : detect.paintList) {
         for (int r = cellRange.top; r < cellRange.top + rows; ++r) {
-            if (Hidden(rowHidden, r)) continue;
+            if (IsLineHidden(rowHidden, r)) continue;
             for (int c = cellRange.left; c < cellRange.left + cols; ++c) {
-                if (Hidden(colHidden, c) || !IsInRects(c, r, *list) || IsInRects(c, r, repaintRects)) continue;
+                if (IsLineHidden(colHidden, c) || !IsInRects(c, r, *list) || IsInRects(c, r, repaintRects)) continue;
                 if (GetTypeOfBorder(lastSelections, c, r) != GetTypeOfBorder(selections, c, r)) continue;
                 char& b = buffer[static_cast<size_t>(r - cellRange.top) * cols + (c - cellRange.left)];
                 b = static_cast<char>(static_cast<uint8_t>(b) + 1);
@@ -135,13 +135,13 @@ void vCellEngine::FillSelectionsDifferences(bool leftProjections, bool topProjec
     };
     const auto lineProjection = [&](int row) {
         for (int c = range.left; c <= range.right; ++c) {
-            if (Hidden(colHidden, c)) continue;
+            if (IsLineHidden(colHidden, c)) continue;
             redraw(c, row);
             if (done.InRange(c, row)) done.Cell(c, row) = 1;
         }
     };
     const auto cursorCell = [&](int col, int row) {
-        if (!done.InRange(col, row) || Hidden(rowHidden, row) || Hidden(colHidden, col)) return;
+        if (!done.InRange(col, row) || IsLineHidden(rowHidden, row) || IsLineHidden(colHidden, col)) return;
         if (paintSwitches[2]) {
             lineProjection(row);
         } else {
@@ -157,9 +157,9 @@ void vCellEngine::FillSelectionsDifferences(bool leftProjections, bool topProjec
     }
     for (RectList* list : detect.paintList) {
         for (int r = range.top; r <= range.bottom; ++r) {
-            if (Hidden(rowHidden, r)) continue;
+            if (IsLineHidden(rowHidden, r)) continue;
             for (int c = range.left; c <= range.right; ++c) {
-                if (Hidden(colHidden, c) || !IsInRects(c, r, *list)) continue;
+                if (IsLineHidden(colHidden, c) || !IsInRects(c, r, *list)) continue;
                 if (!done.Cell(c, r)) {
                     redraw(c, r);
                     done.Cell(c, r) = 1;
@@ -183,9 +183,9 @@ void vCellEngine::DrawRectOfCells(int col, int row, int rows, int cols, bool res
     CheckFirstCell(true);
     const vPainter<vDisplayDriver<TCanvas>> painting(driver, HostWindow());
     for (int r = row; r <= lastRow; ++r) {
-        if (Hidden(rowHidden, r)) continue;
+        if (IsLineHidden(rowHidden, r)) continue;
         for (int c = col; c <= lastCol; ++c) {
-            if (Hidden(colHidden, c)) continue;
+            if (IsLineHidden(colHidden, c)) continue;
             vRect<int> rect;
             if (Cell2Rect2(c, r, rect)) DrawCellOwn(c, r, rect, -2, kStateUnknown, false);
         }

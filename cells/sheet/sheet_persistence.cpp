@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kPacker = "zlib_best";
+constexpr const char* kSheetPacker = "zlib_best";
 constexpr int kInt32Type = 2;
 constexpr int kStringType = 7;
 // Present (as 1) when the cell text table quotes its cells (see TextTable).
@@ -146,10 +146,10 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
     SaveArray(pack, name + ".cIsHd", colHidden, 1);
     // The text is read from the current values: saving re-applies no setting, so formula
     // variables and numerator shifts survive it.
-    pack[name + ".setData"].UpdateCompressed(qx(GetConfigText()), kPacker);
+    pack[name + ".setData"].UpdateCompressed(qx(GetConfigText()), kSheetPacker);
     if (withData) {
         bool quoted = false;
-        pack[name + ".clipData"].UpdateCompressed(TextTable(quoted), kPacker);
+        pack[name + ".clipData"].UpdateCompressed(TextTable(quoted), kSheetPacker);
         if (quoted)
             pack[name + kQuotedSuffix] << AnsiString("1");
         else

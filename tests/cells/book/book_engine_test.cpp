@@ -10,8 +10,8 @@
 
 namespace {
 
-struct MemoryPack {
-    MemoryPack() {
+struct MemoryBookPack {
+    MemoryBookPack() {
         pack.memoryFile.Assign("book");
         EXPECT_TRUE(pack.Open("book", nullptr, FPACK::kDefaultMaxObjects, true));
     }
@@ -153,7 +153,7 @@ TEST(BookEngine, UniqueNamesCountFromTheSheetCount) {
 }
 
 TEST(BookEngine, SavedSheetsLoadIntoAnotherBookInTheirOrder) {
-    MemoryPack m;
+    MemoryBookPack m;
     m.pack["stale"] << AnsiString("x");
     {
         Book b;
@@ -194,7 +194,7 @@ TEST(BookEngine, ABadSheetListChangesNothing) {
         {"duplicates and empty pieces", "A;;B;A;", true, {"B", "A"}},
     };
     for (const Case& c : cases) {
-        MemoryPack m;
+        MemoryBookPack m;
         if (!c.list.empty()) m.pack["sheetsList"] << AnsiString(c.list);
         Book b;
         b.book.CreateSheet("C", false, false, false, false)->SetValue(1, 1, "kept");
@@ -207,7 +207,7 @@ TEST(BookEngine, ABadSheetListChangesNothing) {
 }
 
 TEST(BookEngine, SheetsTooLargeTogetherAreRefused) {
-    MemoryPack m;
+    MemoryBookPack m;
     {
         Book b;
         for (const char* name : {"A", "B"})
@@ -300,7 +300,7 @@ TEST(BookEngine, NamesThatCannotBeStoredAreRefused) {
     const std::string longest(MaxSheetNameLength(), 'n');
     ASSERT_NE(b.book.CreateSheet(AnsiString(longest), false, false, false, false), nullptr);
 
-    MemoryPack saved;
+    MemoryBookPack saved;
     ASSERT_TRUE(b.book.SaveTo(saved.pack, true));
     Book loaded;
     ASSERT_TRUE(loaded.book.LoadFrom(saved.pack, true));
@@ -309,7 +309,7 @@ TEST(BookEngine, NamesThatCannotBeStoredAreRefused) {
 
     b.book.GetSheet(AnsiString(longest))->name = AnsiString(longest + "n");
     b.book.lastFault = AnsiString();
-    MemoryPack refused;
+    MemoryBookPack refused;
     EXPECT_FALSE(b.book.SaveTo(refused.pack, true));
     EXPECT_FALSE(b.book.lastFault.IsEmpty());
 }

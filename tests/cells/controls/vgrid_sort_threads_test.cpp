@@ -16,10 +16,9 @@
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/windows_model.h"
 #include "storage/packed/objequ_holder.h"
+#include "mouse_at.h"
 
 namespace {
-
-LPARAM At(int x, int y) { return static_cast<LPARAM>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
 
 constexpr int kRows = 40;
 

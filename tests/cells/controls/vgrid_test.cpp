@@ -22,10 +22,9 @@
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
 #include "support/temp_dir.h"
+#include "mouse_at.h"
 
 namespace {
-
-LPARAM At(int x, int y) { return static_cast<LPARAM>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
 
 // A grid of 10 columns of 20 pixels and 40 rows of 10 pixels, one fixed column and row, in a
 // control of 200 x 100 on a form: column c spans x 21c .. 21c + 20, row r spans y 11r .. 11r + 10.

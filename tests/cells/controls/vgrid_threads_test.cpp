@@ -17,10 +17,9 @@
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/windows_model.h"
 #include "storage/packed/objequ_holder.h"
+#include "mouse_at.h"
 
 namespace {
-
-LPARAM At(int x, int y) { return static_cast<LPARAM>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
 
 TEST(GridThreads, AWorkerUnderTheBooksLockAndTheUiThreadShareTheSheet) {
     UseTestFont(true);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr COLORREF kBlock = 0x800000;  // brush 6
 constexpr COLORREF kLight = 0xFFFFF0;  // pen 1
-constexpr COLORREF kWhite = 0xFFFFFF;  // brush 9 (the window colour) and the surface
+constexpr COLORREF kWindowWhite = 0xFFFFFF;  // brush 9 (the window colour) and the surface
 
 struct Written {
     int x, y;
@@ -60,8 +60,8 @@ TEST(FormattedText, AnEmptyTextFillsAndHasNoSize) {
     EXPECT_EQ(height, 0);
     EXPECT_EQ(surface.Pixel(2, 2), kBlock);
     EXPECT_EQ(surface.Pixel(7, 5), kBlock);
-    EXPECT_EQ(surface.Pixel(8, 5), kWhite);
-    EXPECT_EQ(surface.Pixel(7, 6), kWhite);
+    EXPECT_EQ(surface.Pixel(8, 5), kWindowWhite);
+    EXPECT_EQ(surface.Pixel(7, 6), kWindowWhite);
 }
 
 TEST(FormattedText, TextIsMeasuredWithItsMargins) {
@@ -86,8 +86,8 @@ TEST(FormattedText, AHalfFullBarHasTwoBlocksAndTheRestInTheWindowColour) {
     const int x = 10;
     EXPECT_EQ(Row(surface, kBlock, 14, x, x + 30), "..######.######...............");
     EXPECT_EQ(Row(surface, kLight, 14, x, x + 30), ".#......#...................#.");  // inner frame, separator
-    EXPECT_EQ(surface.Pixel(x + 15, 14), kWhite);  // the closing fill starts on the last separator
-    EXPECT_EQ(surface.Pixel(x + 27, 14), kWhite);
+    EXPECT_EQ(surface.Pixel(x + 15, 14), kWindowWhite);  // the closing fill starts on the last separator
+    EXPECT_EQ(surface.Pixel(x + 27, 14), kWindowWhite);
     EXPECT_EQ(surface.Pixel(x + 5, 9), 0x00FF00u);  // above the bar
     EXPECT_EQ(surface.Pixel(x + 5, 10), 0x808080u);  // the sunken frame's top
 }
@@ -109,8 +109,8 @@ TEST(FormattedText, FieldsClipTheirTextAndPlaceTheNext) {
     // The first field's text stops 4 pixels before L + 50; "B" starts at L + 50.
     const int glyphRow = 5 + 1 + 3;
     EXPECT_EQ(s.Pixel(10 + 45, glyphRow), 0u);
-    EXPECT_EQ(s.Pixel(10 + 46, glyphRow), kWhite);
-    EXPECT_EQ(s.Pixel(10 + 49, glyphRow), kWhite);
+    EXPECT_EQ(s.Pixel(10 + 46, glyphRow), kWindowWhite);
+    EXPECT_EQ(s.Pixel(10 + 49, glyphRow), kWindowWhite);
     EXPECT_EQ(s.Pixel(10 + 50, glyphRow), 0u);
 }
 
@@ -150,7 +150,7 @@ TEST(FormattedText, ABoldSettingStaysAfterTheText) {
     EXPECT_GE(record.lfWeight, FW_BOLD);
     std::string blank;
     for (int y = 0; y < 40; ++y) blank += std::string(200, '.') + "\n";
-    EXPECT_EQ(s.Picture({{kWhite, '.'}}, 0, 0, 200, 40), blank);
+    EXPECT_EQ(s.Picture({{kWindowWhite, '.'}}, 0, 0, 200, 40), blank);
 }
 
 // A source whose only picture is "pic", 12 × 7, drawn as a red block.
@@ -178,7 +178,7 @@ TEST(FormattedText, ImagesComeFromTheSourceAndAMissingOneAddsNothing) {
     EXPECT_EQ(height, 7);
     EXPECT_EQ(s.Pixel(10, 5), 0x0000FFu);
     EXPECT_EQ(s.Pixel(33, 11), 0x0000FFu);
-    EXPECT_EQ(s.Pixel(34, 5), kWhite);
+    EXPECT_EQ(s.Pixel(34, 5), kWindowWhite);
 }
 
 // A driver that records the texts written and the font each was written in.

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kSheetWhite = 0xFFFFFF;
 
 uint16_t State(vCellEngine& sheet, int col, int row) {
     uint16_t state = 0;
@@ -109,7 +109,7 @@ TEST(CellDrawing, TheSortHeadPointsDownOrUp) {
 }
 
 // A source whose only picture is "pic", 6 × 4, drawn in red.
-class OnePicture : public vCustomNamedImageSource<TCanvas> {
+class ButtonPictureSource : public vCustomNamedImageSource<TCanvas> {
 public:
     void DrawHDC(HDC dc, int x, int y, const AnsiString& name, bool measureOnly) override {
         const bool found = name == "pic";
@@ -127,7 +127,7 @@ TEST(CellDrawing, ButtonsLookRaisedOrPressedAndCarryTheirPicture) {
     for (bool pressed : {false, true}) {
         SheetSurface s(100, 40, "colCount=2;rowCount=2;xPos=1;yPos=1;");
         s.Sizes(40, 16);
-        OnePicture pictures;
+        ButtonPictureSource pictures;
         s.driver.SetImagesSource(&pictures);
         s.sheet.CreateButtonCell(0, 0, "b", qx(""), 0, "pic");
         s.sheet.objects[0]->SetPressed(pressed);

@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "storage/packed/objequ_holder.h"
+#include "sheet_setup.h"
 
 namespace {
-
-void Configure(vCellEngine& sheet, const char* text) {
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(text);
-    sheet.ConfigureFrom(holder, false);
-}
 
 // Column c carries "c<c>" in row 0 and the width 10 + c; row r carries "r<r>" in column 0
 // and the name "n<r>", so that what moves can be told apart.

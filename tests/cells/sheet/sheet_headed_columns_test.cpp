@@ -6,10 +6,9 @@
 
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "storage/packed/objequ_holder.h"
+#include "sheet_setup.h"
 
 namespace {
-
-std::string Text(vCellEngine& sheet, int x, int y) { return sheet.StoredText(x, y).c_str(); }
 
 }  // namespace
 
@@ -21,7 +20,7 @@ TEST(SheetHeadedColumns, AnEmptyLayoutGivesTheDefaultColumn) {
     sheet.CreateHeadedColumns(qx(""), true, 0);
     EXPECT_EQ(sheet.ColCount(), 1);
     EXPECT_EQ(sheet.RowCount(), 1);
-    EXPECT_EQ(Text(sheet, 0, 0), "-");
+    EXPECT_EQ(CellText(sheet, 0, 0), "-");
     EXPECT_GE(sheet.colWidths.Get(0), 10);
     EXPECT_LE(sheet.colWidths.Get(0), 100);
     EXPECT_EQ(sheet.objects.GetCount(), 0);
@@ -34,8 +33,8 @@ TEST(SheetHeadedColumns, DescriptionsMakeHeadingsWidthsAndSortButtons) {
     sheet.CreateHeadedColumns(qx("Name;20;200|Size;10;80;SORTBUTTON;arrows"), true, 1);
     ASSERT_EQ(sheet.ColCount(), 2);
     EXPECT_EQ(sheet.GetFixedCols(), 1);
-    EXPECT_EQ(Text(sheet, 0, 0), "Name");
-    EXPECT_EQ(Text(sheet, 1, 0), "Size");
+    EXPECT_EQ(CellText(sheet, 0, 0), "Name");
+    EXPECT_EQ(CellText(sheet, 1, 0), "Size");
     EXPECT_GE(sheet.colWidths.Get(0), 20);
     EXPECT_LE(sheet.colWidths.Get(0), 200);
     EXPECT_LE(sheet.colWidths.Get(1), 80);
@@ -49,8 +48,8 @@ TEST(SheetHeadedColumns, DescriptionsMakeHeadingsWidthsAndSortButtons) {
     // Appended columns start after the present ones; objects stay.
     sheet.CreateHeadedColumns(qx("More;5;9;SORTBUTTON;x"), false, 0);
     ASSERT_EQ(sheet.ColCount(), 3);
-    EXPECT_EQ(Text(sheet, 2, 0), "More");
-    EXPECT_EQ(Text(sheet, 0, 0), "Name");
+    EXPECT_EQ(CellText(sheet, 2, 0), "More");
+    EXPECT_EQ(CellText(sheet, 0, 0), "Name");
     EXPECT_NE(sheet.objects.FindByName("btnSort1"), nullptr);
     EXPECT_NE(sheet.objects.FindByName("btnSort2"), nullptr);
     EXPECT_GE(sheet.colWidths.Get(2), 5);

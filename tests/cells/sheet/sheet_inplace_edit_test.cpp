@@ -13,9 +13,9 @@ using Rect = vRect<int>;
 
 // Names the window and records the sheet's events (event 15 with its text); vetoes vetoEvent
 // and answers event 15 with `rewrite` when that is set.
-class EventLog : public WindowNamer {
+class EditEventLog : public WindowNamer {
 public:
-    explicit EventLog(vCellEngine& s) : sheet(s) {}
+    explicit EditEventLog(vCellEngine& s) : sheet(s) {}
     bool SendCommandArg(int event, void* sender) override {
         if (event == kEventHostWindow) return WindowNamer::SendCommandArg(event, sender);
         if (sender != &sheet) return true;
@@ -75,7 +75,7 @@ protected:
 
     SheetSurface s{200, 100, "colCount=10;rowCount=30;fixXCount=1;fixYCount=1;xPos=1;yPos=1;"};
     vCellEngine& sheet = s.sheet;
-    EventLog log{s.sheet};
+    EditEventLog log{s.sheet};
 };
 
 TEST_F(InplaceEdit, TheDefaultEditorLiesOverTheCellAsOneLineOfItsText) {

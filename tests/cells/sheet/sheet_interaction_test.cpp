@@ -11,7 +11,7 @@ namespace {
 using Rect = vRect<int>;
 
 // Names the window and records the events with their fields; vetoes vetoEvent.
-class EventLog : public WindowNamer {
+class InputEventLog : public WindowNamer {
 public:
     bool SendCommandArg(int event, void* sender) override {
         if (event == kEventHostWindow) return WindowNamer::SendCommandArg(event, sender);
@@ -73,7 +73,7 @@ protected:
 
     SheetSurface s{200, 100, "colCount=10;rowCount=30;fixXCount=1;fixYCount=1;xPos=1;yPos=1;"};
     vCellEngine& sheet = s.sheet;
-    EventLog log;
+    InputEventLog log;
 };
 
 TEST_F(Interaction, APressSelectsAndReportsTheCell) {

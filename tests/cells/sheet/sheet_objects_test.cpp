@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "storage/packed/objequ_holder.h"
+#include "sheet_setup.h"
 
 namespace {
-
-void Configure(vCellEngine& sheet, const char* text) {
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(text);
-    sheet.ConfigureFrom(holder, false);
-}
 
 void Add(vCellEngine& sheet, const char* name, vRect<int> rect) {
     auto* object = new vCellObject();

@@ -8,18 +8,11 @@
 
 #include "cells/engine/variable_value_sourcer.h"
 #include "storage/packed/objequ_holder.h"
+#include "sheet_setup.h"
 
 namespace {
 
-void Configure(vCellEngine& sheet, const char* text) {
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(text);
-    sheet.ConfigureFrom(holder, false);
-}
-
-std::string Text(vCellEngine& sheet, int x, int y) { return sheet.StoredText(x, y).c_str(); }
-
-class EventLog : public vVariableValueSourcer {
+class SourcerEventLog : public vVariableValueSourcer {
 public:
     bool SendCommandArg(int event, void*) override {
         seen.push_back(std::to_string(event) + ":" + std::to_string(argX) + "," + std::to_string(argY));
@@ -71,11 +64,11 @@ TEST(SheetOrder, SortingMovesWholeRows) {
         sheet.VSort(0, c.order);
         std::string label = std::to_string(c.order) + " over";
         for (const auto& t : c.texts) label += " '" + t + "'";
-        EXPECT_EQ(Text(sheet, 0, 0), "head") << label;
+        EXPECT_EQ(CellText(sheet, 0, 0), "head") << label;
         for (size_t v = 0; v < c.shown.size(); ++v) {
             const int row = static_cast<int>(v) + 1, stored = c.shown[v];
-            EXPECT_EQ(Text(sheet, 0, row), c.texts[stored - 1]) << label << " row " << row;
-            EXPECT_EQ(Text(sheet, 1, row), "r" + std::to_string(stored)) << label << " row " << row;
+            EXPECT_EQ(CellText(sheet, 0, row), c.texts[stored - 1]) << label << " row " << row;
+            EXPECT_EQ(CellText(sheet, 1, row), "r" + std::to_string(stored)) << label << " row " << row;
             EXPECT_EQ(std::string(sheet.GetVName(row).c_str()), "n" + std::to_string(stored)) << label;
             EXPECT_EQ(sheet.rowHeights.Get(row), 10 + stored) << label;
             bool hidden = false;
@@ -103,7 +96,7 @@ TEST(SheetOrder, SortingManyRowsKeepsEveryRow) {
             const int stored = sheet.GetDataY(row, nullptr);
             ASSERT_TRUE(stored >= 1 && stored <= 300 && !seen[stored]);
             seen[stored] = true;
-            EXPECT_EQ(Text(sheet, 1, row), "r" + std::to_string(stored));
+            EXPECT_EQ(CellText(sheet, 1, row), "r" + std::to_string(stored));
             if (row > 1) {
                 const int step = sheet.StoredText(0, row - 1).Compare(sheet.StoredText(0, row));
                 EXPECT_NE(step, order == 1 ? 1 : -1) << "row " << row;
@@ -116,16 +109,16 @@ TEST(SheetOrder, SortingManyRowsKeepsEveryRow) {
 TEST(SheetOrder, SortingWithoutRowMovingStoresWholeRows) {
     vCellEngine sheet;
     Fill(sheet, {"b", "a", "c"}, false);
-    EventLog log;
+    SourcerEventLog log;
     sheet.SetInformedObject(&log);
     sheet.VSort(0, 1);
-    EXPECT_EQ(Text(sheet, 0, 1) + Text(sheet, 0, 2) + Text(sheet, 0, 3), "abc");
-    EXPECT_EQ(Text(sheet, 1, 1) + Text(sheet, 1, 2) + Text(sheet, 1, 3), "r2r1r3");
+    EXPECT_EQ(CellText(sheet, 0, 1) + CellText(sheet, 0, 2) + CellText(sheet, 0, 3), "abc");
+    EXPECT_EQ(CellText(sheet, 1, 1) + CellText(sheet, 1, 2) + CellText(sheet, 1, 3), "r2r1r3");
     EXPECT_EQ(std::string(sheet.GetVName(1).c_str()) + sheet.GetVName(2).c_str(), "n2n1");
     EXPECT_EQ(sheet.rowHeights[1], 12);
-    EXPECT_EQ(Text(sheet, 0, 0), "head");
+    EXPECT_EQ(CellText(sheet, 0, 0), "head");
     sheet.VSort(0, 2);
-    EXPECT_EQ(Text(sheet, 1, 1) + Text(sheet, 1, 2) + Text(sheet, 1, 3), "r3r1r2");
+    EXPECT_EQ(CellText(sheet, 1, 1) + CellText(sheet, 1, 2) + CellText(sheet, 1, 3), "r3r1r2");
     EXPECT_EQ(sheet.rowHeights.activeIndex, -1);
     EXPECT_EQ(sheet.cells.columns[0].activeIndex, -1);
     sheet.VSort(-1, 1);
@@ -208,7 +201,7 @@ TEST(SheetOrder, DeletingByNameFollowsTheShownOrder) {
     sheet.VSort(0, 1);  // shows a (row 2), a2 (row 4), b (row 1), c (row 3)
     sheet.DeleteByVName("gone", -1, -1);
     ASSERT_EQ(sheet.RowCount(), 3);
-    EXPECT_EQ(Text(sheet, 0, 0) + Text(sheet, 1, 1) + Text(sheet, 1, 2), "headr1r3");
+    EXPECT_EQ(CellText(sheet, 0, 0) + CellText(sheet, 1, 1) + CellText(sheet, 1, 2), "headr1r3");
     EXPECT_EQ(std::string(sheet.GetVName(1).c_str()) + sheet.GetVName(2).c_str(), "n1n3");
 }
 
@@ -221,12 +214,12 @@ TEST(SheetOrder, AddingRowsKeepsRowMovingOn) {
     sheet.VSort(0, 1);
     sheet.AddRows(vCellEngine::kNoEnd, 1, "new");
     ASSERT_EQ(sheet.RowCount(), 4);
-    EXPECT_EQ(Text(sheet, 1, 1) + Text(sheet, 1, 2) + Text(sheet, 1, 3), "r2r1new");
+    EXPECT_EQ(CellText(sheet, 1, 1) + CellText(sheet, 1, 2) + CellText(sheet, 1, 3), "r2r1new");
     EXPECT_NE(sheet.rowHeights.ActiveOrder(), nullptr);
     EXPECT_NE(sheet.vNames.ActiveOrder(), nullptr);
     for (int c = 0; c < sheet.ColCount(); ++c) EXPECT_NE(sheet.cells.columns[c].ActiveOrder(), nullptr);
     sheet.VSort(0, 2);
-    EXPECT_EQ(Text(sheet, 1, 1) + Text(sheet, 1, 2) + Text(sheet, 1, 3), "newr1r2");
+    EXPECT_EQ(CellText(sheet, 1, 1) + CellText(sheet, 1, 2) + CellText(sheet, 1, 3), "newr1r2");
     EXPECT_EQ(sheet.rowHeights.Get(2), 11);
     EXPECT_EQ(sheet.rowHeights.activeIndex, 0);
 }

@@ -37,7 +37,7 @@ private:
     int depth_ = 0;
 };
 
-std::string Picture(HWND window, int width, int height) {
+std::string PixelCodes(HWND window, int width, int height) {
     HDC dc = GetDC(window);
     std::string all;
     for (int y = 0; y < height; ++y)
@@ -87,10 +87,10 @@ TEST(SheetThreads, PaintCyclesOnASharedPaintingRecordNeverInterleave) {
         threads[i] = std::thread([&, i] {
             ThreadSheet sheet(shared, owner, overlaps, i + 1);
             sheet.Paint();
-            const std::string first = Picture(sheet.namer.window, 80, 40);
+            const std::string first = PixelCodes(sheet.namer.window, 80, 40);
             for (int round = 0; round < 25; ++round) {
                 sheet.Paint();
-                if (Picture(sheet.namer.window, 80, 40) != first) ++changed;
+                if (PixelCodes(sheet.namer.window, 80, 40) != first) ++changed;
             }
         });
     }

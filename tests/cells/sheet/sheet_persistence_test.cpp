@@ -7,6 +7,7 @@
 
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
+#include "sheet_setup.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ struct MemoryPack {
     }
     FPACK pack{FPACK::kMemoryMode};
 };
-
-void Configure(vCellEngine& sheet, const char* text) {
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(text);
-    sheet.ConfigureFrom(holder, false);
-}
 
 std::string Name(FPACK& pack, int i) { return pack.GetObjectRecByNum(i)->name; }
 

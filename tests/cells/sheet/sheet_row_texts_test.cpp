@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "storage/packed/objequ_holder.h"
+#include "sheet_setup.h"
 
 namespace {
-
-void Configure(vCellEngine& sheet, const char* text) {
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(text);
-    sheet.ConfigureFrom(holder, false);
-}
 
 std::vector<std::string> Row(vCellEngine& sheet, int row) {
     std::vector<std::string> texts;

@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "storage/packed/objequ_holder.h"
+#include "sheet_setup.h"
 
 namespace {
 
 using Rect = vRect<int>;
-
-void Configure(vCellEngine& sheet, const char* text) {
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(text);
-    sheet.ConfigureFrom(holder, false);
-}
 
 TEST(SheetSelections, ShrinkingCutsNormalisesAndDrops) {
     vCellEngine sheet;

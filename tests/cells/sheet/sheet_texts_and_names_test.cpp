@@ -9,22 +9,17 @@
 
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
+#include "sheet_setup.h"
 
 namespace {
 
-struct MemoryPack {
-    MemoryPack() {
+struct MemorySheetsPack {
+    MemorySheetsPack() {
         pack.memoryFile.Assign("sheets");
         EXPECT_TRUE(pack.Open("sheets", nullptr, FPACK::kDefaultMaxObjects, true));
     }
     FPACK pack{FPACK::kMemoryMode};
 };
-
-void Configure(vCellEngine& sheet, const char* text) {
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(text);
-    sheet.ConfigureFrom(holder, false);
-}
 
 qx Text(const std::string& bytes) { return qx(bytes.c_str()); }
 std::string Bytes(const qx& text) { return text.IsEmpty() ? std::string() : std::string(text.c_str()); }
@@ -61,7 +56,7 @@ TEST(SheetTexts, EveryByteComesBackInItsOwnCell) {
     sheet.SetValue(1, 257, "\"\t\"");
     sheet.SetValue(0, 258, "\"\"");
     sheet.SetValue(2, 261, "last");
-    MemoryPack m;
+    MemorySheetsPack m;
     ASSERT_TRUE(sheet.SaveTo(m.pack, true));
     vCellEngine loaded;
     loaded.name = "S";
@@ -78,7 +73,7 @@ TEST(SheetTexts, TablesWithoutBreaksStayPlain) {
     sheet.SetValue(0, 0, "\"a\"b");
     sheet.SetValue(1, 0, "\"");
     sheet.SetValue(0, 1, "x");
-    MemoryPack m;
+    MemorySheetsPack m;
     ASSERT_TRUE(sheet.SaveTo(m.pack, true));
     AnsiString table;
     m.pack["S.clipData"] >> table;
@@ -86,7 +81,7 @@ TEST(SheetTexts, TablesWithoutBreaksStayPlain) {
     EXPECT_EQ(m.pack.GetObjectRecByName("S.clipQt"), nullptr);
 
     // A table written by an earlier version: quotes are plain characters there.
-    MemoryPack old;
+    MemorySheetsPack old;
     old.pack["S.clipData"].UpdateCompressed(qx("\"a\tb\"\t\"\"\r\n\"c\r\n"), "zlib_best");
     vCellEngine loaded;
     loaded.name = "S";
@@ -126,7 +121,7 @@ TEST(SheetNames, NamesThatCannotBeKeysAreRefused) {
         vCellEngine sheet;
         sheet.name = AnsiString(c.name);
         sheet.SetValue(1, 1, "kept");
-        MemoryPack m;
+        MemorySheetsPack m;
         ASSERT_TRUE(sheet.SaveTo(m.pack, true));
         vCellEngine loaded;
         loaded.name = sheet.name;
@@ -146,12 +141,12 @@ TEST(SheetNames, ObjectsThatCannotBeStoredAreRefused) {
     sheet.CreateButtonCell(1, 4, AnsiString(std::string(15, 'o')), "", 3, "");
     EXPECT_EQ(sheet.objects.GetCount(), 1);
     EXPECT_FALSE(sheet.lastFault.IsEmpty());
-    MemoryPack m;
+    MemorySheetsPack m;
     EXPECT_TRUE(sheet.SaveTo(m.pack, true));
 
     sheet.name = AnsiString(std::string(51, 's'));
     sheet.lastFault = AnsiString();
-    MemoryPack refused;
+    MemorySheetsPack refused;
     EXPECT_FALSE(sheet.SaveTo(refused.pack, true));
     EXPECT_FALSE(sheet.lastFault.IsEmpty());
     EXPECT_EQ(refused.pack.ObjectCount(), 0);
@@ -177,7 +172,7 @@ TEST(SheetNames, ArrayViewsNamedAfterSheetKeysKeepTheSheet) {
         sheet.CreateCrArrayObject(refused, "type=UINT16;size=2;", 0xFF, "", nullptr);
         EXPECT_EQ(sheet.objects.FindByName(refused), nullptr) << refused;
     }
-    MemoryPack m;
+    MemorySheetsPack m;
     ASSERT_TRUE(sheet.SaveTo(m.pack, true));
     ASSERT_NE(m.pack.GetObjectRecByName("clipData"), nullptr);
     EXPECT_EQ(m.pack.GetObjectRecByName("clipData")->size, 8);
@@ -207,7 +202,7 @@ TEST(SheetBounds, AFileAsksForABoundedGrid) {
         {1 << 22, 1, false},
     };
     for (const Case& c : cases) {
-        MemoryPack m;
+        MemorySheetsPack m;
         const std::string config =
             "rowCount=" + std::to_string(c.rows) + ";colCount=" + std::to_string(c.columns) + ";";
         m.pack["S.setData"].UpdateCompressed(Text(config), "zlib_best");
