@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <optional>
 
+// One frame in the 32.32 phase: 2^32.
+inline constexpr double kPhaseOne = 4294967296.0;
+
 class vInstr;
 class vVoiceRenderer;
 class vSample;

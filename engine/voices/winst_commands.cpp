@@ -3,6 +3,7 @@
 #include "engine/rendering/filters.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "winst.h"
+#include "pan_command_range.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,6 @@ namespace {
 constexpr float kVolumeUpStep = 0.033f;
 constexpr float kVolumeDownStep = 0.067f;
 constexpr double kVolumeSlideSeconds = 0.05;
-// Pan commands: 35 is the full swing to one side.
-constexpr float kPanCommandRange = 35.0f;
 // Fine tune: 128 is no change, 127 steps make one unit.
 constexpr float kFineTuneCentre = 128.0f;
 constexpr float kFineTuneSteps = 127.0f;
