@@ -4,7 +4,7 @@ namespace {
 
 // Light grey: the grid in black and white.
 constexpr TColor kBWGrid = 12566463;
-constexpr int bvNone = 0;
+constexpr int kNoBevel = 0;
 
 TCustomSeries* LineOf(TChartSeries* s) { return dynamic_cast<TCustomSeries*>(s); }
 
@@ -80,7 +80,7 @@ void CHARTCOLORS::RestColors(TChart* c) {
 }
 
 void CHARTCOLORS::ForceBWColors(TChart* c) {
-    c->BevelOuter = bvNone;
+    c->BevelOuter = kNoBevel;
     c->Title.Font.Color = clBlack;
     c->Title.Brush.Color = clWhite;
     c->Title.Frame.Color = clWhite;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "reload_images_message.h"
 #include "foundation/obj_list.h"
 #include "platform/vcl/graphics/graphics.h"
 #include "platform/vcl/controls/panel.h"
@@ -26,9 +27,6 @@ class TImager;
 using TImagerUpdrawEvent = std::function<void(TObject* Sender, TBitmap* targBmp, TBitmap* originalBk)>;
 using TImagerAcceptFileEvent = std::function<void(TImager* Sender, const WideString& fname)>;
 using TImagerAcceptFilesEvent = std::function<void(TImager* Sender, POINT pt, FOBJLIST<WideString>& fnames)>;
-
-// Sent to an imager to say that the pictures it shows were reloaded.
-constexpr UINT WM_RELOADIMAGES = WM_USER + 100;
 
 class TImager : public TCustomPanel {
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/forms/form_utilities_vcl.h"
+#include "controls/forms/mouse_button_messages.h"
 #include "controls/forms/shift_set.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/image.h"
@@ -20,10 +21,6 @@ constexpr int kFadeStep = 12;
 constexpr int kCellSize = 8;         // a cell of PointImages
 constexpr int kFocusedCellX = 16;    // the cell of the end under the pointer
 constexpr double kActivityDecay = 0.2;
-
-bool IsButtonDown(UINT msg) { return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN; }
-bool IsButtonUp(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP; }
-bool IsDoubleClick(UINT msg) { return msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK; }
 
 bool Within(int value, int low, int high) { return value >= low && value <= high; }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "controls/forms/form_utilities_vcl.h"
+#include "controls/forms/mouse_button_messages.h"
 #include "controls/forms/shift_set.h"
+#include "controls/images/reload_images_message.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/controls/hint_window.h"
 #include "platform/vcl/graphics/image.h"
@@ -15,7 +17,6 @@
 
 namespace {
 
-constexpr UINT WM_RELOADIMAGES = WM_USER + 100;
 // The widest hint window before it is stretched to the control's width.
 constexpr int kHintMaxWidth = 100;
 // How far from the screen's edges a hidden pointer is kept.
@@ -24,10 +25,6 @@ constexpr int kEdgeMargin = 6;
 bool Held(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
 bool Contains(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
-
-bool IsButtonDown(UINT msg) { return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN; }
-bool IsButtonUp(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP; }
-bool IsDoubleClick(UINT msg) { return msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK; }
 
 TMouseButton ButtonOfKeys(WPARAM keys) {
     switch (keys) {

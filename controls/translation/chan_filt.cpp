@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/folders/dir_listing.h"
+#include "line_text.h"
 #include "text_properties.h"
 #include "foundation/optimum.h"
 #include "platform/text/codepage.h"
@@ -22,8 +23,6 @@ bool IsDisplayProperty(const std::string& name) {
 bool Contains(const qx* line, const std::string& what) {
     return line && std::string(line->c_str() ? line->c_str() : "").find(what) != std::string::npos;
 }
-
-std::string Text(const qx* line) { return line && line->c_str() ? std::string(line->c_str()) : std::string(); }
 
 // The part of the active language: between the open tag and the close tag, both searched from
 // the start. hasOpen tells whether the open tag is there; a missing close tag gives "".
@@ -69,7 +68,7 @@ void vChanFilt::ScanAvailRends() {
     FillArrayByDirContent(RendsFolder, "*.*", entries, false, false);
     for (auto* node = entries.head; node; node = node->next) {
         const qx name = qx(node->item->name).Replace(".txt", "", true);
-        const std::string s = Text(&name);
+        const std::string s = LineText(&name);
         if (s.find("_untranslated") != std::string::npos) continue;
         if (cp1251::EqualNoCase(s, "active")) {
             qx active;
@@ -82,7 +81,7 @@ void vChanFilt::ScanAvailRends() {
     if (ActiveLang.IsEmpty()) SetActiveLang("English");
 }
 
-void vChanFilt::StoreActiveRendName() { WriteText(FileIn("active.txt"), Text(&ActiveLang)); }
+void vChanFilt::StoreActiveRendName() { WriteText(FileIn("active.txt"), LineText(&ActiveLang)); }
 
 void vChanFilt::SetActiveLang(const qx& language) {
     ActiveLang = IsBareFileName(language.ToAnsiString()) ? language : qx("English");
@@ -117,7 +116,7 @@ void vChanFilt::PrepareStringSection() {
     SectionSources.DeleteAll();
     SectionRenders.DeleteAll();
     sourceHashes_.clear();
-    const std::string open = Text(&LangOpenTag), close = Text(&LangCloseTag);
+    const std::string open = LineText(&LangOpenTag), close = LineText(&LangCloseTag);
     for (int k = i + 1; k < j; ++k) {
         qx* line = RendLines[k];
         FOBJLIST<qx> pieces;
@@ -127,7 +126,7 @@ void vChanFilt::PrepareStringSection() {
                         MB_OK);
             continue;
         }
-        const std::string source = Text(pieces[0]), piece = Text(pieces[1]);
+        const std::string source = LineText(pieces[0]), piece = LineText(pieces[1]);
         bool hasOpen = false;
         std::string render = LanguagePart(piece, open, close, hasOpen);
         if (!hasOpen) render = piece;
@@ -145,7 +144,7 @@ void vChanFilt::PrepareStringSection() {
 const qx* vChanFilt::Lookup(const AnsiString& text) const {
     const int16_t hash = static_cast<int16_t>(GetHashCode(text.c_str(), static_cast<uint32_t>(text.Length())));
     for (std::size_t k = 0; k < SourceIndex.size() && k < RenderIndex.size(); ++k)
-        if (sourceHashes_[k] == hash && Text(SourceIndex[k]) == text.str()) return RenderIndex[k];
+        if (sourceHashes_[k] == hash && LineText(SourceIndex[k]) == text.str()) return RenderIndex[k];
     return nullptr;
 }
 
@@ -172,12 +171,12 @@ int vChanFilt::LoadItemsValues(TComponent* component, FOBJLIST<qx>& lines, int f
     if (i < 0) return 0;
     const int j = FindLine(lines, "</" + name + ">", i, to);
     if (j <= 0) return 0;
-    const std::string open = Text(&LangOpenTag), close = Text(&LangCloseTag);
+    const std::string open = LineText(&LangOpenTag), close = LineText(&LangCloseTag);
     FOBJLIST<qx> names, values;
     int k = i + 1;
     int childFrom = to;
     while (k <= to) {
-        std::string line = Text(lines[k]);
+        std::string line = LineText(lines[k]);
         ++k;
         line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size() : line.find_first_not_of(' '));
         if (!line.empty() && line[0] == '<') {
@@ -202,7 +201,7 @@ int vChanFilt::LoadItemsValues(TComponent* component, FOBJLIST<qx>& lines, int f
 
 void vChanFilt::AddUnrendered(const AnsiString& text) {
     for (auto* node = Unrendered.head; node; node = node->next)
-        if (Text(node->item) == text.str()) return;
+        if (LineText(node->item) == text.str()) return;
     Unrendered.Append(new qx(text));
 }
 
@@ -211,7 +210,7 @@ void vChanFilt::CloseUnrendered() {
     std::string text;
     for (auto* node = Unrendered.head; node; node = node->next) {
         if (node != Unrendered.head) text += "\n";
-        text += Text(node->item) + "%=";
+        text += LineText(node->item) + "%=";
     }
     WriteText(FileIn(ActiveLang.ToAnsiString() + "_untranslated.txt"), text);
     Unrendered.DeleteAll();

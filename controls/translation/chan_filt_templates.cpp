@@ -1,17 +1,12 @@
 #include "chan_filt.h"
 
 #include <string>
+#include "line_text.h"
 #include "text_properties.h"
 #include "platform/vcl/files_and_dates/file_utils.h"
 #include "platform/vcl/forms/forms.h"
 
 // The template writer: a form's current texts as a component block.
-
-namespace {
-
-std::string Text(const qx* s) { return s && s->c_str() ? std::string(s->c_str()) : std::string(); }
-
-}  // namespace
 
 void vChanFilt::StoreRender(TComponent* form, const AnsiString& fileName, bool append) {
     if (!IsBareFileName(fileName)) return;
@@ -26,7 +21,7 @@ void vChanFilt::StoreRender(TComponent* form, const AnsiString& fileName, bool a
     Indent = "";
     StoreItemsValues(form, text, true);
     text += "\n//------------------------------------------\n";
-    WriteText(file, Text(&text));
+    WriteText(file, LineText(&text));
 }
 
 bool vChanFilt::StoreItemsValues(TComponent* component, qx& text, bool recurse) {
@@ -35,11 +30,11 @@ bool vChanFilt::StoreItemsValues(TComponent* component, qx& text, bool recurse) 
     if (component->Name().IsEmpty()) return false;
     FOBJLIST<qx> names, values;
     GetObjTxtProps(component, names, values);
-    const std::string indent = Text(&Indent), name = component->Name().str();
+    const std::string indent = LineText(&Indent), name = component->Name().str();
     std::string block = indent + "<" + name + ">\n";
     int written = 0;
     for (int32_t p = 0; p < names.count; ++p) {
-        const std::string property = Text(names[p]), value = Text(values[p]);
+        const std::string property = LineText(names[p]), value = LineText(values[p]);
         if (property == "Name" || value.empty()) continue;
         block += indent + " " + property + "=" + value + "\n";
         ++written;
@@ -49,7 +44,7 @@ bool vChanFilt::StoreItemsValues(TComponent* component, qx& text, bool recurse) 
             Indent += " ";
             qx child("");
             if (StoreItemsValues(component->Components(c), child, true)) {
-                block += Text(&child);
+                block += LineText(&child);
                 ++written;
             }
             Indent.SetLength(Indent.GetLength() - 1, ' ');

@@ -25,11 +25,9 @@ namespace melbrix {
 
 namespace {
 
-constexpr int32_t kBaseNoteOrigin = 96;
 constexpr int32_t kDrumBank = 128;
 // Regions whose data is larger are skipped.
 constexpr unsigned long kMaxSampleBytes = 256ul << 20;
-constexpr int32_t kMiddleC = 60;
 // A module tempo and speed whose row is 0.5 s: the envelopes' seconds at 120 beats per minute.
 constexpr int32_t kEnvelopeTempo = 125;
 constexpr int32_t kEnvelopeSpeed = 25;

@@ -44,6 +44,10 @@ using ChannelFrames = std::shared_ptr<const std::vector<float>>;
 
 ChannelFrames MakeFrames(std::vector<float> frames);
 
+// A sample's stored base value is this origin minus its base note; middle C is note 60.
+constexpr int32_t kBaseNoteOrigin = 96;
+constexpr int32_t kMiddleC = 60;
+
 struct Sample final : vConvSample {
     std::string name;
     ChannelFrames channels[2];  // the right one null for one channel

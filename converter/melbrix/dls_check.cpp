@@ -8,7 +8,6 @@ namespace melbrix {
 
 namespace {
 
-constexpr uint64_t kValuesPerSample = 64;  // as for SoundFont banks: a sample's objects
 constexpr uint32_t kLoopRecordBytes = 16;
 constexpr uint32_t kConnectionBytes = 12;
 constexpr uint32_t kSampleHeaderBytes = 20;

@@ -51,6 +51,9 @@ uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at);
 // Decoded 32-bit float values a whole file may produce when every program of it is
 // converted: regions of one program that share a sample count it once.
 constexpr uint64_t kMaxDecodedValues = uint64_t{1} << 27;
+// Every distinct sample a program decodes also costs its objects: counted as this many
+// values, which also bounds the walk over programs whose samples are empty.
+constexpr uint64_t kValuesPerSample = 64;
 
 // Empty when the sound bank ("sf2" or "dls") at the path may be handed to libgig;
 // otherwise why it is refused.

@@ -16,9 +16,6 @@ constexpr int64_t kCoarseFrames = 32768;
 constexpr uint16_t kLinkedTypes = 2 | 4 | 8;  // right, left, linked
 constexpr uint16_t kRomType = 0x8000;
 constexpr uint16_t kMajorVersion = 2;
-// Every distinct sample a program decodes also costs its objects: counted as this many
-// values, which also bounds the walk over programs whose samples are empty.
-constexpr uint64_t kValuesPerSample = 64;
 
 // A table of fixed-size records (the last one ends the table).
 struct Table {

@@ -15,8 +15,6 @@ namespace melbrix {
 namespace {
 
 constexpr uint32_t kTrackerRate = 8363;
-constexpr int32_t kMiddleC = 60;
-constexpr int32_t kBaseNoteOrigin = 96;  // stored base value = 96 - base note
 constexpr double kEnvelopeFull = 64.0;
 constexpr float kFadeOutUnits = 32768.0f;
 

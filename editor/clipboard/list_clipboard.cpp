@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "controls/grids/v_string_grid.h"
+#include "editor/item_files/delayed_samples.h"
 #include "editor/item_files/profile_files.h"
 #include "editor/main_form/main_form.h"
 #include "engine/host_interface/tolvsampler.h"
@@ -15,12 +16,6 @@
 #include "item_clipboard.h"
 
 namespace {
-
-void LoadDelayedSamples(vSampler& sampler, vInstr& instr) {
-    if (!instr.HasDelayedSamples()) return;
-    vSampler& home = sampler.FolderHome(instr);
-    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
-}
 
 // The selected item indices, top to bottom (the header row left out).
 template <class Visit>

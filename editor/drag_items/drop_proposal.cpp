@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/forms/form_utilities.h"
+#include "editor/item_files/file_exists_at.h"
 #include "editor/item_files/library_reference.h"
 #include "platform/vcl/core/wide_string.h"
 #include "platform/vcl/files_and_dates/file_utils.h"
@@ -21,8 +22,6 @@ std::string FolderPart(const std::string& path) {
     while (end > 0 && IsSeparator(path[end - 1])) --end;
     return path.substr(0, end);
 }
-
-bool Exists(const AnsiString& path) { return FileExistsW(WideString(path)); }
 
 }  // namespace
 
@@ -53,7 +52,7 @@ AnsiString DropTargetFolder(const vObjGroup& group, const vLibObjRec& entry) {
 AnsiString DropProposal(const AnsiString& folder, const AnsiString& itemName, const char* extension) {
     const AnsiString base = ChangeFileExt(SafeFileComponent(itemName), AnsiString());
     const AnsiString proposal = folder + "\\" + base + "." + extension;
-    if (!Exists(proposal)) return proposal;
+    if (!FileExistsAt(proposal)) return proposal;
     std::string pattern;
     for (const char c : base.str()) pattern += c == '%' ? std::string("%%") : std::string(1, c);
     const AnsiString unique = GetUniqueDirNameInDir(folder, AnsiString(pattern + "-%d." + extension));

@@ -7,6 +7,7 @@
 
 #include "controls/grids/v_string_grid.h"
 #include "drop_proposal.h"
+#include "editor/item_files/delayed_samples.h"
 #include "editor/item_files/item_file_save.h"
 #include "editor/item_files/profile_files.h"
 #include "editor/main_form/main_form.h"
@@ -17,13 +18,6 @@
 #include "instruments/samples/sample.h"
 
 namespace {
-
-// A file saved without its wave data would lose it: delayed samples are read first.
-void LoadDelayedSamples(vSampler& sampler, vInstr& instr) {
-    if (!instr.HasDelayedSamples()) return;
-    vSampler& home = sampler.FolderHome(instr);
-    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
-}
 
 // The selected item indices of a list, top to bottom (the header row left out).
 std::vector<int> SelectedItems(TVStringGrid* grid) {
@@ -87,6 +81,7 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
             if (!instr) continue;
             Propose(dlgSaveI, DropProposal(folder, instr->GetName(), "qdi"));
             if (!dlgSaveI->Execute()) continue;
+            // A file saved without its wave data would lose it: delayed samples are read first.
             LoadDelayedSamples(*Sampler, *instr);
             if (SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; }))
                 written.push_back(dlgSaveI->FileName);

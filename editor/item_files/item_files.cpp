@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/grids/v_string_grid.h"
+#include "file_exists_at.h"
 #include "item_file_save.h"
 #include "library_reference.h"
 #include "profile_files.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr char kNoRenderedText[] = "Use Pattern Popup Menu Selection->Render sample to Brovanta";
 // At most this many frames of a wave become an instrument (64 MB of floats a channel).
 constexpr int32_t kInstrFileFrameLimit = 16777216;
-
-bool Exists(const AnsiString& path) { return FileExistsW(WideString(path)); }
 
 }  // namespace
 
@@ -134,7 +133,7 @@ void TfrmMain::sgPListDblClick(TObject* Sender) { miOpenProfClick(Sender); }
 
 void TfrmMain::miCreatefromrendered1Click(TObject*) {
     const AnsiString rendered = GetRenderedFileName();
-    if (Exists(rendered)) {
+    if (FileExistsAt(rendered)) {
         LoadFileAsInstr(rendered);
     } else {
         WarnMessage(kNoRenderedText, "Warning");
@@ -143,7 +142,7 @@ void TfrmMain::miCreatefromrendered1Click(TObject*) {
 
 void TfrmMain::miCreatefromrenderedWClick(TObject*) {
     const AnsiString rendered = GetRenderedFileName();
-    if (!Exists(rendered)) {
+    if (!FileExistsAt(rendered)) {
         WarnMessage(kNoRenderedText, "Warning");
         return;
     }

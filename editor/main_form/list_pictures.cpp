@@ -5,17 +5,17 @@
 
 namespace {
 
-constexpr int kWidth = 12;
-constexpr int kHeight = 16;
+constexpr int kPictureWidth = 12;
+constexpr int kPictureHeight = 16;
 
 // One picture: white is left out; draw paints on the picture and, in black, on the mask.
 template <class Draw>
 void AddPicture(TImageList* list, Draw draw) {
     TBitmap picture, mask;
     for (TBitmap* bitmap : {&picture, &mask}) {
-        bitmap->SetSize(kWidth, kHeight);
+        bitmap->SetSize(kPictureWidth, kPictureHeight);
         bitmap->Canvas()->Brush.Color = clWhite;
-        bitmap->Canvas()->FillRect(TRect{0, 0, kWidth, kHeight});
+        bitmap->Canvas()->FillRect(TRect{0, 0, kPictureWidth, kPictureHeight});
     }
     draw(*picture.Canvas(), false);
     draw(*mask.Canvas(), true);
@@ -31,7 +31,7 @@ void Paint(TCanvas& canvas, bool mask, TColor color) {
 
 TImageList* MakeListCheckers(TComponent* owner) {
     auto* list = new TImageList(owner);
-    list->SetSize(kWidth, kHeight);
+    list->SetSize(kPictureWidth, kPictureHeight);
     AddPicture(list, [](TCanvas& c, bool mask) {
         Paint(c, mask, static_cast<TColor>(0x00606060));
         c.FillRect(TRect{2, 7, 5, 10});

@@ -6,19 +6,19 @@
 
 namespace {
 
-constexpr int kSize = 20;
+constexpr int kToolButtonSize = 20;
 constexpr TColor kClear = TColor(0xFF00FF);  // left out when drawn: the button's face shows there
 constexpr TColor kInk = TColor(0x303030);
 
 // A new picture, clear everywhere; its canvas.
 TCanvas& Start(std::unique_ptr<TBitmap>& bitmap) {
     bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(kSize, kSize);
+    bitmap->SetSize(kToolButtonSize, kToolButtonSize);
     bitmap->Transparent = true;
     bitmap->TransparentColor = kClear;
     TCanvas& canvas = *bitmap->Canvas();
     canvas.Brush.Color = kClear;
-    canvas.FillRect(TRect{0, 0, kSize, kSize});
+    canvas.FillRect(TRect{0, 0, kToolButtonSize, kToolButtonSize});
     canvas.Pen.Color = kInk;
     canvas.Pen.Width = 1;
     return canvas;

@@ -10,7 +10,7 @@ constexpr TColor kGridColor = 14344935, kFixedColor = 11845577, kHintColor = 243
 constexpr TColor kSplitterColor = 10136502, kEntryOutColor = 7306886, kGroupOutColor = 6912385;
 
 template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name, TAlign align) {
+T* MakeAligned(TComponent* owner, TWinControl* parent, const char* name, TAlign align) {
     auto* control = new T(owner);
     control->SetName(name);
     control->SetParent(parent);
@@ -20,7 +20,7 @@ T* Make(TComponent* owner, TWinControl* parent, const char* name, TAlign align) 
 
 TImager* MakePicturePanel(TComponent* owner, TWinControl* parent, const char* name, TAlign align, TColor color,
                           TColor border) {
-    auto* panel = Make<TImager>(owner, parent, name, align);
+    auto* panel = MakeAligned<TImager>(owner, parent, name, align);
     TPicture face;  // a tile of the panel's colour, framed by the border
     face.Bitmap()->SetSize(8, 8);
     face.Bitmap()->Canvas()->Brush.Color = color;
@@ -35,7 +35,7 @@ TImager* MakePicturePanel(TComponent* owner, TWinControl* parent, const char* na
 
 TImager* MakeImageButton(TComponent* owner, TWinControl* parent, const char* name, int top, TImage* face,
                          const char* hint) {
-    auto* button = Make<TImager>(owner, parent, name, alNone);
+    auto* button = MakeAligned<TImager>(owner, parent, name, alNone);
     button->SetBounds(2, top, 24, 24);
     button->SetIsButton(true);
     button->SetImagerShowMode(tismManualPos);
@@ -122,11 +122,11 @@ void TfrmObjLib::BuildControls() {
     pnlGrpTop->Constraints.MinWidth = 100;
     sbMenu = MakeImageButton(this, pnlGrpTop, "sbMenu", 1, faceMenu, "Menu");
     sbMenu->SetBounds(1, 1, 18, 18);
-    lbTitle = Make<TLabel>(this, pnlGrpTop, "lbTitle", alNone);
+    lbTitle = MakeAligned<TLabel>(this, pnlGrpTop, "lbTitle", alNone);
     lbTitle->SetBounds(22, 3, 110, 14);
     lbTitle->SetTransparent(true);
     lbTitle->ShowHint = true;
-    sgGList = Make<TVStringGrid>(this, pnlGroupList, "sgGList", alClient);
+    sgGList = MakeAligned<TVStringGrid>(this, pnlGroupList, "sgGList", alClient);
     sgGList->SetColCount(1);
     sgGList->SetFixedCols(0);
     sgGList->SetFixedRows(0);
@@ -138,7 +138,7 @@ void TfrmObjLib::BuildControls() {
     sgGList->ShowHint = true;
     StyleGrid(sgGList, kGroupOutColor);
 
-    Splitter1 = Make<TSplitter>(this, this, "Splitter1", alLeft);
+    Splitter1 = MakeAligned<TSplitter>(this, this, "Splitter1", alLeft);
     Splitter1->SetBounds(138, 0, 3, Height());
     Splitter1->SetColor(kSplitterColor);
 
@@ -156,14 +156,14 @@ void TfrmObjLib::BuildControls() {
     pnlFilterSet->SetHeight(21);
     imgFilters = MakePicturePanel(this, pnlFilterSet, "imgFilters", alRight, kBarColor, kFilterButtonsBorder);
     imgFilters->SetWidth(42);
-    sbSearch = Make<TSpeedButton>(this, imgFilters, "sbSearch", alNone);
+    sbSearch = MakeAligned<TSpeedButton>(this, imgFilters, "sbSearch", alNone);
     sbSearch->SetBounds(1, 1, 20, 19);
     sbSearch->SetCaption("S");
     sbSearch->SetGroupIndex(1);
     sbSearch->SetAllowAllUp(true);
     sbSearch->Hint = "Show search panel (Space)";
     sbSearch->ShowHint = true;
-    sbFiltFind = Make<TSpeedButton>(this, imgFilters, "sbFiltFind", alNone);
+    sbFiltFind = MakeAligned<TSpeedButton>(this, imgFilters, "sbFiltFind", alNone);
     sbFiltFind->SetBounds(21, 1, 20, 19);
     sbFiltFind->SetCaption("F");
     sbFiltFind->SetGroupIndex(2);
@@ -171,16 +171,16 @@ void TfrmObjLib::BuildControls() {
     sbFiltFind->Hint = "Show filter panel (Ctrl+Space)";
     sbFiltFind->ShowHint = true;
     pnlFilt = MakePicturePanel(this, pnlFilterSet, "pnlFilt", alNone, kFiltColor, kFiltBorder);
-    edNameFilter = Make<TEdit>(this, pnlFilt, "edNameFilter", alNone);
+    edNameFilter = MakeAligned<TEdit>(this, pnlFilt, "edNameFilter", alNone);
     StyleEdit(edNameFilter, "Enter mask for name (ex: \"n*\")");
-    edMarkFilter = Make<TEdit>(this, pnlFilt, "edMarkFilter", alNone);
+    edMarkFilter = MakeAligned<TEdit>(this, pnlFilt, "edMarkFilter", alNone);
     StyleEdit(edMarkFilter, "Mask for mark (example: \"*melo*\")");
-    edInfoFilter = Make<TEdit>(this, pnlFilt, "edInfoFilter", alNone);
+    edInfoFilter = MakeAligned<TEdit>(this, pnlFilt, "edInfoFilter", alNone);
     StyleEdit(edInfoFilter, "Mask for info (example: \"*44100*\")");
     pnlSearch = MakePicturePanel(this, pnlFilterSet, "pnlSearch", alNone, kBarColor, kBarBorder);
-    edSearText = Make<TEdit>(this, pnlSearch, "edSearText", alNone);
+    edSearText = MakeAligned<TEdit>(this, pnlSearch, "edSearText", alNone);
     StyleEdit(edSearText, "Enter text to search");
-    lbHint = Make<TLabel>(this, pnlFilterSet, "lbHint", alClient);
+    lbHint = MakeAligned<TLabel>(this, pnlFilterSet, "lbHint", alClient);
     lbHint->SetAutoSize(false);
     lbHint->SetAlignment(taRightJustify);
     lbHint->SetTransparent(true);
@@ -190,10 +190,10 @@ void TfrmObjLib::BuildControls() {
     lbHint->Font()->Color = kHintColor;
     lbHint->SetCaption("NOT SELECTED");
 
-    scbOList = Make<TScrollBar>(this, pnlMain, "scbOList", alRight);
+    scbOList = MakeAligned<TScrollBar>(this, pnlMain, "scbOList", alRight);
     scbOList->SetKind(sbVertical);
     scbOList->SetWidth(17);
-    sgOList = Make<TVStringGrid>(this, pnlMain, "sgOList", alClient);
+    sgOList = MakeAligned<TVStringGrid>(this, pnlMain, "sgOList", alClient);
     sgOList->SetColCount(4);
     sgOList->SetFixedCols(1);
     sgOList->SetFixedRows(1);
@@ -205,13 +205,13 @@ void TfrmObjLib::BuildControls() {
     sgOList->SetExtScrollBarVert(scbOList);
     StyleGrid(sgOList, kEntryOutColor);
 
-    pnlBr = Make<TPanel>(this, this, "pnlBr", alNone);
+    pnlBr = MakeAligned<TPanel>(this, this, "pnlBr", alNone);
     pnlBr->SetBounds(0, 0, 111, 33);
     pnlBr->SetVisible(false);
-    cbRecurse = Make<TCheckBox>(this, pnlBr, "cbRecurse", alNone);
+    cbRecurse = MakeAligned<TCheckBox>(this, pnlBr, "cbRecurse", alNone);
     cbRecurse->SetBounds(4, 8, 16, 16);
     cbRecurse->SetChecked(true);
-    lbUR = Make<TLabel>(this, pnlBr, "lbUR", alNone);
+    lbUR = MakeAligned<TLabel>(this, pnlBr, "lbUR", alNone);
     lbUR->SetBounds(24, 9, 80, 14);
     lbUR->SetCaption("Use recurse");
     lbUR->OnClick = [this](TObject*) { cbRecurse->SetChecked(!cbRecurse->Checked()); };

@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr int kSize = 20;
+constexpr int kSideButtonSize = 20;
 
 TCanvas& Start(TBitmap& bitmap, TColor background) {
-    bitmap.SetSize(kSize, kSize);
+    bitmap.SetSize(kSideButtonSize, kSideButtonSize);
     TCanvas& canvas = *bitmap.Canvas();
     canvas.Brush.Color = background;
-    canvas.FillRect(TRect{0, 0, kSize, kSize});
+    canvas.FillRect(TRect{0, 0, kSideButtonSize, kSideButtonSize});
     return canvas;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/charts/chart_ext.h"
+#include "controls/forms/named_control.h"
 #include "controls/images/imager.h"
 #include "controls/knobs/knob.h"
 #include "editor/main_form/main_form.h"
@@ -13,17 +14,9 @@
 
 namespace {
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name) {
-    auto* control = new T(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    return control;
-}
-
 TLabel* Label(TComponent* owner, TWinControl* parent, const char* name, const char* caption, int left, int top,
               int width = 120) {
-    TLabel* label = Make<TLabel>(owner, parent, name);
+    TLabel* label = MakeNamedControl<TLabel>(owner, parent, name);
     label->SetCaption(caption);
     label->SetBounds(left, top, width, 16);
     if (MeasureText(*label->Font(), label->Caption()).cx > width) label->AdjustBounds();  // shows whole
@@ -32,14 +25,14 @@ TLabel* Label(TComponent* owner, TWinControl* parent, const char* name, const ch
 
 TSpeedButton* Button(TComponent* owner, TWinControl* parent, const char* name, const char* caption, int left,
                      int top, int width = 20) {
-    TSpeedButton* button = Make<TSpeedButton>(owner, parent, name);
+    TSpeedButton* button = MakeNamedControl<TSpeedButton>(owner, parent, name);
     button->SetCaption(caption);
     button->SetBounds(left, top, width, 20);
     return button;
 }
 
 TCheckBox* Check(TComponent* owner, TWinControl* parent, const char* name, int left, int top) {
-    TCheckBox* box = Make<TCheckBox>(owner, parent, name);
+    TCheckBox* box = MakeNamedControl<TCheckBox>(owner, parent, name);
     box->SetCaption("");
     box->SetBounds(left, top, 16, 16);
     return box;

@@ -305,7 +305,7 @@ void TfrmMain::cbRandomPanKClick(TObject* Sender) {
 
 namespace {
 
-void ShowKnobValue(TfrmMain& form, TKnob* knob, TLabel* label, double v) {
+void ShowProfileKnobValue(TfrmMain& form, TKnob* knob, TLabel* label, double v) {
     if (!label) return;
     AnsiString text;
     form.DescribeKnobValue(knob, text, v);
@@ -319,7 +319,7 @@ void TfrmMain::knbNoteFadeChanging(TObject*, double& v) {
     if (!profile) return;
     WriteWhole(profile->record.noteFade, static_cast<float>(v));
     Core->SetModified(1);
-    ShowKnobValue(*this, knbNoteFade, lbNoteFade, v);
+    ShowProfileKnobValue(*this, knbNoteFade, lbNoteFade, v);
 }
 
 void TfrmMain::knbGlideSpeedChanging(TObject*, double& v) {
@@ -327,7 +327,7 @@ void TfrmMain::knbGlideSpeedChanging(TObject*, double& v) {
     if (!profile) return;
     WriteWhole(profile->record.glideSpeed, static_cast<float>(v));
     Core->SetModified(1);
-    ShowKnobValue(*this, knbGlideSpeed, lbGlideSpeed, v);
+    ShowProfileKnobValue(*this, knbGlideSpeed, lbGlideSpeed, v);
 }
 
 void TfrmMain::knbNotePanRandOffChanging(TObject*, double& v) {
@@ -349,7 +349,7 @@ void TfrmMain::knbFreqShiftScaleChanging(TObject*, double& v) {
     if (!profile) return;
     WriteWhole(profile->record.freqShiftScale, static_cast<float>(v));
     Core->SetModified(1);
-    ShowKnobValue(*this, knbFreqShiftScale, lbFSScale, v);
+    ShowProfileKnobValue(*this, knbFreqShiftScale, lbFSScale, v);
 }
 
 void TfrmMain::knbInstrFreqShiftChanging(TObject* Sender, double& v) {
@@ -357,7 +357,7 @@ void TfrmMain::knbInstrFreqShiftChanging(TObject* Sender, double& v) {
     if (!instr || Sender != knbInstrFreqShift->TrackVal()) return;
     WriteWhole(instr->header.freqShift, static_cast<float>(v));
     Core->SetModified(1);
-    ShowKnobValue(*this, knbInstrFreqShift, lbInstrFreqShift, v);
+    ShowProfileKnobValue(*this, knbInstrFreqShift, lbInstrFreqShift, v);
 }
 
 void TfrmMain::lbInstrVstChanClick(TObject*) {

@@ -1,6 +1,7 @@
 #include "fft_form.h"
 
 #include "controls/charts/chart_ext.h"
+#include "controls/forms/named_control.h"
 #include "editor/main_form/main_form.h"
 #include "pitch_analysis.h"
 #include "platform/chart/chart_series.h"
@@ -12,14 +13,6 @@ namespace {
 
 constexpr int kOctavePenDarker = 4210752;  // 64 off each colour byte
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name) {
-    auto* control = new T(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    return control;
-}
-
 }  // namespace
 
 TfrmFFT::TfrmFFT(TfrmMain* owner) : TForm(owner), MainForm(owner) {
@@ -30,7 +23,7 @@ TfrmFFT::TfrmFFT(TfrmMain* owner) : TForm(owner), MainForm(owner) {
     SetPosition(poDesktopCenter);
     SetBounds(0, 0, 525, 359);
 
-    chCurves = Make<TChartExt>(this, this, "chCurves");
+    chCurves = MakeNamedControl<TChartExt>(this, this, "chCurves");
     chCurves->SetAlign(alClient);
     chCurves->Gradient.Visible = true;
     chCurves->Gradient.StartColor = TColor(15524823);
@@ -77,10 +70,10 @@ TfrmFFT::TfrmFFT(TfrmMain* owner) : TForm(owner), MainForm(owner) {
     ctNF->AllowDrag = false;
     ctNF->SetParentChart(chCurves);
 
-    Panel1 = Make<TPanel>(this, this, "Panel1");
+    Panel1 = MakeNamedControl<TPanel>(this, this, "Panel1");
     Panel1->SetBounds(425, 0, 100, 25);
     Panel1->SetVisible(false);
-    sbCalcFFT = Make<TSpeedButton>(this, Panel1, "sbCalcFFT");
+    sbCalcFFT = MakeNamedControl<TSpeedButton>(this, Panel1, "sbCalcFFT");
     sbCalcFFT->SetCaption("AutoTune");
     sbCalcFFT->SetBounds(2, 2, 96, 21);
     sbCalcFFT->OnClick = [this](TObject* sender) { sbCalcFFTClick(sender); };

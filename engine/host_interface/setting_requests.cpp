@@ -2,16 +2,10 @@
 // channel plays, the tick timing and the tempo of an imported module. The audio thread
 // reads them without a lock, so it writes them itself at the start of its next call.
 #include "tolvsampler.h"
+#include "engine/voices/beat_units.h"
 #include "instruments/model/instr_library.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr float kSecondsPerMinute = 60.0f;
-constexpr float kThirtySecond = 0.03125f;
-
-}  // namespace
 
 void vSampler::RequestTiming(int32_t tickLength) {
     // Any length of 0 or less stands for the default tick.

@@ -20,7 +20,7 @@ namespace {
 
 const char kUntitled[] = "Untitled";
 constexpr int32_t kKeys = 128;
-constexpr int32_t kMaxLayers = 4;
+constexpr int32_t kMaxImportedLayers = 4;
 constexpr int32_t kMaxEnvelopeLoops = 2;
 constexpr float kDefaultNoteFade = 0.2f;
 constexpr int32_t kDefaultRate = 44100;
@@ -205,7 +205,7 @@ void vSampler::ImportConvInstrument(vInstr& instr, vConvInstrument& source, floa
     }
 
     int32_t layers = source.GetLayerCount();
-    if (layers <= 0 || layers > kMaxLayers) layers = 1;
+    if (layers <= 0 || layers > kMaxImportedLayers) layers = 1;
     for (int32_t k = 0; k < kKeys; ++k) instr.header.keyMap[k] = static_cast<uint8_t>(source.GetKeyMapEntry(k) & 0xFF);
     vArray<int32_t> map;
     map.Resize(kKeys);

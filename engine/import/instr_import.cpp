@@ -4,14 +4,12 @@
 #include "converter/converter_api.h"
 #include "converter_extensions.h"
 #include "engine/library/lib_joiner.h"
+#include "engine/library/regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/list_take.h"
-#include "platform/text/paths.h"
 #include "storage/files/dfile.h"
 #include "storage/files/writers.h"
-
-#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -19,11 +17,6 @@
 namespace {
 
 constexpr int32_t kNameLength = vInstrHeader::kNameLength;
-
-bool IsRegularFile(const AnsiString& path) {
-    struct stat info {};
-    return stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // The file name without folder and extension, at most 32 characters; "Untitled" for none.
 AnsiString NameOfFile(const AnsiString& path) {

@@ -31,7 +31,7 @@ constexpr char kNoConverterText[] =
     "folder.";
 
 // The local date and time as days since 1899-12-30.
-double Now() {
+double LocalDaysNow() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
@@ -124,10 +124,10 @@ vSampler* vLibJoiner::FindById(double stamp) const {
 }
 
 double vLibJoiner::NewInstanceId() const {
-    double stamp = Now();
+    double stamp = LocalDaysNow();
     while (FindById(stamp)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        stamp = Now();
+        stamp = LocalDaysNow();
     }
     return stamp;
 }

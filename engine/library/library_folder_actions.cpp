@@ -4,30 +4,17 @@
 // instrument with its files. An instrument's folder and stored paths are those of the
 // instance that owns it, also when a linked instance acts on it.
 #include "library_folder_names.h"
+#include "regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_settings_text.h"
-#include "platform/text/paths.h"
 #include "storage/files/file_system.h"
 #include "storage/files/replace_file.h"
 
 #include <set>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-
-namespace {
-
-constexpr char kBodyFile[] = "\\body.qdi";
-
-bool IsRegularFile(const AnsiString& path) {
-    struct stat info {};
-    return stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-}  // namespace
 
 vSampler& vSampler::FolderHome(const vInstr& instr) {
     auto* owner = dynamic_cast<vSampler*>(instr.owner);

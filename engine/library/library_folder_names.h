@@ -9,6 +9,8 @@
 
 constexpr int32_t kLibraryBanks = 13;  // the letters a..z, two per bank
 constexpr int32_t kFolderPrograms = 64;
+// The instrument file inside an instrument folder.
+inline constexpr char kBodyFile[] = "\\body.qdi";
 
 qx FormatInstrFolderName(int32_t bank, int32_t program);
 // Reads a folder name back: bank = (first letter - 'a') shifted right with sign, program

@@ -4,11 +4,11 @@
 // only; no wave file is opened.
 #include "library_folder_names.h"
 #include "loaded_instruments.h"
+#include "regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_head.h"
-#include "platform/text/paths.h"
 #include "storage/files/dfile.h"
 #include "storage/files/file_system.h"
 #include "storage/files/wildcards.h"
@@ -16,17 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr int32_t kFolderAttribute = 0x10;
-constexpr char kBodyFile[] = "\\body.qdi";
-
-bool IsRegularFile(const AnsiString& path) {
-    struct stat info {};
-    return stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // Lower case, so that folders and files copied from Windows ("A.GRP", "Piano.WAV") match.
 bool MatchesNoCase(const char* mask, const AnsiString& name) {

@@ -42,13 +42,13 @@ bool IsFolderField(const char* name) {
     return IsLetter(name[0]) && IsDigit(name[1]) && IsDigit(name[2]) && name[3] == '\0';
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The path up to its last separator; empty when it has none.
 AnsiString FolderOf(const AnsiString& path) {
     const std::string& text = path.str();
     size_t end = text.size();
-    while (end > 0 && !IsSeparator(text[end - 1])) --end;
+    while (end > 0 && !IsPathSeparator(text[end - 1])) --end;
     return end > 1 ? AnsiString(text.substr(0, end - 1)) : AnsiString();
 }
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kPhaseOne = 4294967296.0;  // 2^32: one frame in 32.32
 // One engine pitch unit is two semitones: a factor of 2^(1/6).
 constexpr double kUnitsPerOctave = 6.0;
 // The lowest a modulated increment falls: 128 semitones below 1.0, 2^32 * 2^(-128/12).

@@ -14,8 +14,6 @@ namespace {
 
 // A chained zone keeps the position when it lies within this many frames of its start.
 constexpr int64_t kZoneJoinFrames = 100;
-// Each repeat fades out over its last 0.15 s (or the whole slice when shorter).
-constexpr double kRepeatFadeSeconds = 0.15;
 // A repeat that leaves less volume than this releases the voice instead.
 constexpr float kRepeatSilence = 0.01f;
 

@@ -4,12 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr double kPhaseOne = 4294967296.0;  // 2^32: one frame in 32.32
-
-}  // namespace
-
 bool vVoiceRenderer::ReadsWithin(int64_t readable) const {
     // A chained zone may begin anywhere.
     if (zone.nextId != vWaveZoneRecord::kNoZone) return false;

@@ -3,6 +3,8 @@
 #include "engine/library/lib_joiner.h"
 #include "instruments/live_edit/whole_field.h"
 #include "note_pan.h"
+#include "pan_command_range.h"
+#include "pitch_scale.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
@@ -21,9 +23,7 @@ constexpr int32_t kMinimumFrames = 32;
 constexpr int32_t kFullVolumeCommand = 255;  // command 2: the sample's default volume
 constexpr int32_t kPreviewCommand = 255;     // command 22: the preview instrument
 constexpr double kLegatoGlideSeconds = 0.02;
-constexpr float kPanCommandRange = 35.0f;
 constexpr float kVelocityRange = 127.0f;
-constexpr int32_t kSemitonesPerOctave = 12;
 // Semitones from a sample's base note to a key, kept to 64 octaves either way: beyond
 // them no rate of a sample fits an int32 nor stays above 0 frames per second.
 constexpr int64_t kWidestInterval = 64 * kSemitonesPerOctave;

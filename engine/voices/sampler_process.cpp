@@ -3,6 +3,7 @@
 // and the output stage.
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/rendering/voice_groups.h"
+#include "beat_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,6 @@ constexpr int32_t kDefaultMixFrames = 1024;
 // Longer host blocks are processed in pieces of this many frames at most.
 constexpr int32_t kMaxMixFrames = 8192;
 constexpr int32_t kZeroTempoSubstitute = 180;
-constexpr float kSecondsPerMinute = 60.0f;
-constexpr float kThirtySecond = 0.03125f;
 
 // Flushes subnormal results to zero for the scope of an audio call, so that decaying
 // filters and fades never slow the thread down or reach the host as subnormals.

@@ -1,4 +1,5 @@
 #include "wchanel.h"
+#include "pan_command_range.h"
 
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
@@ -21,8 +22,6 @@ constexpr int32_t kHoldNoteOffs = 5;
 
 // The pan glide of CC10 reaches its target in this time.
 constexpr double kPanGlideSeconds = 0.01;
-// Pan command values: 35 is the full swing to one side.
-constexpr float kPanCommandRange = 35.0f;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The voice record's own operations: what note on sets up and the chord and layer lists.
 #include "winst.h"
+#include "pitch_scale.h"
 #include "instruments/live_edit/whole_field.h"
 
 #include "engine/host_interface/tolvsampler.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr long double kPhaseOne = 4294967296.0L;  // 2^32: one frame in 32.32
-constexpr int32_t kSemitonesPerOctave = 12;
 constexpr float kCentsPerSemitone = 100.0f;
 
 // A value truncated towards zero and kept inside int32.

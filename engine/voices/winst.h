@@ -12,6 +12,11 @@
 #include <cstdint>
 #include <optional>
 
+// One frame in the 32.32 phase: 2^32.
+inline constexpr double kPhaseOne = 4294967296.0;
+// Each repeat fades out over its last 0.15 s (or the whole slice when shorter).
+inline constexpr double kRepeatFadeSeconds = 0.15;
+
 class vInstr;
 class vVoiceRenderer;
 class vSample;

@@ -3,6 +3,7 @@
 #include "engine/rendering/filters.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "winst.h"
+#include "pan_command_range.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +15,9 @@ namespace {
 constexpr float kVolumeUpStep = 0.033f;
 constexpr float kVolumeDownStep = 0.067f;
 constexpr double kVolumeSlideSeconds = 0.05;
-// Pan commands: 35 is the full swing to one side.
-constexpr float kPanCommandRange = 35.0f;
 // Fine tune: 128 is no change, 127 steps make one unit.
 constexpr float kFineTuneCentre = 128.0f;
 constexpr float kFineTuneSteps = 127.0f;
-// Each repeat fades out over its last 0.15 s.
-constexpr double kRepeatFadeSeconds = 0.15;
 // The filter command: x 0..15 the two-pole filter, 16..31 the ladder; 15 resonance steps.
 constexpr int32_t kFilterKindSpan = 16;
 constexpr float kResonanceSteps = 15.0f;
@@ -34,7 +31,7 @@ constexpr float kRetriggerAddScale = 64.0f;
 constexpr float kMaxVolumeFactor = 10.0f;
 
 // A value truncated towards zero and kept inside int32 (0 for a value that is not a number).
-int32_t TruncToInt32(double value) {
+int32_t TruncClampedToInt32(double value) {
     if (!(value == value)) return 0;
     if (value >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (value <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
@@ -54,8 +51,8 @@ void StartRepeatFade(WInst& voice) {
     const double rate = voice.rateAtKey;
     const double tick = voice.owner->tickSeconds;
     voice.fade2Position = voice.FullFade();
-    const int32_t fadeFrames = std::min(TruncToInt32(rate * kRepeatFadeSeconds), voice.sliceLength);
-    voice.fade2Delay = TruncToInt32(((voice.sliceLength - fadeFrames) / rate) / tick);
+    const int32_t fadeFrames = std::min(TruncClampedToInt32(rate * kRepeatFadeSeconds), voice.sliceLength);
+    voice.fade2Delay = TruncClampedToInt32(((voice.sliceLength - fadeFrames) / rate) / tick);
     voice.fade2Target = 0.0f;
     voice.fade2Step = StepOver(-voice.fade2Position, fadeFrames / rate, tick);
 }
@@ -67,7 +64,7 @@ void WInst::VolumeSlide(int32_t n, int32_t d) {
     const float current = gain + volumeOffsetTarget;
     const float change = static_cast<float>(d) * (d > 0 ? kVolumeUpStep : kVolumeDownStep);
     const float target = std::max(current + change, 0.0f);
-    volumeOffsetDelay = std::max(TruncToInt32(n * static_cast<double>(owner->beat32Seconds) / owner->tickSeconds), 0);
+    volumeOffsetDelay = std::max(TruncClampedToInt32(n * static_cast<double>(owner->beat32Seconds) / owner->tickSeconds), 0);
     volumeOffsetTarget += target - current;
     volumeOffsetStep = StepOver(volumeOffsetTarget - volumeOffset, kVolumeSlideSeconds, owner->tickSeconds);
 }
@@ -117,7 +114,7 @@ void WInst::StartRetrigger(int32_t x, int32_t y) {
     if (y == 0) y = 1;
     repeatVolumeCode = static_cast<uint8_t>(x);
     repeatCount = static_cast<uint8_t>(std::min(y + 1, 255));
-    sliceLength = std::min(TruncToInt32(owner->beatSeconds / static_cast<double>(y) * rateAtKey), PlayableLength());
+    sliceLength = std::min(TruncClampedToInt32(owner->beatSeconds / static_cast<double>(y) * rateAtKey), PlayableLength());
     StartRepeatFade(*this);
     repeatsRemaining = repeatCount;
 }
@@ -126,7 +123,7 @@ void WInst::StartRepeat(int32_t x, int32_t y) {
     if (!owner || rateAtKey <= 0) return;
     repeatVolumeCode = 0;
     repeatCount = static_cast<uint8_t>(x == 0 ? kNoRepeat : x);
-    sliceLength = std::min(TruncToInt32((y + 1) * static_cast<double>(owner->beat32Seconds) * rateAtKey), PlayableLength());
+    sliceLength = std::min(TruncClampedToInt32((y + 1) * static_cast<double>(owner->beat32Seconds) * rateAtKey), PlayableLength());
     StartRepeatFade(*this);
     repeatsRemaining = repeatCount;
 }

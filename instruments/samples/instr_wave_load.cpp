@@ -4,11 +4,9 @@
 #include "instruments/chunks/chunk_stream.h"
 #include "instruments/model/instr.h"
 #include "instruments/chunks/text_field.h"
+#include "instruments/waves/path_exists.h"
 #include "instruments/waves/wave_image.h"
 #include "instruments/waves/wave_source.h"
-#include "platform/text/paths.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -30,11 +28,6 @@ AnsiString FileNamePart(const AnsiString& path) {
     return slash == std::string::npos ? path : AnsiString(bytes.substr(slash + 1));
 }
 
-bool FileExists(const AnsiString& name) {
-    struct stat info;
-    return stat(winpath::ForOpening(name.c_str()).c_str(), &info) == 0;
-}
-
 AnsiString NameOr(const AnsiString& name, const char* fallback) { return name.IsEmpty() ? AnsiString(fallback) : name; }
 
 // A WAVE loop type (forward, alternating, backward) as a zone loop type.
@@ -52,7 +45,7 @@ int32_t ToInt32(uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, 
 }  // namespace
 
 bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image) {
-    if (!FileExists(name)) return false;
+    if (!PathExists(name)) return false;
     vWaveSourceBase factory(vWaveFormat::Default());
     const std::unique_ptr<vWaveSourceBase> stream(factory.Open(name, 0, false));
     if (!stream) return false;
@@ -108,7 +101,7 @@ void ApplyWaveImageHeader(vSample& sample, const vWaveImage& image) {
 vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file, vSample* sample,
                           int32_t frameLimit) {
     if (index < 0 || index >= kSampleSlots) return nullptr;
-    if (file ? file->GetSize() <= 0 : !FileExists(fileName)) return nullptr;
+    if (file ? file->GetSize() <= 0 : !PathExists(fileName)) return nullptr;
 
     std::unique_ptr<vSample> made;
     if (!sample) {

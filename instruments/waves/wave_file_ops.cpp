@@ -1,10 +1,10 @@
 #include "wave_file_ops.h"
 
 #include "instruments/samples/stored_sample.h"
+#include "path_exists.h"
 #include "wave_source.h"
 #include "platform/text/paths.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,11 +20,6 @@ constexpr int32_t kLoopFadeLength = 4096;  // samples a loop is cross-faded over
 const char kTemporarySuffix[] = ".tmp";
 
 using Stream = std::unique_ptr<vWaveSourceBase>;
-
-bool FileExists(const AnsiString& name) {
-    struct stat info;
-    return stat(winpath::ForOpening(name.c_str()).c_str(), &info) == 0;
-}
 
 // A channel buffer list over `lanes`: the first `channels` of them, then the null entry.
 std::vector<float*> BufferList(std::vector<std::vector<float>>& lanes, int32_t channels) {
@@ -45,7 +40,7 @@ struct Rewrite {
 
     bool Open(const AnsiString& source, const vWaveFormat& format, const AnsiString& target) {
         // A missing source is not created by opening it.
-        if (!FileExists(source)) return false;
+        if (!PathExists(source)) return false;
         vWaveSourceBase factory(format);
         reader.reset(factory.Open(source, 0, false));
         if (!reader) return false;
@@ -85,7 +80,7 @@ struct Rewrite {
 }  // namespace
 
 bool ReadWaveFormat(const AnsiString& fileName, vWaveFormat& format) {
-    if (!FileExists(fileName)) return false;
+    if (!PathExists(fileName)) return false;
     vWaveSourceBase factory(vWaveFormat::Default());
     const Stream stream(factory.Open(fileName, vWaveSourceBase::kMustExist, false));
     if (!stream) return false;

@@ -1,5 +1,6 @@
 #include "wave_format.h"
 
+#include "riff_chunk_header.h"
 #include "storage/packed/record_image.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace {
 
 constexpr uint8_t kLoopId[4] = {'s', 'm', 'p', 'l'};
 constexpr uint8_t kPaddingId[4] = {'J', 'U', 'N', 'K'};
-constexpr size_t kChunkHeader = 8;
 
 }  // namespace
 

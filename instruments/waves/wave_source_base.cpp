@@ -1,5 +1,6 @@
 #include "wave_source_base.h"
 
+#include "riff_chunk_header.h"
 #include "wave_source.h"
 #include "platform/text/paths.h"
 
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr size_t kRiffHeader = 12;
-constexpr size_t kChunkHeader = 8;
 constexpr int64_t kFormatChunkStart = 20;  // where the format block begins
 constexpr int32_t kMaxOtherChunks = 100;   // chunks the scan skips before giving up
 // The RIFF size without loop block and data: "WAVE", the format chunk, the data header.

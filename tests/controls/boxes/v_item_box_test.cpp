@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr TColor kFill = 0xFFFFFF;
+constexpr TColor kItemFill = 0xFFFFFF;
 
 vFileBox::VONEFILE* File(const char* name, int32_t size) {
     auto* file = new vFileBox::VONEFILE;
@@ -45,7 +45,7 @@ TRect FocusBounds(vFileBox& box) {
     TBitmap plain, focused;
     for (TBitmap* b : {&plain, &focused}) {
         b->SetSize(200, 20);
-        b->Canvas()->Brush.Color = kFill;
+        b->Canvas()->Brush.Color = kItemFill;
         box.DrawItem(b->Canvas(), 0, TRect{0, 0, 200, 20}, box.GetItemRef(0), b == &focused ? odFocused : 0u);
     }
     TRect r{1000, 1000, -1, -1};

@@ -9,10 +9,11 @@
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/lparam_point.h"
 
 namespace {
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 class ChartExtFixture : public ::testing::Test {
 protected:
@@ -259,8 +260,6 @@ TEST(ChartExtLoading, LoadedKeepsTheAxisHandlerAndDragsTheAxis) {
     EXPECT_FALSE(unloaded.OnClickAxis) << "built in code without Loaded";
 }
 
-}  // namespace
-
 TEST_F(ChartExtFixture, OnlyAStillPlainRightClickOpensTheExtraMenu) {
     TPopupMenu menu(nullptr);
     chart.ExtraPopupMenu = &menu;
@@ -298,3 +297,5 @@ TEST_F(ChartExtFixture, OnlyAStillPlainRightClickOpensTheExtraMenu) {
     EXPECT_TRUE(script.ShownMenus().empty()) << "the left button opens nothing";
     chart.ExtraPopupMenu = nullptr;
 }
+
+}  // namespace

@@ -6,10 +6,11 @@
 #include "controls/charts/v_chart_tool.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/lparam_point.h"
 
 namespace {
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 class FastPointers : public ::testing::Test {
 protected:

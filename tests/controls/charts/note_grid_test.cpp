@@ -7,10 +7,11 @@
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/lparam_point.h"
 
 namespace {
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 class NoteGrid : public ::testing::Test {
 protected:

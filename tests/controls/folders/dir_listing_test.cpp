@@ -5,17 +5,12 @@
 #include <sstream>
 
 #include "controls/folders/dir_resorter.h"
+#include "listed_names.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> Names(FOBJLIST<vFileRec>& list) {
-    std::vector<std::string> names;
-    for (auto* node = list.head; node; node = node->next) names.push_back(node->item->name.str());
-    return names;
-}
 
 TEST(DirListing, FoldersFirstThenFilesMatchingAMask) {
     testing_support::TempDir temp;

@@ -8,6 +8,7 @@
 
 #include "controls/folders/dir_resorter.h"
 #include "controls/folders/folder_browser.h"
+#include "listed_names.h"
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/files_and_dates/search_rec.h"
 #include "platform/vcl/forms/forms.h"
@@ -43,12 +44,6 @@ private:
     std::vector<TSearchRec> entries_;
     vDirSearch* previous_;
 };
-
-std::vector<std::string> Names(FOBJLIST<vFileRec>& list) {
-    std::vector<std::string> names;
-    for (auto* node = list.head; node; node = node->next) names.push_back(node->item->name.str());
-    return names;
-}
 
 TEST(FolderListing, FoldersStayInTheOrderFoundAheadOfTheFilesThatMatch) {
     FakeSearch search;

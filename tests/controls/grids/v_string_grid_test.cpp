@@ -15,6 +15,7 @@
 #include "platform/win/input/keyboard_layout.h"
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/window_surface.h"
+#include "controls/pure_colors.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ unsigned Pixel(TColor color) {
     const COLORREF rgb = ColorToRGB(color);
     return (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
 }
-
-constexpr TColor kLime = 0x00FF00, kBlue = 0xFF0000;
 
 std::string Text(const AnsiString& text) { return text.c_str(); }
 

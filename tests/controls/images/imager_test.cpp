@@ -11,12 +11,13 @@
 #include "platform/win/input/input_delivery.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/windows_model.h"
+#include "controls/pure_colors.h"
 
 namespace {
 
 // Four distinct colours of a 2 x 2 picture: A B on top, C D below.
 constexpr TColor A = 0x102030, B = 0x405060, C = 0x708090, D = 0xA0B0C0;
-constexpr TColor kGreen = 0x00FF00, kBlue = 0xFF0000, kKey = 0x00FFFF, kFill = 0x123456;
+constexpr TColor kGreen = 0x00FF00, kKey = 0x00FFFF, kFill = 0x123456;
 
 // Exposes the paint of the control onto a given DC.
 class PaintableImager : public TImager {

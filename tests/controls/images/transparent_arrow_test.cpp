@@ -13,13 +13,12 @@
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_region.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/lparam_point.h"
+#include "controls/pure_colors.h"
 
 namespace {
 
-constexpr TColor kLime = 0x00FF00;
-constexpr TColor kBlue = 0xFF0000;
-
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 std::vector<int> Xs(const POINT* points) {
     std::vector<int> xs;

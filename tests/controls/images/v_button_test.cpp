@@ -7,12 +7,12 @@
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
+#include "support/lparam_point.h"
+#include "controls/pure_colors.h"
 
 namespace {
 
-constexpr TColor kBlue = 0xFF0000;
-
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 class VButtonTest : public ::testing::Test {
 protected:

@@ -7,16 +7,15 @@
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/lparam_point.h"
+#include "controls/pure_colors.h"
 
 namespace {
 
-constexpr TColor kBlue = 0xFF0000;
-constexpr TColor kLime = 0x00FF00;
 constexpr TColor kFuchsia = 0xFF00FF;
-constexpr TColor kYellow = 0x00FFFF;
 constexpr UINT kReloadImages = WM_USER + 100;
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 class KnobDrawingTest : public ::testing::Test {
 protected:

@@ -11,10 +11,11 @@
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/windows_model.h"
+#include "support/lparam_point.h"
 
 namespace {
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+using lparam_point::At;
 
 // A 20 x 100 vertical slider at (10, 10) of its form: the thumb area above the track area.
 class KnobTest : public ::testing::Test {

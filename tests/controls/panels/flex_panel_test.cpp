@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr TColor kFill = 0x123456, kTile = 0x00FF00, kMark = 0x0000FF;
+constexpr TColor kPanelFill = 0x123456, kTile = 0x00FF00, kMark = 0x0000FF;
 
 class PaintableFlex : public TFlexPanel {
 public:
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override { HeadlessBackend::Instance().Reset(); }
     void Clear() {
-        target.Canvas()->Brush.Color = kFill;
+        target.Canvas()->Brush.Color = kPanelFill;
         target.Canvas()->FillRect(TRect{0, 0, 200, 200});
     }
     TColor At(int x, int y) { return target.Canvas()->Pixel(x, y); }
@@ -57,10 +57,10 @@ TEST_F(FlexPanelTest, OnlyTheTilesTheScrollBoxShowsAreDrawn) {
     EXPECT_EQ(At(25, 15), kTile);
     EXPECT_EQ(At(70, 50), kMark);
     EXPECT_EQ(At(79, 59), kTile);
-    EXPECT_EQ(At(19, 30), kFill);
-    EXPECT_EQ(At(30, 9), kFill);
-    EXPECT_EQ(At(80, 30), kFill);
-    EXPECT_EQ(At(30, 60), kFill);
+    EXPECT_EQ(At(19, 30), kPanelFill);
+    EXPECT_EQ(At(30, 9), kPanelFill);
+    EXPECT_EQ(At(80, 30), kPanelFill);
+    EXPECT_EQ(At(30, 60), kPanelFill);
 
     {
         TImage gone(nullptr);

@@ -39,12 +39,12 @@ TEST(NoteKeyMap, OctaveCommandsStayWithinZeroToNine) {
     EXPECT_EQ(map.KeyOctave, 0);
 }
 
-struct Event {
+struct KeyEvent {
     bool on;
     int note;
-    bool operator==(const Event&) const = default;
+    bool operator==(const KeyEvent&) const = default;
 };
-void PrintTo(const Event& e, std::ostream* os) { *os << (e.on ? "on " : "off ") << e.note; }
+void PrintTo(const KeyEvent& e, std::ostream* os) { *os << (e.on ? "on " : "off ") << e.note; }
 
 class NoteKeys : public FormTest {
 protected:
@@ -66,7 +66,7 @@ protected:
         return key;
     }
 
-    std::vector<Event> events;
+    std::vector<KeyEvent> events;
 };
 
 TEST_F(NoteKeys, KeysPlayAndStopTheirNotesAndTheKeypadMovesTheOctave) {
@@ -81,7 +81,7 @@ TEST_F(NoteKeys, KeysPlayAndStopTheirNotesAndTheKeypadMovesTheOctave) {
     Down(VK_SUBTRACT);  // keypad minus and plus end the handler
     Down(VK_ADD);
     Up(VK_SUBTRACT);  // read as "m" on release
-    EXPECT_EQ(events, (std::vector<Event>{{true, 48}, {false, 48}, {false, 70}, {true, 70}, {false, 70},
+    EXPECT_EQ(events, (std::vector<KeyEvent>{{true, 48}, {false, 48}, {false, 70}, {true, 70}, {false, 70},
                                           {false, 59}}));
     EXPECT_EQ(form->KeyMap.KeyOctave, 4);
 }
@@ -93,7 +93,7 @@ TEST_F(NoteKeys, AKeysReleaseStopsTheNoteItsPressStartedWhateverTheOctaveNow) {
     Up('Z');
     Down('Z');
     Up('Z');
-    EXPECT_EQ(events, (std::vector<Event>{{true, 48}, {false, 70}, {false, 48}, {true, 60}, {false, 60}}));
+    EXPECT_EQ(events, (std::vector<KeyEvent>{{true, 48}, {false, 70}, {false, 48}, {true, 60}, {false, 60}}));
 }
 
 TEST_F(NoteKeys, AHeldFunctionKeyOrAnEditedCellPlaysNothing) {
@@ -107,7 +107,7 @@ TEST_F(NoteKeys, AHeldFunctionKeyOrAnEditedCellPlaysNothing) {
     RecordKeyTransition(VK_F1 + 11, true);
     Up('X');
     RecordKeyTransition(VK_F1 + 11, false);
-    EXPECT_EQ(events, (std::vector<Event>{{true, 50}, {false, 50}}));
+    EXPECT_EQ(events, (std::vector<KeyEvent>{{true, 50}, {false, 50}}));
 
     events.clear();
     Place(0, 0, "edited");
@@ -129,7 +129,7 @@ TEST_F(NoteKeys, ANoteHeldWhenACellBeginsEditingEndsOnItsRelease) {
     form->miEditINameClick(nullptr);
     ASSERT_TRUE(form->sgIList->EditorMode());
     EXPECT_EQ(Up('Z'), 'Z');  // the cell editor still gets the key
-    EXPECT_EQ(events, (std::vector<Event>{{true, 48}, {false, 48}}));
+    EXPECT_EQ(events, (std::vector<KeyEvent>{{true, 48}, {false, 48}}));
 }
 
 TEST_F(NoteKeys, TheBackQuoteShowsAndHidesTheListBrowser) {

@@ -3,6 +3,7 @@
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "platform/win/windows/windows_model.h"
+#include "host_idle.h"
 #include "sampler_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@ struct HiddenWindow : testing::Test {
     HiddenWindow() { PumpWindowMessages(); }
     ScopedConfigHome home;
 };
-
-VstIntPtr Idle(vSampler& sampler) {
-    AEffect* effect = sampler.getAeffect();
-    return effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0.0f);
-}
 
 TEST_F(HiddenWindow, RegistersItsMessagesAndStaysHidden) {
     vSampler sampler;

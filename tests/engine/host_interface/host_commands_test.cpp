@@ -5,6 +5,7 @@
 #include "engine/library/lib_joiner.h"
 #include "engine/voices/note_fixture.h"
 #include "platform/win/windows/windows_model.h"
+#include "host_idle.h"
 #include "sampler_fixture.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,6 @@ struct Record {
 VstIntPtr Send(vSampler& sampler, Record& record) {
     AEffect* effect = sampler.getAeffect();
     return effect->dispatcher(effect, effSetChunk, 0, -1, record.bytes, 0.0f);
-}
-
-VstIntPtr Idle(vSampler& sampler) {
-    AEffect* effect = sampler.getAeffect();
-    return effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0.0f);
 }
 
 struct HostCommands : testing::Test {

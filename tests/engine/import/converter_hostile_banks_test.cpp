@@ -19,15 +19,15 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using BankBytes = std::vector<uint8_t>;
 using sampler_testing::ScopedConfigHome;
 using namespace testing_support;
 
-constexpr int kFrames = 400;
+constexpr int kBankSampleFrames = 400;
 
 struct Bank {
     std::string name;
-    Bytes bytes;
+    BankBytes bytes;
     bool imported;
 };
 
@@ -37,15 +37,15 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
-Bytes Edited(Bytes bytes, void (*edit)(Bytes&)) {
+BankBytes Edited(BankBytes bytes, void (*edit)(BankBytes&)) {
     edit(bytes);
     return bytes;
 }
 
 // One preset whose instrument plays the one sample in `regions` zones of one key each.
-Bytes Sf2OfRegions(int regions) {
-    Bytes bytes = MakeSf2File({{"Many", 0, 0}}, kFrames);
-    Bytes ibag, igen;
+BankBytes Sf2OfRegions(int regions) {
+    BankBytes bytes = MakeSf2File({{"Many", 0, 0}}, kBankSampleFrames);
+    BankBytes ibag, igen;
     for (int r = 0; r < regions; ++r) {
         for (int v : {2 * r, 0}) ibag.insert(ibag.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)});
         igen.insert(igen.end(), {43, 0, static_cast<uint8_t>(r % 128), static_cast<uint8_t>(r % 128), 53, 0, 0, 0});
@@ -59,43 +59,43 @@ Bytes Sf2OfRegions(int regions) {
 }
 
 // Every cut of the file at a chunk's header and at its body's start.
-void AddTruncations(const std::string& name, const Bytes& good, std::vector<Bank>& banks) {
+void AddTruncations(const std::string& name, const BankBytes& good, std::vector<Bank>& banks) {
     for (size_t offset : ChunkOffsets(good))
         for (size_t cut : {offset, offset + 8})
-            banks.push_back({name + " cut at " + std::to_string(cut), Bytes(good.begin(), good.begin() + cut), false});
+            banks.push_back({name + " cut at " + std::to_string(cut), BankBytes(good.begin(), good.begin() + cut), false});
 }
 
 std::vector<Bank> HostileBanks() {
-    const Bytes sf2 = MakeSf2File({{"Alpha", 0, 0}, {"Beta", 0, 1}}, kFrames);
-    const Bytes dls = MakeDlsFile("Organ", 0, 0, false, kFrames);
+    const BankBytes sf2 = MakeSf2File({{"Alpha", 0, 0}, {"Beta", 0, 1}}, kBankSampleFrames);
+    const BankBytes dls = MakeDlsFile("Organ", 0, 0, false, kBankSampleFrames);
     std::vector<Bank> banks = {
         {"good.sf2", sf2, true},
         {"good.dls", dls, true},
         {"twelve bytes.sf2", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'}, false},
-        {"4 GB RIFF.sf2", Edited(sf2, [](Bytes& b) { Put32At(b, 4, 0xFFFFFFF0u); }), false},
-        {"4 GB RIFF.dls", Edited(dls, [](Bytes& b) { Put32At(b, 4, 0xFFFFFFF0u); }), false},
-        {"huge smpl.sf2", Edited(sf2, [](Bytes& b) { Put32At(b, ChunkBody(b, "smpl") - 4, 0xFFFFFF00u); }), false},
-        {"huge data.dls", Edited(dls, [](Bytes& b) { Put32At(b, ChunkBody(b, "data") - 4, 0x7FFFFFFFu); }), false},
-        {"preset bag 65535.sf2", Edited(sf2, [](Bytes& b) { Put16At(b, ChunkBody(b, "phdr") + 2 * 38 + 24, 0xFFFF); }),
+        {"4 GB RIFF.sf2", Edited(sf2, [](BankBytes& b) { Put32At(b, 4, 0xFFFFFFF0u); }), false},
+        {"4 GB RIFF.dls", Edited(dls, [](BankBytes& b) { Put32At(b, 4, 0xFFFFFFF0u); }), false},
+        {"huge smpl.sf2", Edited(sf2, [](BankBytes& b) { Put32At(b, ChunkBody(b, "smpl") - 4, 0xFFFFFF00u); }), false},
+        {"huge data.dls", Edited(dls, [](BankBytes& b) { Put32At(b, ChunkBody(b, "data") - 4, 0x7FFFFFFFu); }), false},
+        {"preset bag 65535.sf2", Edited(sf2, [](BankBytes& b) { Put16At(b, ChunkBody(b, "phdr") + 2 * 38 + 24, 0xFFFF); }),
          false},
-        {"instrument 7.sf2", Edited(sf2, [](Bytes& b) { Put16At(b, ChunkBody(b, "pgen") + 2, 7); }), false},
-        {"sample 9.sf2", Edited(sf2, [](Bytes& b) { Put16At(b, ChunkBody(b, "igen") + 10, 9); }), false},
-        {"rate 0.sf2", Edited(sf2, [](Bytes& b) { Put32At(b, ChunkBody(b, "shdr") + 36, 0); }), false},
-        {"start after end.sf2", Edited(sf2, [](Bytes& b) { Put32At(b, ChunkBody(b, "shdr") + 20, kFrames + 1); }),
+        {"instrument 7.sf2", Edited(sf2, [](BankBytes& b) { Put16At(b, ChunkBody(b, "pgen") + 2, 7); }), false},
+        {"sample 9.sf2", Edited(sf2, [](BankBytes& b) { Put16At(b, ChunkBody(b, "igen") + 10, 9); }), false},
+        {"rate 0.sf2", Edited(sf2, [](BankBytes& b) { Put32At(b, ChunkBody(b, "shdr") + 36, 0); }), false},
+        {"start after end.sf2", Edited(sf2, [](BankBytes& b) { Put32At(b, ChunkBody(b, "shdr") + 20, kBankSampleFrames + 1); }),
          false},
-        {"end past data.sf2", Edited(sf2, [](Bytes& b) { Put32At(b, ChunkBody(b, "shdr") + 24, 1u << 30); }), false},
-        {"loop past end.sf2", Edited(sf2, [](Bytes& b) { Put32At(b, ChunkBody(b, "shdr") + 32, kFrames + 8); }),
+        {"end past data.sf2", Edited(sf2, [](BankBytes& b) { Put32At(b, ChunkBody(b, "shdr") + 24, 1u << 30); }), false},
+        {"loop past end.sf2", Edited(sf2, [](BankBytes& b) { Put32At(b, ChunkBody(b, "shdr") + 32, kBankSampleFrames + 8); }),
          false},
-        {"0 bits.dls", Edited(dls, [](Bytes& b) { Put16At(b, ChunkBody(b, "fmt ") + 14, 0); }), false},
-        {"0 channels.dls", Edited(dls, [](Bytes& b) { Put16At(b, ChunkBody(b, "fmt ") + 2, 0); }), false},
-        {"2^30 pool entries.dls", Edited(dls, [](Bytes& b) { Put32At(b, ChunkBody(b, "ptbl") + 4, 1u << 30); }),
+        {"0 bits.dls", Edited(dls, [](BankBytes& b) { Put16At(b, ChunkBody(b, "fmt ") + 14, 0); }), false},
+        {"0 channels.dls", Edited(dls, [](BankBytes& b) { Put16At(b, ChunkBody(b, "fmt ") + 2, 0); }), false},
+        {"2^30 pool entries.dls", Edited(dls, [](BankBytes& b) { Put32At(b, ChunkBody(b, "ptbl") + 4, 1u << 30); }),
          false},
-        {"wave link 5.dls", Edited(dls, [](Bytes& b) { Put32At(b, ChunkBody(b, "wlnk") + 8, 5); }), false},
-        {"2^28 loops.dls", Edited(dls, [](Bytes& b) { Put32At(b, ChunkBody(b, "wsmp") + 16, 1u << 28); }), false},
-        {"loop past end.dls", Edited(dls, [](Bytes& b) { Put32At(b, ChunkBody(b, "wsmp") + 20 + 12, kFrames); }),
+        {"wave link 5.dls", Edited(dls, [](BankBytes& b) { Put32At(b, ChunkBody(b, "wlnk") + 8, 5); }), false},
+        {"2^28 loops.dls", Edited(dls, [](BankBytes& b) { Put32At(b, ChunkBody(b, "wsmp") + 16, 1u << 28); }), false},
+        {"loop past end.dls", Edited(dls, [](BankBytes& b) { Put32At(b, ChunkBody(b, "wsmp") + 20 + 12, kBankSampleFrames); }),
          false},
-        {"4G instruments.dls", Edited(dls, [](Bytes& b) { Put32At(b, ChunkBody(b, "colh"), 0xFFFFFFFFu); }), false},
-        {"4G regions.dls", Edited(dls, [](Bytes& b) { Put32At(b, ChunkBody(b, "insh"), 0xFFFFFFFFu); }), false},
+        {"4G instruments.dls", Edited(dls, [](BankBytes& b) { Put32At(b, ChunkBody(b, "colh"), 0xFFFFFFFFu); }), false},
+        {"4G regions.dls", Edited(dls, [](BankBytes& b) { Put32At(b, ChunkBody(b, "insh"), 0xFFFFFFFFu); }), false},
         {"2000 regions.sf2", Sf2OfRegions(2000), true},
     };
     AddTruncations("sf2", sf2, banks);
@@ -151,7 +151,7 @@ TEST_F(HostileBank, OneSampleInManyRegionsIsDecodedOnce) {
     ASSERT_NE(instr, nullptr);
     // Four layers of 128 keys take the first 512 regions, each layer one run of the sample.
     EXPECT_EQ(instr->samples.GetCount(), 4);
-    EXPECT_EQ(instr->samples[0]->GetLength(), kFrames);
+    EXPECT_EQ(instr->samples[0]->GetLength(), kBankSampleFrames);
 }
 
 TEST_F(HostileBank, TheGeneralMidiSoundFontOfTheSystemIsImported) {

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using note_testing::NoteOff;
 using note_testing::NoteOn;
 
-constexpr int32_t kBlock = 64;
+constexpr int32_t kDelayedLoadBlock = 64;
 constexpr double kToneHz = 441.0;
 
 // A resumed instance whose start-up path names a library folder with one instrument of
@@ -73,11 +73,11 @@ TEST_F(DelayedLoad, TheFirstNoteWaitsForTheWorkerAndStartsAtItsFirstFrame) {
     EXPECT_EQ(sample->filePath, AnsiString("a.grp\\00.i\\tone,'c-0'-'g-10',0-127,'c-5'.wav"));
 
     // The first block after the read sounds, from the sample's first frame on.
-    play.Render(kBlock);
+    play.Render(kDelayedLoadBlock);
     EXPECT_GT(PeakSince(0), 0.01f);
     EXPECT_EQ(play.SoundingVoices(), 1);
     const size_t start = play.left.size();
-    play.RenderFor(2048, kBlock);
+    play.RenderFor(2048, kDelayedLoadBlock);
     int32_t crossings = 0;
     for (size_t i = start + 1; i < play.left.size(); ++i)
         crossings += (play.left[i - 1] < 0.0f) != (play.left[i] < 0.0f) ? 1 : 0;
@@ -90,7 +90,7 @@ TEST_F(DelayedLoad, AHostThatOnlyRendersHearsTheFirstNote) {
     play.Send({NoteOn(60)});
     // No other host call: the worker reads on its own within a few blocks' time.
     for (int32_t i = 0; i < 2000 && PeakSince(0) == 0.0f; ++i) {
-        play.Render(kBlock);
+        play.Render(kDelayedLoadBlock);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_GT(PeakSince(0), 0.01f);
@@ -125,7 +125,7 @@ TEST(DelayedLoadEnd, AWaitingNoteEndsSilentlyWhenItsReadCannotSucceed) {
             t.play.Send({NoteOn(60)});
         if (c.when == kAfterTheNote) c.action(t);
         LibraryPlay::WaitForWorker();
-        t.play.RenderFor(4 * kBlock, kBlock);
+        t.play.RenderFor(4 * kDelayedLoadBlock, kDelayedLoadBlock);
         EXPECT_EQ(t.PeakSince(0), 0.0f);
         EXPECT_EQ(t.play.SoundingVoices(), 0);
         EXPECT_EQ(t.play.sampler.waitingNoteCount, 0);
@@ -138,7 +138,7 @@ TEST_F(DelayedLoad, AFailedReadKeepsTheSampleAsItWasAndTheNextNoteAsksAgain) {
     fs::rename(wave, aside);
     play.Send({NoteOn(60)});
     WaitForWorker();
-    play.Render(kBlock);
+    play.Render(kDelayedLoadBlock);
     EXPECT_TRUE(sample->IsUnloaded());
     EXPECT_EQ(sample->GetName(), AnsiString("Tone"));
     EXPECT_EQ(sample->header.keyHigh, 128);
@@ -148,7 +148,7 @@ TEST_F(DelayedLoad, AFailedReadKeepsTheSampleAsItWasAndTheNextNoteAsksAgain) {
     fs::rename(aside, wave);
     play.Send({NoteOn(60)});
     WaitForWorker();
-    play.Render(kBlock);
+    play.Render(kDelayedLoadBlock);
     EXPECT_FALSE(sample->IsUnloaded());
     EXPECT_GT(PeakSince(0), 0.01f);
 }
@@ -158,7 +158,7 @@ TEST_F(DelayedLoad, AnEditorUnloadWhileANoteWaitsEndsIt) {
     play.Send({NoteOn(60)});
     sample->owner->UnloadSample(sample);
     WaitForWorker();
-    play.RenderFor(2 * kBlock, kBlock);
+    play.RenderFor(2 * kDelayedLoadBlock, kDelayedLoadBlock);
     // Either the read came first and the unload took the voice off, or the read was cancelled.
     EXPECT_EQ(play.SoundingVoices(), 0);
     EXPECT_EQ(play.sampler.waitingNoteCount, 0);
@@ -174,7 +174,7 @@ TEST_F(DelayedLoad, AnInstancePlayingTheLibraryReadsItFromItsOwnersFolder) {
     player.Send({NoteOn(60)});
     WaitForWorker();
     EXPECT_FALSE(sample->IsUnloaded()) << "the stored path is relative to the owner's folder";
-    player.Render(kBlock);
+    player.Render(kDelayedLoadBlock);
     EXPECT_EQ(player.SoundingVoices(), 1);
 }
 

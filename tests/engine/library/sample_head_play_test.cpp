@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using note_testing::NoteOff;
 using note_testing::NoteOn;
 
-constexpr int32_t kBlock = 64;
+constexpr int32_t kHeadPlayBlock = 64;
 
 struct WaveShape {
     int32_t frames = 100000;
@@ -88,7 +88,7 @@ struct Listed {
 void PlayHoldingTheReader(Listed& t, int32_t key, int32_t blocks) {
     const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
     t.play.Send({NoteOn(key)});
-    for (int32_t i = 0; i < blocks; ++i) t.play.Render(kBlock);
+    for (int32_t i = 0; i < blocks; ++i) t.play.Render(kHeadPlayBlock);
     EXPECT_TRUE(t.sample->IsUnloaded());
 }
 
@@ -115,14 +115,14 @@ TEST(SampleHead, TheFirstNoteSoundsAtOnceAndMovesOntoTheDataSeamlessly) {
         ASSERT_TRUE(whole.play.sampler.LoadDelayedSample(*whole.sample->owner, *whole.sample));
 
         PlayHoldingTheReader(head, c.key, c.headBlocks);
-        EXPECT_FALSE(head.Silent(0, kBlock)) << "the first block sounds";
+        EXPECT_FALSE(head.Silent(0, kHeadPlayBlock)) << "the first block sounds";
         Listed::WaitForWorker();
         ASSERT_FALSE(head.sample->IsUnloaded());
         EXPECT_EQ(head.sample->PublishedHead(), nullptr) << "the head goes once the data is there";
-        head.play.RenderFor(200 * kBlock, kBlock);
+        head.play.RenderFor(200 * kHeadPlayBlock, kHeadPlayBlock);
 
         whole.play.Send({NoteOn(c.key)});
-        whole.play.RenderFor((c.headBlocks + 200) * kBlock, kBlock);
+        whole.play.RenderFor((c.headBlocks + 200) * kHeadPlayBlock, kHeadPlayBlock);
         ASSERT_EQ(head.play.left.size(), whole.play.left.size());
         size_t differ = head.play.left.size();
         for (size_t i = 0; i < head.play.left.size() && differ == head.play.left.size(); ++i)
@@ -137,13 +137,13 @@ TEST(SampleHead, AVoiceWhoseHeadEndsBeforeTheDataHoldsAndGoesOnOnceItIsThere) {
     // 400 blocks are 25600 frames, far past the head: no read beyond it (the sanitizer
     // watches), silence once it is played.
     PlayHoldingTheReader(t, 60, 400);
-    const size_t played = static_cast<size_t>(vSampleHead::kFrames) - 2 * kBlock;
+    const size_t played = static_cast<size_t>(vSampleHead::kFrames) - 2 * kHeadPlayBlock;
     EXPECT_FALSE(t.Silent(0, played));
     EXPECT_TRUE(t.Silent(vSampleHead::kFrames, t.play.left.size()));
     EXPECT_EQ(t.play.SoundingVoices(), 1);
     Listed::WaitForWorker();
     const size_t resumed = t.play.left.size();
-    t.play.RenderFor(4 * kBlock, kBlock);
+    t.play.RenderFor(4 * kHeadPlayBlock, kHeadPlayBlock);
     EXPECT_FALSE(t.Silent(resumed, t.play.left.size())) << "the voice plays on from where it held";
 
     // Released while it holds, a voice ends.
@@ -151,9 +151,9 @@ TEST(SampleHead, AVoiceWhoseHeadEndsBeforeTheDataHoldsAndGoesOnOnceItIsThere) {
     {
         const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
         released.play.Send({NoteOn(60)});
-        for (int32_t i = 0; i < 300; ++i) released.play.Render(kBlock);
+        for (int32_t i = 0; i < 300; ++i) released.play.Render(kHeadPlayBlock);
         released.play.Send({NoteOff(60)});
-        for (int32_t i = 0; i < 4; ++i) released.play.Render(kBlock);
+        for (int32_t i = 0; i < 4; ++i) released.play.Render(kHeadPlayBlock);
         EXPECT_EQ(released.play.SoundingVoices(), 0);
     }
 }
@@ -186,20 +186,20 @@ TEST(SampleHead, AFileChangedAfterTheListingIsReadAsItIsNow) {
         ASSERT_NE(t.sample, nullptr);
         c.change(t.wave);
         t.play.Send({NoteOn(60)});
-        t.play.Render(kBlock);
-        EXPECT_FALSE(t.Silent(0, kBlock)) << "the head sounds";
+        t.play.Render(kHeadPlayBlock);
+        EXPECT_FALSE(t.Silent(0, kHeadPlayBlock)) << "the head sounds";
         Listed::WaitForWorker();
-        t.play.RenderFor(8 * kBlock, kBlock);
+        t.play.RenderFor(8 * kHeadPlayBlock, kHeadPlayBlock);
         EXPECT_EQ(t.sample->IsUnloaded(), !c.loads);
         if (c.loads) {
             EXPECT_EQ(t.sample->PublishedHead(), nullptr);
             t.play.Send({NoteOff(60), NoteOn(62)});
             const size_t from = t.play.left.size();
-            t.play.RenderFor(8 * kBlock, kBlock);
+            t.play.RenderFor(8 * kHeadPlayBlock, kHeadPlayBlock);
             EXPECT_FALSE(t.Silent(from, t.play.left.size())) << "the next note plays the data read now";
         }
         t.play.Send({NoteOff(60), NoteOff(62)});
-        t.play.RenderFor(8 * kBlock, kBlock);
+        t.play.RenderFor(8 * kHeadPlayBlock, kHeadPlayBlock);
     }
 }
 

@@ -15,14 +15,14 @@ namespace {
 
 using namespace note_testing;
 
-constexpr int32_t kFrames = 4410;
+constexpr int32_t kLoudFrames = 4410;
 constexpr int32_t kLoudFrame = 1000;
 constexpr float kHuge = 1e30f;
 
 // Frames of a quiet sine with one huge value in it.
 std::vector<float> LoudFrames() {
-    std::vector<float> frames(kFrames);
-    for (int32_t i = 0; i < kFrames; ++i) frames[i] = 0.25f * static_cast<float>(std::sin(i * 0.0628));
+    std::vector<float> frames(kLoudFrames);
+    for (int32_t i = 0; i < kLoudFrames; ++i) frames[i] = 0.25f * static_cast<float>(std::sin(i * 0.0628));
     frames[kLoudFrame] = kHuge;
     return frames;
 }
@@ -38,7 +38,7 @@ float PeakPlayed(PlayingSampler& play, vSample* sample) {
     sample->header.baseValue = vSampleHeader::kBaseNoteOrigin - 60;
     play.instr->IndexSamples();
     play.Send(std::vector<Midi>{NoteOn(60, 127)});
-    play.RenderFor(kFrames, 256);
+    play.RenderFor(kLoudFrames, 256);
     return integration::peak(play.left);
 }
 
@@ -47,7 +47,7 @@ TEST(LoudSamples, AHugeValueInASampleChunkOrAFloatWavePlaysBounded) {
     vSample source;
     const int32_t g = vSample::kGuardCount;
     source.leftChannel = new vArray<float>();
-    source.leftChannel->Resize(kFrames + 2 * g);
+    source.leftChannel->Resize(kLoudFrames + 2 * g);
     source.PrepareData(g);
     const std::vector<float> frames = LoudFrames();
     std::copy(frames.begin(), frames.end(), source.leftChannel->data + g);  // as a foreign writer left it

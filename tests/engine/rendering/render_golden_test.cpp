@@ -25,9 +25,9 @@ namespace {
 using render_testing::RenderFixture;
 using render_testing::StepOf;
 
-constexpr int32_t kFrames = 600;
+constexpr int32_t kGoldenFrames = 600;
 constexpr int32_t kSlice = 128;
-constexpr int32_t kSlices = 8;
+constexpr int32_t kGoldenSlices = 8;
 constexpr float kTolerance = 1e-5f;
 constexpr double kStep = 1.37;  // frames per output sample
 
@@ -49,10 +49,10 @@ constexpr GoldenCase kCases[] = {
 };
 
 // A fixed sound: two partials and a slow ramp, different per channel.
-float Signal(int32_t channel, int32_t i) {
+float GoldenSignal(int32_t channel, int32_t i) {
     const double t = static_cast<double>(i);
     return static_cast<float>(0.6 * std::sin(2.0 * std::numbers::pi * t / 37.0 + channel) +
-                              0.3 * std::sin(2.0 * std::numbers::pi * t / 7.3) + 0.1 * (t / kFrames - 0.5));
+                              0.3 * std::sin(2.0 * std::numbers::pi * t / 7.3) + 0.1 * (t / kGoldenFrames - 0.5));
 }
 
 std::filesystem::path GoldenFile(const char* name) {
@@ -91,7 +91,7 @@ TEST_F(RenderGolden, ConfigurationsSoundAsStored) {
     for (const GoldenCase& c : kCases) {
         SCOPED_TRACE(c.name);
         SetKernel(c.kernel);
-        MakeSample(kFrames, c.channels, Signal);
+        MakeSample(kGoldenFrames, c.channels, GoldenSignal);
         SetZone(0, c.loopType, 0, 200, 500, c.sustain, -1, 1);
         WInst& v = StartVoice(StepOf(kStep));
         v.leftGainNow = 0.0f;  // the gain slews in
@@ -103,8 +103,8 @@ TEST_F(RenderGolden, ConfigurationsSoundAsStored) {
         }
         std::vector<float> left;
         std::vector<float> right;
-        for (int32_t slice = 0; slice < kSlices; ++slice) {
-            if (slice == kSlices / 2) v.flags |= vWObject::kReleased;
+        for (int32_t slice = 0; slice < kGoldenSlices; ++slice) {
+            if (slice == kGoldenSlices / 2) v.flags |= vWObject::kReleased;
             std::vector<float> r;
             const std::vector<float> l = Render(kSlice, r);
             left.insert(left.end(), l.begin(), l.end());

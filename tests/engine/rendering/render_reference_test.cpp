@@ -25,7 +25,7 @@ using render_testing::ReferenceVoice;
 using render_testing::RenderFixture;
 using render_testing::StepOf;
 
-constexpr int32_t kScenarios = 400;
+constexpr int32_t kReferenceScenarios = 400;
 constexpr int32_t kSamplesPerScenario = 3000;
 constexpr int32_t kLongestCall = 400;
 
@@ -145,7 +145,7 @@ void ExpectSameState(const WInst& v, const ReferenceVoice& r) {
 using RenderReference = RenderFixture;
 
 TEST_F(RenderReference, TheFourTapRendererFollowsTheLiteralModelSampleForSample) {
-    for (uint32_t seed = 1; seed <= kScenarios; ++seed) {
+    for (uint32_t seed = 1; seed <= kReferenceScenarios; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         Scenario scenario(*this, seed);
         scenario.Build(true);
@@ -202,7 +202,7 @@ TEST_F(RenderReference, FastRunsEqualTheGeneralStepForEveryKernelAndBuild) {
     if (HasAvx2()) passes.push_back({RenderLoopsAvx2, false});
     for (int32_t mode = 0; mode <= 3; ++mode) {
         SetKernel(mode);
-        for (uint32_t seed = 1; seed <= kScenarios / 4; ++seed) {
+        for (uint32_t seed = 1; seed <= kReferenceScenarios / 4; ++seed) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " seed " << seed);
             std::vector<std::vector<float>> outputs(passes.size());
             for (size_t pass = 0; pass < passes.size(); ++pass) {

@@ -17,14 +17,14 @@ namespace {
 
 using render_testing::RenderFixture;
 
-constexpr int32_t kScenarios = 300;
+constexpr int32_t kRobustnessScenarios = 300;
 
 using RenderRobustness = RenderFixture;
 
 TEST_F(RenderRobustness, WildZonesPositionsAndStepsStayInsideTheData) {
     std::mt19937 rng(7);
     const auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(rng); };
-    for (int32_t scenario = 0; scenario < kScenarios; ++scenario) {
+    for (int32_t scenario = 0; scenario < kRobustnessScenarios; ++scenario) {
         SCOPED_TRACE(scenario);
         SetKernel(scenario % 4);
         const int32_t frames = pick(1, 600);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int64_t kGuard = 128;
-constexpr int32_t kFrames = 3000;
+constexpr int32_t kWindowTestFrames = 3000;
 constexpr uint32_t kFraction = 0x12345678u;
 
 std::vector<float> gWindow;
@@ -26,7 +26,7 @@ float RecordWindow(const float* w, uint32_t fraction) {
 }
 
 struct Windows : testing::Test {
-    Windows() : data(kFrames + 2 * kGuard) { std::iota(data.begin(), data.end(), 0.0f); }
+    Windows() : data(kWindowTestFrames + 2 * kGuard) { std::iota(data.begin(), data.end(), 0.0f); }
 
     vReadGeometry Geometry(int32_t taps) const {
         vReadGeometry geometry;
@@ -120,7 +120,7 @@ TEST_F(Windows, LoopsShorterThanTheWindowReadOnlyLoopData) {
 TEST_F(Windows, WindowsAtTheEdgesOfTheDataStayInsideTheArrays) {
     vLoopBounds plain;
     for (int32_t taps : {4, 256}) {
-        for (int64_t p : {int64_t{-300}, int64_t{0}, int64_t{1}, int64_t{kFrames + kGuard}, int64_t{1} << 31}) {
+        for (int64_t p : {int64_t{-300}, int64_t{0}, int64_t{1}, int64_t{kWindowTestFrames + kGuard}, int64_t{1} << 31}) {
             ReadWindow(Geometry(taps), plain, vWindowPlan{}, p, kFraction);
             for (float e : gWindow) {
                 ASSERT_GE(e, 0.0f) << taps << " " << p;

@@ -22,12 +22,12 @@ struct Scene : RenderFixture {
     void TestBody() override {}
 };
 
-constexpr int32_t kFrames = 6000;
+constexpr int32_t kSceneFrames = 6000;
 constexpr int32_t kVoices = 11;
 constexpr int32_t kUnfiltered = 5;  // this voice has no filter and splits the groups
-const int32_t kSlices[] = {64, 37, 256, 300, 5, 64, 1024, 3};
+const int32_t kSceneSlices[] = {64, 37, 256, 300, 5, 64, 1024, 3};
 
-float Signal(int32_t channel, int32_t i) {
+float SceneSignal(int32_t channel, int32_t i) {
     return static_cast<float>(0.7 * std::sin(0.031 * i + channel) + 0.2 * std::sin(0.47 * i));
 }
 
@@ -42,8 +42,8 @@ void CountingSideBySide(vVoiceRenderer* const* group, int32_t voices, int32_t co
 std::vector<float> RenderScene(int32_t kernel, int32_t channels, bool sideBySide) {
     Scene scene;
     scene.SetKernel(kernel);
-    scene.MakeSample(kFrames, channels, Signal);
-    scene.SetZone(0, 1, 0, 1500, kFrames - 200);
+    scene.MakeSample(kSceneFrames, channels, SceneSignal);
+    scene.SetZone(0, 1, 0, 1500, kSceneFrames - 200);
     std::vector<WInst*> voices;
     for (int32_t k = 0; k < kVoices; ++k) {
         WInst& v = scene.StartVoice(StepOf(0.61 + 0.29 * k));
@@ -58,7 +58,7 @@ std::vector<float> RenderScene(int32_t kernel, int32_t channels, bool sideBySide
         voices.push_back(&v);
     }
     std::vector<float> rendered;
-    for (const int32_t n : kSlices) {
+    for (const int32_t n : kSceneSlices) {
         for (std::vector<float>& buffer : scene.buffers) std::fill_n(buffer.begin(), n, 0.0f);
         if (sideBySide) {
             vVoiceGroups groups;

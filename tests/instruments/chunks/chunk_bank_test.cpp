@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr size_t kHeaderAt = 6;
 constexpr size_t kPathChunkAt = kHeaderAt + vBankHeader::kSize;  // with no instruments
 
 vInstr* AddPlaced(vInstrLibrary& library, const char* name, int32_t bank, int32_t program) {

@@ -10,6 +10,9 @@
 
 using ChunkBytes = std::vector<uint8_t>;
 
+// Where a chunk's record begins: after the chunk's tag and size.
+inline constexpr size_t kHeaderAt = 6;
+
 inline ChunkBytes FileBytes(xFile& file) {
     ChunkBytes bytes(static_cast<size_t>(file.GetSize()));
     file.Seek(0, 0);

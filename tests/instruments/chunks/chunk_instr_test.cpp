@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kG = vSample::kGuardCount;
-
 // An instrument with two profiles (one curve edited) and a mono and a stereo sample.
 void FillInstrument(vInstr& instr) {
     instr.SetName("Grand");

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kG = vSample::kGuardCount;
-constexpr size_t kHeaderAt = 6;
 constexpr size_t kWaveAt = kHeaderAt + vSampleHeader::kSize;
 
 ChunkBytes SavedSample(vSample& sample) {

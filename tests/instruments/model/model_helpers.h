@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+// The guard elements on either side of a sample's data.
+inline constexpr int32_t kG = vSample::kGuardCount;
+
 // Stands in for the plug-in object and records what the model asked of it.
 class OwnerStandIn : public vInstrOwner {
 public:

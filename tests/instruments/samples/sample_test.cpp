@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kG = vSample::kGuardCount;
-
 TEST(SampleCreation, Values) {
     vSample sample;
     EXPECT_EQ(sample.header.rate, 44100);

@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kG = vSample::kGuardCount;
-
 class UndoTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -237,7 +237,7 @@ TEST(WaveWrite, CreateReplacesAnOldFile) {
     EXPECT_EQ(ReadBytes(dir.file("f.wav")).size(), 44u);
 }
 
-std::vector<float> Frames(const std::string& path) {
+std::vector<float> FirstChannelFrames(const std::string& path) {
     const auto stream = OpenWave(path);
     return stream ? ReadAll(*stream)[0] : std::vector<float>{-99};
 }
@@ -255,15 +255,15 @@ TEST(WaveWrite, SetLengthCutsExtendsOrSilences) {
     };
     reset();
     apply(6, false);
-    EXPECT_EQ(Frames(path), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f, 0, 0}));
+    EXPECT_EQ(FirstChannelFrames(path), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f, 0, 0}));
     EXPECT_EQ(ReadBytes(path).size(), 44u + 6);
     reset();
     apply(2, false);
-    EXPECT_EQ(Frames(path), (std::vector<float>{0.5f, 0.5f}));
+    EXPECT_EQ(FirstChannelFrames(path), (std::vector<float>{0.5f, 0.5f}));
     EXPECT_EQ(ReadBytes(path).size(), 44u + 2);
     reset();
     apply(3, true);
-    EXPECT_EQ(Frames(path), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(FirstChannelFrames(path), (std::vector<float>{0, 0, 0}));
     EXPECT_EQ(ReadBytes(path)[44], 128);  // 8-bit silence
 }
 
@@ -285,7 +285,7 @@ TEST(WaveWrite, EndWriteGrowsTheHeaderOnlyPastTheOldEnd) {
     stream->EndWrite();
     stream->Close();
     EXPECT_EQ(LeAt(ReadBytes(path), 40), 12u);
-    EXPECT_EQ(Frames(path), (std::vector<float>{0.5f, -0.5f, 0.5f, 0.5f, 0, -0.5f}));
+    EXPECT_EQ(FirstChannelFrames(path), (std::vector<float>{0.5f, -0.5f, 0.5f, 0.5f, 0, -0.5f}));
 }
 
 }  // namespace

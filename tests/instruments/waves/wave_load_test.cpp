@@ -16,8 +16,6 @@ namespace {
 using testing_support::TempDir;
 using namespace wave_test;
 
-constexpr int32_t kG = vSample::kGuardCount;
-
 // A 16-bit file of `frames` frames; frame i of channel c holds i + 1000 c.
 std::string RampFile(TempDir& dir, const std::string& name, uint16_t channels, int32_t frames,
                      std::vector<Bytes> chunks = {}, uint32_t rate = 22050) {

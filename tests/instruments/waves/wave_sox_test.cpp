@@ -18,7 +18,6 @@ namespace {
 using testing_support::TempDir;
 using namespace wave_test;
 
-constexpr int32_t kG = vSample::kGuardCount;
 // sox scales 32-bit integers by 2^31, the streams by 2130706432.
 constexpr double kSox32 = 2147483648.0 / 2130706432.0;
 

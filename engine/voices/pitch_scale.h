@@ -1,0 +1,4 @@
+#pragma once
+#include <cstdint>
+
+inline constexpr int32_t kSemitonesPerOctave = 12;
