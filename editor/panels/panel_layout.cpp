@@ -180,7 +180,10 @@ void TfrmMain::BuildPropertyPanels() {
     lbInstrVstChan->OnClick = [this](TObject* s) { lbInstrVstChanClick(s); };
 
     // The wave panel.
-    lbWaveName = Label(this, pnlWaveProp, "lbWaveName", "None", 8, 24, 280);
+    // The wave's name keeps its width and clips a long name before the note and spectrum
+    // buttons, which start at 152.
+    lbWaveName = Label(this, pnlWaveProp, "lbWaveName", "None", 8, 24, 140);
+    lbWaveName->SetAutoSize(false);
     Label(this, pnlWaveProp, "lbWaveOrFreqCaption", "Original frequency:", 8, 44, 110);
     lbWaveOrFreq = Label(this, pnlWaveProp, "lbWaveOrFreq", "-", 120, 44, 60);
     Label(this, pnlWaveProp, "lbSamCountCaption", "Samples count:", 8, 60, 110);
