@@ -76,6 +76,11 @@ private:
     void ShowTopLevel(HWND topLevel, const RECT& bounds);
     // A click in the editor takes the keyboard.
     void TakeFocus(X11EditorWindow& window, unsigned long time);
+    // A framed window that holds the window model's focus when it appears (a dialog that chose
+    // its control) takes the keyboard, as the active window does on Win32; it gives it back
+    // to the window that had it when it goes.
+    void FocusShownWindow(HWND topLevel);
+    void ReturnFocus(unsigned long shownWindow, unsigned long before);
 
     HWND form_;
     std::unique_ptr<X11EditorWindow> window_;
@@ -83,6 +88,8 @@ private:
     struct Shown {
         std::unique_ptr<X11EditorWindow> window;
         RECT bounds;
+        bool framed = false;
+        unsigned long focusBefore = 0;   // the X focus it took over, when it took it
     };
     std::map<HWND, Shown> others_;
     unsigned long deleteAtom_ = 0;
