@@ -250,6 +250,7 @@ void X11EditorHost::Idle() {
     FollowScreenOrigin();
     backend_->Refresh();
     window_->Pump();
+    if (window_->ConnectionLost()) windowClosed_ = true;   // the X server went away
     if (windowClosed_) return;   // nothing more to show in a window that is gone
     if (clipboard_) clipboard_->Serve();
     PumpWindowMessages();

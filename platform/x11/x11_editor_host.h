@@ -51,7 +51,8 @@ public:
     // selection, pumps the window messages, timers and paints, and presents what changed.
     void Idle();
     // True once the editor's X window was destroyed (with the host's window) or, as a top-level
-    // window, asked to close by the window manager: the owner should close the editor.
+    // window, asked to close by the window manager, or its X server went away: the owner
+    // should close the editor.
     bool WindowClosed() const { return windowClosed_; }
 
 private:
