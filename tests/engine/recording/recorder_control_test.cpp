@@ -148,11 +148,13 @@ TEST_F(RecordingInstance, ARecordingEndsByItselfIsNotifiedAndLoadsAsASampleWithI
     EXPECT_EQ(header.GetBaseNote(), 40);
 }
 
-TEST_F(RecordingInstance, StopFinishesTheFileWithoutNotifyingAndAStopAloneDoesNothing) {
+TEST_F(RecordingInstance, StopKeepsEveryFrameCapturedWithoutNotifyingAndAStopAloneDoesNothing) {
     ASSERT_EQ(Send(Settings(1)), 1);
     EXPECT_EQ(sampler.activeRecorder.load(), nullptr);
     ASSERT_EQ(Send(Settings(0, 10.0f)), 1);
-    Feed(4, 0.5f);
+    // Past the point where the worker starts writing, and some more it may not have seen.
+    constexpr int32_t kBlocks = 40;
+    for (int32_t b = 0; b < kBlocks; ++b) Feed(1, static_cast<float>(b + 1) / 64.0f);
     ASSERT_EQ(Send(Settings(1)), 1);
     EXPECT_EQ(sampler.activeRecorder.load(), nullptr);
     Feed(2, 0.5f);
@@ -160,7 +162,11 @@ TEST_F(RecordingInstance, StopFinishesTheFileWithoutNotifyingAndAStopAloneDoesNo
     EXPECT_TRUE(notices.empty());
     const auto files = std::vector<fs::directory_entry>(fs::directory_iterator(Folder()), {});
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(ReadBack(files[0].path().string()).Frames(), 4 * 512);
+    const auto wave = ReadBack(files[0].path().string());
+    ASSERT_EQ(wave.Frames(), kBlocks * 512);
+    for (int32_t b = 0; b < kBlocks; ++b)
+        for (const int32_t i : {b * 512, b * 512 + 511})
+            ASSERT_EQ(wave.channels[1][i], static_cast<float>(b + 1) / 64.0f) << "block " << b;
 }
 
 TEST_F(RecordingInstance, ActionTwoClearsTheFolderFirstAndActionZeroKeepsIt) {
