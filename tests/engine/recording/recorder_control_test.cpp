@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -167,6 +169,22 @@ TEST_F(RecordingInstance, StopKeepsEveryFrameCapturedWithoutNotifyingAndAStopAlo
     for (int32_t b = 0; b < kBlocks; ++b)
         for (const int32_t i : {b * 512, b * 512 + 511})
             ASSERT_EQ(wave.channels[1][i], static_cast<float>(b + 1) / 64.0f) << "block " << b;
+}
+
+TEST_F(RecordingInstance, TheWorkerWritesTheFileWhileItRecords) {
+    vCaptureSettings s = Settings(0, 60.0f);
+    std::strcpy(s.fileName, "long");
+    ASSERT_EQ(Send(s), 1);
+    const fs::path file = Folder() / "long.wav";
+    const auto emptySize = fs::file_size(file);
+    Feed(90, 0.5f);  // a second: the worker is woken long before the queue is full
+    const uintmax_t wanted = emptySize + 40000u * 2u * sizeof(float);
+    for (int32_t waited = 0; fs::file_size(file) < wanted && waited < 10000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(fs::file_size(file), wanted) << "written with no stop and no end";
+    ASSERT_EQ(Send(Settings(1)), 1);
+    EXPECT_EQ(ReadBack(file.string()).Frames(), 90 * 512);
+    EXPECT_EQ(sampler.recorder.FramesDropped(), 0);
 }
 
 TEST_F(RecordingInstance, ActionTwoClearsTheFolderFirstAndActionZeroKeepsIt) {
