@@ -1,8 +1,9 @@
 // Recording while the hub's worker writes the file: an audio thread hands the plug-in
 // blocks of a counting sound many times faster than real time, the worker writes what the
 // recorder queued beside it, and the host's thread stops recordings in the middle or lets
-// them end by themselves. Every frame captured reaches the file in its order; a frame the
-// full queue cost is silent there and counted. Run under ThreadSanitizer by run_tsan.sh.
+// them end by themselves, or holds the worker up until the queue overflows. Every frame
+// captured reaches the file in its order; a frame the full queue cost is silent there and
+// counted. Run under ThreadSanitizer by run_tsan.sh.
 #include "audio_thread.h"
 #include "engine/host_interface/sampler_fixture.h"
 #include "engine/library/lib_joiner.h"
@@ -107,19 +108,34 @@ TEST(RecorderStress, TheWorkerWritesWhileTheAudioThreadRecords) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(stress_testing::SecondsPerEdit());
     int32_t rounds = 0;
     int64_t dropped = 0;
-    while (std::chrono::steady_clock::now() < end || rounds < 4) {
-        const bool endsByItself = rounds % 2 == 1;
+    std::atomic<bool> release{false};  // lets the worker go on after a round that held it up
+    while (std::chrono::steady_clock::now() < end || rounds < 3) {
+        // Stopped in the middle; ended by itself; stopped once a worker held up by another
+        // task made the queue overflow.
+        const int32_t kind = rounds % 3;
         settings.subCommand = vCaptureSettings::kStart;
-        settings.totalSeconds = endsByItself ? 0.5f : 10.0f;
+        settings.totalSeconds = kind == 1 ? 0.5f : 10.0f;
         ASSERT_EQ(sampler.ControlRecorder(settings), 1);
         int64_t expected = 22050;
-        if (endsByItself) {
+        if (kind == 1) {
             while (sampler.activeRecorder.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             GetLibJoiner()->WaitForWorker();  // the end is finished there
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 200));
+            if (kind == 2) {
+                release = false;
+                GetLibJoiner()->Post([&release] {
+                    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                });
+                for (int32_t waited = 0; sampler.recorder.FramesDropped() == 0 && waited < 20000; ++waited)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                EXPECT_GT(sampler.recorder.FramesDropped(), 0);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 200));
+            }
             settings.subCommand = vCaptureSettings::kStop;
-            ASSERT_EQ(sampler.ControlRecorder(settings), 1);
+            EXPECT_EQ(sampler.ControlRecorder(settings), 1);
+            release = true;
+            if (kind == 2) GetLibJoiner()->WaitForWorker();  // the task that held it up is over
             expected = sampler.recorder.framesWritten;
         }
         const Walk walk = WalkFile(dir.file("take.wav"));
