@@ -15,7 +15,8 @@ public:
     void Allocate(size_t words);
     size_t Capacity() const { return capacity; }
 
-    // Producer: the words it may still put, and those the consumer has not released.
+    // Producer: the words it may still put. Either side: the words published and not yet
+    // released.
     size_t Free() const { return capacity - Filled(); }
     size_t Filled() const {
         return static_cast<size_t>(writeIndex.load(std::memory_order_acquire) -
