@@ -176,15 +176,18 @@ TEST_F(RecordingInstance, TheWorkerWritesTheFileWhileItRecords) {
     std::strcpy(s.fileName, "long");
     ASSERT_EQ(Send(s), 1);
     const fs::path file = Folder() / "long.wav";
-    const auto emptySize = fs::file_size(file);
-    Feed(90, 0.5f);  // a second: the worker is woken long before the queue is full
-    const uintmax_t wanted = emptySize + 40000u * 2u * sizeof(float);
-    for (int32_t waited = 0; fs::file_size(file) < wanted && waited < 10000; waited += 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GE(fs::file_size(file), wanted) << "written with no stop and no end";
-    ASSERT_EQ(Send(Settings(1)), 1);
-    EXPECT_EQ(ReadBack(file.string()).Frames(), 90 * 512);
+    // Until the file holds more than the queue takes (two seconds), at some ten times
+    // real time; no stop and no end come meanwhile.
+    const uintmax_t wanted = fs::file_size(file) + 2u * 44100u * 2u * sizeof(float);
+    int32_t blocks = 0;
+    for (; fs::file_size(file) < wanted && blocks < 20 * 44100 / 512; ++blocks) {
+        Feed(1, 0.5f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(fs::file_size(file), wanted);
     EXPECT_EQ(sampler.recorder.FramesDropped(), 0);
+    ASSERT_EQ(Send(Settings(1)), 1);
+    EXPECT_EQ(ReadBack(file.string()).Frames(), blocks * 512);
 }
 
 TEST_F(RecordingInstance, ActionTwoClearsTheFolderFirstAndActionZeroKeepsIt) {
