@@ -336,9 +336,10 @@ public:
     // file a start records into, empty when the folder field is no instrument folder.
     VstInt32 ControlRecorder(const vCaptureSettings& settings);
     AnsiString GetRecordFileName(const vCaptureSettings& settings) const;
-    // Posts the recorder's notifications to the host window (silence in monitor mode, the
-    // end of a recording, whose file is finished first). Runs with the deferred work.
-    void DeliverRecorderNotices();
+    // Writes the frames the audio thread queued for the recorder into its file and posts
+    // its notifications to the host window (silence in monitor mode, the end of a
+    // recording, whose file is finished first). Runs with the deferred work.
+    void ServeRecorder();
 
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();
