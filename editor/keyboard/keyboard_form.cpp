@@ -7,6 +7,7 @@
 #include "octave_picture.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/vcl/controls/control_parts.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ TfrmKeyb::TfrmKeyb(TComponent* AOwner) : TForm(AOwner) {
     serNoteMarker->Marks.RoundedShape = true;
     serNoteMarker->Marks.Gradient.Visible = true;
     serNoteMarker->Marks.Gradient.Direction = gdRadial;
+    // The label sits centred on its point rather than above it: above, the chart's top edge
+    // cuts it whenever the keyboard is lower than its own form (the editor's 800 x 600 is).
+    serNoteMarker->Marks.ArrowLength = -(MeasureText(serNoteMarker->Marks.Font, "B").cy + 2) / 2;
     serNoteMarker->Pointer.Style = psRectangle;
     serNoteMarker->Pointer.Cursor = crSizeWE;
 

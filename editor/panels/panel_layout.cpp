@@ -173,15 +173,18 @@ void TfrmMain::BuildPropertyPanels() {
     lbInstrVstChan->OnClick = [this](TObject* s) { lbInstrVstChanClick(s); };
 
     // The wave panel.
-    lbWaveName = Label(this, pnlWaveProp, "lbWaveName", "None", 8, 24, 280);
-    Label(this, pnlWaveProp, "lbWaveOrFreqCaption", "Original frequency:", 8, 44, 110);
-    lbWaveOrFreq = Label(this, pnlWaveProp, "lbWaveOrFreq", "-", 120, 44, 60);
-    Label(this, pnlWaveProp, "lbSamCountCaption", "Samples count:", 8, 60, 110);
-    lbSamCount = Label(this, pnlWaveProp, "lbSamCount", "-", 120, 60, 80);
-    Label(this, pnlWaveProp, "lbChanCountCaption", "Channels count:", 8, 76, 110);
-    lbChanCount = Label(this, pnlWaveProp, "lbChanCount", "-", 120, 76, 60);
-    Label(this, pnlWaveProp, "lbUsedCountCaption", "Used :", 200, 60, 40);
-    lbUsedCount = Label(this, pnlWaveProp, "lbUsedCount", "0", 240, 60, 50);
+    // The wave's name keeps its width and clips a long name before the note and spectrum
+    // buttons, which start at 152; the values start below the spectrum button's row.
+    lbWaveName = Label(this, pnlWaveProp, "lbWaveName", "None", 8, 24, 140);
+    lbWaveName->SetAutoSize(false);
+    Label(this, pnlWaveProp, "lbWaveOrFreqCaption", "Original frequency:", 8, 52, 110);
+    lbWaveOrFreq = Label(this, pnlWaveProp, "lbWaveOrFreq", "-", 120, 52, 60);
+    Label(this, pnlWaveProp, "lbSamCountCaption", "Samples count:", 8, 68, 110);
+    lbSamCount = Label(this, pnlWaveProp, "lbSamCount", "-", 120, 68, 80);
+    Label(this, pnlWaveProp, "lbChanCountCaption", "Channels count:", 8, 84, 110);
+    lbChanCount = Label(this, pnlWaveProp, "lbChanCount", "-", 120, 84, 60);
+    Label(this, pnlWaveProp, "lbUsedCountCaption", "Used :", 200, 68, 40);
+    lbUsedCount = Label(this, pnlWaveProp, "lbUsedCount", "0", 240, 68, 50);
     Label(this, pnlWaveProp, "lbWaveFreqShiftCaption", "Note shift", 8, 100, 90);
     lbWaveFreqShift = Label(this, pnlWaveProp, "lbWaveFreqShift", "-", 220, 116, 60);
     Label(this, pnlWaveProp, "lbWaveDefVolCaption", "Default volume", 8, 140, 90);

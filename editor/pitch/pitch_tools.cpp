@@ -45,10 +45,10 @@ void TfrmMain::BuildPitchTools() {
         {&sbNSNextNote, pnlWaveProp, "sbNSNextNote", ">", "Note up", 204, 8, &TfrmMain::sbNSNextNoteClick},
         {&sbNSUpOct, pnlWaveProp, "sbNSUpOct", ">>", "Octave up", 230, 8, &TfrmMain::sbNSUpOctClick},
         {&sbShowFFT, pnlWaveProp, "sbShowFFT", "FFT", "Wave frequency info", 152, 32, &TfrmMain::sbShowFFTClick},
-        {&sbIPrevOct, pnlInstrProp, "sbIPrevOct", "<<", "Octave down", 56, 70, &TfrmMain::sbIPrevOctClick},
-        {&sbIPrevNote, pnlInstrProp, "sbIPrevNote", "<", "Note down", 82, 70, &TfrmMain::sbIPrevNoteClick},
-        {&sbINextNote, pnlInstrProp, "sbINextNote", ">", "Note up", 108, 70, &TfrmMain::sbINextNoteClick},
-        {&sbINextOct, pnlInstrProp, "sbINextOct", ">>", "Octave up", 134, 70, &TfrmMain::sbINextOctClick},
+        {&sbIPrevOct, pnlInstrProp, "sbIPrevOct", "<<", "Octave down", 56, 78, &TfrmMain::sbIPrevOctClick},
+        {&sbIPrevNote, pnlInstrProp, "sbIPrevNote", "<", "Note down", 82, 78, &TfrmMain::sbIPrevNoteClick},
+        {&sbINextNote, pnlInstrProp, "sbINextNote", ">", "Note up", 108, 78, &TfrmMain::sbINextNoteClick},
+        {&sbINextOct, pnlInstrProp, "sbINextOct", ">>", "Octave up", 134, 78, &TfrmMain::sbINextOctClick},
     };
     for (const Button& b : buttons) {
         auto* button = new TSpeedButton(this);

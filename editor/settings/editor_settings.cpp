@@ -6,6 +6,7 @@
 
 #include "controls/knobs/knob.h"
 #include "editor/lists/list_texts.h"
+#include "editor/item_files/item_file_save.h"
 #include "editor/main_form/main_form.h"
 #include "engine/host_interface/shared_records.h"
 #include "path_field.h"
@@ -71,7 +72,9 @@ void TfrmMain::RefreshSaveButton() {
 void TfrmMain::sbSaveChangesClick(TObject*) {
     if (!HasLibraryPath()) return;
     if (Sampler->diskLibrary) {
-        Sampler->SaveChanges();
+        // What could not be written stays modified: the button and the close question still offer it.
+        AnsiString failedFile;
+        if (!Sampler->SaveChanges(&failedFile)) ReportFailedSave(failedFile);
         RefreshSaveButton();
     } else {
         WarnMessage("Changes can`t be saved to this kind of bank (sf2...)", "Warning");

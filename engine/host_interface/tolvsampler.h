@@ -292,8 +292,9 @@ public:
     vSampler& FolderHome(const vInstr& instr);
     // Writes the instrument file and, with saveWaves, one wave file per sample into the
     // instrument's folder; the flags of what was written are lowered. false when a file
-    // asked for could not be written (its flag stays raised).
-    bool SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody);
+    // asked for could not be written (its flag stays raised, the old file stays whole);
+    // failedFile, when given and still empty, then gets that file's (or the folder's) name.
+    bool SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, AnsiString* failedFile = nullptr);
     // Deletes the instrument folder's wave files and instrument file; the folder stays.
     void CleanInstrFolder(const vInstr& instr);
     // Removes the instrument at a place of the own (or the active) library; its files go
@@ -302,12 +303,16 @@ public:
     // One step of ForAllInstr over the library walked: counts (and with save writes) a
     // modified instrument, then the action; index steps back when the instrument went.
     void ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
-                      int32_t& index);
+                      int32_t& index, AnsiString* failedFile = nullptr);
     // The step over the own library, then the active one when it differs; the number of
-    // modified instruments.
-    int32_t ForAllInstr(int32_t action, bool save);
-    // The editor's walks over all instruments (library_operations.cpp); each returns true.
-    bool SaveChanges();
+    // modified instruments. With save, failedFile (when given) gets the first file that
+    // could not be written.
+    int32_t ForAllInstr(int32_t action, bool save, AnsiString* failedFile = nullptr);
+    // The editor's walks over all instruments (library_operations.cpp). SaveChanges saves
+    // every modified instrument it can; false when a file could not be written, its name
+    // then in failedFile and the flags of what it would have held still raised. The
+    // others return true.
+    bool SaveChanges(AnsiString* failedFile = nullptr);
     bool UnloadDiskSamples();
     bool RemoveUnusedInstr();
     bool LoadAllDelayedSamples();
@@ -331,9 +336,10 @@ public:
     // file a start records into, empty when the folder field is no instrument folder.
     VstInt32 ControlRecorder(const vCaptureSettings& settings);
     AnsiString GetRecordFileName(const vCaptureSettings& settings) const;
-    // Posts the recorder's notifications to the host window (silence in monitor mode, the
-    // end of a recording, whose file is finished first). Runs with the deferred work.
-    void DeliverRecorderNotices();
+    // Writes the frames the audio thread queued for the recorder into its file and posts
+    // its notifications to the host window (silence in monitor mode, the end of a
+    // recording, whose file is finished first). Runs with the deferred work.
+    void ServeRecorder();
 
     // Builds the fade, sine and cosine tables, the form presets and the chords.
     void BuildTables();

@@ -1,7 +1,8 @@
 // The hub's worker thread. It sleeps until there is work: a task from another thread, a
-// sample read or a recorder's notice from an audio thread (each raises workerSignal, which
-// never blocks them), a message posted to one of its windows (the window model raises the
-// same signal) or the next of its windows' timers.
+// sample read, a recorder's frames or notice from an audio thread (each raises
+// workerSignal, which never blocks them), a message posted to one of its windows (the
+// window model raises the same signal) or the next of its windows' timers. It writes the
+// frames the recorders queued into their files.
 #include "engine/import/conv_holder.h"
 #include "lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
@@ -102,6 +103,6 @@ void vLibJoiner::WorkerLoop() {
 void vLibJoiner::ServeRound(bool readAll) {
     if (vSampleReads::TakeRequestFlag() || readAll) ReadRequestedSamples();
     for (int32_t i = 0; i < instances.count; ++i)
-        if (vSampler* instance = instances.data[i]) instance->DeliverRecorderNotices();
+        if (vSampler* instance = instances.data[i]) instance->ServeRecorder();
     PumpWindowMessages();
 }

@@ -21,13 +21,21 @@ vSampler& vSampler::FolderHome(const vInstr& instr) {
     return owner ? *owner : *this;
 }
 
-bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
+bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, AnsiString* failedFile) {
     vSampler& home = FolderHome(instr);
     const AnsiString folder = home.GetInstrFolder(instr.header.bank, instr.header.program);
-    if (!ForceDirs(qx(folder))) return false;
+    // The first file (or the folder) that could not be written, for the caller to name.
+    auto failed = [failedFile](const AnsiString& name) {
+        if (failedFile && failedFile->IsEmpty()) *failedFile = name;
+    };
+    if (!ForceDirs(qx(folder))) {
+        failed(folder);
+        return false;
+    }
     const bool bodySaved =
         !saveBody || SaveWholeFile(folder + kBodyFile, [&](xFile& to) { return instr.SaveToFile(to, false) == 1; });
     if (saveBody && bodySaved) instr.bodyModified = 0;
+    if (!bodySaved) failed(folder + kBodyFile);
     if (!saveWaves) return bodySaved;
     // Wave data still on disk only is read first, so that rewriting the folder loses none.
     for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
@@ -53,6 +61,7 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody) {
             kept.insert(path.LowerCase().str());
             if (!sample.filePath.IsEmpty()) kept.insert(ResolveLibraryPath(sample.filePath).LowerCase().str());
             allWritten = false;
+            failed(path);
             continue;
         }
         kept.insert(path.LowerCase().str());
@@ -99,10 +108,10 @@ bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFil
 }
 
 void vSampler::ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
-                            int32_t& index) {
+                            int32_t& index, AnsiString* failedFile) {
     if (!instr) return;
     if (instr->bodyModified || instr->wavesModified) {
-        if (save) SaveInstrToFolder(*instr, instr->wavesModified != 0, instr->bodyModified != 0);
+        if (save) SaveInstrToFolder(*instr, instr->wavesModified != 0, instr->bodyModified != 0, failedFile);
         ++modified;
     }
     switch (action) {
@@ -137,13 +146,13 @@ void vSampler::ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modi
     }
 }
 
-int32_t vSampler::ForAllInstr(int32_t action, bool save) {
+int32_t vSampler::ForAllInstr(int32_t action, bool save, AnsiString* failedFile) {
     int32_t modified = 0;
     vInstrLibrary* active = activeLibrary.load();
     for (vInstrLibrary* library : {ownLibrary.get(), active != ownLibrary.get() ? active : nullptr}) {
         if (!library) continue;
         for (int32_t i = 0; i < library->instruments.GetCount(); ++i)
-            ProcessInstr(*library, library->instruments[i], modified, action, save, i);
+            ProcessInstr(*library, library->instruments[i], modified, action, save, i, failedFile);
     }
     return modified;
 }

@@ -4,9 +4,11 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
 
-bool vSampler::SaveChanges() {
-    ForAllInstr(kCountModified, true);
-    return true;
+bool vSampler::SaveChanges(AnsiString* failedFile) {
+    AnsiString failed;
+    ForAllInstr(kCountModified, true, &failed);
+    if (failedFile) *failedFile = failed;
+    return failed.IsEmpty();
 }
 
 bool vSampler::UnloadDiskSamples() {

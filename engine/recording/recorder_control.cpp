@@ -7,7 +7,8 @@
 // refused and leaves the recording under way as it is.
 //
 // Non-audio threads. The recorder is disarmed (and the audio call under way waited for)
-// before anything of it is touched here.
+// before anything of it is touched here, but for the frames the audio thread queued, which
+// the hub's worker writes into the file while it records (ServeRecorder).
 #include "engine/library/library_folder_names.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/samples/sample_settings_text.h"
@@ -127,8 +128,9 @@ void vSampler::DisarmRecorder() {
     TakeRecorderNotices();
 }
 
-void vSampler::DeliverRecorderNotices() {
+void vSampler::ServeRecorder() {
     const std::lock_guard<std::mutex> hold(recorderControl);
+    recorder.Drain();
     TakeRecorderNotices();
 }
 

@@ -2,9 +2,11 @@
 
 #include "instruments/waves/wave_file_ops.h"
 #include "instruments/waves/wave_source_base.h"
+#include "platform/text/codepage.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -17,6 +19,17 @@ constexpr float kLeastPeak = 0.01f;
 constexpr double kLoopFadeSeconds = 0.3;
 // The writer's buffer in frames: blocks are written in pieces of at most this many.
 constexpr int32_t kWriteBlockFrames = vWaveSourceBase::kStreamBlockFrames;
+// The queue holds this long a stretch at the recording's rate, and at least the frames
+// below (a host may run faster than the rate the file is written at), with room for the
+// records' heads down to blocks of two frames; never more words than the last (32 MiB:
+// 1.3 seconds of 32 channels at 192 kHz, 48 seconds of stereo at 44.1 kHz).
+constexpr int64_t kQueueSeconds = 2;
+constexpr int64_t kLeastQueueFrames = 65536;
+constexpr int64_t kMostQueueWords = int64_t{1} << 23;
+// The words of a record's head: frames, and frames dropped before them.
+constexpr size_t kHeadWords = 2;
+// Capture wakes the writing thread once this part of the queue is filled.
+constexpr size_t kWakeFraction = 8;
 
 // Seconds from the host: not a number or below 0 counts as 0.
 double Seconds(float value) { return value > 0.0f ? static_cast<double>(value) : 0.0; }
@@ -87,6 +100,9 @@ bool vWaveCapturer::Start(const vCaptureSettings& wanted, const AnsiString& file
     settings = wanted;
     endReached.store(0, std::memory_order_relaxed);
     silenceNotices.store(0, std::memory_order_relaxed);
+    ring.Allocate(0);
+    gapFrames = 0;
+    framesDropped.store(0, std::memory_order_relaxed);
 
     format.channels = static_cast<uint16_t>(settings.channels);
     format.sampleRate = settings.sampleRate;
@@ -124,6 +140,13 @@ bool vWaveCapturer::Start(const vCaptureSettings& wanted, const AnsiString& file
     }
     writer->SetBlockSize(kWriteBlockFrames, true);
     writer->BeginWrite(0);
+
+    const int64_t frames = std::max<int64_t>(kQueueSeconds * settings.sampleRate, kLeastQueueFrames);
+    ring.Allocate(static_cast<size_t>(std::min(frames * (settings.channels + 1), kMostQueueWords)));
+    wakeWords = ring.Capacity() / kWakeFraction;
+    drainBuffer.assign(static_cast<size_t>(settings.channels) * kWriteBlockFrames, 0.0f);
+    for (int32_t c = 0; c < settings.channels; ++c)
+        drainChannels[c] = drainBuffer.data() + static_cast<size_t>(c) * kWriteBlockFrames;
     return true;
 }
 
@@ -170,7 +193,7 @@ bool vWaveCapturer::Capture(float* const* inputs, int32_t n) {
     }
 
     if (framesRemaining < n) n = framesRemaining;
-    WriteFrames(channels, n);
+    Queue(channels, n);
     framesRemaining -= n;
     if (framesRemaining == 0) {
         endReached.store(1, std::memory_order_release);
@@ -181,9 +204,58 @@ bool vWaveCapturer::Capture(float* const* inputs, int32_t n) {
     return true;
 }
 
-void vWaveCapturer::WriteFrames(float* const* channels, int32_t n) {
-    for (int32_t done = 0; done < n; done += kWriteBlockFrames)
-        writer->writeFrames(channels, done, -std::min(kWriteBlockFrames, n - done));
+void vWaveCapturer::Queue(float* const* channels, int32_t n) {
+    if (n <= 0) return;
+    const int32_t count = settings.channels;
+    const size_t words = kHeadWords + static_cast<size_t>(n) * static_cast<size_t>(count);
+    if (ring.Free() < words) {
+        gapFrames += n;
+        framesDropped.fetch_add(n, std::memory_order_relaxed);
+        RaiseNotice();
+        return;
+    }
+    const uint32_t head[kHeadWords] = {static_cast<uint32_t>(n), static_cast<uint32_t>(gapFrames)};
+    ring.Put(0, head, kHeadWords);
+    for (int32_t c = 0; c < count; ++c) ring.Put(kHeadWords + static_cast<size_t>(c) * n, channels[c], n);
+    ring.Publish(words);
+    gapFrames = 0;
+    if (ring.Filled() >= wakeWords) RaiseNotice();
+}
+
+void vWaveCapturer::Drain() {
+    if (!writer) return;
+    while (ring.Filled() > 0) {
+        uint32_t head[kHeadWords];
+        ring.Get(0, head, kHeadWords);
+        const auto frames = static_cast<int32_t>(head[0]);
+        WriteSilence(head[1]);
+        // In the pieces the audio thread wrote the block in when it wrote the file itself.
+        for (int32_t done = 0; done < frames; done += kWriteBlockFrames)
+            WriteQueued(frames, done, std::min(kWriteBlockFrames, frames - done));
+        ring.Release(kHeadWords + static_cast<size_t>(frames) * static_cast<size_t>(settings.channels));
+    }
+}
+
+void vWaveCapturer::WriteQueued(int32_t frames, int32_t done, int32_t n) {
+    for (int32_t c = 0; c < settings.channels; ++c)
+        ring.Get(kHeadWords + static_cast<size_t>(c) * frames + done, drainChannels[c], n);
+    writer->writeFrames(drainChannels, 0, -n);
+}
+
+void vWaveCapturer::WriteSilence(int64_t n) {
+    if (n <= 0) return;
+    std::fill(drainBuffer.begin(), drainBuffer.end(), 0.0f);
+    for (int64_t done = 0; done < n; done += kWriteBlockFrames)
+        writer->writeFrames(drainChannels, 0, -static_cast<int32_t>(std::min<int64_t>(kWriteBlockFrames, n - done)));
+}
+
+void vWaveCapturer::ReportDropped() const {
+    const int64_t dropped = FramesDropped();
+    if (dropped == 0) return;
+    std::fprintf(stderr,
+                 "brovanta: the recording %s lost %lld frames (its writing fell behind); "
+                 "silence stands in their place\n",
+                 cp1251::ToUtf8(filePath.str()).c_str(), static_cast<long long>(dropped));
 }
 
 void vWaveCapturer::Finish() {
@@ -191,8 +263,14 @@ void vWaveCapturer::Finish() {
     if (!writer || finished) {
         writer.reset();
         factory.reset();
+        ring.Allocate(0);
         return;
     }
+    Drain();
+    WriteSilence(gapFrames);
+    gapFrames = 0;
+    ring.Allocate(0);
+    ReportDropped();
     writer->EndWrite();
     writer->Close();
     writer.reset();

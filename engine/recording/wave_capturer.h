@@ -1,23 +1,36 @@
 #pragma once
 // vWaveCapturer: the input recorder of the plug-in object. The host arms it with a capture
 // settings record; while armed, the audio thread hands it every block of inputs and it
-// writes them into a wave file, or in monitor mode only watches them for silence.
+// records them into a wave file, or in monitor mode only watches them for silence.
 //
 // Threads. Start runs on a non-audio thread while the recorder is disarmed, and the
-// plug-in object arms it afterwards; from then on Capture, on the audio thread, is the
-// only one to touch it. Capture only writes the blocks: when the recording reaches its
-// length it says so (TakeEnd) and the caller disarms it; the file is closed and its
-// whole-file passes run later on a non-audio thread (Finish). A stop disarms it first and
-// waits for the audio call under way, so that Finish never runs beside Capture.
+// plug-in object arms it afterwards. While armed, Capture on the audio thread does the
+// arithmetic of the recording (start level, levels, fade-out, length, silence) and copies
+// each block into a lock-free ring allocated at Start; it writes no file. The thread that
+// serves the recorder (the hub's worker) moves the ring's frames into the file (Drain),
+// beside Capture. When the recording reaches its length Capture says so (TakeEnd) and the
+// caller disarms it; Finish, on a non-audio thread once disarmed, writes what is still
+// queued, closes the file and runs its whole-file passes. A stop disarms it first and
+// waits for the audio call under way, so that Finish never runs beside Capture; Drain and
+// Finish run on one thread at a time.
+//
+// A ring that is full (the writing thread fell about two seconds behind) costs the block,
+// never a wait: silence stands in its place in the file, so its length, fade-out and loop
+// stay where they were asked, and the frames lost are counted (FramesDropped) and
+// reported on stderr when the file is finished.
+//
 // The notifications to the host window are counted here by the audio thread and posted
 // by a non-audio thread (TakeSilenceNotice, TakeEnd): the audio thread never blocks; it
-// raises noticeSignal when a notice is counted, which wakes the thread that posts them.
+// raises noticeSignal when a notice is counted or the ring fills, which wakes the thread
+// that serves the recorder.
 #include "platform/vcl/core/ansi_string.h"
 #include "platform/win/system/wake_signal.h"
+#include "capture_ring.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class vWaveSourceBase;
 
@@ -101,16 +114,21 @@ struct vWaveCapturer {
     // monitor only. False when the settings are not accepted: nothing changes then.
     bool Start(const vCaptureSettings& wanted, const AnsiString& file);
     // Audio thread: one block of the inputs, a list of kInputCount buffers ended by null.
-    // Works in place on the buffers (the fade-out); allocates nothing. False when the
-    // recording has just reached its length: the caller disarms the recorder.
+    // Works in place on the buffers (the fade-out) and queues the frames; allocates
+    // nothing, writes nothing. False when the recording has just reached its length: the
+    // caller disarms the recorder.
     bool Capture(float* const* inputs, int32_t n);
-    // Non-audio thread, disarmed: closes the file and runs the normalising and loop passes
-    // of a recording not yet finished.
+    // Non-audio thread, armed or not: writes the frames queued so far into the file.
+    void Drain();
+    // Non-audio thread, disarmed: writes what is still queued, closes the file and runs
+    // the normalising and loop passes of a recording not yet finished.
     void Finish();
     // Non-audio thread: whether the inputs were reported silent, or the recording reached
     // its length, since the last call.
     bool TakeSilenceNotice() { return silenceNotices.exchange(0, std::memory_order_acquire) != 0; }
     bool TakeEnd() { return endReached.exchange(0, std::memory_order_acquire) != 0; }
+    // Any thread: the frames of this recording the full ring cost so far.
+    int64_t FramesDropped() const { return framesDropped.load(std::memory_order_relaxed); }
 
     vCaptureSettings settings;
     WakeSignal* noticeSignal = nullptr;  // raised by the audio thread for a new notice
@@ -138,9 +156,24 @@ private:
     void RaiseNotice() {
         if (noticeSignal) noticeSignal->Raise();
     }
-    // Writes n frames of the channels in pieces the writer holds without growing.
-    void WriteFrames(float* const* channels, int32_t n);
+    // Audio thread: n frames of the channels into the ring as one record, or counted as
+    // dropped when it lacks the room.
+    void Queue(float* const* channels, int32_t n);
+    // Non-audio thread: n frames from the ring's next record, after `done` of them, into
+    // the file; n frames of silence.
+    void WriteQueued(int32_t frames, int32_t done, int32_t n);
+    void WriteSilence(int64_t n);
+    // Non-audio thread: the frames lost, when there were any.
+    void ReportDropped() const;
 
     std::atomic<uint32_t> silenceNotices{0};
     std::atomic<uint8_t> endReached{0};
+    // Records of the frames of one block each: its frame count, the frames dropped
+    // before it, then the block channel by channel.
+    vCaptureRing ring;
+    size_t wakeWords = 0;          // the fill at which Capture wakes the writing thread
+    int32_t gapFrames = 0;         // audio thread: dropped since the last record went in
+    std::atomic<int64_t> framesDropped{0};
+    std::vector<float> drainBuffer;       // one writer piece per channel
+    float* drainChannels[kInputCount] = {};
 };

@@ -35,6 +35,7 @@ std::shared_ptr<X11ClipboardBridge> X11ClipboardBridge::Acquire() {
     auto x = std::make_unique<Connection>();
     x->display = XOpenDisplay(nullptr);
     if (!x->display) return nullptr;
+    SurviveConnectionLoss(x->display, nullptr);   // the editor's own connection notices it
     x->window = XCreateSimpleWindow(x->display, DefaultRootWindow(x->display), 0, 0, 1, 1, 0, 0, 0);
     x->clipboard = XInternAtom(x->display, "CLIPBOARD", False);
     x->utf8 = XInternAtom(x->display, "UTF8_STRING", False);

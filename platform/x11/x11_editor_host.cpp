@@ -250,6 +250,7 @@ void X11EditorHost::Idle() {
     FollowScreenOrigin();
     backend_->Refresh();
     window_->Pump();
+    if (window_->ConnectionLost()) windowClosed_ = true;   // the X server went away
     if (windowClosed_) return;   // nothing more to show in a window that is gone
     if (clipboard_) clipboard_->Serve();
     PumpWindowMessages();
@@ -309,7 +310,15 @@ void X11EditorHost::SyncTopLevels() {
         GetWindowRect(w, &bounds);
         wanted[w] = bounds;
     }
-    std::erase_if(others_, [&](const auto& entry) { return !wanted.contains(entry.first); });
+    for (auto it = others_.begin(); it != others_.end();) {
+        if (wanted.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        const Window id = it->second.window->Id(), before = it->second.focusBefore;
+        it = others_.erase(it);
+        if (before) ReturnFocus(id, before);
+    }
     for (const auto& [handle, bounds] : wanted) ShowTopLevel(handle, bounds);
 }
 
@@ -353,7 +362,37 @@ void X11EditorHost::ShowTopLevel(HWND topLevel, const RECT& bounds) {
     }
     XMapRaised(display, window->Id());
     XFlush(display);
-    others_[topLevel] = Shown{std::move(window), bounds};
+    others_[topLevel] = Shown{std::move(window), bounds, !popup};
+}
+
+void X11EditorHost::FocusShownWindow(HWND topLevel) {
+    auto found = others_.find(topLevel);
+    const HWND focus = GetFocus();
+    if (found == others_.end() || !found->second.framed || found->second.focusBefore || !focus ||
+        (focus != topLevel && !IsChild(topLevel, focus)))
+        return;
+    Display* display = window_->Connection();
+    Window before = None;
+    int revert = 0;
+    XGetInputFocus(display, &before, &revert);
+    TakeFocus(*found->second.window, CurrentTime);
+    if (before != found->second.window->Id()) found->second.focusBefore = before;
+}
+
+void X11EditorHost::ReturnFocus(unsigned long shownWindow, unsigned long before) {
+    // Only while the window that went still had the keyboard: it fell back to the root then.
+    Display* display = window_->Connection();
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus != shownWindow && focus != PointerRoot && focus != DefaultRootWindow(display)) return;
+    if (before == PointerRoot) {
+        XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        return;
+    }
+    XWindowAttributes attributes;
+    if (before != None && XGetWindowAttributes(display, before, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(display, before, RevertToParent, CurrentTime);
 }
 
 void X11EditorHost::TakeFocus(X11EditorWindow& window, unsigned long time) {
@@ -386,6 +425,8 @@ void X11EditorHost::Translate(const XEvent& event) {
             shown.window->Present(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
         else if (event.type == ClientMessage && static_cast<unsigned long>(event.xclient.data.l[0]) == deleteAtom_)
             PostMessageA(handle, WM_CLOSE, 0, 0);
+        else if (event.type == MapNotify)
+            FocusShownWindow(handle);   // only a viewable window can take the keyboard
         else
             TranslateFor(handle, *shown.window, event);
         return;

@@ -51,7 +51,8 @@ public:
     // selection, pumps the window messages, timers and paints, and presents what changed.
     void Idle();
     // True once the editor's X window was destroyed (with the host's window) or, as a top-level
-    // window, asked to close by the window manager: the owner should close the editor.
+    // window, asked to close by the window manager, or its X server went away: the owner
+    // should close the editor.
     bool WindowClosed() const { return windowClosed_; }
 
 private:
@@ -76,6 +77,11 @@ private:
     void ShowTopLevel(HWND topLevel, const RECT& bounds);
     // A click in the editor takes the keyboard.
     void TakeFocus(X11EditorWindow& window, unsigned long time);
+    // A framed window that holds the window model's focus when it appears (a dialog that chose
+    // its control) takes the keyboard, as the active window does on Win32; it gives it back
+    // to the window that had it when it goes.
+    void FocusShownWindow(HWND topLevel);
+    void ReturnFocus(unsigned long shownWindow, unsigned long before);
 
     HWND form_;
     std::unique_ptr<X11EditorWindow> window_;
@@ -83,6 +89,8 @@ private:
     struct Shown {
         std::unique_ptr<X11EditorWindow> window;
         RECT bounds;
+        bool framed = false;
+        unsigned long focusBefore = 0;   // the X focus it took over, when it took it
     };
     std::map<HWND, Shown> others_;
     unsigned long deleteAtom_ = 0;

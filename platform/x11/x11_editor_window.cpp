@@ -43,7 +43,9 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Open(unsigned long parent, int
     }
     XMapWindow(display, window);
     XSync(display, False);
-    return std::unique_ptr<X11EditorWindow>(new X11EditorWindow(display, true, window, std::move(source)));
+    std::unique_ptr<X11EditorWindow> opened(new X11EditorWindow(display, true, window, std::move(source)));
+    SurviveConnectionLoss(display, &opened->lost_);
+    return opened;
 }
 
 std::unique_ptr<X11EditorWindow> X11EditorWindow::OpenTopLevel(Display* display, int x, int y, int width, int height,

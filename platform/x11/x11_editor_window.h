@@ -8,6 +8,7 @@
 // host shares it, so one is installed only around the calls that may fail and then restored.
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ public:
 
     Window Id() const { return window_; }
     Display* Connection() const { return display_; }
+    // True once the X server of the display this window opened went away; its calls fail.
+    bool ConnectionLost() const { return lost_.load(); }
 
     // Copies the source's pixels in the rectangle to the window.
     void Present(int x, int y, int width, int height);
@@ -62,4 +65,5 @@ private:
     PixelSource source_;
     EventHandler handler_;
     GC gc_;
+    std::atomic<bool> lost_{false};
 };

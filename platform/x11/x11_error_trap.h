@@ -6,6 +6,8 @@
 // Threads: the UI thread; the handler it installs answers for every thread while it lives.
 #include <X11/Xlib.h>
 
+#include <atomic>
+
 class X11ErrorTrap {
 public:
     explicit X11ErrorTrap(Display* display) : display_(display) {
@@ -36,3 +38,17 @@ private:
     Display* display_;
     XErrorHandler previous_;
 };
+
+// A connection whose X server went away must not end the host's process: Xlib's default is
+// exit() from whichever thread made the failing call. This handler, set on one connection
+// only (the process-wide ones stay the host's), raises lost (may be null) and returns, after
+// which the connection's calls fail. It takes effect when the host's process-wide I/O error
+// handler returns; Xlib's own does not.
+inline void SurviveConnectionLoss(Display* display, std::atomic<bool>* lost) {
+    XSetIOErrorExitHandler(
+        display,
+        [](Display*, void* flag) {
+            if (flag) static_cast<std::atomic<bool>*>(flag)->store(true);
+        },
+        lost);
+}

@@ -106,10 +106,14 @@ public:
     bool GetObject(const AnsiString& objectName, void* buffer, int32_t size, bool* checkOk);
     bool GetObjBody(const AnsiString& objectName, TMEM* target);
     int GetObjBody(const AnsiString& objectName, xFile* target);
+    // Lookups by name find live objects only: a deleted entry keeps its place in the
+    // catalog until compaction but is no longer found, read or updated by its name.
     int GetNumObjectByName(const AnsiString& objectName) const;
     ONEOBJECTDESCRIPTOR* GetObjectRecByName(const AnsiString& objectName);
-    // -2: the entry at lastIndex.
+    // -2: the entry at lastIndex (deleted entries included).
     ONEOBJECTDESCRIPTOR* GetObjectRecByNum(int index);
+    // Marks the object deleted in the catalog; the mark reaches the image with the next
+    // catalog write. Writing the name again adds a new object and compacts the image.
     bool DeleteObject(const AnsiString& objectName);
     // Compacts the image: the deleted bodies and entries go.
     bool RemoveDeleted();
@@ -240,6 +244,8 @@ public:
 
 private:
     bool Visible(const ONEOBJECTDESCRIPTOR& entry) const;
+    // The first visible entry of that name that is deleted (or live); -1 for none.
+    int FindEntry(const AnsiString& objectName, bool deleted) const;
     // The highest or lowest number after the prefix among visible names "prefix*"; -1 for none.
     int NumberedExtreme(const AnsiString& prefix, bool highest);
     bool EntryFits(const ONEOBJECTDESCRIPTOR& entry, int32_t imageSize) const;

@@ -114,7 +114,7 @@ bool FPACK::CopyObjectsTo(FPACK& target, const qx& names) {
     for (qx* n = list.First(); n; n = list.Next()) wanted.emplace_back(n->GetLength() ? n->c_str() : "");
     for (const AnsiString& n : wanted) {
         const ONEOBJECTDESCRIPTOR* entry = GetObjectRecByName(n);
-        if (!entry || entry->IsDeleted() || n == AnsiString(kPocketsInfoName)) continue;
+        if (!entry || n == AnsiString(kPocketsInfoName)) continue;
         if (!CopyObjectTo(target, n, false)) return false;
     }
     return true;

@@ -13,17 +13,19 @@ bool FPACK::Visible(const ONEOBJECTDESCRIPTOR& entry) const {
     return pocket == kAllPockets || entry.pocket == pocket;
 }
 
-int FPACK::GetNumObjectByName(const AnsiString& objectName) const {
+int FPACK::FindEntry(const AnsiString& objectName, bool deleted) const {
     if (pocket == kNoPocket) return -1;
     const int n = std::min(header.count, static_cast<int32_t>(catalog.size()));
     for (int i = 0; i < n; ++i) {
         const ONEOBJECTDESCRIPTOR& entry = catalog[static_cast<size_t>(i)];
-        if (Visible(entry) && std::strcmp(entry.name, objectName.c_str()) == 0 &&
+        if (Visible(entry) && entry.IsDeleted() == deleted && std::strcmp(entry.name, objectName.c_str()) == 0 &&
             objectName.Length() == static_cast<int>(std::strlen(entry.name)))
             return i;
     }
     return -1;
 }
+
+int FPACK::GetNumObjectByName(const AnsiString& objectName) const { return FindEntry(objectName, false); }
 
 ONEOBJECTDESCRIPTOR* FPACK::GetObjectRecByName(const AnsiString& objectName) {
     const int i = GetNumObjectByName(objectName);
@@ -121,7 +123,15 @@ bool FPACK::UpdateObject(const AnsiString& objectName, const void* data, int32_t
     if (!storer) return false;
     lastError = kNoError;
     const int index = GetNumObjectByName(objectName);
-    if (index < 0) return AddObject(objectName, data, size, type, packerName);
+    if (index < 0) {
+        if (!AddObject(objectName, data, size, type, packerName)) return false;
+        if (FindEntry(objectName, true) < 0) return true;
+        // The name was deleted before: the image is compacted, so that deleting and writing
+        // a name again and again does not make it grow.
+        const bool compacted = RemoveDeleted();
+        lastIndex = GetNumObjectByName(objectName);
+        return compacted;
+    }
     ONEOBJECTDESCRIPTOR& entry = catalog[static_cast<size_t>(index)];
     if (entry.readOnly) {
         lastError = kReadOnly;
@@ -182,7 +192,7 @@ bool FPACK::GetObject(const AnsiString& objectName, void* buffer, int32_t size, 
         lastError = kWriteFailed;
         return false;
     }
-    if (storer->Seek(entry.bodyOffset, 0) != 0 || entry.IsDeleted()) {
+    if (storer->Seek(entry.bodyOffset, 0) != 0) {
         lastError = kReadFailed;
         return false;
     }

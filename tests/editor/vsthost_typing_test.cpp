@@ -151,6 +151,35 @@ TEST_F(X11VsthostTyping, ATypedNameAndATypedPathReachTheSavedBankExactly) {
         << "the typed path's wave replaced the first one";
 }
 
+// Without a window manager the Open dialog takes the keyboard as it appears, as on Win32: a
+// path typed with no click into the dialog opens its wave.
+TEST_F(X11VsthostTyping, TheOpenDialogTakesTheKeyboardAsItAppears) {
+    if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    const std::string png = files.file("shot.png");
+    const pid_t host = Start({"--screenshot", png.c_str(), "--after", "9000", "--save-chunk", saved.c_str()});
+    ASSERT_GT(host, 0);
+    x11_typing::Step typed;
+    typed.waitForOther = true;
+    typed.text = wave;
+    const x11_drags::Outcome outcome = x11_typing::ActInWindow(
+        "vsthost: Brovanta", {DoubleClick(instrumentRow), DoubleClick(waveRow), typed, Key("Return")}, 2500);
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(host, 30.0, status)) << "the host hung (the dialog left open?)";
+    ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "the window or the dialog did not appear";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::ifstream in(saved, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
+    vSampler reloaded;
+    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
+    ASSERT_TRUE(instr && instr->GetSample(0));
+    EXPECT_EQ(instr->GetSample(0)->header.storedLength - 2 * vSample::kGuardCount, kOpenedFrames)
+        << "the typed path reached the dialog and its wave replaced the first one";
+}
+
 // SIGTERM while the Open dialog's loop runs: the dialog and the editor close without further
 // questions, the host ends normally within two seconds and the recording is written.
 TEST_F(X11VsthostTyping, SigtermWithTheOpenDialogUpEndsTheHostAndWritesTheRecording) {

@@ -93,8 +93,7 @@ x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>
         }
         if (step.intoDialog) {
             Window dialog = OtherTopLevel(display, window);
-            // Without a window manager a newly shown window does not take the keyboard: a click
-            // into the dialog's name field gives it.
+            // A click into the dialog's name field, which has the keyboard already.
             moveTo(dialog, 200, 292);
             XTestFakeButtonEvent(display, 1, True, CurrentTime);
             XTestFakeButtonEvent(display, 1, False, CurrentTime);

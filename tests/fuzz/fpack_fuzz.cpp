@@ -38,8 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const int count = packet.ObjectCount();
     for (int i = 0; i < count; ++i) {
-        // A name may repeat: reading it reaches the first entry of that name.
-        const ONEOBJECTDESCRIPTOR entry = *packet.GetObjectRecByName(packet.GetObjectRecByNum(i)->name);
+        // A name may repeat: reading it reaches the first live entry of that name. A deleted
+        // entry is found by no name.
+        const ONEOBJECTDESCRIPTOR* found = packet.GetObjectRecByName(packet.GetObjectRecByNum(i)->name);
+        Require(found ? !found->IsDeleted() : packet.GetObjectRecByNum(i)->IsDeleted());
+        if (!found) continue;
+        const ONEOBJECTDESCRIPTOR entry = *found;
         std::vector<char> value(static_cast<size_t>(entry.size) + 1);
         bool checkOk = false;
         packet.GetObject(entry.name, value.data(), -1, &checkOk);

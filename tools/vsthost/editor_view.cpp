@@ -84,6 +84,36 @@ private:
     struct sigaction previousTerm_ {}, previousInt_ {};
 };
 
+// Set when the X server goes away while the editor is shown.
+std::atomic<bool> serverGone{false};
+
+// Xlib's default for an X server that goes away is exit() from whichever thread made the
+// failing call: the closer's thread and the main one could then both run the process's exit
+// at once. While the editor is shown the process-wide handler only notes it and returns; each
+// connection of ours (and of the plug-in, if it asks so) then fails its calls, and the editor
+// closes as with its window.
+class ServerLossWatch {
+public:
+    ServerLossWatch() {
+        serverGone = false;
+        previous_ = XSetIOErrorHandler([](Display*) {
+            serverGone = true;
+            return 0;
+        });
+    }
+    ~ServerLossWatch() { XSetIOErrorHandler(previous_); }
+    ServerLossWatch(const ServerLossWatch&) = delete;
+    ServerLossWatch& operator=(const ServerLossWatch&) = delete;
+
+    // The connection's calls fail once its server went away, rather than ending the process.
+    static void keep(Display* connection) {
+        XSetIOErrorExitHandler(connection, [](Display*, void*) {}, nullptr);
+    }
+
+private:
+    XIOErrorHandler previous_;
+};
+
 struct EditorSize {
     int width;
     int height;
@@ -103,6 +133,7 @@ public:
         XInitThreads();   // the closer's thread opens a connection of its own
         display_ = XOpenDisplay(nullptr);
         if (!display_) throw HostError("--editor needs an X display (DISPLAY is not set or the server refuses)");
+        ServerLossWatch::keep(display_);
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(size.width),
                                       static_cast<unsigned>(size.height), 0, 0, 0);
         XStoreName(display_, window_, title.c_str());
@@ -141,7 +172,7 @@ public:
         XSync(connection, False);
     }
 
-    // Serves the window's events; false once the user closed it.
+    // Serves the window's events; false once the user closed it or the X server went away.
     bool serve() {
         while (XPending(display_) > 0) {
             XEvent event;
@@ -153,7 +184,7 @@ public:
                 return false;
             }
         }
-        return true;
+        return !serverGone;
     }
 
     // What the server shows of the window and its children, as a PNG file.
@@ -198,6 +229,7 @@ public:
     WindowCloser(HostWindow& window, const StopSignals& signals) : signals_(signals) {
         Display* connection = XOpenDisplay(nullptr);
         if (!connection) throw HostError("--editor needs an X display (DISPLAY is not set or the server refuses)");
+        ServerLossWatch::keep(connection);
         thread_ = std::thread([this, &window, connection] {
             pollfd wake{signals_.readFd(), POLLIN, 0};
             while (!done_ && !stopAsked) poll(&wake, 1, -1);
@@ -229,8 +261,9 @@ void followRequestedSize(const PluginHost& host, HostWindow& window) {
 
 }  // namespace
 
-void showEditor(PluginHost& host, const EditorOptions& options) {
+bool showEditor(PluginHost& host, const EditorOptions& options) {
     if (!(host.effect()->flags & effFlagsHasEditor)) throw HostError("the plug-in has no editor");
+    const ServerLossWatch serverLoss;
     HostWindow window("vsthost: " + host.effectName(), askSize(host));
     if (!host.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(window.display()),
                        reinterpret_cast<void*>(static_cast<uintptr_t>(window.id()))))
@@ -251,7 +284,7 @@ void showEditor(PluginHost& host, const EditorOptions& options) {
             // As Linux hosts do: effIdle follows for a plug-in that asked for it.
             if (host.askedForIdle()) host.idle();
             followRequestedSize(host, window);
-            if (!options.screenshot.empty() && std::chrono::steady_clock::now() >= screenshotAt) {
+            if (!options.screenshot.empty() && !serverGone && std::chrono::steady_clock::now() >= screenshotAt) {
                 window.writeScreenshot(options.screenshot);
                 std::printf("%-12s%s\n", "Screenshot:", options.screenshot.c_str());
                 break;
@@ -266,11 +299,17 @@ void showEditor(PluginHost& host, const EditorOptions& options) {
     if (stopAsked) {
         window.destroyFrom(window.display());
         host.dispatch(effEditClose);
-        return;
+        return !serverGone;
+    }
+    // With the X server gone the editor closes without a window, so it asks nothing more.
+    if (serverGone) {
+        host.dispatch(effEditClose);
+        return false;
     }
     // Closing, the editor may still ask ("save ?"): a stop then ends that question too.
     const WindowCloser closer(window, signals);
     host.dispatch(effEditClose);
+    return !serverGone;
 }
 
 }  // namespace vsthost

@@ -8,7 +8,8 @@
 namespace vsthost {
 
 // Throws HostError when the plug-in has no editor, there is no X display, the editor does not
-// open or the screenshot cannot be written.
-void showEditor(PluginHost& host, const EditorOptions& options);
+// open or the screenshot cannot be written. False when the X server went away while the
+// editor was shown: the editor has closed then, as with its window.
+bool showEditor(PluginHost& host, const EditorOptions& options);
 
 }  // namespace vsthost

@@ -63,14 +63,17 @@ void playWithEditor(PluginHost& host, const Options& options) {
     recording.format = options.format;
     recording.channels = options.channels;
     LiveAudio audio(host, recording);
-    showEditor(host, options.editor);
+    const bool displayKept = showEditor(host, options.editor);
+    // The recording keeps what was played also when the X server took the window away.
     audio.finish();
-    if (recording.path.empty()) return;
-    std::printf("%-12s%.2f s into %s\n", "Recorded:", static_cast<double>(audio.framesPlayed()) / host.sampleRate(),
-                recording.path.c_str());
-    if (audio.framesDropped() > 0)
-        std::fprintf(stderr, "vsthost: %.2f s are missing from the recording (the disk was too slow)\n",
-                     static_cast<double>(audio.framesDropped()) / host.sampleRate());
+    if (!recording.path.empty()) {
+        std::printf("%-12s%.2f s into %s\n", "Recorded:",
+                    static_cast<double>(audio.framesPlayed()) / host.sampleRate(), recording.path.c_str());
+        if (audio.framesDropped() > 0)
+            std::fprintf(stderr, "vsthost: %.2f s are missing from the recording (the disk was too slow)\n",
+                         static_cast<double>(audio.framesDropped()) / host.sampleRate());
+    }
+    if (!displayKept) throw HostError("the X server went away while the editor was open");
 }
 
 void renderToWave(PluginHost& host, const MidiSequence& sequence, const Options& options) {

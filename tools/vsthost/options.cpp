@@ -141,8 +141,10 @@ plays MIDI through it into a WAVE file.
   --record FILE.wav     open the editor and record what the plug-in plays while
                         it is open (the editor's notes, in real time) into this
                         WAVE file, written when the window closes or vsthost is
-                        stopped with SIGTERM or SIGINT; --format and --channels
-                        apply. --out renders the events after the editor closes
+                        stopped with SIGTERM or SIGINT (also when the X server
+                        goes away, which then ends vsthost with status 1);
+                        --format and --channels apply. --out renders the
+                        events after the editor closes
   --quiet               no progress display
   --help                this text
 

@@ -190,4 +190,51 @@ TEST(SheetPersistence, FileLoadingReadsOnly) {
     std::remove(saved.c_str());
 }
 
+// A sheet saved over its earlier version in the same file loads as the later save alone would:
+// a clearing value the later save no longer writes (one the array does not own) is not read
+// back from the earlier one.
+TEST(SheetPersistence, ASheetSavedOverItsEarlierVersionLoadsAsTheLaterSave) {
+    const std::string over = ::testing::TempDir() + "/sheet_over.pack";
+    const std::string fresh = ::testing::TempDir() + "/sheet_fresh.pack";
+    std::remove(over.c_str());
+    vCellEngine sheet;
+    sheet.name = "S";
+    Configure(sheet, "rowCount=4;colCount=3;");
+    sheet.SetValue(0, 0, "first");
+    sheet.rowHeights.Get(1) = 30;
+    ASSERT_TRUE(sheet.SaveTo(AnsiString(over.c_str()), true));
+
+    short shared = 25;
+    sheet.rowHeights.SetClearingValue(&shared);  // borrowed: saved without it
+    sheet.rowHeights.Get(2) = 40;
+    sheet.SetValue(2, 3, "second");
+    for (const std::string& path : {over, fresh}) {
+        if (path == fresh) std::remove(path.c_str());
+        ASSERT_TRUE(sheet.SaveTo(AnsiString(path.c_str()), true));
+    }
+    vCellEngine fromOver, fromFresh;
+    fromOver.name = fromFresh.name = "S";
+    ASSERT_TRUE(fromOver.LoadFrom(AnsiString(over.c_str())));
+    ASSERT_TRUE(fromFresh.LoadFrom(AnsiString(fresh.c_str())));
+    EXPECT_EQ(fromOver.rowHeights.Get(1), 30);
+    EXPECT_EQ(fromOver.rowHeights.Get(2), 40);
+    EXPECT_EQ(fromOver.StoredText(2, 3), "second");
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(fromOver.rowHeights.Get(r), fromFresh.rowHeights.Get(r)) << r;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(fromOver.StoredText(c, r), fromFresh.StoredText(c, r)) << c << "," << r;
+    }
+
+    // An owned clearing value written again over the deleted one is the one read.
+    sheet.rowHeights.SetClearingValue(short{22});
+    ASSERT_TRUE(sheet.SaveTo(AnsiString(over.c_str()), true));
+    vCellEngine again;
+    again.name = "S";
+    ASSERT_TRUE(again.LoadFrom(AnsiString(over.c_str())));
+    EXPECT_EQ(again.rowHeights.Get(2), 40);
+    ASSERT_NE(again.rowHeights.GetClearingValue(), nullptr);
+    EXPECT_EQ(*again.rowHeights.GetClearingValue(), 22);
+    std::remove(over.c_str());
+    std::remove(fresh.c_str());
+}
+
 }  // namespace

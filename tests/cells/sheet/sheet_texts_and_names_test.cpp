@@ -97,8 +97,7 @@ TEST(SheetTexts, TablesWithoutBreaksStayPlain) {
     EXPECT_NE(m.pack.GetObjectRecByName("S.clipQt"), nullptr);
     sheet.SetValue(0, 1, "\"x");
     ASSERT_TRUE(sheet.SaveTo(m.pack, true));
-    const ONEOBJECTDESCRIPTOR* mark = m.pack.GetObjectRecByName("S.clipQt");
-    EXPECT_TRUE(mark == nullptr || mark->IsDeleted());
+    EXPECT_EQ(m.pack.GetObjectRecByName("S.clipQt"), nullptr);
     vCellEngine again;
     again.name = "S";
     again.LoadFrom(m.pack, true);

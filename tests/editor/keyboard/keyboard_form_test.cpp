@@ -1,5 +1,6 @@
 // The piano keyboard driven through its chart handlers, with pixels computed from the chart's
 // own axes; the notes it reports are recorded in place of the main form's audition.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/win/gdi/gdi_png.h"
 #include "platform/win/windows/window_surface.h"
 
 namespace {
@@ -317,6 +319,49 @@ TEST_F(Keyboard, ThePointersMarkTheKeyUnderTheMouseWithAStripAndTheSoundingKeysW
     keyb->NoteOff(61, 100);
     keyb->IdleUpdate();
     EXPECT_FALSE(pointers[TChartExt::kBuiltInPointers + 1]->Visible);
+}
+
+// At the editor's own size the base note's "B" shows whole: the pixels the marker changes keep
+// clear of the keyboard's top edge, and stay in the upper third of the keys, where a press on
+// the marker's key drags the marker and plays nothing.
+TEST_F(FormTest, TheBaseNoteMarkerShowsItsWholeLabelInTheEditorsKeyboard) {
+    vInstr* instr = Place(0, 0, "marked", 1);
+    instr->GetSample(0)->header.baseValue = 96 - 60;
+    Open();
+    form->EditorIdle();
+    form->CurWave = 0;
+    form->RebuildZoneRects();
+    form->ActivePat = form->Pats[0];
+    form->SelectPat(form->Pats[0]);
+    TfrmKeyb* keyb = form->Keyb;
+    ASSERT_EQ(keyb->serNoteMarker->Count(), 1);
+    TChartExt* chart = keyb->ch1;
+    ASSERT_LT(chart->Height(), 131) << "the editor's keyboard is lower than the keyboard form";
+    const int w = chart->Width(), h = chart->Height();
+    const auto draw = [&] {
+        chart->Draw();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(static_cast<uint32_t>(chart->GetInternalCanvas()->Pixel(x, y)));
+        return pixels;
+    };
+    const std::vector<uint32_t> marked = draw();
+    keyb->HideMarker();
+    const std::vector<uint32_t> plain = draw();
+    int top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (marked[static_cast<size_t>(y * w + x)] != plain[static_cast<size_t>(y * w + x)]) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, 0) << "the marker drew nothing";
+    EXPECT_GT(top, chart->ChartRect().Top) << "the label runs over the keyboard's top edge";
+    EXPECT_LT(bottom, chart->ChartRect().Top + (chart->ChartRect().Bottom - chart->ChartRect().Top) / 3);
+    // Drawn for a look (TColor is 0x00BBGGRR); the picture stays in the build folder.
+    std::vector<uint32_t> rgb;
+    for (uint32_t c : marked) rgb.push_back(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    EXPECT_TRUE(WritePngFile(std::string(BROVANTA_BUILD_DIR) + "/editor-keyboard-marker.png", w, h, rgb.data()));
 }
 
 }  // namespace

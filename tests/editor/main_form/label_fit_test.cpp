@@ -1,9 +1,11 @@
-// Every label of the editor shows its whole caption at 800 x 600: as wide as its text, inside
-// its parent, clear of the other labels there; the voice count stays clear of the wave tools.
+// Every label of the editor shows its whole caption at 800 x 600 (but the wave's name, which
+// clips): as wide as its text, inside its parent, clear of the other labels and of the
+// buttons there; the voice count stays clear of the wave tools.
 #include <string>
 #include <vector>
 
 #include "editor/form_fixture.h"
+#include "platform/vcl/controls/buttons.h"
 #include "platform/vcl/controls/control_parts.h"
 #include "platform/win/gdi/gdi_png.h"
 #include "platform/win/windows/window_surface.h"
@@ -13,10 +15,12 @@ namespace {
 using editor_testing::FormTest;
 using editor_testing::WriteWave;
 
-bool Overlap(const TControl* a, const TControl* b) {
-    return a->Left() < b->Left() + b->Width() && b->Left() < a->Left() + a->Width() && a->Top() < b->Top() + b->Height() &&
-           b->Top() < a->Top() + a->Height();
+bool Overlap(int left, int top, int width, int height, const TControl* b) {
+    return left < b->Left() + b->Width() && b->Left() < left + width && top < b->Top() + b->Height() &&
+           b->Top() < top + height;
 }
+
+bool Overlap(const TControl* a, const TControl* b) { return Overlap(a->Left(), a->Top(), a->Width(), a->Height(), b); }
 
 void ExpectLabelsFit(TfrmMain* form, const char* when) {
     std::vector<TLabel*> labels;
@@ -26,13 +30,20 @@ void ExpectLabelsFit(TfrmMain* form, const char* when) {
     ASSERT_GT(labels.size(), 30u);
     for (TLabel* label : labels) {
         const std::string name = label->Name().c_str();
-        const int text = MeasureText(*label->Font(), label->Caption()).cx;
-        EXPECT_GE(label->Width(), text) << name << " '" << label->Caption().c_str() << "' " << when;
         ASSERT_NE(label->Parent(), nullptr) << name;
+        // The wave's name alone clips a long name before the wave panel's buttons.
+        const int text = label == form->lbWaveName ? label->Width() : MeasureText(*label->Font(), label->Caption()).cx;
+        EXPECT_GE(label->Width(), text) << name << " '" << label->Caption().c_str() << "' " << when;
         EXPECT_LE(label->Left() + text, label->Parent()->ClientWidth()) << name << " runs off its parent " << when;
         for (TLabel* other : labels) {
             if (other == label || other->Parent() != label->Parent() || !label->Visible() || !other->Visible()) continue;
             EXPECT_FALSE(Overlap(label, other)) << name << " and " << other->Name().c_str() << " " << when;
+        }
+        for (int i = 0; label->Visible() && i < label->Parent()->ControlCount(); ++i) {
+            const TControl* button = dynamic_cast<TSpeedButton*>(label->Parent()->Controls(i));
+            if (!button || !button->Visible()) continue;
+            EXPECT_FALSE(Overlap(label->Left(), label->Top(), text, label->Height(), button))
+                << name << " '" << label->Caption().c_str() << "' runs under " << button->Name().c_str() << " " << when;
         }
     }
     EXPECT_LE(form->lbDebugInfo->Left() + form->lbDebugInfo->Width(), form->bbEdit->Left())

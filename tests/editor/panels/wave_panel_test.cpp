@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "controls/charts/chart_ext.h"
 #include "controls/knobs/knob.h"
@@ -11,6 +13,8 @@
 #include "editor/pitch/fft_form.h"
 #include "engine/library/lib_joiner.h"
 #include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/redraw_window.h"
+#include "platform/win/windows/window_surface.h"
 
 namespace {
 
@@ -241,6 +245,56 @@ TEST_F(WavePanel, PointersAreDrawnAsTwoPixelLines) {
     EXPECT_EQ(bitmap.Canvas()->Pixel(2, 10), clWhite);
     TfrmMain::DrawProfilePlayPointer(bitmap.Canvas(), TRect{6, 0, 9, 20});
     EXPECT_EQ(bitmap.Canvas()->Pixel(7, 10), clGreen);
+}
+
+// A wave's long name stops before the panel's buttons, as a label of fixed width clips it: with
+// the buttons out of the way, the panel drawn with the name and without it differs nowhere
+// inside the buttons' rectangles, and the name's start still shows.
+TEST_F(WavePanel, ALongWaveNameStopsBeforeTheButtons) {
+    vInstr* piano = Place(0, 0, "piano");
+    const std::string path = files.file("a wave whose name runs far longer than its panel.wav");
+    WriteWave(path, 100, 1, 44100);
+    ASSERT_NE(piano->LoadWave(0, path.c_str(), nullptr, nullptr, 0), nullptr);
+    Open();
+    form->sbWaveProp->SetDown(true);
+    form->sbWaveProp->OnClick(form->sbWaveProp);
+    form->RefreshWaveProps();
+    ASSERT_EQ(Text(form->lbWaveName), "a wave whose name runs far long") << "as long as a wave's name gets";
+    form->Show();
+    const std::vector<TControl*> buttons = {form->sbNSDnOct, form->sbNSPrevNote, form->sbNSNextNote,
+                                            form->sbNSUpOct,  form->sbShowFFT,    form->sbClearUsedCount};
+    const TPoint origin = form->ClientToScreen(TPoint{0, 0});
+    std::vector<TRect> areas;
+    for (TControl* button : buttons) {
+        const TPoint at = button->ClientToScreen(TPoint{0, 0});
+        areas.push_back({at.X - origin.X, at.Y - origin.Y, at.X - origin.X + button->Width(), at.Y - origin.Y + button->Height()});
+        button->SetVisible(false);
+    }
+    const auto render = [&] {
+        RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        WindowPixels p{};
+        EXPECT_TRUE(GetWindowSurfacePixels(form->Handle(), &p));
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) pixels.push_back(p.data[y * p.strideBytes / 4 + x] & 0xFFFFFF);
+        return std::pair{pixels, p.width};
+    };
+    const auto [named, width] = render();
+    form->lbWaveName->SetVisible(false);
+    const auto [unnamed, sameWidth] = render();
+    ASSERT_EQ(named.size(), unnamed.size());
+    const auto differing = [&](const TRect& r) {
+        int count = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                count += named[static_cast<size_t>(y * width + x)] != unnamed[static_cast<size_t>(y * width + x)];
+        return count;
+    };
+    for (size_t i = 0; i < areas.size(); ++i)
+        EXPECT_EQ(differing(areas[i]), 0) << "the name runs under " << buttons[i]->Name().c_str();
+    const TPoint label = form->lbWaveName->ClientToScreen(TPoint{0, 0});
+    EXPECT_GT(differing({label.X - origin.X, label.Y - origin.Y, areas[0].Left, label.Y - origin.Y + 16}), 0)
+        << "the name's start shows";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 #include "controls/knobs/knob.h"
 #include "editor/form_fixture.h"
@@ -8,6 +9,7 @@
 #include "editor/object_library/list_texts.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/host_interface/registry_settings.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -117,6 +119,73 @@ TEST_F(EditorSettings, AFolderLibraryAsksToSaveItsModifiedInstrumentsAndABankFil
     form->AskSaveUnsaved();
     EXPECT_EQ(form->UnsavedCount(), 0);
     EXPECT_FALSE(form->sbSaveChanges->Enabled());
+}
+
+// Sizes of the files of a folder, by name.
+std::map<std::string, uintmax_t> FileSizes(const std::filesystem::path& folder) {
+    std::map<std::string, uintmax_t> sizes;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        sizes[entry.path().filename().string()] = entry.file_size();
+    return sizes;
+}
+
+// "Save changes to library" on a full disk: a "Stop" box names the file that could not be written,
+// the folder's files stay whole and the instrument stays modified, so that the button and the
+// close question still offer it; the next save with room writes it without a word.
+TEST_F(FormTest, ASaveOfTheLibraryChangesThatFailsNamesTheFileAndKeepsTheChanges) {
+    const std::filesystem::path root = std::filesystem::path(files.path()) / "lib";
+    const std::filesystem::path folder = root / "a.grp" / "00.i";
+    std::filesystem::create_directories(folder);
+    editor_testing::WriteWave((folder / "Keys.wav").string(), 500);
+    std::strcpy(sampler.pathBlock.path, root.string().c_str());
+    sampler.LoadStartupPath();
+    ASSERT_TRUE(sampler.diskLibrary);
+    sampler.LoadAllDelayedSamples();
+    Open();
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    vInstr* keys = form->GetCurrentInstr();
+    ASSERT_NE(keys, nullptr);
+
+    struct Case {
+        bool body, waves;
+        const char* named;  // how the named file's name ends
+    };
+    // The body goes first, so a body and waves save names the body file.
+    for (const Case c : {Case{true, false, "\\body.qdi"}, Case{false, true, ".wav"}, Case{true, true, "\\body.qdi"}}) {
+        SCOPED_TRACE(std::string(c.body ? "body " : "") + (c.waves ? "waves" : ""));
+        form->SetInstrModified(c.body, c.waves);
+        form->EditorIdle();
+        ASSERT_TRUE(form->sbSaveChanges->Enabled());
+        const auto before = FileSizes(folder);
+        const size_t shown = boxes.Shown().size();
+        {
+            testing_support::FileSizeLimit full(16);
+            form->sbSaveChangesClick(form->sbSaveChanges);
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        const std::string text = boxes.Shown()[shown].text;
+        EXPECT_EQ(boxes.Shown()[shown].caption, "Stop");
+        EXPECT_TRUE(text.starts_with("Error saving :")) << text;
+        EXPECT_NE(text.find("00.i\\"), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with(c.named)) << text;
+        EXPECT_EQ(keys->bodyModified, c.body ? 1 : 0);
+        EXPECT_EQ(keys->wavesModified, c.waves ? 1 : 0);
+        EXPECT_EQ(FileSizes(folder), before);
+        EXPECT_TRUE(form->sbSaveChanges->Enabled());
+        boxes.PushAnswer(IDNO);
+        form->AskSaveUnsaved();
+        ASSERT_EQ(boxes.Shown().size(), shown + 2);
+        EXPECT_EQ(boxes.Shown()[shown + 1].text, "You have 1 unsaved instruments, save ?");
+
+        form->sbSaveChangesClick(form->sbSaveChanges);
+        EXPECT_EQ(boxes.Shown().size(), shown + 2) << boxes.Shown().back().text;
+        EXPECT_EQ(keys->bodyModified, 0);
+        EXPECT_EQ(keys->wavesModified, 0);
+        EXPECT_FALSE(form->sbSaveChanges->Enabled());
+        EXPECT_EQ(form->UnsavedCount(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "body.qdi"));
 }
 
 // The fixed path fields take a path with its terminating zero or refuse it whole.

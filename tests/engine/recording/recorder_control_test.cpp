@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,11 +150,13 @@ TEST_F(RecordingInstance, ARecordingEndsByItselfIsNotifiedAndLoadsAsASampleWithI
     EXPECT_EQ(header.GetBaseNote(), 40);
 }
 
-TEST_F(RecordingInstance, StopFinishesTheFileWithoutNotifyingAndAStopAloneDoesNothing) {
+TEST_F(RecordingInstance, StopKeepsEveryFrameCapturedWithoutNotifyingAndAStopAloneDoesNothing) {
     ASSERT_EQ(Send(Settings(1)), 1);
     EXPECT_EQ(sampler.activeRecorder.load(), nullptr);
     ASSERT_EQ(Send(Settings(0, 10.0f)), 1);
-    Feed(4, 0.5f);
+    // Past the point where the worker starts writing, and some more it may not have seen.
+    constexpr int32_t kBlocks = 40;
+    for (int32_t b = 0; b < kBlocks; ++b) Feed(1, static_cast<float>(b + 1) / 64.0f);
     ASSERT_EQ(Send(Settings(1)), 1);
     EXPECT_EQ(sampler.activeRecorder.load(), nullptr);
     Feed(2, 0.5f);
@@ -160,7 +164,30 @@ TEST_F(RecordingInstance, StopFinishesTheFileWithoutNotifyingAndAStopAloneDoesNo
     EXPECT_TRUE(notices.empty());
     const auto files = std::vector<fs::directory_entry>(fs::directory_iterator(Folder()), {});
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(ReadBack(files[0].path().string()).Frames(), 4 * 512);
+    const auto wave = ReadBack(files[0].path().string());
+    ASSERT_EQ(wave.Frames(), kBlocks * 512);
+    for (int32_t b = 0; b < kBlocks; ++b)
+        for (const int32_t i : {b * 512, b * 512 + 511})
+            ASSERT_EQ(wave.channels[1][i], static_cast<float>(b + 1) / 64.0f) << "block " << b;
+}
+
+TEST_F(RecordingInstance, TheWorkerWritesTheFileWhileItRecords) {
+    vCaptureSettings s = Settings(0, 60.0f);
+    std::strcpy(s.fileName, "long");
+    ASSERT_EQ(Send(s), 1);
+    const fs::path file = Folder() / "long.wav";
+    // Until the file holds more than the queue takes (two seconds), at some ten times
+    // real time; no stop and no end come meanwhile.
+    const uintmax_t wanted = fs::file_size(file) + 2u * 44100u * 2u * sizeof(float);
+    int32_t blocks = 0;
+    for (; fs::file_size(file) < wanted && blocks < 20 * 44100 / 512; ++blocks) {
+        Feed(1, 0.5f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(fs::file_size(file), wanted);
+    EXPECT_EQ(sampler.recorder.FramesDropped(), 0);
+    ASSERT_EQ(Send(Settings(1)), 1);
+    EXPECT_EQ(ReadBack(file.string()).Frames(), blocks * 512);
 }
 
 TEST_F(RecordingInstance, ActionTwoClearsTheFolderFirstAndActionZeroKeepsIt) {

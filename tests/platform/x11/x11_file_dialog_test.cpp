@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +167,33 @@ TEST_F(X11FileDialog, ATypedNameAndEnterSaveAndCancelOrEscapeGiveNothing) {
     EXPECT_FALSE(Execute(open, {ClickRow("kick.wav")})) << "the modal loop ending cancels";
     EXPECT_TRUE(ranOut_);
     host_->Idle();
+}
+
+// The editor had the keyboard (a click in it): the dialog takes it when it appears, so that a
+// name typed without a click reaches its field, and gives it back to the editor when it goes.
+TEST_F(X11FileDialog, TheShownDialogTakesTheKeyboardFromTheEditorAndGivesItBack) {
+    XTestFakeMotionEvent(display_, -1, 50, 50, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    Window editor = None;
+    int revert = 0;
+    for (int i = 0; i < 100 && editor <= PointerRoot; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        host_->Idle();
+        XGetInputFocus(display_, &editor, &revert);
+    }
+    ASSERT_GT(editor, PointerRoot) << "the click gave the editor the keyboard";
+
+    TSaveDialog save(nullptr);
+    save.InitialDir = AnsiString(root_);
+    save.DefaultExt = "wav";
+    ASSERT_TRUE(Execute(save, {TypeAndEnter("take")}));
+    EXPECT_EQ(save.FileName, AnsiString(root_ + "/take.wav"));
+    host_->Idle();
+    Window focus = None;
+    XGetInputFocus(display_, &focus, &revert);
+    EXPECT_EQ(focus, editor);
 }
 
 TEST_F(X11FileDialog, AnotherFilterListsItsFilesAndComesBackWithTheChoice) {

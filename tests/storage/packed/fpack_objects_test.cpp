@@ -108,7 +108,7 @@ TEST(FpackObjects, ChecksumFlagsADamagedBodyWithoutReadingPastTheValue) {
     EXPECT_FALSE(checkOk);
 }
 
-TEST(FpackObjects, DeletedObjectsStayFoundUntilCompaction) {
+TEST(FpackObjects, DeletedObjectsAreNotFoundAndGoOnCompaction) {
     auto packet = PacketOver("");
     Put(*packet, "a", "aaaa");
     Put(*packet, "b", "bb");
@@ -118,11 +118,16 @@ TEST(FpackObjects, DeletedObjectsStayFoundUntilCompaction) {
     EXPECT_EQ(ImageOf(*packet), unchanged);
 
     EXPECT_TRUE(packet->DeleteObject("b"));
+    EXPECT_FALSE(packet->DeleteObject("b"));
     EXPECT_FALSE(packet->DeleteObject("zz"));
-    EXPECT_EQ(Get(*packet, "b"), "<missing>");
-    EXPECT_EQ(packet->lastError, FPACK::kReadFailed);
-    EXPECT_TRUE(packet->RemoveDeleted());
     char buffer[8];
+    EXPECT_EQ(packet->GetObjectRecByName("b"), nullptr);
+    EXPECT_FALSE(packet->GetObject("b", buffer, 8, nullptr));
+    EXPECT_EQ(packet->lastError, FPACK::kNotFound);
+    // It keeps its place in the catalog until compaction.
+    EXPECT_EQ(packet->ObjectCount(), 3);
+    EXPECT_TRUE(packet->GetObjectRecByNum(1)->IsDeleted());
+    EXPECT_TRUE(packet->RemoveDeleted());
     EXPECT_FALSE(packet->GetObject("b", buffer, 8, nullptr));
     EXPECT_EQ(packet->lastError, FPACK::kNotFound);
 
@@ -133,6 +138,41 @@ TEST(FpackObjects, DeletedObjectsStayFoundUntilCompaction) {
     EXPECT_EQ(Get(*reopened, "a"), "aaaa");
     EXPECT_EQ(Get(*reopened, "c"), "cccccc");
     EXPECT_EQ(reopened->GetObjectRecByName("c")->bodyOffset, 342);
+}
+
+// A deleted name, as an image holds it after the next catalog write, is free: reading it finds
+// nothing, and a value written under it again is the one read, of whatever type.
+TEST(FpackObjects, ADeletedNameReadsAsMissingAndTakesANewValue) {
+    auto writer = PacketOver("");
+    Put(*writer, "v", "old value");
+    Put(*writer, "n", "1234", QX::INT32);
+    ASSERT_TRUE(writer->DeleteObject("v"));
+    ASSERT_TRUE(writer->DeleteObject("n"));
+    Put(*writer, "w", "written after");  // writes the catalog with the marks
+    auto packet = PacketOver(ImageOf(*writer));
+    EXPECT_EQ(packet->ObjectCount(), 3);
+    EXPECT_EQ(Get(*packet, "v"), "<missing>");
+    TMEM body;
+    EXPECT_FALSE(packet->GetObjBody("v", &body));
+    body.Set(2, 'k');
+    (*packet)["v"] >> body;
+    EXPECT_EQ(body.size, 2) << "left as it was";
+    EXPECT_TRUE(packet->GetStringValue("n", nullptr, false).IsEmpty());
+    EXPECT_EQ(packet->lastError, FPACK::kNotFound);
+
+    // Added beside the deleted entry: the new one is found.
+    ASSERT_TRUE(packet->AddObject("v", "new", 3, -1, ""));
+    EXPECT_EQ(Get(*packet, "v"), "new");
+    EXPECT_EQ(Get(*PacketOver(ImageOf(*packet)), "v"), "new");
+    // Updated under another type: added, and the image compacted.
+    EXPECT_TRUE(Put(*packet, "n", "text", QX::STRING));
+    EXPECT_EQ(Get(*packet, "n"), "text");
+    EXPECT_EQ(packet->GetObjectRecByNum(-2), packet->GetObjectRecByName("n"));
+    EXPECT_EQ(packet->ObjectCount(), 3);
+    EXPECT_EQ(ImageOf(*packet).size(), 338u + 13 + 3 + 4 + 3 * 121);
+    ASSERT_TRUE(packet->DeleteObject("w"));
+    EXPECT_TRUE(packet->RenameObject("v", "w"));
+    EXPECT_EQ(Get(*packet, "w"), "new");
 }
 
 TEST(FpackObjects, WithoutStorerEveryObjectOperationFails) {

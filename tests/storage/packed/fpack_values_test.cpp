@@ -153,7 +153,8 @@ TEST(FpackValues, FixedSizeAndFilledTexts) {
     EXPECT_EQ(Get(*packet, "new"), "fixed");
 
     EXPECT_TRUE(packet->UpdateVarByTextValue("s", nullptr, QX::DEFAULTTYPE, false, false));
-    EXPECT_TRUE(packet->GetObjectRecByName("s")->IsDeleted());
+    EXPECT_EQ(packet->GetObjectRecByName("s"), nullptr);
+    EXPECT_TRUE(packet->GetObjectRecByNum(-2)->IsDeleted());
 }
 
 TEST(FpackValues, AddressesLiveInTheCatalogEntry) {
