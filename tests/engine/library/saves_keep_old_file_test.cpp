@@ -10,6 +10,7 @@
 #include "storage/memory/tmem.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,11 @@ namespace fs = std::filesystem;
 constexpr uintmax_t kFileSizeLimit = 128;  // every new content below is larger
 const std::string kBig(5000, 'n');
 
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every file under the folder with its content.
 std::map<std::string, std::string> Contents(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files[entry.path().string()] = Bytes(entry.path());
+        if (entry.is_regular_file()) files[entry.path().string()] = FileBytes(entry.path());
     return files;
 }
 

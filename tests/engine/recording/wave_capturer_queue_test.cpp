@@ -5,6 +5,7 @@
 #include "instruments/waves/wave_source_base.h"
 #include "support/temp_dir.h"
 #include "wave_read_back.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,6 @@ int64_t Feed(vWaveCapturer& recorder, const std::vector<int32_t>& sizes, int64_t
         if (!recorder.Capture(list, n)) break;
     }
     return frame - from;
-}
-
-std::string Bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 struct GoldenCase {
@@ -101,9 +97,9 @@ TEST(RecorderGolden, FilesComeOutAsStored) {
             std::filesystem::copy_file(file, golden, std::filesystem::copy_options::overwrite_existing);
             continue;
         }
-        const std::string stored = Bytes(golden);
+        const std::string stored = FileBytes(golden);
         ASSERT_FALSE(stored.empty()) << golden;
-        EXPECT_TRUE(Bytes(file) == stored) << "the file differs from the stored one";
+        EXPECT_TRUE(FileBytes(file) == stored) << "the file differs from the stored one";
     }
 }
 
