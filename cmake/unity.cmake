@@ -12,7 +12,8 @@
 #
 # Sources that see the X headers (an #include naming X11/x11, ours or the system's) keep a
 # compilation of their own: the headers' macros (None, Bool, Status, Screen ...) would leak
-# into the files after them. A source with SKIP_UNITY_BUILD_INCLUSION set stays alone too.
+# into the files after them. A source with SKIP_UNITY_BUILD_INCLUSION set stays alone too, and
+# a target whose UNITY_BUILD property is set off keeps every source alone.
 
 set(BROVANTA_UNITY_BATCH 16)
 # The folder rooms are named from; the fuzz project sets it to the checkout's root.
@@ -29,7 +30,9 @@ endfunction()
 
 function(brovanta_unity_target target)
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY"
+     OR (NOT unity STREQUAL "unity-NOTFOUND" AND NOT unity))
     return()
   endif()
   get_target_property(sources ${target} SOURCES)

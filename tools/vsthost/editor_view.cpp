@@ -264,6 +264,8 @@ void followRequestedSize(const PluginHost& host, HostWindow& window) {
 bool showEditor(PluginHost& host, const EditorOptions& options) {
     if (!(host.effect()->flags & effFlagsHasEditor)) throw HostError("the plug-in has no editor");
     const ServerLossWatch serverLoss;
+    // Taken before the window shows: a stop while the editor opens ends it too.
+    const StopSignals signals;
     HostWindow window("vsthost: " + host.effectName(), askSize(host));
     if (!host.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(window.display()),
                        reinterpret_cast<void*>(static_cast<uintptr_t>(window.id()))))
@@ -276,7 +278,6 @@ bool showEditor(PluginHost& host, const EditorOptions& options) {
 
     const auto start = std::chrono::steady_clock::now();
     const auto screenshotAt = start + std::chrono::milliseconds(options.afterMs);
-    const StopSignals signals;
     try {
         const WindowCloser closer(window, signals);
         for (auto next = start; window.serve() && !stopAsked; next += kIdlePeriod) {
