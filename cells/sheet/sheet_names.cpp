@@ -18,9 +18,9 @@ AnsiString Quoted(const AnsiString& name) { return AnsiString("\"") + name + "\"
 AnsiString CommonFault(const char* what, const AnsiString& name) {
     if (name.IsEmpty()) return AnsiString(what) + " needs a name";
     // The lists of names are texts joined by ';' that a pack reads back as name=value
-    // pairs when they hold a '='.
-    if (name.Pos(";") > 0 || name.Pos("=") > 0)
-        return AnsiString(what) + " name " + Quoted(name) + " holds a \";\" or \"=\"";
+    // pairs when they hold a '=', and whose quotes (' or ") hold separators in.
+    if (name.Pos(";") > 0 || name.Pos("=") > 0 || name.Pos("'") > 0 || name.Pos("\"") > 0)
+        return AnsiString(what) + " name " + Quoted(name) + " holds a \";\", \"=\" or a quote";
     return AnsiString();
 }
 

@@ -111,7 +111,8 @@ TEST(SheetNames, NamesThatCannotBeKeysAreRefused) {
         std::string name;
         bool fits;
     };
-    const Case cases[] = {{"", false}, {"a;b", false}, {";", false}, {"a=b", false}, {std::string(longest, 's'), true},
+    const Case cases[] = {{"", false}, {"a;b", false}, {";", false}, {"a=b", false}, {"it's", false}, {"a\"b", false},
+                          {std::string(longest, 's'), true},
                           {std::string(longest + 1, 's'), false}, {"a.b", true}, {"\xCB\xE8\xF1\xF2", true}};
     for (const Case& c : cases) {
         EXPECT_EQ(SheetNameFault(AnsiString(c.name)).IsEmpty(), c.fits) << c.name;
@@ -137,6 +138,7 @@ TEST(SheetNames, ObjectsThatCannotBeStoredAreRefused) {
     sheet.CreateButtonCell(1, 1, "fits", "", 3, "");
     sheet.CreateButtonCell(1, 2, "a;b", "", 3, "");
     sheet.CreateButtonCell(1, 3, "", "", 3, "");
+    sheet.CreateButtonCell(1, 5, "it's", "", 3, "");
     sheet.CreateButtonCell(1, 4, AnsiString(std::string(15, 'o')), "", 3, "");
     EXPECT_EQ(sheet.objects.GetCount(), 1);
     EXPECT_FALSE(sheet.lastFault.IsEmpty());
