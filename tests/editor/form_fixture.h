@@ -2,6 +2,8 @@
 // A plug-in object with a library of gaps and its main form, made on the test's thread
 // (which plays the user-interface thread), with scripted message boxes and file dialogs.
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/win/windows/message_box.h"
 #include "platform/win/windows/windows_model.h"
+#include "support/file_bytes.h"
 
 namespace editor_testing {
 
@@ -36,6 +39,14 @@ inline void WriteWave(const std::string& path, uint32_t frames, uint16_t channel
     tag("data"); put32(dataBytes);
     for (uint32_t i = 0; i < frames * channels; ++i) put16(static_cast<uint16_t>((i % 200) * 40));
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// Loads the bank a host saved to `path` into `into`; false when nothing was saved there.
+inline bool LoadSavedBank(const std::string& path, vSampler& into) {
+    std::string bytes = FileBytes(path);
+    if (bytes.empty()) return false;
+    into.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    return true;
 }
 
 class FormTest : public testing::Test {
@@ -65,6 +76,17 @@ protected:
         sampler.ownLibrary->AddInstr(instr);
         sampler.ownLibrary->PlaceInstr(instr, bank, program);
         return instr;
+    }
+    // A folder library at `root` whose one instrument (bank 0, program 0) holds one unread
+    // wave of 500 frames, "Keys.wav", opened as the instance's library; answers the
+    // instrument's folder.
+    std::filesystem::path OpenOneWaveFolderLibrary(const std::filesystem::path& root) {
+        const std::filesystem::path folder = root / "a.grp" / "00.i";
+        std::filesystem::create_directories(folder);
+        WriteWave((folder / "Keys.wav").string(), 500);
+        std::strcpy(sampler.pathBlock.path, root.string().c_str());
+        sampler.LoadStartupPath();
+        return folder;
     }
     vInstr* At(int bank, int program) const { return sampler.ownLibrary->GetInstr(bank, program); }
     void Open() { form->InitForHost(); }

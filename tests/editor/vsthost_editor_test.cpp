@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include <X11/extensions/XTest.h>
 #include <cstdio>
 #include <thread>
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/x11_screen.h"
 
@@ -60,8 +59,7 @@ TEST(X11VsthostEditor, SigtermEndsTheEditorAndWritesTheRecording) {
     const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    std::ifstream in(wav, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = FileBytes(wav);
     ASSERT_GE(bytes.size(), 44u);
     uint32_t dataBytes = 0;
     std::memcpy(&dataBytes, &bytes[40], 4);

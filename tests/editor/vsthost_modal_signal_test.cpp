@@ -11,12 +11,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/x11_screen.h"
 
@@ -87,8 +86,7 @@ TEST(X11VsthostModalSignal, SigtermWithAPopupMenuOpenEndsTheHostAndWritesTheReco
     EXPECT_EQ(FindPopup(display), 0u);
     XCloseDisplay(display);
 
-    std::ifstream in(wav, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = FileBytes(wav);
     ASSERT_GE(bytes.size(), 44u) << "the recording was written";
     uint32_t dataBytes = 0;
     std::memcpy(&dataBytes, &bytes[40], 4);

@@ -14,12 +14,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/x11_screen.h"
 
@@ -65,11 +64,6 @@ private:
     std::string name_;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Runs vsthost --editor --record on its own server and kills the server after a second and a
 // half, with SIGTERM to the host at the same moment when sigterm is set (the closer's thread
 // then meets the dead server too). The status, what the host said and the recording's bytes.
@@ -112,8 +106,8 @@ Ending EndWithTheServer(bool sigterm) {
         ADD_FAILURE() << "the host kept running";
     }
     ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    ending.said = ReadAll(errors);
-    ending.recorded = ReadAll(wav);
+    ending.said = FileBytes(errors);
+    ending.recorded = FileBytes(wav);
     return ending;
 }
 

@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -108,8 +107,7 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_LT(took, 2.0);
 
-        std::ifstream in(heard, std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = FileBytes(heard);
         ASSERT_GE(bytes.size(), 44u) << "the recording was written";
         uint32_t dataBytes = 0;
         std::memcpy(&dataBytes, &bytes[40], 4);
@@ -138,11 +136,8 @@ TEST_F(X11VsthostTyping, ATypedNameAndATypedPathReachTheSavedBankExactly) {
     ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest, or the window or the dialog did not appear";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    std::ifstream in(saved, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
     vSampler reloaded;
-    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    ASSERT_TRUE(editor_testing::LoadSavedBank(saved, reloaded)) << "the host saved no bank";
     vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
     ASSERT_NE(instr, nullptr);
     EXPECT_EQ(std::string(instr->GetName().c_str()), "My Str-2.0 (v1)");
@@ -169,11 +164,8 @@ TEST_F(X11VsthostTyping, TheOpenDialogTakesTheKeyboardAsItAppears) {
     ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "the window or the dialog did not appear";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    std::ifstream in(saved, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
     vSampler reloaded;
-    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    ASSERT_TRUE(editor_testing::LoadSavedBank(saved, reloaded)) << "the host saved no bank";
     vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
     ASSERT_TRUE(instr && instr->GetSample(0));
     EXPECT_EQ(instr->GetSample(0)->header.storedLength - 2 * vSample::kGuardCount, kOpenedFrames)
@@ -200,13 +192,7 @@ TEST_F(X11VsthostTyping, SigtermWithTheOpenDialogUpEndsTheHostAndWritesTheRecord
 TEST_F(X11VsthostTyping, SigtermWithTheUnsavedQuestionUpEndsTheHostAndWritesTheRecording) {
     if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
         GTEST_SKIP() << "no X display; this test runs under xvfb-run";
-    const std::string library = files.file("library");
-    mkdir(library.c_str(), 0700);
-    mkdir((library + "/a.grp").c_str(), 0700);
-    mkdir((library + "/a.grp/00.i").c_str(), 0700);
-    editor_testing::WriteWave(library + "/a.grp/00.i/Keys.wav", 500);
-    std::strcpy(sampler.pathBlock.path, library.c_str());
-    sampler.LoadStartupPath();
+    OpenOneWaveFolderLibrary(files.file("library"));
     ASSERT_TRUE(sampler.diskLibrary);
     ASSERT_NE(At(0, 0), nullptr);
     void* chunk = nullptr;

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -55,8 +54,7 @@ protected:
     }
     // The root mean square of a float WAVE file's samples; 0 when it holds none.
     static double Level(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = FileBytes(path);
         for (size_t at = 12; at + 8 <= bytes.size();) {
             uint32_t size = 0;
             std::memcpy(&size, &bytes[at + 4], 4);
@@ -131,11 +129,8 @@ TEST_F(X11VsthostEditorZones, DraggedZoneEdgeAndZoneEndReachTheSavedSample) {
     ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest or the host's window did not appear";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    std::ifstream in(saved, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
     vSampler reloaded;
-    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    ASSERT_TRUE(editor_testing::LoadSavedBank(saved, reloaded)) << "the host saved no bank";
     vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
     ASSERT_NE(instr, nullptr);
     vSample* sample = instr->GetSample(0);
@@ -189,11 +184,8 @@ TEST_F(X11VsthostEditorZones, DraggedGlobalVolumeReachesTheSavedSampleAndTheRend
     ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest or the host's window did not appear";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    std::ifstream in(saved, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
     vSampler reloaded;
-    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    ASSERT_TRUE(editor_testing::LoadSavedBank(saved, reloaded)) << "the host saved no bank";
     ASSERT_NE(reloaded.ownLibrary->GetInstr(0, 0), nullptr);
     vSample* sample = reloaded.ownLibrary->GetInstr(0, 0)->GetSample(0);
     ASSERT_NE(sample, nullptr);
@@ -257,11 +249,8 @@ TEST_F(X11VsthostEditorZones, TheCurveChooserPicksACurveAndACtrlClickAddsItsPoin
     ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest or the host's window did not appear";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    std::ifstream in(saved, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty()) << "the host saved no bank";
     vSampler reloaded;
-    reloaded.setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), false);
+    ASSERT_TRUE(editor_testing::LoadSavedBank(saved, reloaded)) << "the host saved no bank";
     vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
     ASSERT_NE(instr, nullptr);
     ASSERT_NE(instr->GetProfile(0), nullptr);

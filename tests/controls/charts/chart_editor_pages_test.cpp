@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "controls/charts/chart_editor_pages.h"
+#include "controls/forms/named_control.h"
 #include "platform/vcl/controls/buttons.h"
 #include "platform/vcl/controls/extctrls.h"
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/controls/stdctrls.h"
 
 namespace {
-
-template <typename T>
-T* Child(TComponent* owner, TWinControl* parent, const char* name) {
-    auto* control = new T(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    return control;
-}
 
 struct EditorPagesTest : ::testing::Test {
     void SetUp() override {
@@ -29,13 +22,13 @@ struct EditorPagesTest : ::testing::Test {
 
 TEST_F(EditorPagesTest, UpdateVisibilityKeepsOnlyThePathToTheNamedPage) {
     TForm form(nullptr);
-    auto* pages = Child<TPanel>(&form, &form, "Pages");
-    auto* titlePage = Child<TPanel>(&form, pages, "TabTitle");
-    auto* legendPage = Child<TPanel>(&form, pages, "TabLegend");
-    auto* onLegend = Child<TPanel>(&form, legendPage, "Inner");
-    auto* buttons = Child<TPanel>(&form, &form, "Buttons");
-    auto* label = Child<TLabel>(&form, &form, "Caption1");
-    auto* sheet = Child<TTabSheet>(&form, pages, "TabAxis");
+    auto* pages = MakeNamedControl<TPanel>(&form, &form, "Pages");
+    auto* titlePage = MakeNamedControl<TPanel>(&form, pages, "TabTitle");
+    auto* legendPage = MakeNamedControl<TPanel>(&form, pages, "TabLegend");
+    auto* onLegend = MakeNamedControl<TPanel>(&form, legendPage, "Inner");
+    auto* buttons = MakeNamedControl<TPanel>(&form, &form, "Buttons");
+    auto* label = MakeNamedControl<TLabel>(&form, &form, "Caption1");
+    auto* sheet = MakeNamedControl<TTabSheet>(&form, pages, "TabAxis");
 
     EXPECT_TRUE(UpdateVisibility(&form));
     EXPECT_FALSE(sheet->Visible());
@@ -55,10 +48,10 @@ TEST_F(EditorPagesTest, UpdateVisibilityKeepsOnlyThePathToTheNamedPage) {
 
 TEST_F(EditorPagesTest, ResmallFontsTreatsOnlyTheListedKindsOfTheWholeOwnerTree) {
     TForm form(nullptr);
-    auto* panel = Child<TPanel>(&form, &form, "Panel1");
-    auto* label = Child<TLabel>(panel, panel, "Label1");  // owned by the panel: found recursively
-    auto* tabSheet = Child<TTabSheet>(&form, &form, "Sheet1");
-    auto* button = Child<TSpeedButton>(&form, &form, "Button1");
+    auto* panel = MakeNamedControl<TPanel>(&form, &form, "Panel1");
+    auto* label = MakeNamedControl<TLabel>(panel, panel, "Label1");  // owned by the panel: found recursively
+    auto* tabSheet = MakeNamedControl<TTabSheet>(&form, &form, "Sheet1");
+    auto* button = MakeNamedControl<TSpeedButton>(&form, &form, "Button1");
     label->SetParentFont(true);
 
     EXPECT_TRUE(ResmallFonts(&form));
@@ -74,11 +67,11 @@ TEST_F(EditorPagesTest, ResmallFontsTreatsOnlyTheListedKindsOfTheWholeOwnerTree)
 
 TEST_F(EditorPagesTest, DisableElementsHidesOnlySpeedButtonsOfEitherName) {
     TForm form(nullptr);
-    auto* panel = Child<TPanel>(&form, &form, "Tools");
-    auto* add = Child<TSpeedButton>(panel, panel, "BAdd");
-    auto* remove = Child<TSpeedButton>(&form, &form, "BDelete");
-    auto* other = Child<TSpeedButton>(&form, &form, "BEdit");
-    auto* labelNamedLikeAButton = Child<TLabel>(&form, &form, "BAdd");
+    auto* panel = MakeNamedControl<TPanel>(&form, &form, "Tools");
+    auto* add = MakeNamedControl<TSpeedButton>(panel, panel, "BAdd");
+    auto* remove = MakeNamedControl<TSpeedButton>(&form, &form, "BDelete");
+    auto* other = MakeNamedControl<TSpeedButton>(&form, &form, "BEdit");
+    auto* labelNamedLikeAButton = MakeNamedControl<TLabel>(&form, &form, "BAdd");
 
     EXPECT_TRUE(DisableElements(&form, "BAdd", "BDelete"));
     EXPECT_FALSE(add->Visible());
@@ -92,9 +85,9 @@ void RecordingHook(TCustomForm* form) { seenByOldHook = form; }
 
 TEST_F(EditorPagesTest, ShowEditorHookTrimsTheDialogThenCallsTheKeptHook) {
     TForm form(nullptr);
-    auto* titlePage = Child<TPanel>(&form, &form, "TabTitle");
-    Child<TPanel>(&form, &form, "TabLegend");
-    auto* add = Child<TSpeedButton>(&form, &form, "BAdd");
+    auto* titlePage = MakeNamedControl<TPanel>(&form, &form, "TabTitle");
+    MakeNamedControl<TPanel>(&form, &form, "TabLegend");
+    auto* add = MakeNamedControl<TSpeedButton>(&form, &form, "BAdd");
 
     hOnShowEditor(&form);  // no kept hook: nothing more to call
     EXPECT_FALSE(titlePage->Visible());

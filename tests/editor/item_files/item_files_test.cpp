@@ -118,12 +118,7 @@ TEST_F(ItemFiles, ASaveThatFailsSaysSoAndKeepsTheOldFile) {
 // "Save to disk" on a folder library writes into the instrument's folder: a failure says so and
 // the instrument stays modified, its old files whole.
 TEST_F(FormTest, ASaveToTheLibraryFolderThatFailsSaysSo) {
-    const std::filesystem::path root = std::filesystem::path(files.path()) / "lib";
-    const std::filesystem::path folder = root / "a.grp" / "00.i";
-    std::filesystem::create_directories(folder);
-    editor_testing::WriteWave((folder / "Keys.wav").string(), 500);
-    std::strcpy(sampler.pathBlock.path, root.string().c_str());
-    sampler.LoadStartupPath();
+    const std::filesystem::path folder = OpenOneWaveFolderLibrary(std::filesystem::path(files.path()) / "lib");
     ASSERT_TRUE(sampler.diskLibrary);
     sampler.LoadAllDelayedSamples();
     ASSERT_NE(At(0, 0), nullptr);

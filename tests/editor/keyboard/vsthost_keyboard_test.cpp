@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -30,8 +28,7 @@ constexpr int kWaveFrames = 4 * kRate;
 
 // The first channel of a float WAVE file; empty when it holds none.
 std::vector<float> ReadFirstChannel(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = FileBytes(path);
     uint16_t channels = 0;
     std::vector<float> samples;
     for (size_t at = 12; at + 8 <= bytes.size();) {

@@ -217,11 +217,7 @@ TEST_F(LibraryPanel, OpenDiskLibraryOnAMissingFolderAsksToCreateIt) {
 TEST_F(LibraryPanel, ConvertingAFolderLibraryRemovesOrLoadsWhatIsNotLoaded) {
     for (const int answer : {IDYES, IDNO}) {
         SCOPED_TRACE(answer);
-        const fs::path root = fs::path(files.path()) / ("lib" + std::to_string(answer));
-        fs::create_directories(root / "a.grp" / "00.i");
-        editor_testing::WriteWave((root / "a.grp" / "00.i" / "Keys.wav").string(), 500);
-        std::strcpy(sampler.pathBlock.path, root.string().c_str());
-        sampler.LoadStartupPath();
+        OpenOneWaveFolderLibrary(fs::path(files.path()) / ("lib" + std::to_string(answer)));
         ASSERT_TRUE(sampler.diskLibrary);
         ASSERT_NE(At(0, 0), nullptr);
         ASSERT_TRUE(At(0, 0)->HasDelayedSamples());
@@ -255,11 +251,7 @@ TEST_F(LibraryPanel, ConvertingAFolderLibraryRemovesOrLoadsWhatIsNotLoaded) {
 // Reading the current instrument's waves of a folder library at once, and the keyboard
 // panel toggled without touching the settings (which "Show keyboard" stores).
 TEST_F(LibraryPanel, LoadingTheDelayedWavesOfTheInstrumentShowsThemRead) {
-    const fs::path root = fs::path(files.path()) / "lib";
-    fs::create_directories(root / "a.grp" / "00.i");
-    editor_testing::WriteWave((root / "a.grp" / "00.i" / "Keys.wav").string(), 500);
-    std::strcpy(sampler.pathBlock.path, root.string().c_str());
-    sampler.LoadStartupPath();
+    OpenOneWaveFolderLibrary(fs::path(files.path()) / "lib");
     ASSERT_TRUE(At(0, 0)->HasDelayedSamples());
     form->SelectInstrument(0, 0);
     form->miLoadDelayedInstrClick(nullptr);

@@ -133,12 +133,7 @@ std::map<std::string, uintmax_t> FileSizes(const std::filesystem::path& folder) 
 // the folder's files stay whole and the instrument stays modified, so that the button and the
 // close question still offer it; the next save with room writes it without a word.
 TEST_F(FormTest, ASaveOfTheLibraryChangesThatFailsNamesTheFileAndKeepsTheChanges) {
-    const std::filesystem::path root = std::filesystem::path(files.path()) / "lib";
-    const std::filesystem::path folder = root / "a.grp" / "00.i";
-    std::filesystem::create_directories(folder);
-    editor_testing::WriteWave((folder / "Keys.wav").string(), 500);
-    std::strcpy(sampler.pathBlock.path, root.string().c_str());
-    sampler.LoadStartupPath();
+    const std::filesystem::path folder = OpenOneWaveFolderLibrary(std::filesystem::path(files.path()) / "lib");
     ASSERT_TRUE(sampler.diskLibrary);
     sampler.LoadAllDelayedSamples();
     Open();
