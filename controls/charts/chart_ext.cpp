@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "chart_drawing.h"
 #include "chart_series_functions.h"
+#include "near_press.h"
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/input/user_input.h"
 
@@ -21,12 +20,6 @@ constexpr int kNoClick = 2147483647;
 // How far the pointer is put back from the top/left and bottom/right screen edges.
 constexpr int kPushNear = 5;
 constexpr int kPushFar = 6;
-
-// Whether a point lies within the click tolerance of the press; the distance is taken wide, as
-// the press may be marked kNoClick and the pointer may stand far off the chart.
-bool NearPress(int x, int y, int pressX, int pressY) {
-    return std::abs(int64_t{x} - pressX) < kClickTolerance && std::abs(int64_t{y} - pressY) < kClickTolerance;
-}
 
 // "%.2f " without regard to the locale.
 std::string ValueText(double v) {
@@ -255,7 +248,7 @@ void TChartExt::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
 }
 
 void TChartExt::MouseMove(TShiftState shift, int x, int y) {
-    if ((shift & (ssLeft | ssRight)) && !NearPress(x, y, press_.x, press_.y)) press_.y = kNoClick;
+    if ((shift & (ssLeft | ssRight)) && !NearPress(x, y, press_.x, press_.y, kClickTolerance)) press_.y = kNoClick;
     TChart::MouseMove(shift, x, y);
     if (moving_) {
         bool processed = false;
@@ -358,7 +351,7 @@ void TChartExt::MouseMove(TShiftState shift, int x, int y) {
 
 void TChartExt::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (ExtraPopupMenu && !CancelMouse && button == mbRight && !(shift & (ssShift | ssCtrl | ssAlt)) &&
-        NearPress(x, y, press_.x, press_.y)) {
+        NearPress(x, y, press_.x, press_.y, kClickTolerance)) {
         ExtraPopupMenu->PopupComponent = this;
         POINT at{};
         GetCursorPos(&at);

@@ -7,6 +7,7 @@
 
 #include "controls/charts/chart_ext.h"
 #include "controls/charts/fast_series.h"
+#include "controls/charts/near_press.h"
 #include "editor/main_form/main_core.h"
 #include "instruments/curves/param_curve.h"
 #include "instruments/samples/sample.h"
@@ -660,15 +661,12 @@ void TfrmCurveEd::chCurvesMouseDown(TObject* Sender, TMouseButton Button, TShift
 }
 
 void TfrmCurveEd::chCurvesMouseMove(TObject*, TShiftState Shift, int X, int Y) {
-    if ((Shift & (ssLeft | ssRight)) && (std::abs(X - downX) >= 3 || std::abs(Y - downY) >= 3)) downY = 2147483647;
+    if ((Shift & (ssLeft | ssRight)) && !NearPress(X, Y, downX, downY, 3)) downY = 2147483647;
 }
 
 void TfrmCurveEd::chCurvesMouseUp(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
     PublishEditedPoints();
-    const auto near = [&](int tolerance) {
-        return std::abs(static_cast<long long>(X) - downX) < tolerance &&
-               std::abs(static_cast<long long>(Y) - downY) < tolerance;
-    };
+    const auto near = [&](int tolerance) { return NearPress(X, Y, downX, downY, tolerance); };
     const TRect r = chCurves->ChartRect();
     const bool overArea = X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom;
     if (near(5) && (Shift & ssShift) && (Button == mbLeft || Button == mbRight) && overArea) {

@@ -111,7 +111,8 @@ vCZone* vOneZ::GetCurveZone() {
 void vOneZ::SetStart(bool write, double x) {
     if (!startLine) return;
     if (editor->waveMode) {
-        if (LoopShown() && x >= loopLine->tool->Value) x = loopLine->tool->Value - Margin();
+        // Only a dragged line is held in order; a zone as stored is drawn where it stands.
+        if (write && LoopShown() && x >= loopLine->tool->Value) x = loopLine->tool->Value - Margin();
         startLine->tool->Value = x;
         if (!LoopShown()) CenterLoop();
     } else {
@@ -132,9 +133,9 @@ void vOneZ::SetEnd(bool write, double x) {
     if (!endLine) return;
     if (editor->waveMode) {
         const double start = startLine ? startLine->tool->Value : 0;
-        if (!LoopShown() || x > loopLine->tool->Value) {
+        if (write && (!LoopShown() || x > loopLine->tool->Value)) {
             if (!(x > start)) x = start + Margin();
-        } else {
+        } else if (write) {
             x = loopLine->tool->Value + Margin();
         }
         endLine->tool->Value = x;
@@ -157,8 +158,8 @@ void vOneZ::SetLoop(bool write, double x) {
     if (editor->waveMode) {
         if (!loopLine) return;
         const double start = startLine ? startLine->tool->Value : 0, end = endLine ? endLine->tool->Value : 0;
-        if (x < start) x = start + Margin();
-        else if (x > end) x = end - Margin();
+        if (write && x < start) x = start + Margin();
+        else if (write && x > end) x = end - Margin();
         loopLine->tool->Value = x;
     } else if (loopLine) {
         loopLine->tool->Value = x * Scale();

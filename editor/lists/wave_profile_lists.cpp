@@ -8,6 +8,7 @@
 #include "editor/object_library/object_library_form.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "engine/import/sample_file.h"
 #include "instruments/model/instr_profile.h"
 #include "instruments/samples/sample.h"
 #include "instruments/samples/sample_reads.h"
@@ -172,7 +173,9 @@ bool TfrmMain::CheckWaveFile(const AnsiString& path) {
 }
 
 vSample* TfrmMain::LoadWaveToSlot(int index, const AnsiString& path, bool refresh, xFile* source) {
-    if (!path.IsEmpty() && !CheckWaveFile(path)) return nullptr;
+    // A sample file the editor saved holds a sample chunk, not a WAVE file.
+    const bool sampleFile = IsSampleFileName(path);
+    if (!path.IsEmpty() && !sampleFile && !CheckWaveFile(path)) return nullptr;
     vInstr* instr = GetShownInstr();
     if (!instr) return nullptr;
     vSample* into = index >= 0 && index < instr->sampleTable.count ? instr->GetSample(index) : nullptr;
@@ -183,7 +186,8 @@ vSample* TfrmMain::LoadWaveToSlot(int index, const AnsiString& path, bool refres
     {
         // The hub's worker reads a library sample's path and settings under the gate.
         const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
-        sample = instr->LoadWave(slot, path, path.IsEmpty() ? source : nullptr, into, frameLimit);
+        sample = sampleFile ? LoadSampleFile(*instr, slot, path, into)
+                            : instr->LoadWave(slot, path, path.IsEmpty() ? source : nullptr, into, frameLimit);
     }
     if (refresh) {
         if (CurWave == -1 && sample && !into) CurWave = slot;

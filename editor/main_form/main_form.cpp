@@ -79,7 +79,8 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     ObjLib->ListExt = "QDiList";
     ObjLib->FilesTitle = "Instrument files";
     ObjLib->Masks.Clear();
-    for (const char* mask : {"*.wav", "*.aiff", "*.qdi", "*.qdip", "*.pat", "*.xi", "*.iti"}) ObjLib->Masks.Add(mask);
+    for (const char* mask : {"*.wav", "*.aiff", "*.qdi", "*.qdis", "*.qdip", "*.pat", "*.xi", "*.iti"})
+        ObjLib->Masks.Add(mask);
     HookListDrags();
 
     dlgOpenProf->DefaultExt = "qdip";  // 8

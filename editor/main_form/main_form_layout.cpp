@@ -367,5 +367,5 @@ void TfrmMain::BuildDialogs() {
     dlgOpenLib->Filter =
         "Instrument library (*.sf2;*.dls)|*.sf2;*.dls|Mod library (*.it,*.xm...)|*.it;*.xm;*.s3m;*.mt2;*.mod";
     dlgOpenWave = make(new TOpenDialog(this), "dlgOpenWave");
-    dlgOpenWave->Filter = "Wave file (*.wav)|*.wav";
+    dlgOpenWave->Filter = "Wave or sample file (*.wav,*.qdis)|*.wav;*.qdis";
 }

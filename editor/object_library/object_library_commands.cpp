@@ -225,9 +225,8 @@ bool TfrmObjLib::AcceptFile(const AnsiString& path, const TSearchRec* found) {
     // A name the list's code page cannot spell ("?" stands for its other characters) names no
     // file once stored.
     if (!std::ifstream(winpath::ForOpening(path.str()), std::ios::binary)) return false;
-    // The list file parts fields at "*" and lines at LF: a name holding one would be read back
-    // as other entries.
-    const auto unlistable = [](const AnsiString& text) { return text.str().find_first_of("*\n") != std::string::npos; };
+    // A name holding a list separator would be read back as other entries.
+    const auto unlistable = [](const AnsiString& text) { return !vObjLib::FitsEntryField(text); };
     if (unlistable(path)) return false;
     if (!OnAcceptFile || !Lib.Current) return true;
     AnsiString name, info;

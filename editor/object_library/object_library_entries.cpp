@@ -3,6 +3,7 @@
 #include <string>
 
 #include "object_library_form.h"
+#include "editor/lists/list_texts.h"
 #include "platform/text/codepage.h"
 #include "platform/vcl/core/sys_utils.h"
 #include "platform/win/input/user_input.h"
@@ -11,10 +12,7 @@
 
 void TfrmObjLib::UpdateTitle() {
     lbTitle->Hint = Lib.FileName;
-    std::string title = Lib.FileName.str();
-    title.erase(0, title.find_last_of("\\/:") + 1);  // npos + 1: nothing
-    if (const size_t dot = title.rfind('.'); dot != std::string::npos) title.erase(dot);
-    lbTitle->SetCaption(AnsiString(title));
+    lbTitle->SetCaption(BareFileName(Lib.FileName));
     sbSave->SetEnabled(Lib.Modified);
     sbSave->SetExternalImage(Lib.Modified ? imgSaveNorm : imgSaveGray);
     if (Lib.Modified) SavePending = true;

@@ -151,6 +151,9 @@ private:
     void EntrySelectionChanged(int kind);
     void GroupSelected();
     int FindRowByPath(vObjGroup* group);
+    // Enter's storing of the Mark cell's text as the current entry's mark; a text the list file
+    // cannot give back whole is refused, and the cell shows the stored mark again.
+    void StoreTypedMark();
     void BeginGroupNameEdit();
     void MoveGroup(int by);
     bool MoveEntry(int by);

@@ -99,14 +99,7 @@ void TfrmObjLib::sgOListKeyDown(WORD& key, TShiftState shift) {
         }
     }
     if (key == VK_DELETE && !shiftDown && !ctrl) miDeleteItemClick(sgOList);
-    if (key == VK_RETURN) {
-        vLibObjRec* entry = CurrentEntry();
-        const AnsiString cell = sgOList->GetCell(2, sgOList->Row());
-        if (entry && entry->Mark != cell) {
-            entry->Mark = cell;
-            SetModified(true);
-        }
-    }
+    if (key == VK_RETURN) StoreTypedMark();
     if (key == VK_INSERT && sgOList->CanFocus()) sgOList->SetFocus();
     if (key == VK_SPACE && !ctrl) {
         handledChar_ = ' ';
@@ -131,6 +124,21 @@ void TfrmObjLib::sgOListKeyDown(WORD& key, TShiftState shift) {
 void TfrmObjLib::sgOListKeyUp(WORD& key, TShiftState shift) {
     if (sgOList->Focused() && OnItemKey && !edSearText->Focused() && !sgOList->EditorMode())
         OnItemKey(this, Lib.Current, CurrentEntry(), ShiftBits(shift), key, 0);
+}
+
+void TfrmObjLib::StoreTypedMark() {
+    vLibObjRec* entry = CurrentEntry();
+    const int row = sgOList->Row();
+    const AnsiString typed = sgOList->GetCell(2, row);
+    if (!entry || entry->Mark == typed) return;
+    if (vObjLib::FitsEntryField(typed)) {
+        entry->Mark = typed;
+        SetModified(true);
+        return;
+    }
+    if (TInplaceEdit* editor = sgOList->InplaceEditor(); editor && sgOList->EditorMode()) editor->SetText(entry->Mark);
+    sgOList->SetCell(2, row, entry->Mark);
+    WarnMessage("Not stored, a mark cannot hold \"*\" or a line break: " + typed, "Warning");
 }
 
 void TfrmObjLib::BeginMarkEdit(WORD& key) {
@@ -228,10 +236,15 @@ void TfrmObjLib::sgGListKeyDown(WORD& key, TShiftState shift) {
     } else if (key == VK_RETURN) {
         if (sgGList->EditorMode()) {
             const int row = sgGList->Row();
-            if (sgGList->GetCell(0, row).IsEmpty()) sgGList->SetCell(0, row, OldGroupName);
+            const AnsiString typed = sgGList->GetCell(0, row);
+            // An emptied name takes the old one back without a word.
+            const bool refused = !typed.IsEmpty() && !vObjLib::FitsGroupName(typed);
+            if (!vObjLib::FitsGroupName(typed)) sgGList->SetCell(0, row, OldGroupName);
             SetModified(true);
             if (Lib.Current) Lib.Current->name = sgGList->GetCell(0, row);
             sgGList->SetEditorMode(false);
+            if (refused)
+                WarnMessage("Not renamed, a group name cannot hold a double quote or a line break: " + typed, "Warning");
         } else if (sgOList->CanFocus()) {
             sgOList->SetFocus();
         }

@@ -1,8 +1,10 @@
 // vInstr::ImportFile: one instrument, sample or WAVE file into an instrument. What the file
 // gives is read into a scratch instrument first, so a file that gives nothing leaves the
-// instrument, and the voices playing it, as they were.
+// instrument, and the voices playing it, as they were. The editor's own sample files are
+// read without the converter; every other file needs it.
 #include "converter/converter_api.h"
 #include "converter_extensions.h"
+#include "sample_file.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/library/regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
@@ -29,13 +31,23 @@ AnsiString NameOfFile(const AnsiString& path) {
     return AnsiString(name.empty() ? "Untitled" : name);
 }
 
-// Moves every sample of the scratch instrument (which no voice can reach) into instr.
-void MoveSamples(vInstr& scratch, vInstr& instr) {
+// Empties instr in every instance and moves every sample of the scratch instrument (which no
+// voice can reach) into it; an instr without a name takes the first sample's.
+void TakeSamples(vInstr& scratch, vInstr& instr, vLibJoiner& hub, vSampler& sampler) {
+    hub.ReleaseInstr(&instr, &sampler, true);
     while (vSample* sample = TakeFromList(scratch.samples, 0)) {
         sample->owner = &instr;
         instr.AddSample(sample);
     }
     instr.IndexSamples();
+    if (instr.GetName().IsEmpty()) instr.SetName(instr.samples[0]->GetName());
+}
+
+// A name holding "Instr" or "Untitled" gives way to the file's.
+void RenameAfterFile(vInstr& instr, const AnsiString& path) {
+    const std::string name = instr.GetName().str();
+    if (name.find("Instr") != std::string::npos || name.find("Untitled") != std::string::npos)
+        instr.SetName(NameOfFile(path));
 }
 
 }  // namespace
@@ -43,11 +55,19 @@ void MoveSamples(vInstr& scratch, vInstr& instr) {
 bool vInstr::ImportFile(const AnsiString& path, int32_t frameLimit) {
     const std::string ext = LowerExtension(path);
     vLibJoiner* hub = GetLibJoiner();
-    vConverter* converter = hub ? hub->GetConverter() : nullptr;
-    if (!converter || !IsRegularFile(path)) return false;
+    if (!hub || !IsRegularFile(path)) return false;
     vSampler* sampler = dynamic_cast<vSampler*>(owner);
     if (!sampler) sampler = hub->FirstInstance();
     if (!sampler) return false;
+    if (IsSampleFileName(path)) {
+        vInstr scratch(owner);
+        if (!LoadSampleFile(scratch, 0, path, nullptr)) return false;
+        TakeSamples(scratch, *this, *hub, *sampler);
+        RenameAfterFile(*this, path);
+        return true;
+    }
+    vConverter* converter = hub->GetConverter();
+    if (!converter) return false;
 
     const int32_t kind = ConverterLists(*converter, conv::kInstrument, ext) ? conv::kInstrument
                          : ConverterLists(*converter, conv::kSample, ext)   ? conv::kSample
@@ -75,25 +95,20 @@ bool vInstr::ImportFile(const AnsiString& path, int32_t frameLimit) {
         if (vConvSample* cs = converter->GetSample()) {
             sampler->ImportConvSample(scratch, *cs, 0, 127);
             if (scratch.samples.GetCount() > 0) {
-                hub->ReleaseInstr(this, sampler, true);
-                MoveSamples(scratch, *this);
-                if (GetName().IsEmpty()) SetName(samples[0]->GetName());
+                TakeSamples(scratch, *this, *hub, *sampler);
                 imported = true;
             }
         }
     } else {
         writer.file.Close();
         if (scratch.LoadWave(0, path, nullptr, nullptr, frameLimit)) {
-            hub->ReleaseInstr(this, sampler, true);
-            MoveSamples(scratch, *this);
-            if (GetName().IsEmpty()) SetName(samples[0]->GetName());
+            TakeSamples(scratch, *this, *hub, *sampler);
             imported = true;
         }
     }
     writer.file.Close();
     if (!imported) return false;
-    const std::string name = GetName().str();
-    if (name.find("Instr") != std::string::npos || name.find("Untitled") != std::string::npos)
-        SetName(NameOfFile(path));
+    RenameAfterFile(*this, path);
     return true;
 }
+

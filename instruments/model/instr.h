@@ -141,14 +141,15 @@ public:
     vSample* LoadWave(int32_t index, const AnsiString& fileName, xFile* file, vSample* sample, int32_t frameLimit);
     static constexpr int32_t kReadNothing = 1;
 
-    // One foreign file into this instrument through the converter library: an instrument
-    // or sample file of a kind the converter lists, else a WAVE file, of which at most
-    // frameLimit frames are read (as LoadWave: 0 all, kReadNothing none, the data then
-    // read on first use). The file is read aside first; only when it gave a sample is
-    // the instrument released in every instance, emptied and filled, and a name holding
-    // "Instr" or "Untitled" replaced by the file's name. False, with the instrument as it
-    // was, without the converter or when nothing was imported. Defined with the engine's
-    // converter import (engine/import/instr_import.cpp).
+    // One file into this instrument: a sample file the editor saved (".qdis", read without
+    // the converter), or through the converter library an instrument or sample file of a
+    // kind the converter lists, else a WAVE file, of which at most frameLimit frames are
+    // read (as LoadWave: 0 all, kReadNothing none, the data then read on first use). The
+    // file is read aside first; only when it gave a sample is the instrument released in
+    // every instance, emptied and filled, and a name holding "Instr" or "Untitled"
+    // replaced by the file's name. False, with the instrument as it was, when nothing was
+    // imported or (but for a sample file) without the converter. Defined with the
+    // engine's converter import (engine/import/instr_import.cpp).
     bool ImportFile(const AnsiString& path, int32_t frameLimit);
 
     vInstrOwner* owner;

@@ -2,6 +2,7 @@
 
 #include "foundation/obj_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -13,7 +14,10 @@ constexpr char kNoteTable[] = "C-C#D-D#E-F-F#G-G#A-A#B-=---@-.-";
 constexpr int32_t kNoteEntries = 16;
 constexpr int32_t kSemitones = 12;
 constexpr uint8_t kNoNote = 255;
-constexpr int32_t kQuotedOutOfRange = 128;
+constexpr int32_t kLastKey = 127;
+// What a quoted text naming no key reads as: one past the last key.
+constexpr int32_t kQuotedOutOfRange = kLastKey + 1;
+constexpr int32_t kOctaveTenFirstKey = 120;
 constexpr int32_t kMinTextPieces = 4;
 
 // The C library's text-to-integer, kept inside int32_t.
@@ -64,9 +68,15 @@ uint8_t NoteTextToNumber(const char* text) {
 int32_t ParseKeyValue(const qx& value) {
     if (StartsWithQuote(value)) {
         qx inner = value.Unquote(quotesSymbols, true, true);
-        if (inner.GetLength() != 3) return kQuotedOutOfRange;
-        inner.c_str()[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(inner.c_str()[0])));
-        return NoteTextToNumber(inner.c_str());
+        const int32_t length = inner.GetLength();
+        if (length != 3 && length != 4) return kQuotedOutOfRange;
+        char* const text = inner.c_str();
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        if (length == 3) return NoteTextToNumber(text);
+        // The last keys, C-10 (120) to G-10 (127), are the only ones with a two-digit octave.
+        const uint8_t index = NoteNameIndex(text);
+        if (index >= kSemitones || text[2] != '1' || text[3] != '0') return kQuotedOutOfRange;
+        return std::min(kOctaveTenFirstKey + index, kQuotedOutOfRange);
     }
     return value.IsEmpty() ? 0 : TextToInt(value.c_str());
 }
@@ -91,8 +101,10 @@ bool ParseKeyRanges(const qx& text, vArray<NRNG>& ranges) {
         } else if (parts.GetCount() == 2) {
             const int32_t a = ParseKeyValue(*parts[0]);
             const int32_t b = ParseKeyValue(*parts[1]);
+            // An end past the last key (a quoted text that names none, or 'G#10', which
+            // earlier versions wrote for a range read as ending there) ends at the last key.
             if (a <= kQuotedOutOfRange && b <= kQuotedOutOfRange)
-                ranges.Add(NRNG{a < b ? a : b, a < b ? b : a});
+                ranges.Add(NRNG{std::min({a, b, kLastKey}), std::min(std::max(a, b), kLastKey)});
             else
                 all = false;
         } else {

@@ -22,10 +22,11 @@ qx NoteNumberToText(int32_t note);
 uint8_t NoteNameIndex(const char* text);
 // A three-character note text with a one-digit octave; 255 when it names no semitone.
 uint8_t NoteTextToNumber(const char* text);
-// A decimal number, or a note text in single or double quotes (128 when the quoted text
-// is not three characters long, so 'G-10' reads as 128).
+// A decimal number, or a note text in single or double quotes: a one-digit octave, or the
+// octave 10 of the keys 120 (C-10) to 127 (G-10). A quoted text naming no key reads as 128.
 int32_t ParseKeyValue(const qx& value);
-// Appends one range per piece of the list; an empty text is the whole range 0..127.
+// Appends one range per piece of the list; an empty text is the whole range 0..127. A
+// single value must be a key; a pair's end may read as 128, and then ends at key 127.
 // False when a piece could not be read (that piece appends nothing).
 bool ParseKeyRanges(const qx& text, vArray<NRNG>& ranges);
 

@@ -90,6 +90,11 @@ public:
     int GroupIndex(const vObjGroup* group) const;
     // FileName, and Folder as its folder part with the separator.
     void SetFileName(const AnsiString& fileName);
+    // Whether the list file gives the text back whole: it parts an entry's fields at "*" and
+    // its lines at LF, and ends a group's name at its first double quote (an empty name
+    // makes no group).
+    static bool FitsEntryField(const AnsiString& text);
+    static bool FitsGroupName(const AnsiString& name);
 
     FOBJLIST<vObjGroup> Groups;
     AnsiString NameMask, MarkMask, InfoMask;  // lower case; empty: no condition

@@ -102,6 +102,12 @@ bool ListFileExists(const AnsiString& fileName) {
 
 }  // namespace
 
+bool vObjLib::FitsEntryField(const AnsiString& text) { return text.str().find_first_of("*\n") == std::string::npos; }
+
+bool vObjLib::FitsGroupName(const AnsiString& name) {
+    return !name.IsEmpty() && name.str().find_first_of("\"\n") == std::string::npos;
+}
+
 bool vObjLib::LoadFrom(const AnsiString& text, bool append) {
     if (!append) Clear();
     try {

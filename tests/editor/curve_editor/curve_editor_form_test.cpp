@@ -108,6 +108,16 @@ TEST_F(WaveEditor, OnlyAStillPlainRightClickOpensTheMenu) {
     }
 }
 
+// A press dragged off the top of the chart (Y below 0, far off) is no click: no menu opens.
+TEST_F(WaveEditor, ADragLeavingTheChartUpwardsIsNoClick) {
+    int opened = 0;
+    form->popmOnChannels->OnPopup = [&](TObject*) { ++opened; };
+    form->chCurvesMouseDown(chart(), mbRight, ssRight, 100, 10);
+    for (int y : {5, -20, -2000000000}) form->chCurvesMouseMove(chart(), ssRight, 100, y);
+    form->chCurvesMouseUp(chart(), mbRight, 0, 100, 10);  // released where it was pressed
+    EXPECT_EQ(opened, 0);
+}
+
 TEST_F(WaveEditor, ShiftClicksPlaceTheSelectionCursors) {
     auto wave = MakeSample(44100, 1);
     form->SetWave("", wave.get());

@@ -66,6 +66,32 @@ TEST_F(WaveZones, LinesStayInOrderAndWriteTheZone) {
     EXPECT_EQ(record(1).end, end1);
 }
 
+// Zones whose lines meet (a loop point on the start or on the end) are drawn where they are
+// stored; only a dragged line is kept 1 % of the view apart from the others.
+TEST_F(WaveZones, AZoneAsStoredIsDrawnInPlace) {
+    struct Case {
+        int32_t start, loop, end;
+    } cases[] = {{8820, 8820, 17640}, {8820, 17640, 17640}, {8820, 8820, 8820}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        wave->DeleteZone(5);
+        ASSERT_NE(wave->GetOrCreateZone(0, 5, vWaveZoneRecord::kForward, c.start, c.loop, c.end, 1), nullptr);
+        form->SetWave("", wave.get());
+        Layout();
+        vOneZ* shown = nullptr;
+        for (int i = 0; i < form->Zones.GetCount(); ++i)
+            if (zone(i)->zoneId == 5) shown = zone(i);
+        ASSERT_NE(shown, nullptr);
+        const double rate = 44100;
+        EXPECT_EQ(px(shown->startLine->tool->Value), px(c.start / rate));
+        EXPECT_EQ(px(shown->loopLine->tool->Value), px(c.loop / rate));
+        EXPECT_EQ(px(shown->endLine->tool->Value), px(c.end / rate));
+        EXPECT_EQ(record(5).start, c.start);
+        EXPECT_EQ(record(5).loopStart, c.loop);
+        EXPECT_EQ(record(5).end, c.end);
+    }
+}
+
 TEST_F(WaveZones, LoopTypeNextZoneAndSustainFromTheMenu) {
     form->AddWaveZone("", -1, 0.5, 0.6, 0.7);  // id 2
     form->SelectZone(1);

@@ -1,5 +1,6 @@
 // Items dragged from the lists onto the list browser: saved beside the entry under the drop
 // point through the save dialogs, the files written added to the group at that row.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -234,6 +235,81 @@ TEST_F(ListDrag, CtrlAndTheLeftButtonDragAWaveOntoAnEntry) {
     const TPoint below = inForm(form->sgWList, form->sgWList->CellRect(1, 3));
     headless_input::MouseMove(form->Handle(), below.X, below.Y);
     EXPECT_EQ(form->sgWList->Selection().Bottom, before.Bottom);
+}
+
+// Each item file the editor writes beside an entry loads back through the browser's keys:
+// Ctrl+Enter makes an instrument of it, the keypad's plus adds it to the shown instrument and
+// its minus puts it over the current wave or profile.
+TEST_F(ListDrag, EachItemFileSavedOnTheBrowserLoadsBackThroughItsKeys) {
+    vSample* tone = piano->GetSample(2);
+    tone->header.freqShift = 5.0f;  // a sample file keeps it, a WAVE file does not
+    piano->GetProfile(1)->record.glideSpeed = 0.25f;
+    const auto save = [&](TVStringGrid* list, int row, const char* file) {
+        Select(list, row, row);
+        dialogs.PushChoice({AnsiString(root + "/lib/" + file)});
+        DropOnRow(list, 1);
+    };
+    save(form->sgIList, 1, "Piano-1.qdi");
+    save(form->sgWList, 3, "tone.qdis");
+    save(form->sgWList, 3, "tone.wav");
+    save(form->sgPList, 2, "soft.qdip");
+    ASSERT_EQ(Names().size(), 6u);
+
+    const auto press = [&](const char* file, WORD key, TShiftState shift) {
+        const auto shown = std::find_if(browser->Shown.begin(), browser->Shown.end(),
+                                        [&](vLibObjRec* entry) { return entry->name.str() == file; });
+        ASSERT_NE(shown, browser->Shown.end()) << file;
+        browser->sgOList->SetRow(static_cast<int>(shown - browser->Shown.begin()) + 1);
+        browser->sgOList->SetCol(1);
+        Key(browser->sgOList, key, shift);
+    };
+    const auto expectTone = [&](vSample* sample, float freqShift) {
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->GetLength(), 300);
+        EXPECT_EQ(sample->header.freqShift, freqShift);
+    };
+    struct Case {
+        const char* file;
+        float freqShift;
+    };
+    int program = 4;
+    for (const Case& c : {Case{"tone.qdis", 5.0f}, Case{"tone.wav", 0.0f}}) {
+        SCOPED_TRACE(c.file);
+        form->sgIList->SetRow(program + 1);
+        press(c.file, VK_RETURN, ssCtrl);
+        ASSERT_NE(At(0, program), nullptr) << "Ctrl+Enter";
+        ASSERT_EQ(At(0, program)->samples.GetCount(), 1);
+        expectTone(At(0, program)->GetSample(0), c.freqShift);
+        ++program;
+
+        form->sgIList->SetRow(1);
+        form->ShowInstrument(0, true);
+        form->pcItems->SetActivePage(form->tsWavs);
+        const int count = piano->samples.GetCount();
+        press(c.file, VK_ADD, 0);
+        ASSERT_EQ(piano->samples.GetCount(), count + 1) << "plus";
+        expectTone(piano->samples[count], c.freqShift);
+        form->CurWave = 0;
+        piano->GetSample(0)->header.freqShift = 0.0f;
+        press(c.file, VK_SUBTRACT, 0);
+        expectTone(piano->GetSample(0), c.freqShift);
+    }
+
+    form->sgIList->SetRow(program + 1);
+    press("Piano-1.qdi", VK_RETURN, ssCtrl);
+    ASSERT_NE(At(0, program), nullptr);
+    EXPECT_EQ(std::string(At(0, program)->GetName().c_str()), "Piano");
+    EXPECT_EQ(At(0, program)->samples.GetCount(), 2);
+
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    form->pcItems->SetActivePage(form->tsProfs);
+    press("soft.qdip", VK_ADD, 0);
+    ASSERT_NE(piano->GetProfile(2), nullptr);
+    EXPECT_EQ(piano->GetProfile(2)->record.glideSpeed, 0.25f);
+    form->CurProf = 0;
+    press("soft.qdip", VK_SUBTRACT, 0);
+    EXPECT_EQ(piano->GetProfile(0)->record.glideSpeed, 0.25f);
 }
 
 }  // namespace

@@ -262,6 +262,38 @@ TEST_F(ItemFiles, WavesDroppedOnTheWaveListAreAppended) {
     EXPECT_EQ(piano->wavesModified, 1);
 }
 
+// A wave saved as a sample file comes back through the wave list's "Open" and dropped on the
+// wave and instrument lists, with what only a sample file keeps.
+TEST_F(ItemFiles, ASavedSampleFileLoadsBackThroughTheLists) {
+    piano->GetSample(0)->header.freqShift = 5.0f;
+    const std::string qdis = files.file("w.qdis");
+    form->CurWave = 0;
+    dialogs.PushChoice({qdis.c_str()});
+    form->miSaveWClick(nullptr);
+    const auto expectSaved = [](vSample* sample) {
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->GetLength(), 2000);
+        EXPECT_EQ(sample->header.freqShift, 5.0f);
+    };
+
+    form->CurWave = -1;
+    dialogs.PushChoice({qdis.c_str()});
+    form->miOpenWaveClick(nullptr);
+    EXPECT_NE(dialogs.Shown().back().filter.str().find("*.qdis"), std::string::npos) << dialogs.Shown().back().filter.str();
+    ASSERT_EQ(piano->samples.GetCount(), 2);
+    expectSaved(piano->GetSample(1));
+
+    FOBJLIST<WideString> names;
+    names.Append(new WideString(AnsiString(qdis.c_str())));
+    form->sgWListNotifyAcceptFiles(form->sgWList, POINT{5, 100000}, names);
+    ASSERT_EQ(piano->samples.GetCount(), 3);
+    expectSaved(piano->GetSample(2));
+    form->sgIListNotifyAcceptFiles(form->sgIList, POINT{5, 100000}, names);
+    ASSERT_NE(At(0, 127), nullptr);
+    ASSERT_EQ(At(0, 127)->samples.GetCount(), 1);
+    expectSaved(At(0, 127)->GetSample(0));
+}
+
 TEST_F(ItemFiles, TheListBrowserDescribesAWaveFile) {
     WriteWave(files.file("desc.wav"), 3100);  // 12 444 bytes
     TSearchRec found;

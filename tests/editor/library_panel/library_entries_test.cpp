@@ -1,6 +1,9 @@
 // The list browser's entries in the main form: the preview at idle and the audition that plays
 // it, bank references read through the converter, the entry keys, and opening a bank as a list.
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -10,6 +13,7 @@
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/item_files/profile_files.h"
 #include "editor/object_library/object_library_form.h"
+#include "platform/vcl/forms/dialogs_folder.h"
 #include "storage/files/dfile.h"
 
 namespace {
@@ -302,6 +306,21 @@ TEST_F(LibraryEntries, ReleasesAndArrowKeysAreIgnored) {
     }
     EXPECT_EQ(At(0, 0)->samples.GetCount(), 1);
     EXPECT_EQ(BrowserRow(), 1);
+}
+
+// "Add folder to group" offers every kind of item file the editor saves, and nothing else.
+TEST_F(LibraryEntries, AddFolderListsEveryItemFileTheEditorSaves) {
+    const std::filesystem::path kit = std::filesystem::path(files.path()) / "kit";
+    std::filesystem::create_directories(kit);
+    for (const char* name : {"a.wav", "b.qdi", "c.qdis", "d.qdip", "notes.txt"}) std::ofstream(kit / name) << "x";
+    Show({});
+    FolderBrowserScript folders;
+    folders.PushChoice(kit.string());
+    form->ObjLib->miAddFolderRecursiveClick(nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < Group()->Count(); ++i) names.push_back(Entry(i)->name.str());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.wav", "b.qdi", "c.qdis", "d.qdip"}));
 }
 
 TEST_F(LibraryEntries, OpenedBankIsListedAndLeftInTheHub) {

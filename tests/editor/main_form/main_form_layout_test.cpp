@@ -59,7 +59,7 @@ TEST_F(FormTest, TheContainersStandAtTheirSizesAndTheSubFormsAreDocked) {
     EXPECT_EQ(form->ObjLib->Parent(), form->pnlMid);
     EXPECT_FALSE(form->ObjLib->Visible());
     EXPECT_EQ(std::string(form->ObjLib->lbTitle->Caption().c_str()), "Instrument list");
-    EXPECT_EQ(form->ObjLib->Masks.Count(), 7);
+    EXPECT_EQ(form->ObjLib->Masks.Count(), 8);
     for (const char* knob : {"knbNoteFade", "knbGlideSpeed", "knbFreqShiftScale", "knbNotePanRandOff",
                              "knbNotePanRandScale", "knbQuality", "knbInstrFreqShift", "knbWaveFreqShift",
                              "knbWaveDefVol", "knbWaveVol"})

@@ -293,6 +293,68 @@ TEST_F(ListBrowserKeys, MarksTypedOnTheMarkColumnAndStoredByEnter) {
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"g0e3.wav"}));
 }
 
+// A mark or group name the list file could not give back whole is refused where it is typed,
+// with a word why; what is taken comes back whole from the file.
+TEST_F(ListBrowserKeys, TextsTheListFileCannotHoldAreRefusedWhereTyped) {
+    const std::string name = files.file("kept.QDiList");
+    WriteText(name, ListText({"A", "B"}, 2));
+    browser->OpenList(AnsiString(name), true);
+    browser->sgOList->SetFocus();
+    browser->sgOList->SetRow(2);
+    browser->sgOList->SetCol(2);
+    Press(browser->sgOList, 'Q');
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    size_t told = 0;
+    for (const Case& c : {Case{"a*b", "q"}, Case{"two\nlines", "q"}, Case{"it's \"x\"", "it's \"x\""}}) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(browser->sgOList->EditorMode());
+        browser->sgOList->InplaceEditor()->SetText(c.typed);
+        Press(browser->sgOList, VK_RETURN);
+        EXPECT_EQ(browser->CurrentEntry()->Mark.str(), c.kept);
+        EXPECT_EQ(Cell(browser->sgOList, 2, 2), c.kept);
+        if (std::string(c.typed) != c.kept) ++told;
+        ASSERT_EQ(boxes.Shown().size(), told);
+    }
+    EXPECT_NE(boxes.Shown()[0].text.find("a*b"), std::string::npos) << boxes.Shown()[0].text;
+
+    browser->sgGList->SetRow(1);
+    for (const Case& c : {Case{"Drums\"x", "B"}, Case{"Drums*x", "Drums*x"}}) {
+        SCOPED_TRACE(c.typed);
+        Press(browser->sgGList, VK_F2);
+        browser->sgGList->InplaceEditor()->SetText(c.typed);
+        Press(browser->sgGList, VK_RETURN);
+        EXPECT_EQ(GroupNames()[1], c.kept);
+        EXPECT_EQ(Cell(browser->sgGList, 0, 1), c.kept);
+        if (std::string(c.typed) != c.kept) ++told;
+        ASSERT_EQ(boxes.Shown().size(), told);
+    }
+
+    browser->ProcessPendingSave();
+    vObjLib back;
+    back.LoadFromFile(AnsiString(name), false);
+    ASSERT_EQ(back.Groups.count, 2);
+    EXPECT_EQ(back.Groups[1]->name.str(), "Drums*x");
+    ASSERT_EQ(back.Groups[0]->Count(), 2);
+    EXPECT_EQ(back.Groups[0]->At(1)->Mark.str(), "it's \"x\"");
+}
+
+// The title is the list file's name without its folder and extension, whatever else it holds.
+TEST_F(ListBrowserTest, TheTitleIsTheListFilesName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"songs:v2.QDiList", "songs:v2"}, {"my.songs.QDiList", "my.songs"}};
+    for (const auto& [file, title] : cases) {
+        const std::string path = files.file(file);
+        WriteText(path, ListText({"A"}, 1));
+        dialogs.PushChoice({AnsiString(path)});
+        browser->miOpenListClick(nullptr);
+        EXPECT_EQ(browser->lbTitle->Caption().str(), title) << file;
+        EXPECT_EQ(browser->lbTitle->Hint.str(), path);
+    }
+}
+
 TEST_F(ListBrowserKeys, KeysElsewhereGoToTheMainFormAsDoTheCommands) {
     browser->sgOList->SetRow(2);
     Press(browser->sgOList, VK_RETURN, ssCtrl);

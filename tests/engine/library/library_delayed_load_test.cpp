@@ -141,7 +141,7 @@ TEST_F(DelayedLoad, AFailedReadKeepsTheSampleAsItWasAndTheNextNoteAsksAgain) {
     play.Render(kDelayedLoadBlock);
     EXPECT_TRUE(sample->IsUnloaded());
     EXPECT_EQ(sample->GetName(), AnsiString("Tone"));
-    EXPECT_EQ(sample->header.keyHigh, 128);
+    EXPECT_EQ(sample->header.keyHigh, 127);
     EXPECT_EQ(play.sampler.waitingNoteCount, 0);
     play.Send({NoteOff(60)});
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -66,6 +67,23 @@ TEST_F(FolderActions, SavedInstrumentsLoadBack) {
     int32_t frames = 0;
     for (int32_t i = 0; i < 2; ++i) frames += keys->samples[i]->GetLength();
     EXPECT_EQ(frames, 5000);
+}
+
+// A range up to the last key ('G-10' in its file name) reads back as written, and the next
+// save writes the same names.
+TEST_F(FolderActions, KeyRangesUpToTheLastKeyReadBackAsWritten) {
+    ASSERT_EQ(play.sampler.ForAllInstr(vSampler::kCountModified, true), 1);
+    Reload();
+    vInstr* keys = At(0, 0);
+    ASSERT_NE(keys, nullptr);
+    std::vector<std::pair<int, int>> ranges;
+    for (int32_t i = 0; i < keys->samples.GetCount(); ++i)
+        ranges.emplace_back(keys->samples[i]->header.keyLow, keys->samples[i]->header.keyHigh);
+    std::sort(ranges.begin(), ranges.end());
+    EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 59}, {60, 127}}));
+    keys->wavesModified = 1;
+    ASSERT_EQ(play.sampler.ForAllInstr(vSampler::kCountModified, true), 1);
+    EXPECT_EQ(Files("a.grp/00.i"), (std::vector<std::string>{kLow, kHigh, "body.qdi"}));
 }
 
 TEST_F(FolderActions, SamplesOfEqualSettingsKeepTheirOwnFiles) {

@@ -43,8 +43,9 @@ TEST(KeyValues, NumbersAndQuotedNotes) {
     const struct {
         const char* text;
         int32_t value;
-    } cases[] = {{"'D#3'", 39}, {"\"D#3\"", 39}, {"'c-4'", 48}, {"'G-10'", 128}, {"60", 60},
-                 {" -3", -3},   {"x", 0},       {"", 0},      {"'C-'", 128}};
+    } cases[] = {{"'D#3'", 39}, {"\"D#3\"", 39}, {"'c-4'", 48}, {"'C-10'", 120}, {"'g-10'", 127},
+                 {"'G#10'", 128}, {"'C-11'", 128}, {"'C-1x'", 128}, {"60", 60},  {" -3", -3},
+                 {"x", 0},        {"", 0},         {"'C-'", 128}};
     for (const auto& c : cases) EXPECT_EQ(ParseKeyValue(qx(c.text)), c.value) << c.text;
 }
 
@@ -58,12 +59,15 @@ TEST(KeyRanges, ListsOfValuesAndPairs) {
         {"60", "60..60", true},
         {"72-60", "60..72", true},
         {"'C-4'-'B-4'", "48..59", true},
-        {"'C-0'-'G-10'", "0..128", true},
+        {"'C-0'-'G-10'", "0..127", true},
+        {"'C-0'-'G#10'", "0..127", true},  // as earlier versions wrote a range read as 0..128
+        {"'F-10'-'G-10'", "125..127", true},
         {"5,7-9", "5..5 7..9", true},
         {"200", "", false},
         {"1-2-3", "", false},
         {"1-2-3,4", "4..4", false},
-        {"'G-10'", "", false},
+        {"'G-10'", "127..127", true},
+        {"'G#10'", "", false},
     };
     for (const auto& c : cases) {
         bool all = false;
@@ -123,7 +127,7 @@ TEST(SampleFileName, AppliesSettingsToTheHeader) {
     EXPECT_STREQ(sample.GetName().c_str(), "piano");
     EXPECT_EQ(sample.header.baseValue, 36);
     EXPECT_EQ(sample.header.keyLow, 24);
-    EXPECT_EQ(sample.header.keyHigh, 128);  // 'G-10' reads back one above the last key
+    EXPECT_EQ(sample.header.keyHigh, 127);
     EXPECT_FLOAT_EQ(sample.header.panMode, 0.5f);
     EXPECT_EQ(sample.header.fineTune, -3);
 
@@ -138,20 +142,31 @@ TEST(SampleFileName, AppliesSettingsToTheHeader) {
     vSample::ApplyFileNameSettings(nullptr, "a,b,c,d");
 }
 
+// What a library folder's file name carries reads back as it was written, up to the last key.
 TEST(SampleFileName, WrittenTextReadsBack) {
-    vSample sample;
-    vSampleTail tail;
-    tail.defaultVolume = 0.75f;
-    tail.fineTune = -12;
-    qx text;
-    FormatSampleSettings(text, 120, 127, 5, 90, 60, tail);
-    vSample::ApplyFileNameSettings(&sample, (qx("x,") + text + qx(".wav")).ToAnsiString());
-    EXPECT_EQ(sample.header.keyLow, 128);  // a two-digit octave reads as 128
-    EXPECT_EQ(sample.header.velocityLow, 5);
-    EXPECT_EQ(sample.header.velocityHigh, 90);
-    EXPECT_EQ(sample.header.GetBaseNote(), 60);
-    EXPECT_FLOAT_EQ(sample.header.defaultVolume, 0.75f);
-    EXPECT_EQ(sample.header.fineTune, -12);
+    const struct {
+        int32_t keyLow, keyHigh, root;
+    } cases[] = {{0, 127, 48}, {120, 127, 60}, {127, 127, 127}, {0, 0, 0}, {36, 47, 40}, {119, 120, 119}};
+    for (const auto& c : cases) {
+        vSample sample;
+        vSampleTail tail;
+        tail.defaultVolume = 0.75f;
+        tail.fineTune = -12;
+        qx text;
+        FormatSampleSettings(text, c.keyLow, c.keyHigh, 5, 90, c.root, tail);
+        const AnsiString fileName = (qx("x,") + text + qx(".wav")).ToAnsiString();
+        SCOPED_TRACE(fileName.c_str());
+        vSample::ApplyFileNameSettings(&sample, fileName);
+        EXPECT_EQ(sample.header.keyLow, c.keyLow);
+        EXPECT_EQ(sample.header.keyHigh, c.keyHigh);
+        EXPECT_EQ(sample.header.velocityLow, 5);
+        EXPECT_EQ(sample.header.velocityHigh, 90);
+        EXPECT_EQ(sample.header.GetBaseNote(), c.root);
+        EXPECT_FLOAT_EQ(sample.header.defaultVolume, 0.75f);
+        EXPECT_EQ(sample.header.fineTune, -12);
+        // and is written again the same way
+        EXPECT_STREQ((qx("x,") + SampleSettingsText(sample.header) + qx(".wav")).c_str(), fileName.c_str());
+    }
 }
 
 }  // namespace
