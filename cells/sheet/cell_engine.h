@@ -197,9 +197,11 @@ public:
     // the grid is refused whole: false, nothing changed.
     bool GetOrderAndHideStateX(vArray<unsigned>& order, vArray<bool>& hidden, bool set);
     bool GetOrderAndHideStateY(vArray<unsigned>& order, vArray<bool>& hidden, bool set);
-    // Sorts the rows below the fixed ones by the texts of visual column `column` (order 1
-    // ascending, 2 descending, any other leaves them). With row moving whole rows move;
-    // without it only that column's texts do. Sends events 13 and 14.
+    // Sorts the rows below the fixed ones by the texts of column `column` in the order of
+    // qx::Compare (an empty cell as the empty text; order 1 ascending, 2 descending, any other
+    // leaves them): whole rows move, their heights, hidden flags and names with them. With
+    // row moving the sorted order becomes every row array's order; without it the rows are
+    // stored anew in that order. Rows of equal texts may change places. Sends events 13 and 14.
     void VSort(int column, uint8_t order);
     // A header row from "heading;min width;max width[;SORTBUTTON;image]|..." (see
     // sheet_headed_columns.cpp).
