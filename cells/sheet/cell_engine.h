@@ -288,13 +288,18 @@ public:
     bool DetectNotHiddenX(int& col, bool backwards);
     bool DetectNotHiddenY(int& row, bool backwards);
 
-    // Text tables: cells joined by tabs, rows ended by CR LF.
+    // Text tables: cells joined by tabs, rows ended by CR LF. With quoted, a cell holding a
+    // tab, a line break or a '"' is written between quotes, each '"' doubled (numbersOnly's
+    // prefixes hold none).
     void GetDataAsTextTable(xFile& file, const vRect<int>& area, bool cut, const qx& replacement, int numbersOnly,
-                            bool withHidden);
-    void GetAllAsText(xFile& file, bool cut, const qx& replacement, int numbersOnly, bool withHidden);
-    qx RememberMultiSelectionText(bool cut, const qx& replacement, int numbersOnly, bool withHidden);
-    // With quoted, a cell beginning with '"' runs to the closing quote ('""' inside stands
-    // for one '"'), so that it may hold tabs and line breaks.
+                            bool withHidden, bool quoted = false);
+    void GetAllAsText(xFile& file, bool cut, const qx& replacement, int numbersOnly, bool withHidden,
+                      bool quoted = false);
+    qx RememberMultiSelectionText(bool cut, const qx& replacement, int numbersOnly, bool withHidden,
+                                  bool quoted = false);
+    // With quoted, a cell beginning with '"' whose closing quote stands before a separator or
+    // the text's end is read between them ('""' inside stands for one '"'), so that it may
+    // hold tabs and line breaks; any other cell is read as it stands.
     void PutTextTableToData(int col, int row, const qx* text, const char* data, bool skipEmpty, bool withHidden,
                             bool quoted = false);
 
