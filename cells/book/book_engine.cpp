@@ -143,6 +143,9 @@ bool vBookEngine::ActivateSheet(const AnsiString& name) {
     if (i < 0) return false;
     if (activeSheet && activeSheet->informed && !activeSheet->informed->SendCommandArg(kEventActiveSheetChanging, activeSheet))
         return false;
+    // An edit left open on the sheet that goes out of sight keeps its text: it is stored as
+    // Enter would store it.
+    if (activeSheet && activeSheet != SheetAt(i) && activeSheet->inplaceEdit) activeSheet->EndEdit(false, true);
     SetActiveSheetName(name);
     if (sheetLister) ForceSelectedInSheetLister(name);
     Send(activeSheet->informed, kEventActiveSheetChanged, activeSheet);

@@ -48,6 +48,8 @@ public:
                                  bool replace);
     // The last sheet is never deleted; an empty name means the active sheet.
     void DeleteSheet(const AnsiString& name);
+    // Shows the sheet of that name unless event 20 vetoes it; an edit open on the sheet shown
+    // before is stored first.
     bool ActivateSheet(const AnsiString& name);
     void SetActiveSheetName(const AnsiString& name);
     vCellEngine* GetActiveSheet() { return activeSheet; }
@@ -74,8 +76,8 @@ public:
     void CheckBookProp(bool noRefresh);
     bool SetSheet(const AnsiString& name);
     void ForceSelectedInSheetLister(const AnsiString& name);
-    // The sheet at index takes the name; false, nothing changed, for an index outside the
-    // book, an empty name, one holding ';' or one another sheet has.
+    // The sheet at index takes the name; false, nothing changed and the reason in lastFault,
+    // for an index outside the book, a name another sheet has or one that cannot be stored.
     bool RenameSheet(int index, const AnsiString& name);
     void RefreshRowByVName(const qx& vName, const qx& values, bool firstOnly);
 
