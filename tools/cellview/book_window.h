@@ -33,7 +33,7 @@ public:
     void New();
     // Writes the book, with the text of an edit still open in its cell, to a temporary file
     // beside path, then renames it over path; a failure leaves the file as it was and gives
-    // false.
+    // false, the reason in lastFault.
     bool Save(const std::string& path);
 
     TWinControl form{nullptr};
@@ -44,6 +44,8 @@ public:
     TPopupMenu* gridMenu = nullptr;
     TPopupMenu* tabsMenu = nullptr;
     TMenuItem* saveItem = nullptr;
+    // Why the last save failed (Windows-1251).
+    AnsiString lastFault;
 
 private:
     // Scroll bars and the tabs for the grid's book.
