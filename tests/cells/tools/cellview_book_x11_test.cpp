@@ -275,19 +275,24 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     std::remove(path.c_str());
 }
 
-// The mapped override-redirect window (an open popup menu), or 0.
-Window FindPopup(Display* display) {
+// The last mapped top-level window that wanted accepts, or 0.
+Window FindMapped(Display* display, const std::function<bool(Window, const XWindowAttributes&)>& wanted) {
     X11ErrorTrap trap(display);  // the viewer's windows may go while they are looked at
     Window root = 0, parent = 0, *children = nullptr, found = 0;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a{};
-        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && wanted(children[i], a))
             found = children[i];
     }
     if (children) XFree(children);
     return found;
+}
+
+// An open popup menu (override-redirect), or 0.
+Window FindPopup(Display* display) {
+    return FindMapped(display, [](Window, const XWindowAttributes& a) { return a.override_redirect != 0; });
 }
 
 std::string Bytes(const std::string& path) {
@@ -588,33 +593,9 @@ bool WaitLong(const std::function<bool()>& done) {
     return false;
 }
 
-// A mapped top-level window other than the book's: a message box.
+// A top-level window other than the book's and no popup: a message box, or 0.
 Window FindBox(Display* display, Window book) {
-    X11ErrorTrap trap(display);  // the viewer's windows may go while they are looked at
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a{};
-        if (children[i] != book && XGetWindowAttributes(display, children[i], &a) && !a.override_redirect &&
-            a.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// The window manager's close request, as a click on a title bar's close button sends it.
-void AskToClose(Display* display, Window window) {
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &close);
-    XFlush(display);
+    return FindMapped(display, [book](Window w, const XWindowAttributes& a) { return w != book && !a.override_redirect; });
 }
 
 // cellview on the fixture, its window shown and painted, with what it prints in a file.
@@ -724,7 +705,7 @@ TEST_F(X11CellviewSession, KeysAfterATabClickGoToTheSheetAndADoubleClickRenamesI
         << Bytes(output);
     Window box = 0;
     ASSERT_TRUE(WaitLong([&] { return (box = FindBox(display, shown)) != 0; })) << "no message box";
-    AskToClose(display, box);
+    SendCloseRequest(display, box);
     ASSERT_TRUE(WaitLong([&] { return FindBox(display, shown) == 0; })) << "the box stays";
 
     Save();
