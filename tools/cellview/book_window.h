@@ -2,7 +2,8 @@
 // cellview's book editor: a grid with scroll bars over a strip of sheet tabs (a second grid,
 // the first one's sheet lister). A right click on the grid offers the clipboard commands,
 // clearing the selection and saving the book; on the tabs, creating, copying and deleting
-// sheets. Clicking a tab shows that sheet; cells are edited in place.
+// sheets. Clicking a tab shows that sheet and leaves the keyboard with it; a double click on a
+// tab (or F2 there) opens its name for renaming. Cells are edited in place.
 //
 // Layout in a form of kWidth x kHeight: the grid above, the vertical bar at its right, the
 // tabs and the horizontal bar side by side below.
