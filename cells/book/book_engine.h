@@ -37,13 +37,14 @@ public:
     // take the lock afterwards.
     ~vBookEngine();
 
-    // Returns the sheet of that name: the existing one unless replace is set, else a new one.
+    // Returns the sheet of that name: the existing one unless replace is set, else a new one;
+    // with activate an edit open on the sheet shown before is stored first.
     // A name that cannot be stored (cells/sheet/sheet_names.h) is refused: null, the reason in
     // lastFault.
     vCellEngine* CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                              bool replace);
-    // A copy of the active sheet (texts, sizes, configuration, objects) under a new name;
-    // null and nothing done without an active sheet.
+    // A copy of the active sheet (texts, sizes, configuration, objects, an open edit's text)
+    // under a new name; null and nothing done without an active sheet.
     vCellEngine* CreateSheetCopy(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                                  bool replace);
     // The last sheet is never deleted; an empty name means the active sheet.
@@ -105,6 +106,9 @@ public:
 
 private:
     int IndexOf(const AnsiString& name) const;
+    // An edit open on the active sheet, about to go out of sight or be copied, is stored as
+    // Enter would store it.
+    void StoreOpenEdit();
     std::unique_ptr<vCellEngine> NewSheet(const AnsiString& name);
     // Steps after a sheet is in the list: activation, lister, events.
     vCellEngine* Insert(std::unique_ptr<vCellEngine> sheet, bool activate, bool noListerRepaint, bool afterActive);

@@ -310,17 +310,37 @@ TEST_F(BookWindowInput, AClickOnATabGivesTheKeyboardToTheSheetAndADoubleClickRen
     EXPECT_NE(reopened.grid->Book()->GetSheet("Sales2"), nullptr);
 }
 
-TEST_F(BookWindowInput, AnEditLeftOpenWhenAnotherTabIsClickedIsSaved) {
-    ClickCell(4, 4);
-    Type("42");
-    ASSERT_NE(Sheet().inplaceEdit, nullptr);
-    Click(TabMiddle(view, 3));
-    PumpWindowMessages();
-    ASSERT_EQ(view.grid->Book()->activeName, "Other");
-    ASSERT_TRUE(view.Save(path));
-    BookWindow reopened;
-    ASSERT_TRUE(Load(reopened));
-    EXPECT_EQ(std::string(reopened.grid->Book()->GetSheet("Levels")->StoredText(4, 4).c_str()), "42");
+TEST_F(BookWindowInput, AnEditLeftOpenWhenAnotherSheetIsShownIsSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(BookWindowInput&)> leave;
+    };
+    const Case cases[] = {
+        {"a click on another tab", [](BookWindowInput& t) { t.Click(TabMiddle(t.view, 3)); }},
+        {"a new sheet", [](BookWindowInput& t) { t.view.tabsMenu->Items()->Items(0)->Click(); }},
+        {"a copy of the sheet", [](BookWindowInput& t) { t.view.tabsMenu->Items()->Items(1)->Click(); }},
+    };
+    vBookEngine& book = *view.grid->Book();
+    int row = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickCell(4, ++row);
+        Type("42");
+        ASSERT_NE(Sheet().inplaceEdit, nullptr);
+        c.leave(*this);
+        PumpWindowMessages();
+        ASSERT_NE(book.activeName, "Levels");
+        // The copy carries the text as well.
+        if (book.SheetCount() == 4) {
+            EXPECT_EQ(At(4, row), "42");
+        }
+        // Saved while the other sheet is shown.
+        ASSERT_TRUE(view.Save(path));
+        BookWindow reopened;
+        ASSERT_TRUE(Load(reopened));
+        EXPECT_EQ(std::string(reopened.grid->Book()->GetSheet("Levels")->StoredText(4, row).c_str()), "42");
+        book.SetSheet("Levels");
+    }
 }
 
 TEST_F(BookWindowInput, TheCornerCellIsPainted) {
