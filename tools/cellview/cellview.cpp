@@ -257,7 +257,7 @@ private:
 int ShowBook(const char* path, bool fresh) {
     BookWindow view;
     if (!LoadBook(view, path, fresh)) return 1;
-    SetWindowTextA(view.form.Handle(), BaseName(path).c_str());
+    SetWindowTextA(view.form.Handle(), cp1251::FromUtf8(BaseName(path)).c_str());
     const std::string target(path);
     Notices notices;
     view.saveItem->OnClick = [&view, &notices, target](TObject*) {

@@ -555,7 +555,8 @@ TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     Display* display = nullptr;
     if (!StartX11(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "no virtual X server with XTest";
     if (!display) GTEST_SKIP() << "no X display with XTest; this test runs under xvfb-run";
-    const std::string name = "cellview_new_book.pack";
+    // A file and a sheet named in Cyrillic, as a user of this system names them.
+    const std::string name = "cellview_новая_книга.pack";
     const std::string path = ::testing::TempDir() + "/" + name;
     std::remove(path.c_str());
 
@@ -577,6 +578,7 @@ TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     ASSERT_FALSE(sheetName.empty());
     ASSERT_EQ(sheetName.find('\n'), sheetName.size() - 1) << "one sheet";
     sheetName.pop_back();
+    EXPECT_EQ(sheetName, "Лист1") << "the new sheet's name as the terminal shows it";
     const std::string dump = CellviewOutput("--dump " + path + " '" + sheetName + "'");
     EXPECT_EQ(dump.substr(0, 2), "7\t");
     EXPECT_EQ(dump.find_first_not_of("7\t\r\n"), std::string::npos) << "every other cell is empty";
