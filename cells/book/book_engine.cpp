@@ -75,8 +75,13 @@ vCellEngine* vBookEngine::CreateSheet(const AnsiString& name, bool activate, boo
     return Insert(NewSheet(name), activate, noListerRepaint, afterActive);
 }
 
+void vBookEngine::StoreOpenEdit() {
+    if (activeSheet && activeSheet->inplaceEdit) activeSheet->EndEdit(false, true);
+}
+
 vCellEngine* vBookEngine::Insert(std::unique_ptr<vCellEngine> owned, bool activate, bool noListerRepaint,
                                  bool afterActive) {
+    if (activate) StoreOpenEdit();
     vCellEngine* sheet = owned.get();
     const int active = IndexOf(activeName);
     if (afterActive && active >= 0) sheets.insert(sheets.begin() + active + 1, std::move(owned));
@@ -104,6 +109,7 @@ vCellEngine* vBookEngine::CreateSheetCopy(const AnsiString& name, bool activate,
     FPACK pack(FPACK::kMemoryMode);
     pack.memoryFile.Assign("copy");
     if (!pack.Open("copy", nullptr, FPACK::kDefaultMaxObjects, true)) return nullptr;
+    StoreOpenEdit();
     const AnsiString ownName = activeSheet->name;
     activeSheet->name = name;
     const bool saved = activeSheet->SaveTo(pack, true);
@@ -143,6 +149,7 @@ bool vBookEngine::ActivateSheet(const AnsiString& name) {
     if (i < 0) return false;
     if (activeSheet && activeSheet->informed && !activeSheet->informed->SendCommandArg(kEventActiveSheetChanging, activeSheet))
         return false;
+    if (activeSheet != SheetAt(i)) StoreOpenEdit();
     SetActiveSheetName(name);
     if (sheetLister) ForceSelectedInSheetLister(name);
     Send(activeSheet->informed, kEventActiveSheetChanged, activeSheet);

@@ -37,17 +37,20 @@ public:
     // take the lock afterwards.
     ~vBookEngine();
 
-    // Returns the sheet of that name: the existing one unless replace is set, else a new one.
+    // Returns the sheet of that name: the existing one unless replace is set, else a new one;
+    // with activate an edit open on the sheet shown before is stored first.
     // A name that cannot be stored (cells/sheet/sheet_names.h) is refused: null, the reason in
     // lastFault.
     vCellEngine* CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                              bool replace);
-    // A copy of the active sheet (texts, sizes, configuration, objects) under a new name;
-    // null and nothing done without an active sheet.
+    // A copy of the active sheet (texts, sizes, configuration, objects, an open edit's text)
+    // under a new name; null and nothing done without an active sheet.
     vCellEngine* CreateSheetCopy(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                                  bool replace);
     // The last sheet is never deleted; an empty name means the active sheet.
     void DeleteSheet(const AnsiString& name);
+    // Shows the sheet of that name unless event 20 vetoes it; an edit open on the sheet shown
+    // before is stored first.
     bool ActivateSheet(const AnsiString& name);
     void SetActiveSheetName(const AnsiString& name);
     vCellEngine* GetActiveSheet() { return activeSheet; }
@@ -74,8 +77,8 @@ public:
     void CheckBookProp(bool noRefresh);
     bool SetSheet(const AnsiString& name);
     void ForceSelectedInSheetLister(const AnsiString& name);
-    // The sheet at index takes the name; false, nothing changed, for an index outside the
-    // book, an empty name, one holding ';' or one another sheet has.
+    // The sheet at index takes the name; false, nothing changed and the reason in lastFault,
+    // for an index outside the book, a name another sheet has or one that cannot be stored.
     bool RenameSheet(int index, const AnsiString& name);
     void RefreshRowByVName(const qx& vName, const qx& values, bool firstOnly);
 
@@ -103,6 +106,9 @@ public:
 
 private:
     int IndexOf(const AnsiString& name) const;
+    // An edit open on the active sheet, about to go out of sight or be copied, is stored as
+    // Enter would store it.
+    void StoreOpenEdit();
     std::unique_ptr<vCellEngine> NewSheet(const AnsiString& name);
     // Steps after a sheet is in the list: activation, lister, events.
     vCellEngine* Insert(std::unique_ptr<vCellEngine> sheet, bool activate, bool noListerRepaint, bool afterActive);

@@ -65,10 +65,16 @@ void vBookEngine::ForceSelectedInSheetLister(const AnsiString& name) {
 }
 
 bool vBookEngine::RenameSheet(int index, const AnsiString& name) {
-    if (index < 0 || index >= SheetCount()) return false;
-    const int holder = IndexOf(name);
-    if (holder >= 0 && holder != index) return false;
+    if (index < 0 || index >= SheetCount()) {
+        lastFault = "The book has no such sheet";
+        return false;
+    }
     vCellEngine* sheet = SheetAt(index);
+    if (sheet->name == name) return true;
+    if (IndexOf(name) >= 0) {
+        lastFault = AnsiString("Another sheet is named \"") + name + "\"";
+        return false;
+    }
     // The new name must make keys the sheet and its objects can be stored under.
     const AnsiString oldName = sheet->name;
     sheet->name = name;

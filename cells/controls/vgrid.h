@@ -92,6 +92,8 @@ public:
     using TAllowCellEvent = std::function<void(TObject* Sender, vCellEngine* sheet, bool& allow, int cx, int cy)>;
     using TMouseWheelCellEvent = std::function<void(TObject* Sender, vCellEngine* sheet, TShiftState Shift,
                                                     int WheelDelta, const TPoint& MousePos, bool& Handled)>;
+    // A sheet lister refused a name typed into a tab: the name and the book's reason.
+    using TRenameRefusedEvent = std::function<void(TObject* Sender, const AnsiString& name, const AnsiString& reason)>;
     // The popup menu's command tags.
     enum Command : int {
         cmdCopy = 100, cmdCut, cmdPaste, cmdMultiPaste, cmdClear,
@@ -106,6 +108,7 @@ public:
     TAllowEvent OnPageChanging;
     TAllowCellEvent OnAllowChangeCell;
     TMouseWheelCellEvent OnMouseWheelCell;
+    TRenameRefusedEvent OnRenameRefused;
     // Switches: the sheet's switch of the same name.
     bool GetLeftNumerate(); void SetLeftNumerate(bool on);
     bool GetTopNumerate(); void SetTopNumerate(bool on);
@@ -164,7 +167,9 @@ public:
     void SetPopupedMenu(TPopupMenu* menu);
     void RunCommand(int tag);
     // Sheet lister: a second grid whose active sheet shows one tab per sheet of this book;
-    // null detaches it. A lister takes the listed book's lock before its own.
+    // null detaches it. A lister takes the listed book's lock before its own. A tab is renamed
+    // only through an edit opened on purpose (a double click, F2): typing on the strip opens
+    // none, and once no edit is open there the keyboard goes back to the listed grid.
     TVGrid* SheetLister() const { return FSheetLister; }
     void SetSheetLister(TVGrid* lister);
     TVGrid* ListedGrid() const { return FListedGrid; }
@@ -224,6 +229,9 @@ private:
     void SetPresetFont(int preset, TFont* font);
     void UnbindMenu();
     void DetachSheetLister();
+    // In a sheet lister holding the keyboard without an open edit: the keyboard goes to the
+    // listed grid.
+    void KeyboardToListedGrid();
 
     vCellEngine* FLastSheet = nullptr;
     TScrollBar* scrollBarHorz_ = nullptr;

@@ -81,11 +81,13 @@ bool TVGrid::EventInformator::SendCommandArg(int code, void* sender) {
         case kEventStoreCellText:
             if (g.OnApplyEditText) g.OnApplyEditText(&g, sheet, text, flag, x, argY);
             // A tab of a sheet lister names its sheet: the text typed there renames the sheet,
-            // and a name the book refuses leaves the tab as it was.
+            // and a name the book refuses leaves the tab as it was and is reported.
             if (flag && g.FListedGrid && g.FListedGrid->Book() && sheet == g.GetActiveSheet() && argY == 0 &&
                 x >= sheet->GetFixedCols()) {
-                flag = g.FListedGrid->Book()->RenameSheet(x - sheet->GetFixedCols(), text);
+                vBookEngine& listed = *g.FListedGrid->Book();
+                flag = listed.RenameSheet(x - sheet->GetFixedCols(), text);
                 if (flag) g.FListedGrid->Invalidate();
+                else if (g.OnRenameRefused) g.OnRenameRefused(&g, text, listed.lastFault);
             }
             break;
         case kEventPasteStarts:

@@ -92,6 +92,7 @@ void TVGrid::WMKeyDown(TMessage& message) {
             message.WParam = key;
         }
     }
+    KeyboardToListedGrid();
     UiSleep(1);
 }
 
@@ -124,12 +125,15 @@ void TVGrid::WMChar(TMessage& message) {
         if (!GetActiveSheet()) return;
         vCellEngine* sheet = GetActiveSheet();
         if (sheet->buttonDown) return;
+        // Typing on a tab strip renames nothing.
+        if (FListedGrid && !sheet->inplaceEdit) return;
         vShiftSet shift;
         GetKeyboardVShiftState(shift);
         BeforeChanges();
         sheet->DoChar(static_cast<unsigned short>(message.WParam & 0xFFFF), shift);
         CheckChanges();
     }
+    KeyboardToListedGrid();
     UiSleep(1);
 }
 
@@ -237,13 +241,26 @@ void TVGrid::WMMouseUp(TMessage& message) {
     if (!FBook) return;
     vShiftSet shift;
     MouseKeysToVShiftState(message, shift);
-    WriteLevel level(*FBook);
-    if (!GetActiveSheet()) return;
-    vCellEngine* sheet = GetActiveSheet();
-    if (sheet->buttonDown) SetMouseCapture(false);
-    BeforeChanges();
-    sheet->MouseUp(SignedLowWord(message.LParam), SignedHighWord(message.LParam), shift);
-    CheckChanges();
+    {
+        WriteLevel level(*FBook);
+        if (!GetActiveSheet()) return;
+        vCellEngine* sheet = GetActiveSheet();
+        if (sheet->buttonDown) SetMouseCapture(false);
+        BeforeChanges();
+        sheet->MouseUp(SignedLowWord(message.LParam), SignedHighWord(message.LParam), shift);
+        CheckChanges();
+    }
+    KeyboardToListedGrid();
+}
+
+void TVGrid::KeyboardToListedGrid() {
+    if (!FListedGrid || !FBook || !Focused() || !FListedGrid->CanFocus()) return;
+    {
+        WriteLevel level(*FBook);
+        const vCellEngine* sheet = GetActiveSheet();
+        if (sheet && (sheet->inplaceEdit || sheet->buttonDown)) return;
+    }
+    FListedGrid->SetFocus();
 }
 
 void TVGrid::WMMouseDblClick(TMessage& message) {

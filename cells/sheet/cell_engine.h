@@ -197,9 +197,11 @@ public:
     // the grid is refused whole: false, nothing changed.
     bool GetOrderAndHideStateX(vArray<unsigned>& order, vArray<bool>& hidden, bool set);
     bool GetOrderAndHideStateY(vArray<unsigned>& order, vArray<bool>& hidden, bool set);
-    // Sorts the rows below the fixed ones by the texts of visual column `column` (order 1
-    // ascending, 2 descending, any other leaves them). With row moving whole rows move;
-    // without it only that column's texts do. Sends events 13 and 14.
+    // Sorts the rows below the fixed ones by the texts of column `column` in the order of
+    // qx::Compare (an empty cell as the empty text; order 1 ascending, 2 descending, any other
+    // leaves them): whole rows move, their heights, hidden flags and names with them. With
+    // row moving the sorted order becomes every row array's order; without it the rows are
+    // stored anew in that order. Rows of equal texts may change places. Sends events 13 and 14.
     void VSort(int column, uint8_t order);
     // A header row from "heading;min width;max width[;SORTBUTTON;image]|..." (see
     // sheet_headed_columns.cpp).
@@ -286,13 +288,18 @@ public:
     bool DetectNotHiddenX(int& col, bool backwards);
     bool DetectNotHiddenY(int& row, bool backwards);
 
-    // Text tables: cells joined by tabs, rows ended by CR LF.
+    // Text tables: cells joined by tabs, rows ended by CR LF. With quoted, a cell holding a
+    // tab, a line break or a '"' is written between quotes, each '"' doubled (numbersOnly's
+    // prefixes hold none).
     void GetDataAsTextTable(xFile& file, const vRect<int>& area, bool cut, const qx& replacement, int numbersOnly,
-                            bool withHidden);
-    void GetAllAsText(xFile& file, bool cut, const qx& replacement, int numbersOnly, bool withHidden);
-    qx RememberMultiSelectionText(bool cut, const qx& replacement, int numbersOnly, bool withHidden);
-    // With quoted, a cell beginning with '"' runs to the closing quote ('""' inside stands
-    // for one '"'), so that it may hold tabs and line breaks.
+                            bool withHidden, bool quoted = false);
+    void GetAllAsText(xFile& file, bool cut, const qx& replacement, int numbersOnly, bool withHidden,
+                      bool quoted = false);
+    qx RememberMultiSelectionText(bool cut, const qx& replacement, int numbersOnly, bool withHidden,
+                                  bool quoted = false);
+    // With quoted, a cell beginning with '"' whose closing quote stands before a separator or
+    // the text's end is read between them ('""' inside stands for one '"'), so that it may
+    // hold tabs and line breaks; any other cell is read as it stands.
     void PutTextTableToData(int col, int row, const qx* text, const char* data, bool skipEmpty, bool withHidden,
                             bool quoted = false);
 

@@ -1,5 +1,7 @@
 // The sheet's clipboard: text tables (text_table) put on and taken from the clipboard as
-// CF_TEXT, the rectangles of the last copy kept for a multi-paste. Copying switches the
+// CF_TEXT, the rectangles of the last copy kept for a multi-paste. A cell holding a tab, a line
+// break or a quote goes between quotes, as other programs quote such cells, and comes back
+// whole; a table without such cells is plain. Copying switches the
 // keyboard layout to Russian around the clipboard work, so that the system tags the text
 // with the Cyrillic code page, and switches back on every way out.
 #include "cell_engine.h"
@@ -29,11 +31,11 @@ bool vCellEngine::CopyDataToClipboard(bool cut, bool all) {
     std::string text;
     if (all) {
         mFile table;
-        GetAllAsText(table, false, none, 0, false);
+        GetAllAsText(table, false, none, 0, false, true);
         text = FileText(table);
     } else {
         keptRecords.CopyFrom(clipRecords);
-        const qx last = RememberMultiSelectionText(false, none, 0, false);
+        const qx last = RememberMultiSelectionText(false, none, 0, false, true);
         text = last.IsEmpty() ? std::string() : std::string(last.c_str(), static_cast<size_t>(last.GetLength()));
     }
     // The cells are emptied only once the clipboard holds their text.
@@ -74,7 +76,7 @@ bool vCellEngine::PasteDataFromClipboard() {
     const std::string text(bytes, strnlen(bytes, GlobalSize(block)));
     GlobalUnlock(block);
     CloseClipboard();
-    PutTextTableToData(xPos, yPos, nullptr, text.c_str(), false, false);
+    PutTextTableToData(xPos, yPos, nullptr, text.c_str(), false, false, true);
     copiedRects.Resize(0);
     CheckInvalidating(true, false);
     if (informed) informed->SendCommandArg(kEventChanged, this);
@@ -94,6 +96,6 @@ void vCellEngine::PasteMultiSelectionText(int col, int row) {
         const int64_t x = int64_t{col} + record.x - left, y = int64_t{row} + record.y - top;
         if (x >= colCount || y >= rowCount) continue;
         const qx table = record.text;
-        PutTextTableToData(static_cast<int>(x), static_cast<int>(y), &table, nullptr, false, false);
+        PutTextTableToData(static_cast<int>(x), static_cast<int>(y), &table, nullptr, false, false, true);
     }
 }

@@ -7,6 +7,7 @@
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/cell_objects/cell_object_registry.h"
 #include "cell_engine.h"
+#include "quoted_cells.h"
 #include "sheet_names.h"
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
@@ -114,9 +115,7 @@ qx vCellEngine::TextTable(bool& quoted) {
             const qx cell = StoredText(col, row);
             const char* text = cell.IsEmpty() ? "" : cell.c_str();
             if (quoted && (text[0] == '"' || HasSeparator(cell))) {
-                table += '"';
-                for (const char* c = text; *c; ++c) table.append(*c == '"' ? 2 : 1, *c);
-                table += '"';
+                AppendQuotedCell(table, text);
             } else {
                 table += text;
             }

@@ -1,11 +1,14 @@
 // Text tables: the cells of a rectangle row by row, cells joined by tabs, rows ended by
-// CR LF. Pasted tables are outside input: any bytes are taken, nothing is read past the
-// terminating zero or the text's end.
+// CR LF; quoted, a cell holding a tab, a line break or a quote stands between quotes
+// (quoted_cells.h). Pasted tables are outside input: any bytes are taken, nothing is read past
+// the terminating zero or the text's end.
 #include "cell_engine.h"
+#include "quoted_cells.h"
 #include "storage/files/mfile.h"
 #include "storage/files/xfile.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -23,7 +26,7 @@ size_t NumberPrefix(const char* text) {
 }  // namespace
 
 void vCellEngine::GetDataAsTextTable(xFile& file, const vRect<int>& area, bool cut, const qx& replacement,
-                                     int numbersOnly, bool withHidden) {
+                                     int numbersOnly, bool withHidden, bool quoted) {
     vRect<int> r = area.Normalized();
     if (r.right < 0 || r.bottom < 0) return;
     if (r.left < 0) r.left = 0;
@@ -37,7 +40,13 @@ void vCellEngine::GetDataAsTextTable(xFile& file, const vRect<int>& area, bool c
             if (!withHidden && col < colHidden.count && colHidden.Get(col)) continue;
             const qx value = GetValue(col, row, nullptr);
             const char* text = value.IsEmpty() ? "" : value.c_str();
-            WriteText(file, text, numbersOnly ? NumberPrefix(text) : std::strlen(text));
+            if (quoted && !numbersOnly && std::strpbrk(text, "\t\r\n\"") != nullptr) {
+                std::string cell;
+                AppendQuotedCell(cell, text);
+                WriteText(file, cell.data(), cell.size());
+            } else {
+                WriteText(file, text, numbersOnly ? NumberPrefix(text) : std::strlen(text));
+            }
             if (cut) SetValue(col, row, replacement);
             if (col != r.right) WriteText(file, "\t", 1);
         }
@@ -45,16 +54,19 @@ void vCellEngine::GetDataAsTextTable(xFile& file, const vRect<int>& area, bool c
     }
 }
 
-void vCellEngine::GetAllAsText(xFile& file, bool cut, const qx& replacement, int numbersOnly, bool withHidden) {
-    GetDataAsTextTable(file, vRect<int>(0, 0, colCount - 1, rowCount - 1), cut, replacement, numbersOnly, withHidden);
+void vCellEngine::GetAllAsText(xFile& file, bool cut, const qx& replacement, int numbersOnly, bool withHidden,
+                               bool quoted) {
+    GetDataAsTextTable(file, vRect<int>(0, 0, colCount - 1, rowCount - 1), cut, replacement, numbersOnly, withHidden,
+                       quoted);
 }
 
-qx vCellEngine::RememberMultiSelectionText(bool cut, const qx& replacement, int numbersOnly, bool withHidden) {
+qx vCellEngine::RememberMultiSelectionText(bool cut, const qx& replacement, int numbersOnly, bool withHidden,
+                                           bool quoted) {
     clipRecords.Resize(0);
     for (int32_t i = 0; i < selections.count; ++i) {
         const vRect<int> r = selections[i].Normalized();
         mFile table;
-        GetDataAsTextTable(table, r, cut, replacement, numbersOnly, withHidden);
+        GetDataAsTextTable(table, r, cut, replacement, numbersOnly, withHidden, quoted);
         ONEFILECLIPBOARDRECORD record;
         record.x = r.left;
         record.y = r.top;
@@ -106,19 +118,9 @@ void vCellEngine::PutTextTableToData(int col, int row, const qx* text, const cha
     bool cellStart = true;
     for (size_t i = 0; i < length; ++i) {
         const char ch = source[i];
-        if (quoted && cellStart && ch == '"') {
-            // Up to the closing quote (or the text's end); what follows it up to the next
-            // separator is kept as it stands.
-            for (++i; i < length; ++i) {
-                if (source[i] != '"') {
-                    collected.AppendChar(source[i]);
-                } else if (i + 1 < length && source[i + 1] == '"') {
-                    collected.AppendChar('"');
-                    ++i;
-                } else {
-                    break;
-                }
-            }
+        std::string inQuotes;
+        if (quoted && cellStart && ch == '"' && ReadQuotedCell(source, length, i, inQuotes)) {
+            for (char c : inQuotes) collected.AppendChar(c);
             cellStart = false;
             continue;
         }

@@ -248,6 +248,9 @@ void vEditEngine::RepaintAll(bool measureFirst) {
     if (measureFirst) {
         Paint(true, false);
         MakeCursorVisible();
+        // Measuring the cursor's line put the caret up, where a line not painted yet (one
+        // just pasted) may still place it: it comes off before lines are painted over it.
+        HideOwnCaret();
     }
     Paint(false, false);
     needRepaintAll = false;

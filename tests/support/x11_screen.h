@@ -41,3 +41,16 @@ inline unsigned long ScreenPixel(Display* display, int x, int y) {
     XDestroyImage(image);
     return pixel;
 }
+
+// The window manager's close request (WM_DELETE_WINDOW), as a title bar's close button sends it.
+inline void SendCloseRequest(Display* display, Window window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+}

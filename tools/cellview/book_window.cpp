@@ -1,6 +1,10 @@
 #include "book_window.h"
 
+#include "platform/text/codepage.h"
 #include "storage/packed/fpack.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -73,9 +77,11 @@ void BookWindow::Attach() {
 bool BookWindow::Save(const std::string& path) {
     FPACK pack(FPACK::kMemoryMode);
     pack.memoryFile.Assign("cellview-save");
-    if (!pack.Open("cellview-save", nullptr, FPACK::kDefaultMaxObjects, true)) return false;
     vBookEngine* book = grid->Book();
-    if (!book) return false;
+    if (!book || !pack.Open("cellview-save", nullptr, FPACK::kDefaultMaxObjects, true)) {
+        lastFault = "the book cannot be written in memory";
+        return false;
+    }
     book->LockW(true);
     if (vCellEngine* sheet = book->GetActiveSheet(); sheet && sheet->inplaceEdit) {
         sheet->EndEdit(false, true);
@@ -83,5 +89,12 @@ bool BookWindow::Save(const std::string& path) {
     }
     const bool saved = book->SaveTo(pack, true);
     book->LockW(false);
-    return saved && pack.SaveToDisk(AnsiString(path.c_str()));
+    if (!saved) {
+        lastFault = book->lastFault;
+        return false;
+    }
+    errno = 0;
+    if (pack.SaveToDisk(AnsiString(cp1251::FromUtf8(path).c_str()))) return true;
+    lastFault = cp1251::FromUtf8(errno ? std::strerror(errno) : "the file cannot be written").c_str();
+    return false;
 }

@@ -2,7 +2,8 @@
 // cellview's book editor: a grid with scroll bars over a strip of sheet tabs (a second grid,
 // the first one's sheet lister). A right click on the grid offers the clipboard commands,
 // clearing the selection and saving the book; on the tabs, creating, copying and deleting
-// sheets. Clicking a tab shows that sheet; cells are edited in place.
+// sheets. Clicking a tab shows that sheet and leaves the keyboard with it; a double click on a
+// tab (or F2 there) opens its name for renaming. Cells are edited in place.
 //
 // Layout in a form of kWidth x kHeight: the grid above, the vertical bar at its right, the
 // tabs and the horizontal bar side by side below.
@@ -33,7 +34,7 @@ public:
     void New();
     // Writes the book, with the text of an edit still open in its cell, to a temporary file
     // beside path, then renames it over path; a failure leaves the file as it was and gives
-    // false.
+    // false, the reason in lastFault.
     bool Save(const std::string& path);
 
     TWinControl form{nullptr};
@@ -44,6 +45,8 @@ public:
     TPopupMenu* gridMenu = nullptr;
     TPopupMenu* tabsMenu = nullptr;
     TMenuItem* saveItem = nullptr;
+    // Why the last save failed (Windows-1251).
+    AnsiString lastFault;
 
 private:
     // Scroll bars and the tabs for the grid's book.

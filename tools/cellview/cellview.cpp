@@ -1,7 +1,9 @@
 // cellview: the cell engine's demo command.
 //   cellview --dump FILE SHEET
-// loads the sheet SHEET with its data from the packed file FILE and prints its values as
-// a text table (cells joined by tabs, rows ended by CR LF).
+// loads the book of the packed file FILE (a file of one sheet without a book: that sheet) and
+// prints the values of its sheet SHEET as a text table (cells joined by tabs, rows ended by
+// CR LF), formulas reaching the book's other sheets as in the window. Sheet names are given
+// and printed in UTF-8; the file holds them in Windows-1251.
 //   cellview --png OUT FILE SHEET
 // paints the same sheet headless, as large as its cells (at most 4096 pixels each way), into
 // the PNG file OUT; with BROVANTA_TEST_FONT=1 in the environment all text is drawn in the
@@ -13,7 +15,7 @@
 // asked to end (SIGTERM, SIGINT). A file that
 // cannot be read or a display that cannot be opened gives a message and exit code 1.
 //   cellview --list FILE
-// prints the names of the sheets of the book in FILE, one a line.
+// prints the names of the sheets of the book in FILE, one a line, in UTF-8.
 //   cellview --help
 // prints the usage on standard output.
 //   cellview [--new] FILE
@@ -22,9 +24,11 @@
 // and a strip of sheet tabs (book_window.h), in a top-level window of the X server whose
 // title is the file's name, until the window goes, is asked to close or the process is
 // asked to end (SIGTERM, SIGINT, also while a popup menu or a message box is open), when it
-// closes its window and exits 0. The grid's popup menu saves the book over FILE (a temporary file beside it,
-// renamed over it) and prints "cellview: saved FILE", or "cellview: cannot save FILE ..."
-// leaving the file as it was. A file that is not a readable
+// closes its window and exits 0. The grid's popup menu saves the book over FILE (a temporary
+// file beside it, renamed over it) and prints "cellview: saved FILE", or "cellview: cannot
+// save FILE: REASON ..." leaving the file as it was. A double click (or F2) on a sheet tab
+// renames the sheet; a name the book refuses prints "cellview: the sheet keeps its name:
+// REASON". Both refusals are also shown in a message box. A file that is not a readable
 // pack, or that holds no sheet list the book takes, gives a message and exit code 1.
 // Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
@@ -32,7 +36,9 @@
 #include "cells/controls/vgrid.h"
 #include "book_window.h"
 #include "platform/win/gdi/gdi_fonts.h"
+#include "platform/text/codepage.h"
 #include "platform/win/gdi/gdi_png.h"
+#include "platform/win/windows/message_box.h"
 #include "platform/win/windows/quit_request.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
@@ -41,6 +47,7 @@
 #include "storage/files/mfile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +213,9 @@ std::string BaseName(const char* path) {
     return slash ? slash + 1 : path;
 }
 
+// A text of the system (Windows-1251) as the terminal shows it.
+std::string ForTerminal(const AnsiString& text) { return cp1251::ToUtf8(text.c_str()); }
+
 int ListSheets(const char* path) {
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return 1;
@@ -214,19 +224,56 @@ int ListSheets(const char* path) {
         std::fprintf(stderr, "cellview: %s holds no book of sheets\n", path);
         return 1;
     }
-    for (int i = 0; i < book.SheetCount(); ++i) std::printf("%s\n", book.SheetAt(i)->name.c_str());
+    for (int i = 0; i < book.SheetCount(); ++i) std::printf("%s\n", ForTerminal(book.SheetAt(i)->name).c_str());
     return 0;
 }
+
+// A sheet name given on the command line as the system spells it: from UTF-8, or the bytes
+// as given (an earlier cellview listed names in the file's own bytes).
+std::array<AnsiString, 2> SheetNameSpellings(const char* name) {
+    return {AnsiString(cp1251::FromUtf8(name).c_str()), AnsiString(name)};
+}
+
+// Prints a line, shows it in a box once the input that caused it is handled.
+class Notices {
+public:
+    void Add(const std::string& line, const AnsiString& box) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        boxes_.push_back(box);
+    }
+    void ShowPending(HWND owner) {
+        while (!boxes_.empty()) {
+            const AnsiString text = boxes_.front();
+            boxes_.erase(boxes_.begin());
+            MessageBoxA(owner, text.c_str(), "cellview", MB_OK | MB_ICONWARNING);
+        }
+    }
+
+private:
+    std::vector<AnsiString> boxes_;
+};
 
 int ShowBook(const char* path, bool fresh) {
     BookWindow view;
     if (!LoadBook(view, path, fresh)) return 1;
-    SetWindowTextA(view.form.Handle(), BaseName(path).c_str());
+    SetWindowTextA(view.form.Handle(), cp1251::FromUtf8(BaseName(path)).c_str());
     const std::string target(path);
-    view.saveItem->OnClick = [&view, target](TObject*) {
-        if (view.Save(target)) std::printf("cellview: saved %s\n", target.c_str());
-        else std::printf("cellview: cannot save %s; the file is left as it was\n", target.c_str());
-        std::fflush(stdout);
+    Notices notices;
+    view.saveItem->OnClick = [&view, &notices, target](TObject*) {
+        if (view.Save(target)) {
+            std::printf("cellview: saved %s\n", target.c_str());
+            std::fflush(stdout);
+            return;
+        }
+        notices.Add("cellview: cannot save " + target + ": " + ForTerminal(view.lastFault) +
+                        "; the file is left as it was",
+                    AnsiString("Cannot save ") + cp1251::FromUtf8(BaseName(target.c_str())).c_str() + ": " +
+                        view.lastFault + ". The file is left as it was.");
+    };
+    view.tabs->OnRenameRefused = [&notices](TObject*, const AnsiString&, const AnsiString& reason) {
+        notices.Add("cellview: the sheet keeps its name: " + ForTerminal(reason),
+                    AnsiString("The sheet keeps its name: ") + reason + ".");
     };
     const HWND window = view.form.Handle();
     std::string error;
@@ -241,6 +288,7 @@ int ShowBook(const char* path, bool fresh) {
     std::fflush(stdout);
     while (IsWindow(window) && !host->WindowClosed() && !QuitRequested()) {
         host->Idle();
+        notices.ShowPending(window);
         usleep(5000);
     }
     host.reset();
@@ -262,24 +310,35 @@ int main(int argc, char** argv) {
     const bool png = argc == 5 && std::strcmp(argv[1], "--png") == 0;
     if (!dump && !png) return Usage();
     const char* path = argv[argc - 2];
-    const AnsiString sheetName(argv[argc - 1]);
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return 1;
-    if (!pack.GetObjectRecByName(sheetName + ".setData")) {
+    // The sheet in its book, where formulas reach the other sheets as in the window; a file
+    // of one sheet without a book holds it alone.
+    const std::array<AnsiString, 2> names = SheetNameSpellings(argv[argc - 1]);
+    vBookEngine book;
+    vCellEngine* sheet = nullptr;
+    if (book.LoadFrom(pack, true))
+        for (const AnsiString& name : names)
+            if (!sheet) sheet = book.GetSheet(name);
+    vCellEngine lone;
+    for (const AnsiString& name : names) {
+        if (sheet || !pack.GetObjectRecByName(name + ".setData")) continue;
+        lone.name = name;
+        lone.LoadFrom(pack, true);
+        sheet = &lone;
+    }
+    if (!sheet) {
         std::fprintf(stderr, "cellview: %s holds no sheet named %s\n", path, argv[argc - 1]);
         return 1;
     }
-    vCellEngine sheet;
-    sheet.name = sheetName;
-    sheet.LoadFrom(pack, true);
-    sheet.Loaded();
+    sheet->Loaded();
     if (png) {
-        if (PaintToPng(sheet, argv[2])) return 0;
+        if (PaintToPng(*sheet, argv[2])) return 0;
         std::fprintf(stderr, "cellview: cannot write %s\n", argv[2]);
         return 1;
     }
     mFile table;
-    sheet.GetAllAsText(table, false, qx(""), 0, true);
+    sheet->GetAllAsText(table, false, qx(""), 0, true);
     std::string text(static_cast<size_t>(table.GetSize()), '\0');
     table.Rewind();
     if (!text.empty()) table.Read(text.data(), 1, static_cast<uint32_t>(text.size()));

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/vcl/forms/forms.h"
+#include "platform/win/input/clipboard.h"
 #include "platform/win/windows/caret.h"
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/gdi/gdi_fonts.h"
@@ -13,6 +14,7 @@
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
+#include "support/golden_picture.h"
 
 namespace {
 
@@ -168,6 +170,33 @@ TEST_F(VEditTest, PopupItemsOfTheControlAreInertAndUnboundWhenTheMenuChangesOrGo
     delete edit;
     edit = nullptr;
     EXPECT_FALSE(menu->Items()->Items(1)->OnClick);
+}
+
+TEST_F(VEditTest, AMultiLinePasteLeavesOneCaretWhereTheTextEnds) {
+    ResetClipboardForTests();
+    ReplaceClipboardText("alpha\r\nbeta\r\ngamma");
+    edit->SetFocus();
+    Pump();
+    Press(VK_DOWN);
+    Press(VK_END);
+    headless_input::KeyDown(top, VK_SHIFT);
+    Press(VK_INSERT);
+    headless_input::KeyUp(top, VK_SHIFT);
+    Pump();
+    ASSERT_EQ(edit->Engine().GetTextString(), "int char\r\nint charalpha\r\nbeta\r\ngamma");
+    // What the paste left on the window is what a full paint of the control shows.
+    const std::vector<uint32_t> pasted = testing_support::WindowSurfacePicture(top, 200, 100);
+    edit->Repaint();
+    Pump();
+    const std::vector<uint32_t> painted = testing_support::WindowSurfacePicture(top, 200, 100);
+    int differing = 0, firstX = -1, firstY = -1;
+    for (size_t i = 0; i < painted.size(); ++i)
+        if ((pasted[i] & 0xFFFFFF) != (painted[i] & 0xFFFFFF) && differing++ == 0) {
+            firstX = static_cast<int>(i % 200);
+            firstY = static_cast<int>(i / 200);
+        }
+    EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
+    ResetClipboardForTests();
 }
 
 TEST_F(VEditTest, PropertiesStoreAndRepaintOnlyOnChange) {

@@ -194,6 +194,51 @@ TEST_F(SheetClipboard, MultiPasteKeepsTheRectanglesInTheirPlaces) {
     EXPECT_EQ(At(0, 0), "q");
 }
 
+// Cells holding a line break, a tab or a quote travel between quotes and come back whole, into
+// their own cells only; plain tables, and cells that only look quoted, stay as they were.
+TEST_F(SheetClipboard, ACellHoldingSeparatorsIsQuotedAndPastedBackWhole) {
+    const char* kept[] = {"306", "line one\r\nline two", "a\tb", "say \"hi\"", "\"", "bare\nLF", ""};
+    for (int i = 0; i < static_cast<int>(std::size(kept)); ++i) Put(1 + i, 1, kept[i]);
+    for (int i = 0; i < static_cast<int>(std::size(kept)); ++i) Put(1 + i, 2, "below");
+    Select({Rect(1, 1, static_cast<int>(std::size(kept)), 1)});
+    ASSERT_TRUE(sheet.CopyDataToClipboard(false, false));
+    EXPECT_EQ(ClipboardText().value_or("-"),
+              "306\t\"line one\r\nline two\"\t\"a\tb\"\t\"say \"\"hi\"\"\"\t\"\"\"\"\t\"bare\nLF\"\t\r\n");
+    for (const bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "multi-paste" : "paste");
+        for (int i = 0; i < static_cast<int>(std::size(kept)); ++i) Put(1 + i, 6, "below");
+        sheet.xPos = 1;
+        sheet.yPos = 5;
+        if (multi) sheet.PasteMultiSelectionText(1, 5);
+        else ASSERT_TRUE(sheet.PasteDataFromClipboard());
+        for (int i = 0; i < static_cast<int>(std::size(kept)); ++i) {
+            EXPECT_EQ(At(1 + i, 5), kept[i]) << i;
+            EXPECT_EQ(At(1 + i, 6), "below") << i;
+        }
+    }
+
+    // Another program's plain table: quotes that open no quoted cell are text.
+    const struct {
+        const char* table;
+        std::vector<std::string> cells;
+    } plain[] = {
+        {"\"open\tx\r\n", {"\"open", "x"}},
+        {"\"ab\"cd\ty\r\n", {"\"ab\"cd", "y"}},
+        {"5\"\t\"\"\r\n", {"5\"", ""}},
+        {"\"q\"\t\"a\"\"b\"\r\n", {"q", "a\"b"}},
+    };
+    for (const auto& c : plain) {
+        SCOPED_TRACE(c.table);
+        ReplaceClipboardText(c.table);
+        sheet.xPos = 10;
+        sheet.yPos = 10;
+        ASSERT_TRUE(sheet.PasteDataFromClipboard());
+        EXPECT_EQ(At(10, 10), c.cells[0]);
+        EXPECT_EQ(At(11, 10), c.cells[1]);
+        EXPECT_EQ(At(10, 11), "");
+    }
+}
+
 TEST_F(SheetClipboard, TheClipboardKeysCopyPasteAndCut) {
     Put(1, 1, "k");
     Select({Rect(1, 1, 1, 1)});

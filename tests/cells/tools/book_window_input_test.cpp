@@ -1,7 +1,8 @@
 // cellview's book editor driven as a user drives it, without a display: keys that type
 // nothing leave the cell alone, a click after a scroll hits the cell shown there, an open
 // editor gives its text to its own cell when the sheet moves, the caret goes after the text,
-// a save takes an open edit, and a name typed into a tab renames its sheet.
+// a save takes an open edit, also one left open on a sheet whose tab gave way to another, and a
+// tab renames its sheet only when opened on purpose.
 #include "tools/cellview/book_window.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/forms/forms.h"
 #include "platform/win/gdi/gdi_fonts.h"
@@ -234,48 +236,111 @@ TEST_F(BookWindowInput, ASaveTakesTheEditStillOpen) {
     EXPECT_EQ(std::string(reopened.grid->Book()->GetSheet("Levels")->StoredText(4, 4).c_str()), "42");
 }
 
-TEST_F(BookWindowInput, ANameTypedIntoATabRenamesItsSheet) {
+// The middle of the strip's tab of that column, in the form's pixels.
+POINT TabMiddle(BookWindow& view, int column) {
+    vRect<int> r;
+    view.tabs->GetActiveSheet()->Cell2Rect(column, 0, r);
+    return POINT{(r.left + r.right) / 2, BookWindow::kHeight - BookWindow::kBar + (r.top + r.bottom) / 2};
+}
+
+TEST_F(BookWindowInput, AClickOnATabGivesTheKeyboardToTheSheetAndADoubleClickRenames) {
     vCellEngine& strip = *view.tabs->GetActiveSheet();
-    ASSERT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Other");
-    auto clickTab = [&](int column) {
-        vRect<int> r;
-        strip.Cell2Rect(column, 0, r);
-        Click(POINT{(r.left + r.right) / 2, BookWindow::kHeight - BookWindow::kBar + (r.top + r.bottom) / 2});
+    vBookEngine& book = *view.grid->Book();
+    std::vector<std::string> refusals;
+    view.tabs->OnRenameRefused = [&](TObject*, const AnsiString&, const AnsiString& reason) {
+        refusals.push_back(reason.c_str());
+    };
+    // A click on "Other", then keys: they go to the sheet shown, the name stays.
+    Click(TabMiddle(view, 3));
+    PumpWindowMessages();
+    ASSERT_EQ(book.activeName, "Other");
+    EXPECT_TRUE(view.grid->Focused());
+    const int col = Sheet().xPos, row = Sheet().yPos;
+    Type("k");
+    Key(kReturn, "\r");
+    EXPECT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Other");
+    EXPECT_EQ(book.SheetCount(), 2);
+    EXPECT_EQ(At(col, row), "k");
+
+    // A double click opens the tab's name for editing; the name typed there renames the sheet
+    // and the keyboard goes back to it.
+    const auto rename = [&](const std::string& name) {
+        HeadlessBackend::Instance().Advance(1000);
+        headless_input::DoubleClick(top, TabMiddle(view, 3).x, TabMiddle(view, 3).y);
+        PumpWindowMessages();
+        ASSERT_NE(strip.inplaceEdit, nullptr) << "the double click opened the tab";
+        Key(kEnd);
+        for (int i = 0; i < 64; ++i) Key(8);
+        Type(name);
+        Key(kReturn, "\r");
         PumpWindowMessages();
     };
-    clickTab(3);
-    Type("Sales");
-    Key(kReturn, "\r");
-    PumpWindowMessages();
-    vBookEngine& book = *view.grid->Book();
+    rename("Sales");
     EXPECT_EQ(book.GetSheet("Other"), nullptr);
     ASSERT_NE(book.GetSheet("Sales"), nullptr);
     EXPECT_EQ(book.activeName, "Sales");
     EXPECT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Sales");
+    EXPECT_TRUE(view.grid->Focused());
+    EXPECT_TRUE(refusals.empty());
 
-    // A name another sheet has is refused: the tab keeps the sheet's name.
-    clickTab(3);
-    Type("Levels");
-    Key(kReturn, "\r");
-    PumpWindowMessages();
-    EXPECT_NE(book.GetSheet("Sales"), nullptr);
-    EXPECT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Sales");
-    EXPECT_EQ(book.SheetCount(), 2);
-    // So is a name the file cannot store: too long for its keys, or holding a separator.
-    for (const std::string& refused : {std::string(60, 'n'), std::string("a;b")}) {
-        clickTab(3);
-        Type(refused);
-        Key(kReturn, "\r");
-        PumpWindowMessages();
-        EXPECT_NE(book.GetSheet("Sales"), nullptr) << refused;
-        EXPECT_FALSE(book.lastFault.IsEmpty()) << refused;
+    // Refused names keep the sheet's name and are reported with the reason.
+    for (const std::string& refused : {std::string("Levels"), std::string(60, 'n')}) {
+        SCOPED_TRACE(refused);
+        refusals.clear();
+        rename(refused);
+        EXPECT_NE(book.GetSheet("Sales"), nullptr);
+        EXPECT_EQ(std::string(strip.StoredText(3, 0).c_str()), "Sales");
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_NE(refusals[0].find(refused), std::string::npos) << refusals[0];
     }
+
+    // F2 on the strip opens the name as well.
+    view.tabs->SetFocus();
+    Key(kF2);
+    ASSERT_NE(strip.inplaceEdit, nullptr);
+    Key(kEnd);
+    Type("2");
+    Key(kReturn, "\r");
+    EXPECT_NE(book.GetSheet("Sales2"), nullptr);
 
     // The new name is what the file holds.
     ASSERT_TRUE(view.Save(path));
     BookWindow reopened;
     ASSERT_TRUE(Load(reopened));
-    EXPECT_NE(reopened.grid->Book()->GetSheet("Sales"), nullptr);
+    EXPECT_NE(reopened.grid->Book()->GetSheet("Sales2"), nullptr);
+}
+
+TEST_F(BookWindowInput, AnEditLeftOpenWhenAnotherSheetIsShownIsSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(BookWindowInput&)> leave;
+    };
+    const Case cases[] = {
+        {"a click on another tab", [](BookWindowInput& t) { t.Click(TabMiddle(t.view, 3)); }},
+        {"a new sheet", [](BookWindowInput& t) { t.view.tabsMenu->Items()->Items(0)->Click(); }},
+        {"a copy of the sheet", [](BookWindowInput& t) { t.view.tabsMenu->Items()->Items(1)->Click(); }},
+    };
+    vBookEngine& book = *view.grid->Book();
+    int row = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickCell(4, ++row);
+        Type("42");
+        ASSERT_NE(Sheet().inplaceEdit, nullptr);
+        c.leave(*this);
+        PumpWindowMessages();
+        ASSERT_NE(book.activeName, "Levels");
+        // The copy carries the text as well.
+        if (book.SheetCount() == 4) {
+            EXPECT_EQ(At(4, row), "42");
+        }
+        // Saved while the other sheet is shown.
+        ASSERT_TRUE(view.Save(path));
+        BookWindow reopened;
+        ASSERT_TRUE(Load(reopened));
+        EXPECT_EQ(std::string(reopened.grid->Book()->GetSheet("Levels")->StoredText(4, row).c_str()), "42");
+        book.SetSheet("Levels");
+    }
 }
 
 TEST_F(BookWindowInput, TheCornerCellIsPainted) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/text/codepage.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/input/headless_input.h"
@@ -88,6 +89,7 @@ TEST_F(BookWindowTest, ASaveLoadsBackEqualAndAFailedOneKeepsTheFile) {
         EXPECT_FALSE(view.Save(path));
     }
     EXPECT_EQ(Bytes(path), before);
+    EXPECT_NE(std::string(view.lastFault.c_str()).find("too large"), std::string::npos) << view.lastFault.c_str();
 
     ASSERT_TRUE(view.Save(path));
     BookWindow reopened;
@@ -97,6 +99,19 @@ TEST_F(BookWindowTest, ASaveLoadsBackEqualAndAFailedOneKeepsTheFile) {
     EXPECT_EQ(book.GetSheet("Levels")->StoredText(3, 4), qx("changed"));
     EXPECT_EQ(book.GetSheet("Levels")->StoredText(1, 1), qx("101"));
     EXPECT_EQ(book.GetSheet("Other")->StoredText(2, 2), qx("x"));
+}
+
+TEST_F(BookWindowTest, ABookIsSavedUnderTheNameOfItsFile) {
+    BookWindow view;
+    ASSERT_TRUE(Load(view));
+    const std::string cyrillic = ::testing::TempDir() + "/Книга.pack";
+    std::remove(cyrillic.c_str());
+    ASSERT_TRUE(view.Save(cyrillic));
+    FPACK pack(AnsiString(cp1251::FromUtf8(cyrillic).c_str()), nullptr, FPACK::kDiskMode);
+    vBookEngine saved;
+    ASSERT_TRUE(saved.LoadFrom(pack, true)) << "the file of that name holds the book";
+    EXPECT_EQ(saved.SheetCount(), 2);
+    std::remove(cyrillic.c_str());
 }
 
 }  // namespace

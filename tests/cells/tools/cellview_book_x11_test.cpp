@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -77,8 +78,10 @@ Window FindBookWindow(Display* display) {
 // unless it was asked to end.
 class CellviewProcess {
 public:
-    explicit CellviewProcess(const std::string& path) : pid_(fork()) {
+    // With output, what it prints goes to that file.
+    explicit CellviewProcess(const std::string& path, const std::string& output = {}) : pid_(fork()) {
         if (pid_ == 0) {
+            if (!output.empty() && !std::freopen(output.c_str(), "w", stdout)) _exit(126);
             execl(CELLVIEW_EXECUTABLE, CELLVIEW_EXECUTABLE, path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -272,19 +275,24 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     std::remove(path.c_str());
 }
 
-// The mapped override-redirect window (an open popup menu), or 0.
-Window FindPopup(Display* display) {
+// The last mapped top-level window that wanted accepts, or 0.
+Window FindMapped(Display* display, const std::function<bool(Window, const XWindowAttributes&)>& wanted) {
     X11ErrorTrap trap(display);  // the viewer's windows may go while they are looked at
     Window root = 0, parent = 0, *children = nullptr, found = 0;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a{};
-        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && wanted(children[i], a))
             found = children[i];
     }
     if (children) XFree(children);
     return found;
+}
+
+// An open popup menu (override-redirect), or 0.
+Window FindPopup(Display* display) {
+    return FindMapped(display, [](Window, const XWindowAttributes& a) { return a.override_redirect != 0; });
 }
 
 std::string Bytes(const std::string& path) {
@@ -547,7 +555,8 @@ TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     Display* display = nullptr;
     if (!StartX11(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "no virtual X server with XTest";
     if (!display) GTEST_SKIP() << "no X display with XTest; this test runs under xvfb-run";
-    const std::string name = "cellview_new_book.pack";
+    // A file and a sheet named in Cyrillic, as a user of this system names them.
+    const std::string name = "cellview_новая_книга.pack";
     const std::string path = ::testing::TempDir() + "/" + name;
     std::remove(path.c_str());
 
@@ -569,6 +578,7 @@ TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     ASSERT_FALSE(sheetName.empty());
     ASSERT_EQ(sheetName.find('\n'), sheetName.size() - 1) << "one sheet";
     sheetName.pop_back();
+    EXPECT_EQ(sheetName, "Лист1") << "the new sheet's name as the terminal shows it";
     const std::string dump = CellviewOutput("--dump " + path + " '" + sheetName + "'");
     EXPECT_EQ(dump.substr(0, 2), "7\t");
     EXPECT_EQ(dump.find_first_not_of("7\t\r\n"), std::string::npos) << "every other cell is empty";
@@ -576,6 +586,158 @@ TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     EXPECT_TRUE(cellview.Terminate());
     XCloseDisplay(display);
     std::remove(path.c_str());
+}
+
+// The waits below allow a heavily loaded machine about a minute.
+bool WaitLong(const std::function<bool()>& done) {
+    for (int i = 0; i < 10; ++i)
+        if (WaitFor(done)) return true;
+    return false;
+}
+
+// A top-level window other than the book's and no popup: a message box, or 0.
+Window FindBox(Display* display, Window book) {
+    return FindMapped(display, [book](Window w, const XWindowAttributes& a) { return w != book && !a.override_redirect; });
+}
+
+// cellview on the fixture, its window shown and painted, with what it prints in a file.
+class X11CellviewSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!StartX11(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "no virtual X server with XTest";
+        if (!display) GTEST_SKIP() << "no X display with XTest; this test runs under xvfb-run";
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        path = ::testing::TempDir() + "/cellview_session_" + name + ".pack";
+        output = ::testing::TempDir() + "/cellview_session_" + name + ".out";
+        std::remove(path.c_str());
+        WriteFixture(path);
+    }
+    // Starts the viewer once the test has written its file.
+    void Start() {
+        original = Bytes(path);
+        cellview = std::make_unique<CellviewProcess>(path, output);
+        ASSERT_TRUE(cellview->Started());
+        ASSERT_TRUE(WaitLong([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
+        local = std::make_unique<LocalView>(path);
+        ASSERT_TRUE(local->loaded);
+        ASSERT_TRUE(WaitLong([&] { return Differing(display, shown, local->top) == 0; }))
+            << "the window never shows the book";
+        x = std::make_unique<XInput>(display, shown);
+    }
+    void TearDown() override {
+        if (cellview) {
+            EXPECT_TRUE(cellview->Terminate());
+        }
+        cellview.reset();
+        local.reset();
+        if (display) XCloseDisplay(display);
+        std::remove(path.c_str());
+        std::remove(output.c_str());
+    }
+    void ClickAt(POINT p) {
+        x->MoveTo(p.x, p.y);
+        x->Button(1, true);
+        x->Button(1, false);
+    }
+    void Type(const std::string& keys) {
+        for (char c : keys) x->Key(static_cast<KeySym>(c));
+    }
+    // Saved through the grid's popup menu, with the pointer over the grid.
+    void Save() {
+        const auto saves = [&] {
+            const std::string printed = Bytes(output);
+            int n = 0;
+            for (size_t at = printed.find("cellview: saved"); at != std::string::npos;
+                 at = printed.find("cellview: saved", at + 1))
+                ++n;
+            return n;
+        };
+        const int before = saves();
+        x->MoveTo(41 * 6 + 20, 17 * 9 + 8);
+        ChooseFromPopup(display, *x, BookWindow::kSaveItem, BookWindow::kGridMenuItems);
+        ASSERT_TRUE(WaitLong([&] { return saves() > before; })) << "the book was not saved: " << Bytes(output);
+    }
+
+    Display* display = nullptr;
+    std::string path, output, original;
+    std::unique_ptr<CellviewProcess> cellview;
+    std::unique_ptr<LocalView> local;
+    std::unique_ptr<XInput> x;
+    Window shown = 0;
+};
+
+TEST_F(X11CellviewSession, AnEditLeftOpenWhenAnotherTabIsClickedIsSaved) {
+    Start();
+    // "42" typed into cell (3, 4) of Levels, no Enter; then the tab "Other".
+    ClickAt(POINT{41 * 3 + 20, 17 * 4 + 8});
+    Type("42");
+    ClickAt(TabAt(local->view, 3));
+    Save();
+    const std::string dump = CellviewOutput("--dump " + path + " Levels");
+    const size_t row4 = dump.find("\r\n\t104\t");
+    ASSERT_NE(row4, std::string::npos) << dump;
+    EXPECT_EQ(dump.substr(row4 + 2, dump.find("\r\n", row4 + 2) - row4 - 2),
+              "\t104\t204\t42\t404\t504\t604\t704\t804\t904\t1004\t1104");
+}
+
+TEST_F(X11CellviewSession, KeysAfterATabClickGoToTheSheetAndADoubleClickRenamesIt) {
+    Start();
+    // After a click on the tab "Other", a typed text goes to its cursor cell.
+    const POINT other = TabAt(local->view, 3);
+    ClickAt(other);
+    Type("kq");
+    x->Key(XK_Return);
+    Save();
+    EXPECT_EQ(CellviewOutput("--list " + path), "Levels\nOther\n") << "the sheet keeps its name";
+    // A double click opens the tab's name: "sales" replaces it.
+    const auto rename = [&](const std::string& name) {
+        x->MoveTo(other.x, other.y);
+        x->DoubleClick();
+        x->Key(XK_End);
+        for (int i = 0; i < 8; ++i) x->Key(XK_BackSpace);
+        Type(name);
+        x->Key(XK_Return);
+    };
+    rename("sales");
+    // A name the file cannot hold is refused: the reason is printed and shown in a box.
+    rename("a;b");
+    ASSERT_TRUE(WaitLong([&] { return Bytes(output).find("keeps its name") != std::string::npos; })) << Bytes(output);
+    EXPECT_NE(Bytes(output).find("cellview: the sheet keeps its name: A sheet name \"a;b\" holds a \";\""),
+              std::string::npos)
+        << Bytes(output);
+    Window box = 0;
+    ASSERT_TRUE(WaitLong([&] { return (box = FindBox(display, shown)) != 0; })) << "no message box";
+    SendCloseRequest(display, box);
+    ASSERT_TRUE(WaitLong([&] { return FindBox(display, shown) == 0; })) << "the box stays";
+
+    Save();
+    EXPECT_EQ(CellviewOutput("--list " + path), "Levels\nsales\n");
+    const std::string dump = CellviewOutput("--dump " + path + " sales");
+    EXPECT_NE(dump.find("kq"), std::string::npos) << dump;
+}
+
+TEST_F(X11CellviewSession, ACellHoldingALineBreakIsPastedIntoOneCell) {
+    {
+        vBookEngine book;
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        ASSERT_TRUE(book.LoadFrom(pack, true));
+        book.GetSheet("Levels")->SetValue(3, 4, "line one\r\nline two");
+        ASSERT_TRUE(book.SaveTo(pack, true));
+    }
+    Start();
+    // Ctrl+Insert on (3, 4), Shift+Insert on (5, 6).
+    ClickAt(POINT{41 * 3 + 20, 17 * 4 + 8});
+    x->Chord(XK_Control_L, XK_Insert);
+    ClickAt(POINT{41 * 5 + 20, 17 * 6 + 8});
+    x->Chord(XK_Shift_L, XK_Insert);
+    Save();
+    vBookEngine saved;
+    FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+    ASSERT_TRUE(saved.LoadFrom(pack, true));
+    vCellEngine& sheet = *saved.GetSheet("Levels");
+    EXPECT_EQ(std::string(sheet.StoredText(5, 6).c_str()), "line one\r\nline two");
+    EXPECT_EQ(std::string(sheet.StoredText(5, 7).c_str()), "507") << "the cell below is kept";
+    EXPECT_EQ(std::string(sheet.StoredText(6, 6).c_str()), "606");
 }
 
 }  // namespace

@@ -211,15 +211,7 @@ TEST_F(X11CellviewKeys, EscapeClosesThePopupAndACloseRequestWithItOpenEndsTheVie
 
     MoveTo(41 * 4 + 20, 17 * 5 + 8);
     ASSERT_NE(OpenPopup(), 0u) << "no popup menu";
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = shown_;
-    close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, shown_, False, NoEventMask, &close);
-    XFlush(display_);
+    SendCloseRequest(display_, shown_);
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitFor([&] { return FindShown(display_, true) == 0 && FindShown(display_, false) == 0; }));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 1.0);

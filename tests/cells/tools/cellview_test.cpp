@@ -115,6 +115,59 @@ TEST(Cellview, HelpsAndListsTheSheetsOfABook) {
     std::remove(path.c_str());
 }
 
+// Names in the file are Windows-1251; the terminal's are UTF-8. A formula naming another
+// sheet gives in --dump and --png what it gives in the window, where the whole book is loaded.
+TEST(Cellview, NamesSheetsInUtf8AndEvaluatesFormulasInTheirBook) {
+    const std::string path = ::testing::TempDir() + "/cellview_cyrillic.pack";
+    const std::string plain = ::testing::TempDir() + "/cellview_plain_total.pack";
+    std::remove(path.c_str());
+    std::remove(plain.c_str());
+    const char* levels = "\xCB\xE8\xF1\xF2 1";  // "Лист 1"
+    const auto makeTotals = [](vCellEngine& totals, const qx& value) {
+        OBJEQU_HOLDER holder;
+        holder.AddBreaked("rowCount=2;colCount=2;");
+        totals.ConfigureFrom(holder, false);
+        totals.ChangeColsWidth(40, 0, 1);
+        totals.ChangeRowsHeight(14, 0, 1);
+        totals.SetValue(0, 0, value);
+    };
+    {
+        vBookEngine book;
+        vCellEngine* first = book.CreateSheet(levels, false, false, false, false);
+        OBJEQU_HOLDER holder;
+        holder.AddBreaked("rowCount=200;colCount=3;");
+        first->ConfigureFrom(holder, false);
+        first->SetValue(1, 1, "x");
+        makeTotals(*book.CreateSheet("Totals", false, false, false, false), qx("=RowCount('") + levels + "')");
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        ASSERT_TRUE(book.SaveTo(pack, true));
+        vCellEngine total;
+        total.name = "Totals";
+        makeTotals(total, "200");
+        ASSERT_TRUE(total.SaveTo(AnsiString(plain.c_str()), true));
+    }
+    const CommandRun list = Cellview("--list " + path);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "Лист 1\nTotals\n");
+    const CommandRun named = Cellview("--dump " + path + " 'Лист 1'");
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.out.substr(0, 6), "\t\t\r\n\tx") << "the sheet named in UTF-8";
+
+    EXPECT_EQ(Cellview("--dump " + path + " Totals").out, "200\t\r\n\t\r\n");
+    const std::string formulaPng = ::testing::TempDir() + "/cellview_formula.png";
+    const std::string plainPng = ::testing::TempDir() + "/cellview_plain.png";
+    ASSERT_EQ(Cellview("--png " + formulaPng + " " + path + " Totals").status, 0);
+    ASSERT_EQ(Cellview("--png " + plainPng + " " + plain + " Totals").status, 0);
+    int width = 0, height = 0, plainWidth = 0, plainHeight = 0;
+    std::vector<uint32_t> formulaPixels, plainPixels;
+    ASSERT_TRUE(ReadPngFile(formulaPng, width, height, formulaPixels, 1 << 20));
+    ASSERT_TRUE(ReadPngFile(plainPng, plainWidth, plainHeight, plainPixels, 1 << 20));
+    EXPECT_EQ(width, plainWidth);
+    EXPECT_EQ(height, plainHeight);
+    EXPECT_TRUE(formulaPixels == plainPixels) << "the formula's cell shows 200";
+    for (const std::string& file : {path, plain, formulaPng, plainPng}) std::remove(file.c_str());
+}
+
 TEST(Cellview, PaintsASheetIntoAPng) {
     const std::string path = ::testing::TempDir() + "/cellview_paint.pack";
     const std::string out = ::testing::TempDir() + "/cellview_paint.png";

@@ -99,17 +99,6 @@ void RemoteWindow::KeyUp(const char* keysymName) {
     XFlush(display);
 }
 
-void RemoteWindow::Close() {
-    Display* display = Connection(display_);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window_;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window_, False, NoEventMask, &event);
-    XFlush(display);
-}
+void RemoteWindow::Close() { SendCloseRequest(Connection(display_), window_); }
 
 }  // namespace x11_remote

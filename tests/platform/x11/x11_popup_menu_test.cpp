@@ -11,6 +11,7 @@
 #include "platform/win/windows/quit_request.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/x11/x11_editor_host.h"
+#include "support/x11_screen.h"
 #include "support/x11_test_display.h"
 
 namespace {
@@ -197,17 +198,7 @@ TEST_F(X11PopupMenu, EscapeClosesTheMenu) {
 TEST_F(X11PopupMenu, ACloseRequestOrAQuitRequestTakesTheMenuDown) {
     const Window shown = FormWindow();
     ASSERT_NE(shown, 0u);
-    EXPECT_TRUE(PopupAndClick([&] {
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = shown;
-        close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, shown, False, NoEventMask, &close);
-        XFlush(display_);
-    }));
+    EXPECT_TRUE(PopupAndClick([&] { SendCloseRequest(display_, shown); }));
     EXPECT_TRUE(OpenMenuWindows().empty());
     EXPECT_FALSE(gaveUp_);
     EXPECT_TRUE(host_->WindowClosed());
