@@ -1,6 +1,8 @@
 // Keeping a book's sheet lister, its child container and named rows in step with it.
 #include "book_engine.h"
 
+#include "cells/sheet/sheet_names.h"
+
 #include <string>
 
 void vBookEngine::CheckBookProp(bool noRefresh) {
@@ -67,16 +69,16 @@ void vBookEngine::ForceSelectedInSheetLister(const AnsiString& name) {
 bool vBookEngine::RenameSheet(int index, const AnsiString& name) {
     if (index < 0 || index >= SheetCount()) return false;
     const int holder = IndexOf(name);
-    if (holder >= 0 && holder != index) return false;
-    vCellEngine* sheet = SheetAt(index);
-    // The new name must make keys the sheet and its objects can be stored under.
-    const AnsiString oldName = sheet->name;
-    sheet->name = name;
-    if (const AnsiString fault = sheet->StorageFault(); !fault.IsEmpty()) {
-        sheet->name = oldName;
+    if (holder >= 0 && holder != index) {
+        lastFault = AnsiString("The book already holds a sheet named \"") + name + "\"";
+        return false;
+    }
+    if (const AnsiString fault = SheetNameFault(name); !fault.IsEmpty()) {
         lastFault = fault;
         return false;
     }
+    vCellEngine* sheet = SheetAt(index);
+    sheet->name = name;
     const bool active = sheet == activeSheet;
     if (active) SetActiveSheetName(name);
     CheckBookProp(false);

@@ -5,7 +5,8 @@
 // from the registry (cell_object_registry.h), which is how a saved sheet re-creates them.
 //
 // Persistence: every key is the prefix handed in (the sheet's name), ".", the object's
-// name and a suffix; the switches and the rectangle travel as one configuration text.
+// name and a suffix (stored under StoredKey, cells/sheet/sheet_names.h, when that is too
+// long for a packed file); the switches and the rectangle travel as one configuration text.
 // Values read back come from files: the rectangle is taken as stored, and every user of
 // it clips it to the grid.
 #include "foundation/named_object.h"

@@ -137,8 +137,8 @@ public:
     int GetDefaultCellH() const;
 
     // Cell objects.
-    // Takes ownership; an object of the same name is deleted. An object whose name cannot
-    // be stored (sheet_names.h) is refused: deleted, the reason in lastFault.
+    // Takes ownership; an object of the same name is deleted. An object whose name breaks the
+    // rules for given names (sheet_names.h) is refused: deleted, the reason in lastFault.
     void AddObject(vCellObject* object);
     void CreateButtonCell(int x, int y, const AnsiString& objectName, const qx& text, uint8_t kind,
                           const AnsiString& imgName);
@@ -321,11 +321,13 @@ public:
     bool editorBorrowed = true;
 
     // Persistence. SaveTo writes nothing and answers false, with the reason in lastFault,
-    // when the sheet's or an object's name cannot be stored (sheet_names.h).
+    // when an object's name cannot be stored (StorageFault), and answers false when the sheet
+    // holds more text than a file can.
     bool SaveTo(FPACK& pack, bool withData);
     bool LoadFrom(FPACK& pack, bool withData);
     bool SaveObjectsTo(FPACK& pack, bool flag);
-    // Why this sheet's keys cannot be stored, or the empty text.
+    // Why this sheet's object names cannot be saved (their list would not give one back), or
+    // the empty text.
     AnsiString StorageFault();
     // The cell texts as saved; quoted tells whether the table had to quote cells.
     qx TextTable(bool& quoted);
@@ -541,7 +543,9 @@ private:
     void ForEachRowArray(F f);
     template <class F>
     void ForEachColArray(F f);
-    void SetBoundedGridSize(int columns, int rows);
+    // The key of the sheet's own entry with that suffix.
+    AnsiString Key(const char* suffix) const;
+    std::vector<AnsiString> ObjectNames();
     bool AnyVisibleFrom(ObjArray<bool>& hidden, int first);
     void ChangeHidden(ObjArray<bool>& hidden, bool hide, int from, int to, bool columns);
 };

@@ -4,6 +4,8 @@
 // A pack is outside input. An array is taken only when its element size, count, block
 // and clearing value all fit; otherwise it stays as it was. The grid size and the fixed
 // counts are bounded by the configuration; object rectangles are clipped wherever used.
+// Keys too long for a packed file are stored under StoredKey (sheet_names.h), and names are
+// taken as the file gives them.
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/cell_objects/cell_object_registry.h"
 #include "cell_engine.h"
@@ -59,33 +61,36 @@ bool GetInt32(FPACK& pack, const AnsiString& key, int32_t& value) {
     return true;
 }
 
+// The key of one part of the array saved under key.
+AnsiString Part(const AnsiString& key, const char* suffix) { return StoredKey(key + suffix); }
+
 template <class T>
 void SaveArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize) {
     if (array.IsCopyByElement()) return;
-    if (!PutInt32(pack, key + ".szf", elementSize)) return;
-    if (!PutInt32(pack, key + ".cnt", array.count)) return;
+    if (!PutInt32(pack, Part(key, ".szf"), elementSize)) return;
+    if (!PutInt32(pack, Part(key, ".cnt"), array.count)) return;
     // Visual order, so that sizes and flags stay with their rows and columns.
     std::vector<uint8_t> block(static_cast<size_t>(array.count) * elementSize + 1, 0);
     for (int32_t i = 0; i < array.count; ++i) PutElement(&block[static_cast<size_t>(i) * elementSize], array.Get(i));
-    if (!pack.UpdateObject(key, block.data(), array.count * elementSize, kStringType, "")) return;
+    if (!pack.UpdateObject(Part(key, ""), block.data(), array.count * elementSize, kStringType, "")) return;
     if (array.IsClearingValueNotOwned() || !array.GetClearingValue()) {
-        pack.DeleteObject(key + ".cv");
+        pack.DeleteObject(Part(key, ".cv"));
         return;
     }
     uint8_t clearing[2] = {0, 0};
     PutElement(clearing, *array.GetClearingValue());
-    pack.UpdateObject(key + ".cv", clearing, elementSize, kStringType, "");
+    pack.UpdateObject(Part(key, ".cv"), clearing, elementSize, kStringType, "");
 }
 
 template <class T>
 void LoadArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize, int64_t maxCount) {
     int32_t size = 0, count = 0;
-    if (!GetInt32(pack, key + ".szf", size) || size != elementSize) return;
-    if (!GetInt32(pack, key + ".cnt", count) || count < 0 || count > maxCount) return;
+    if (!GetInt32(pack, Part(key, ".szf"), size) || size != elementSize) return;
+    if (!GetInt32(pack, Part(key, ".cnt"), count) || count < 0 || count > maxCount) return;
     std::vector<uint8_t> block, clearing;
-    if (!GetExactly(pack, key, block, int64_t{count} * elementSize)) return;
-    const bool hasClearing = pack.GetObjectRecByName(key + ".cv") != nullptr;
-    if (hasClearing && !GetExactly(pack, key + ".cv", clearing, elementSize)) return;
+    if (!GetExactly(pack, Part(key, ""), block, int64_t{count} * elementSize)) return;
+    const bool hasClearing = pack.GetObjectRecByName(Part(key, ".cv")) != nullptr;
+    if (hasClearing && !GetExactly(pack, Part(key, ".cv"), clearing, elementSize)) return;
     const int32_t old = array.count;
     array.Resize(count);
     if (count < old) array.TrimIndexes();
@@ -127,17 +132,20 @@ qx vCellEngine::TextTable(bool& quoted) {
     return qx(table.c_str());
 }
 
-AnsiString vCellEngine::StorageFault() {
-    AnsiString fault = SheetNameFault(name);
-    for (int32_t i = 0; i < objects.GetCount() && fault.IsEmpty(); ++i)
-        if (const vCellObject* object = objects[i])
-            fault = ObjectNameFault(name, object->name, dynamic_cast<const vCellCrArrayObject*>(object) != nullptr);
-    return fault;
+std::vector<AnsiString> vCellEngine::ObjectNames() {
+    std::vector<AnsiString> names;
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        if (const vCellObject* object = objects[i]) names.push_back(object->name);
+    return names;
 }
+
+AnsiString vCellEngine::StorageFault() { return NameListFault(ObjectNames(), "object"); }
+
+AnsiString vCellEngine::Key(const char* suffix) const { return StoredKey(name + suffix); }
 
 bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
     if (const AnsiString fault = StorageFault(); !fault.IsEmpty()) {
-        lastFault = fault;
+        lastFault = AnsiString("Sheet \"") + name + "\": " + fault;
         return false;
     }
     SaveArray(pack, name + ".rowH", rowHeights, 2);
@@ -146,14 +154,14 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
     SaveArray(pack, name + ".cIsHd", colHidden, 1);
     // The text is read from the current values: saving re-applies no setting, so formula
     // variables and numerator shifts survive it.
-    pack[name + ".setData"].UpdateCompressed(qx(GetConfigText()), kSheetPacker);
+    pack[Key(".setData")].UpdateCompressed(qx(GetConfigText()), kSheetPacker);
     if (withData) {
         bool quoted = false;
-        pack[name + ".clipData"].UpdateCompressed(TextTable(quoted), kSheetPacker);
+        pack[Key(".clipData")].UpdateCompressed(TextTable(quoted), kSheetPacker);
         if (quoted)
-            pack[name + kQuotedSuffix] << AnsiString("1");
+            pack[Key(kQuotedSuffix)] << AnsiString("1");
         else
-            pack.DeleteObject(name + kQuotedSuffix);
+            pack.DeleteObject(Key(kQuotedSuffix));
     }
     SaveObjectsTo(pack, !withData);
     // A pack that would be refused on opening is no save.
@@ -165,15 +173,9 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
 }
 
 bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {
-    AnsiString list;
-    for (int32_t i = 0; i < objects.GetCount(); ++i) {
-        vCellObject* object = objects[i];
-        if (!object) continue;
-        object->SaveTo(pack, name, flag);
-        if (i > 0) list += ";";
-        list += object->name;
-    }
-    pack[name + ".ObjLst"] << list;
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        if (vCellObject* object = objects[i]) object->SaveTo(pack, name, flag);
+    WriteNameList(pack, name + ".ObjLst", ObjectNames());
     return true;
 }
 
@@ -183,7 +185,7 @@ bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
     LoadArray(pack, name + ".rIsHd", rowHidden, 1, kMaxRows);
     LoadArray(pack, name + ".cIsHd", colHidden, 1, kMaxCols);
     AnsiString config;
-    pack[name + ".setData"] >> config;
+    pack[Key(".setData")] >> config;
     OBJEQU_HOLDER holder;
     holder.AddBreaked(config);
     ConfigureFrom(holder, false);
@@ -191,9 +193,9 @@ bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
     SetGridSize(colCount, rowCount);
     if (withData) {
         qx table;
-        pack[name + ".clipData"] >> table;
+        pack[Key(".clipData")] >> table;
         AnsiString quoted;
-        if (pack.GetObjectRecByName(name + kQuotedSuffix)) pack[name + kQuotedSuffix] >> quoted;
+        if (pack.GetObjectRecByName(Key(kQuotedSuffix))) pack[Key(kQuotedSuffix)] >> quoted;
         PutTextTableToData(0, 0, &table, nullptr, false, true, quoted == "1");
     }
     LoadObjectsFrom(pack);
@@ -201,21 +203,16 @@ bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
 }
 
 bool vCellEngine::LoadObjectsFrom(FPACK& pack) {
-    qx list;
-    pack[name + ".ObjLst"] >> list;
-    FOBJLIST<qx> names;
-    if (!list.IsEmpty()) list.Split(names, ';', false);
-    for (auto* node = names.head; node; node = node->next) {
-        if (!node->item || node->item->IsEmpty()) continue;
-        const AnsiString objectName = node->item->ToAnsiString();
+    // Names come as the file gives them: rules apply to names given, not to names kept.
+    for (const AnsiString& objectName : ReadNameList(pack, name + ".ObjLst")) {
         AnsiString typeText;
-        pack[name + "." + objectName + ".type"] >> typeText;
+        pack[StoredKey(name + "." + objectName + ".type")] >> typeText;
         vCellObject* object = CreateVCellObjectByType(typeText);
         if (!object) continue;
         object->name = objectName;
         object->owner = this;
         object->LoadFrom(pack, name, true);
-        AddObject(object);
+        objects.ReplaceByName(object);
     }
     return true;
 }

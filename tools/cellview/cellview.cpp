@@ -13,7 +13,8 @@
 // asked to end (SIGTERM, SIGINT). A file that
 // cannot be read or a display that cannot be opened gives a message and exit code 1.
 //   cellview --list FILE
-// prints the names of the sheets of the book in FILE, one a line.
+// prints the names of the sheets of the book in FILE, one a line; a file the book refuses
+// gives the book's reason and exit code 1.
 //   cellview --help
 // prints the usage on standard output.
 //   cellview [--new] FILE
@@ -25,9 +26,10 @@
 // closes its window and exits 0. The grid's popup menu saves the book over FILE (a temporary file beside it,
 // renamed over it) and prints "cellview: saved FILE", or "cellview: cannot save FILE ..."
 // leaving the file as it was. A file that is not a readable
-// pack, or that holds no sheet list the book takes, gives a message and exit code 1.
+// pack, or that the book refuses, gives a message (with the book's reason) and exit code 1.
 // Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
+#include "cells/sheet/sheet_names.h"
 #include "cells/controls/vedit.h"
 #include "cells/controls/vgrid.h"
 #include "book_window.h"
@@ -196,7 +198,7 @@ bool LoadBook(BookWindow& view, const char* path, bool fresh) {
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return false;
     if (view.Load(pack)) return true;
-    std::fprintf(stderr, "cellview: %s holds no book of sheets\n", path);
+    std::fprintf(stderr, "cellview: %s is refused: %s\n", path, view.grid->Book()->lastFault.c_str());
     return false;
 }
 
@@ -211,7 +213,7 @@ int ListSheets(const char* path) {
     if (!OpenPack(path, pack)) return 1;
     vBookEngine book;
     if (!book.LoadFrom(pack, false)) {
-        std::fprintf(stderr, "cellview: %s holds no book of sheets\n", path);
+        std::fprintf(stderr, "cellview: %s is refused: %s\n", path, book.lastFault.c_str());
         return 1;
     }
     for (int i = 0; i < book.SheetCount(); ++i) std::printf("%s\n", book.SheetAt(i)->name.c_str());
@@ -265,7 +267,7 @@ int main(int argc, char** argv) {
     const AnsiString sheetName(argv[argc - 1]);
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return 1;
-    if (!pack.GetObjectRecByName(sheetName + ".setData")) {
+    if (!pack.GetObjectRecByName(StoredKey(sheetName + ".setData"))) {
         std::fprintf(stderr, "cellview: %s holds no sheet named %s\n", path, argv[argc - 1]);
         return 1;
     }

@@ -1,5 +1,6 @@
 // What a save keeps: cell texts of any bytes, names that fit a packed file's keys, array
 // views of any storable name, all read back as they were.
+#include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/sheet/cell_engine.h"
 #include "cells/sheet/sheet_names.h"
 
@@ -130,26 +131,34 @@ TEST(SheetNames, NamesThatCannotBeKeysAreRefused) {
     }
 }
 
-// An object is refused where it is given; a sheet renamed so that its objects no longer
-// fit writes nothing and answers false.
-TEST(SheetNames, ObjectsThatCannotBeStoredAreRefused) {
+// An object is refused where it is given with a name earlier versions could not read back;
+// a long name is taken, its keys stored so that they fit. An object whose name its list would
+// not give back (only a file can bring one) refuses the save by name and writes nothing.
+TEST(SheetNames, ObjectNamesAreCheckedWhereGivenAndAtSave) {
     vCellEngine sheet;
-    sheet.name = AnsiString(std::string(40, 's'));
+    sheet.name = AnsiString(std::string(MaxSheetNameLength(), 's'));
+    const AnsiString longName(std::string(40, 'o'));
     sheet.CreateButtonCell(1, 1, "fits", "", 3, "");
     sheet.CreateButtonCell(1, 2, "a;b", "", 3, "");
     sheet.CreateButtonCell(1, 3, "", "", 3, "");
     sheet.CreateButtonCell(1, 5, "it's", "", 3, "");
-    sheet.CreateButtonCell(1, 4, AnsiString(std::string(15, 'o')), "", 3, "");
-    EXPECT_EQ(sheet.objects.GetCount(), 1);
+    sheet.CreateButtonCell(1, 4, longName, "", 4, "");
+    EXPECT_EQ(sheet.objects.GetCount(), 2);
     EXPECT_FALSE(sheet.lastFault.IsEmpty());
     MemorySheetsPack m;
-    EXPECT_TRUE(sheet.SaveTo(m.pack, true));
+    ASSERT_TRUE(sheet.SaveTo(m.pack, true));
+    vCellEngine loaded;
+    loaded.name = sheet.name;
+    ASSERT_TRUE(loaded.LoadFrom(m.pack, true));
+    ASSERT_NE(loaded.objects.FindByName(longName), nullptr);
+    EXPECT_EQ(dynamic_cast<vCellButtonObject*>(loaded.objects.FindByName(longName))->kind, 4);
+    EXPECT_EQ(loaded.objects.FindByName(longName)->rect.top, 4);
 
-    sheet.name = AnsiString(std::string(51, 's'));
+    sheet.objects.FindByName("fits")->name = "x;y";
     sheet.lastFault = AnsiString();
     MemorySheetsPack refused;
     EXPECT_FALSE(sheet.SaveTo(refused.pack, true));
-    EXPECT_FALSE(sheet.lastFault.IsEmpty());
+    EXPECT_NE(sheet.lastFault.Pos("\"x;y\""), 0);
     EXPECT_EQ(refused.pack.ObjectCount(), 0);
 }
 
