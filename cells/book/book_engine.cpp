@@ -260,7 +260,10 @@ bool vBookEngine::LoadFrom(FPACK& pack, bool withData) {
     int64_t cells = 0;
     for (const AnsiString& name : names) {
         auto sheet = NewSheet(name);
-        sheet->LoadFrom(pack, withData);
+        if (!sheet->LoadFrom(pack, withData)) {
+            lastFault = sheet->lastFault;
+            return false;
+        }
         std::erase_if(loaded, [&](const auto& s) {
             if (s->name != name) return false;
             cells -= CellsOf(*s);

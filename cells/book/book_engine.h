@@ -86,7 +86,8 @@ public:
     bool SaveTo(FPACK& pack, bool withData);
     // Every listed sheet and object is taken under the name the file gives it. False, with the
     // reason in lastFault, and the book as it was, when the pack holds no usable sheet list,
-    // lists more than kMaxSheets, or its sheets together exceed kMaxBookCells.
+    // lists more than kMaxSheets, holds a sheet the sheet refuses (vCellEngine::LoadFrom), or
+    // its sheets together exceed kMaxBookCells.
     bool LoadFrom(FPACK& pack, bool withData);
 
     CANVASCOMMONSET canvas;

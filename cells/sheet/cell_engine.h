@@ -46,8 +46,9 @@ public:
         qx text;
     };
 
-    // The largest grid a sheet takes from a file or a configuration: rows × columns, and
-    // rows and columns each (a row or a column costs more than a cell).
+    // The largest grid a sheet takes: rows × columns, and rows and columns each (a row or a
+    // column costs more than a cell). A file may ask for more rows or columns when it holds
+    // their sizes itself (LoadFrom).
     static constexpr int64_t kMaxCells = 4 * 1024 * 1024;
     static constexpr int kMaxRows = 1 << 20;
     static constexpr int kMaxCols = 1 << 14;
@@ -324,6 +325,9 @@ public:
     // when an object's name cannot be stored (StorageFault), and answers false when the sheet
     // holds more text than a file can.
     bool SaveTo(FPACK& pack, bool withData);
+    // False, with the reason in lastFault, for a file asking for a grid beyond the bounds
+    // (kMaxCells; more than kMaxCols columns or kMaxRows rows only where the file holds that
+    // many of their sizes); the refused sheet is consistent but partly loaded.
     bool LoadFrom(FPACK& pack, bool withData);
     bool SaveObjectsTo(FPACK& pack, bool flag);
     // Why this sheet's object names cannot be saved (their list would not give one back), or
@@ -546,6 +550,9 @@ private:
     // The key of the sheet's own entry with that suffix.
     AnsiString Key(const char* suffix) const;
     std::vector<AnsiString> ObjectNames();
+    // While a file is loaded: the columns (X) and rows (Y) whose sizes it holds, which the
+    // grid may reach beyond kMaxCols and kMaxRows.
+    vPoint<int> fileGrid{0, 0};
     bool AnyVisibleFrom(ObjArray<bool>& hidden, int first);
     void ChangeHidden(ObjArray<bool>& hidden, bool hide, int from, int to, bool columns);
 };

@@ -2,10 +2,10 @@
 // the sheet's name, so several sheets share one pack.
 //
 // A pack is outside input. An array is taken only when its element size, count, block
-// and clearing value all fit; otherwise it stays as it was. The grid size and the fixed
-// counts are bounded by the configuration; object rectangles are clipped wherever used.
-// Keys too long for a packed file are stored under StoredKey (sheet_names.h), and names are
-// taken as the file gives them.
+// and clearing value all fit; otherwise it stays as it was. The grid a file asks for is
+// bounded by what it holds (see LoadFrom), the fixed counts by the configuration; object
+// rectangles are clipped wherever used. Keys too long for a packed file are stored under
+// StoredKey (sheet_names.h), and names are taken as the file gives them.
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/cell_objects/cell_object_registry.h"
 #include "cell_engine.h"
@@ -82,15 +82,18 @@ void SaveArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int eleme
     pack.UpdateObject(Part(key, ".cv"), clearing, elementSize, kStringType, "");
 }
 
+// Returns how many elements the file itself holds for the array: the count taken when its
+// block is stored as it is (its bytes are in the file), else 0.
 template <class T>
-void LoadArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize, int64_t maxCount) {
+int32_t LoadArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize) {
     int32_t size = 0, count = 0;
-    if (!GetInt32(pack, Part(key, ".szf"), size) || size != elementSize) return;
-    if (!GetInt32(pack, Part(key, ".cnt"), count) || count < 0 || count > maxCount) return;
+    if (!GetInt32(pack, Part(key, ".szf"), size) || size != elementSize) return 0;
+    if (!GetInt32(pack, Part(key, ".cnt"), count) || count < 0 || count > vCellEngine::kMaxCells) return 0;
     std::vector<uint8_t> block, clearing;
-    if (!GetExactly(pack, Part(key, ""), block, int64_t{count} * elementSize)) return;
+    if (!GetExactly(pack, Part(key, ""), block, int64_t{count} * elementSize)) return 0;
+    const bool plain = pack.GetObjectRecByName(Part(key, ""))->IsPlain();
     const bool hasClearing = pack.GetObjectRecByName(Part(key, ".cv")) != nullptr;
-    if (hasClearing && !GetExactly(pack, Part(key, ".cv"), clearing, elementSize)) return;
+    if (hasClearing && !GetExactly(pack, Part(key, ".cv"), clearing, elementSize)) return 0;
     const int32_t old = array.count;
     array.Resize(count);
     if (count < old) array.TrimIndexes();
@@ -101,7 +104,10 @@ void LoadArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int eleme
         GetElement(clearing.data(), value);
         array.SetClearingValue(value);
     }
+    return plain ? count : 0;
 }
+
+std::string Number(int64_t n) { return std::to_string(n); }
 
 }  // namespace
 
@@ -180,17 +186,32 @@ bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {
 }
 
 bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
-    LoadArray(pack, name + ".rowH", rowHeights, 2, kMaxRows);
-    LoadArray(pack, name + ".colW", colWidths, 2, kMaxCols);
-    LoadArray(pack, name + ".rIsHd", rowHidden, 1, kMaxRows);
-    LoadArray(pack, name + ".cIsHd", colHidden, 1, kMaxCols);
+    // A file may ask for more rows or columns than kMaxRows and kMaxCols where it holds their
+    // sizes itself, two bytes each stored as they are: the grid's cost then grows with the file.
+    vPoint<int> held;
+    held.Y = LoadArray(pack, name + ".rowH", rowHeights, 2);
+    held.X = LoadArray(pack, name + ".colW", colWidths, 2);
+    LoadArray(pack, name + ".rIsHd", rowHidden, 1);
+    LoadArray(pack, name + ".cIsHd", colHidden, 1);
     AnsiString config;
     pack[Key(".setData")] >> config;
     OBJEQU_HOLDER holder;
     holder.AddBreaked(config);
+    fileGrid = held;
     ConfigureFrom(holder, false);
+    fileGrid = vPoint<int>(0, 0);
     // The arrays and the grid agree again whatever the pack held.
     SetGridSize(colCount, rowCount);
+    const int askedColumns = holder.LoadAsInt("colCount", colCount);
+    const int askedRows = holder.LoadAsInt("rowCount", rowCount);
+    if (askedColumns != colCount || askedRows != rowCount) {
+        lastFault = AnsiString("The sheet \"") + name + "\" asks for a grid of " + Number(askedColumns).c_str() +
+                    " columns and " + Number(askedRows).c_str() + " rows: a sheet takes at most " +
+                    Number(kMaxCells).c_str() + " cells, and more than " + Number(kMaxCols).c_str() +
+                    " columns or " + Number(kMaxRows).c_str() + " rows only where its file holds their sizes (" +
+                    Number(held.X).c_str() + " column widths, " + Number(held.Y).c_str() + " row heights)";
+        return false;
+    }
     if (withData) {
         qx table;
         pack[Key(".clipData")] >> table;
@@ -198,8 +219,7 @@ bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
         if (pack.GetObjectRecByName(Key(kQuotedSuffix))) pack[Key(kQuotedSuffix)] >> quoted;
         PutTextTableToData(0, 0, &table, nullptr, false, true, quoted == "1");
     }
-    LoadObjectsFrom(pack);
-    return true;
+    return LoadObjectsFrom(pack);
 }
 
 bool vCellEngine::LoadObjectsFrom(FPACK& pack) {

@@ -116,7 +116,7 @@ void CheckRoundTrip(vCellEngine& sheet) {
     }
     vCellEngine back;
     back.name = sheet.name;
-    back.LoadFrom(out, true);
+    Require(back.LoadFrom(out, true));
     Require(back.RowCount() == sheet.RowCount() && back.ColCount() == sheet.ColCount());
     Require(back.GetFixedCols() == sheet.GetFixedCols() && back.GetFixedRows() == sheet.GetFixedRows());
     for (int y = 0; y < sheet.RowCount(); ++y)
@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(calibrator.mainMatrix.rowCount <= 127 && calibrator.mainMatrix.colCount <= 127);
         return 0;
     }
-    sheet.LoadFrom(pack, true);
+    if (!sheet.LoadFrom(pack, true)) Require(!sheet.lastFault.IsEmpty());
     sheet.Loaded();
     CheckConsistent(sheet);
     Paint(sheet);

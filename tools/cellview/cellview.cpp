@@ -5,8 +5,9 @@
 //   cellview --png OUT FILE SHEET
 // paints the same sheet headless, as large as its cells (at most 4096 pixels each way), into
 // the PNG file OUT; with BROVANTA_TEST_FONT=1 in the environment all text is drawn in the
-// deterministic test font. A file that is not a readable pack, or that holds no such sheet,
-// gives a message on stderr and exit code 1, as does a picture that cannot be written.
+// deterministic test font. A file that is not a readable pack, that holds no such sheet or
+// whose sheet refuses it (with the reason the sheet gives), gives a message on stderr and exit
+// code 1, as does a picture that cannot be written.
 //   cellview --text FILE
 // opens a text editor on the Windows-1251 text file FILE, coloured as C-like source, in a
 // top-level window of the X server named by DISPLAY, until the window goes or the process is
@@ -273,7 +274,10 @@ int main(int argc, char** argv) {
     }
     vCellEngine sheet;
     sheet.name = sheetName;
-    sheet.LoadFrom(pack, true);
+    if (!sheet.LoadFrom(pack, true)) {
+        std::fprintf(stderr, "cellview: %s is refused: %s\n", path, sheet.lastFault.c_str());
+        return 1;
+    }
     sheet.Loaded();
     if (png) {
         if (PaintToPng(sheet, argv[2])) return 0;

@@ -1,5 +1,6 @@
 // What a save keeps: cell texts of any bytes, names that fit a packed file's keys, array
 // views of any storable name, all read back as they were.
+#include "cells/book/book_engine.h"
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/sheet/cell_engine.h"
 #include "cells/sheet/sheet_names.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
@@ -198,7 +200,7 @@ TEST(SheetNames, ArrayViewsNamedAfterSheetKeysKeepTheSheet) {
 }
 
 // A small file asks for no more rows, columns or cells than the bounds; a grid beyond any
-// of them is refused whole and the sheet keeps its size.
+// of them is refused whole, with the reason, and the sheet keeps its size.
 TEST(SheetBounds, AFileAsksForABoundedGrid) {
     struct Case {
         int columns, rows;
@@ -218,8 +220,77 @@ TEST(SheetBounds, AFileAsksForABoundedGrid) {
         m.pack["S.setData"].UpdateCompressed(Text(config), "zlib_best");
         vCellEngine sheet;
         sheet.name = "S";
-        sheet.LoadFrom(m.pack, true);
+        EXPECT_EQ(sheet.LoadFrom(m.pack, true), c.taken) << config;
+        EXPECT_EQ(sheet.lastFault.IsEmpty(), c.taken) << config;
         EXPECT_EQ(sheet.ColCount(), c.taken ? c.columns : 10) << config;
         EXPECT_EQ(sheet.RowCount(), c.taken ? c.rows : 10) << config;
+    }
+}
+
+namespace {
+
+void PutInt32(FPACK& pack, const std::string& key, int32_t value) {
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    pack.UpdateObject(AnsiString(key), bytes, 4, 2, "");
+}
+
+// A size array as every save writes it: element size, count and the elements, stored as
+// they are (or, as only a made-up file would, packed).
+void PutSizes(FPACK& pack, const std::string& key, int32_t count, short size, bool packed) {
+    PutInt32(pack, key + ".szf", 2);
+    PutInt32(pack, key + ".cnt", count);
+    std::vector<uint8_t> block(static_cast<size_t>(count) * 2 + 1, 0);
+    for (int32_t i = 0; i < count; ++i) block[static_cast<size_t>(i) * 2] = static_cast<uint8_t>(size);
+    pack.UpdateObject(AnsiString(key), block.data(), count * 2, 7, packed ? "zlib_best" : "");
+}
+
+}  // namespace
+
+// A file of an earlier version that holds more columns than a new sheet may have opens whole
+// and is saved whole; a file asking for columns whose sizes it does not hold is refused.
+TEST(SheetBounds, AFileMayAskForTheColumnsItHolds) {
+    constexpr int kColumns = 20000;
+    struct Case {
+        const char* what;
+        int32_t widths;
+        bool packed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the widths of every column", kColumns, false, true},
+        {"the widths of fewer columns", kColumns - 1, false, false},
+        {"widths the file does not hold itself", kColumns, true, false},
+    };
+    std::string table;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < kColumns; ++x) table += (x > 0 ? "\t" : "") + std::to_string(x * 2 + y);
+        table += "\r\n";
+    }
+    for (const Case& c : cases) {
+        MemorySheetsPack m;
+        m.pack["Wide.setData"].UpdateCompressed(Text("colCount=20000;rowCount=2;"), "zlib_best");
+        m.pack["Wide.clipData"].UpdateCompressed(Text(table), "zlib_best");
+        PutSizes(m.pack, "Wide.colW", c.widths, 33, c.packed);
+        PutSizes(m.pack, "Wide.rowH", 2, 17, false);
+        m.pack["sheetsList"] << AnsiString("Wide");
+        vBookEngine book;
+        book.CreateSheet("kept", false, false, false, false);
+        ASSERT_EQ(book.LoadFrom(m.pack, true), c.taken) << c.what;
+        if (!c.taken) {
+            EXPECT_NE(book.lastFault.Pos("Wide"), 0) << c.what;
+            EXPECT_EQ(book.SheetAt(0)->name, "kept") << c.what;
+            continue;
+        }
+        vCellEngine& wide = *book.GetSheet("Wide");
+        EXPECT_EQ(wide.ColCount(), kColumns);
+        EXPECT_EQ(wide.colWidths.Get(kColumns - 1), 33);
+        EXPECT_EQ(Bytes(wide.StoredText(kColumns - 1, 1)), std::to_string(kColumns * 2 - 1));
+
+        MemorySheetsPack saved;
+        ASSERT_TRUE(book.SaveTo(saved.pack, true)) << book.lastFault.c_str();
+        vBookEngine again;
+        ASSERT_TRUE(again.LoadFrom(saved.pack, true)) << again.lastFault.c_str();
+        ExpectSameCells(*again.GetSheet("Wide"), wide);
     }
 }

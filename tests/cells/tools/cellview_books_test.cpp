@@ -1,4 +1,5 @@
-// cellview on books from files: an earlier version's book lists every sheet.
+// cellview on books from files: an earlier version's book lists every sheet, and a file the
+// book refuses is refused with the book's reason.
 #include "cells/book/earlier_book.h"
 #include "storage/packed/fpack.h"
 #include "support/temp_dir.h"
@@ -29,7 +30,7 @@ ListRun ListSheets(const std::string& path) {
     return run;
 }
 
-TEST(CellviewBooks, ListsEverySheetOfAnEarlierBook) {
+TEST(CellviewBooks, ListsEverySheetOfAnEarlierBookAndSaysWhyAFileIsRefused) {
     testing_support::TempDir dir;
     const std::string earlier = dir.file("earlier.pack");
     {
@@ -41,6 +42,16 @@ TEST(CellviewBooks, ListsEverySheetOfAnEarlierBook) {
     std::string names;
     for (const std::string& name : earlier_book::kSheets) names += name + "\n";
     EXPECT_EQ(listed.output, names);
+
+    const std::string wide = dir.file("wide.pack");
+    {
+        FPACK pack(AnsiString(wide.c_str()), nullptr, FPACK::kDiskMode);
+        pack["Wide.setData"].UpdateCompressed(qx("colCount=20000;rowCount=2;"), "zlib_best");
+        pack["sheetsList"] << AnsiString("Wide");
+    }
+    const ListRun refused = ListSheets(wide);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("\"Wide\" asks for a grid of 20000 columns"), std::string::npos) << refused.output;
 }
 
 }  // namespace
