@@ -83,15 +83,13 @@ bool vCellObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool) {
     if (!stored.IsEmpty()) name = stored;
     const AnsiString keyName = listed.IsEmpty() ? name : listed;
     auto keyOf = [&](const char* suffix) { return StoredKey(prefix + "." + keyName + suffix); };
+    OBJEQU_HOLDER holder;
+    if (!holder.AddBreakedFrom(pack, keyOf(".cfgSet"), kMaxConfigText)) return false;
     pack[keyOf(".oFrmt")] >> oFrmt;
     pack[keyOf(".exprsn")] >> exprsn;
     pack[keyOf(".hntTxt")] >> hntTxt;
     pack[keyOf(".vlsLst")] >> vlsLst;
     pack[keyOf(".vldLst")] >> vldLst;
-    AnsiString config;
-    pack[keyOf(".cfgSet")] >> config;
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(config);
     ConfigureFrom(holder, false);
     return true;
 }

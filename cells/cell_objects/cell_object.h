@@ -24,12 +24,18 @@ class OBJEQU_HOLDER;
 
 class vCellObject : public vNamedObject {
 public:
+    // The longest configuration text (an object's or a sheet's) read from a file. Real ones
+    // are a few hundred bytes (a sheet's about 640, at most about 1200, an object's about
+    // 280); reading pairs costs far more than their bytes, and more than linearly.
+    static constexpr int32_t kMaxConfigText = 4 * 1024;
+
     vCellObject();
     ~vCellObject() override = default;
     vCellObject(const vCellObject&) = delete;
     vCellObject& operator=(const vCellObject&) = delete;
 
     virtual bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag);
+    // False when the configuration text is longer than kMaxConfigText: it is not read.
     virtual bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag);
     // A new object of the same kind with this one's settings; the caller owns it.
     virtual vCellObject* GetObjectA();

@@ -48,7 +48,7 @@ bool vCellButtonObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool flag)
 }
 
 bool vCellButtonObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) {
-    vCellObject::LoadFrom(pack, prefix, flag);
+    if (!vCellObject::LoadFrom(pack, prefix, flag)) return false;
     pack[Key(prefix, ".srtOrdr")].GetIntTo(sortOrder);
     pack[Key(prefix, ".kind")].GetIntTo(kind);
     pack[Key(prefix, ".imgName")] >> imgName;
@@ -82,7 +82,7 @@ bool vCellSheetSelectObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool 
 }
 
 bool vCellSheetSelectObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) {
-    vCellObject::LoadFrom(pack, prefix, flag);
+    if (!vCellObject::LoadFrom(pack, prefix, flag)) return false;
     pack[Key(prefix, ".kind")].GetIntTo(kind);
     return true;
 }
@@ -111,7 +111,7 @@ bool vCellNumeratorObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool fl
 }
 
 bool vCellNumeratorObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) {
-    vCellObject::LoadFrom(pack, prefix, flag);
+    if (!vCellObject::LoadFrom(pack, prefix, flag)) return false;
     fromGridBegin = ReadBool(pack, Key(prefix, ".frmGBgn"));
     isVertical = ReadBool(pack, Key(prefix, ".isVrtcl"));
     shift = ReadInt(pack, Key(prefix, ".nmbShft"));
@@ -191,7 +191,7 @@ bool vCellCrArrayObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool flag
 }
 
 bool vCellCrArrayObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) {
-    vCellObject::LoadFrom(pack, prefix, flag);
+    if (!vCellObject::LoadFrom(pack, prefix, flag)) return false;
     AnsiString definition;
     pack[Key(prefix, ".aParams")] >> definition;
     StructTXTReader reader;

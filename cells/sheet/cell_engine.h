@@ -325,9 +325,11 @@ public:
     // when an object's name cannot be stored (StorageFault), and answers false when the sheet
     // holds more text than a file can.
     bool SaveTo(FPACK& pack, bool withData);
-    // False, with the reason in lastFault, for a file asking for a grid beyond the bounds
-    // (kMaxCells; more than kMaxCols columns or kMaxRows rows only where the file holds that
-    // many of their sizes); the refused sheet is consistent but partly loaded.
+    // False, with the reason in lastFault, for a file the sheet does not take: settings texts
+    // longer than vCellObject::kMaxConfigText, or a grid beyond the bounds (kMaxCells; more
+    // than kMaxCols columns or kMaxRows rows only where the file holds that many of their
+    // sizes). The sheet's own settings too long refuse before anything changes; otherwise a
+    // refused sheet is consistent but partly loaded.
     bool LoadFrom(FPACK& pack, bool withData);
     bool SaveObjectsTo(FPACK& pack, bool flag);
     // Why this sheet's object names cannot be saved (their list would not give one back), or

@@ -186,6 +186,12 @@ bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {
 }
 
 bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
+    OBJEQU_HOLDER holder;
+    if (!holder.AddBreakedFrom(pack, Key(".setData"), vCellObject::kMaxConfigText)) {
+        lastFault = AnsiString("The settings of sheet \"") + name + "\" are longer than " +
+                    Number(vCellObject::kMaxConfigText).c_str() + " bytes: the file is damaged";
+        return false;
+    }
     // A file may ask for more rows or columns than kMaxRows and kMaxCols where it holds their
     // sizes itself, two bytes each stored as they are: the grid's cost then grows with the file.
     vPoint<int> held;
@@ -193,10 +199,6 @@ bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
     held.X = LoadArray(pack, name + ".colW", colWidths, 2);
     LoadArray(pack, name + ".rIsHd", rowHidden, 1);
     LoadArray(pack, name + ".cIsHd", colHidden, 1);
-    AnsiString config;
-    pack[Key(".setData")] >> config;
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(config);
     fileGrid = held;
     ConfigureFrom(holder, false);
     fileGrid = vPoint<int>(0, 0);
@@ -231,7 +233,13 @@ bool vCellEngine::LoadObjectsFrom(FPACK& pack) {
         if (!object) continue;
         object->name = objectName;
         object->owner = this;
-        object->LoadFrom(pack, name, true);
+        if (!object->LoadFrom(pack, name, true)) {
+            lastFault = AnsiString("The settings of object \"") + objectName + "\" of sheet \"" + name +
+                        "\" are longer than " + Number(vCellObject::kMaxConfigText).c_str() +
+                        " bytes: the file is damaged";
+            delete object;
+            return false;
+        }
         objects.ReplaceByName(object);
     }
     return true;

@@ -294,3 +294,30 @@ TEST(SheetBounds, AFileMayAskForTheColumnsItHolds) {
         ExpectSameCells(*again.GetSheet("Wide"), wide);
     }
 }
+
+// A settings text is a few hundred bytes. One that unpacks to far more refuses the file with
+// the reason before it is unpacked: here its packed bytes are broken, so that only its size
+// can tell.
+TEST(SheetBounds, ASettingsTextTooLongIsRefusedUnread) {
+    std::string settings;
+    while (settings.size() < (size_t{1} << 20)) settings += "allowEdit=true;";
+    for (const std::string key : {"S.setData", "S.b.cfgSet"}) {
+        MemorySheetsPack m;
+        m.pack["sheetsList"] << AnsiString("S");
+        m.pack["S.ObjLst"] << AnsiString("b");
+        m.pack["S.b.type"] << AnsiString("vCellButtonObject");
+        m.pack[AnsiString(key)].UpdateCompressed(Text(settings), "zlib_best");
+        const ONEOBJECTDESCRIPTOR* entry = m.pack.GetObjectRecByName(AnsiString(key));
+        ASSERT_NE(entry, nullptr);
+        const std::vector<char> broken(static_cast<size_t>(entry->storedSize), '\xFF');
+        ASSERT_EQ(m.pack.memoryFile.Seek(entry->bodyOffset, 0), 0);
+        m.pack.memoryFile.Write(broken.data(), static_cast<uint32_t>(broken.size()), 1);
+
+        vBookEngine book;
+        book.CreateSheet("kept", false, false, false, false);
+        EXPECT_FALSE(book.LoadFrom(m.pack, true)) << key;
+        EXPECT_NE(book.lastFault.Pos("settings"), 0) << key << ": " << book.lastFault.c_str();
+        ASSERT_EQ(book.SheetCount(), 1);
+        EXPECT_EQ(book.SheetAt(0)->name, "kept");
+    }
+}
