@@ -24,8 +24,8 @@ AnsiString Quoted(const AnsiString& name) { return AnsiString("\"") + name + "\"
 
 AnsiString CommonFault(const char* what, const AnsiString& name) {
     if (name.IsEmpty()) return AnsiString(what) + " needs a name";
-    // Earlier versions read a list of names holding any of these wrongly: ';' separates, a
-    // quote holds the separators after it in, and a '=' could make the list a pair.
+    // Names given stay readable by earlier versions: in a list of names ';' separates and a
+    // quote holds the separators after it in, and they refuse names holding '='.
     if (name.Pos(";") > 0 || name.Pos("=") > 0 || name.Pos("'") > 0 || name.Pos("\"") > 0)
         return AnsiString(what) + " name " + Quoted(name) + " holds a \";\", \"=\" or a quote";
     return AnsiString();
