@@ -11,6 +11,7 @@ namespace {
 // "Лист" in code page 1251.
 constexpr const char* kSheetWord = "\xCB\xE8\xF1\xF2";
 constexpr int kLastSheetNumber = 65534;
+constexpr const char* kSheetList = "sheetsList";
 
 int64_t CellsOf(vCellEngine& sheet) { return int64_t{sheet.RowCount()} * sheet.ColCount(); }
 
@@ -226,50 +227,65 @@ void vBookEngine::CheckActiveSheetProp() {
 }
 
 bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
+    // Every name is checked before the pack is touched: a refused save leaves it whole.
+    std::vector<AnsiString> names;
+    for (const auto& sheet : sheets) names.push_back(sheet->name);
+    AnsiString fault = NameListFault(names, "sheet");
+    for (size_t i = 0; i < sheets.size() && fault.IsEmpty(); ++i)
+        if (const AnsiString objects = sheets[i]->StorageFault(); !objects.IsEmpty())
+            fault = AnsiString("Sheet \"") + sheets[i]->name + "\": " + objects;
+    if (!fault.IsEmpty()) {
+        lastFault = fault;
+        return false;
+    }
     pack.DeleteObjects("*", false);
-    AnsiString list;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        if (!sheets[i]->SaveTo(pack, withData)) {
-            lastFault = sheets[i]->lastFault;
+    for (const auto& sheet : sheets) {
+        if (!sheet->SaveTo(pack, withData)) {
+            lastFault = sheet->lastFault;
             return false;
         }
-        if (i > 0) list += ";";
-        list += sheets[i]->name;
     }
-    pack["sheetsList"] << list;
+    WriteNameList(pack, kSheetList, names);
     return true;
 }
 
+bool vBookEngine::HoldsSheetList(FPACK& pack) { return pack.GetObjectRecByName(kSheetList) != nullptr; }
+
 bool vBookEngine::LoadFrom(FPACK& pack, bool withData) {
-    qx listText;
-    pack["sheetsList"] >> listText;
-    if (listText.IsEmpty()) return false;
-    FOBJLIST<qx> pieces;
-    listText.Split(pieces, ';', false);
+    const std::vector<AnsiString> names = ReadNameList(pack, kSheetList);
+    if (names.empty()) {
+        lastFault = "The file holds no list of sheets";
+        return false;
+    }
+    if (names.size() > static_cast<size_t>(kMaxSheets)) {
+        lastFault = AnsiString("The file lists ") + std::to_string(names.size()).c_str() + " sheets, more than " +
+                    std::to_string(kMaxSheets).c_str();
+        return false;
+    }
     // Every sheet is read aside first: a list or a sheet the book cannot take leaves it whole.
+    // Names are taken as the file gives them; the rules apply to names given, and a save
+    // reports a name it cannot keep.
     std::vector<std::unique_ptr<vCellEngine>> loaded;
     int64_t cells = 0;
-    int count = 0;
-    for (auto* node = pieces.head; node; node = node->next) {
-        if (!node->item || node->item->IsEmpty()) continue;
-        const AnsiString name = node->item->ToAnsiString();
-        if (++count > kMaxSheets) return false;
-        if (const AnsiString fault = SheetNameFault(name); !fault.IsEmpty()) {
-            lastFault = fault;
+    for (const AnsiString& name : names) {
+        auto sheet = NewSheet(name);
+        if (!sheet->LoadFrom(pack, withData)) {
+            lastFault = sheet->lastFault;
             return false;
         }
-        auto sheet = NewSheet(name);
-        sheet->LoadFrom(pack, withData);
         std::erase_if(loaded, [&](const auto& s) {
             if (s->name != name) return false;
             cells -= CellsOf(*s);
             return true;
         });
         cells += CellsOf(*sheet);
-        if (cells > kMaxBookCells) return false;
+        if (cells > kMaxBookCells) {
+            lastFault = AnsiString("The sheets of the file hold more than ") +
+                        std::to_string(kMaxBookCells).c_str() + " cells together";
+            return false;
+        }
         loaded.push_back(std::move(sheet));
     }
-    if (loaded.empty()) return false;
     activeSheet = nullptr;
     activeName = AnsiString();
     sheets.clear();

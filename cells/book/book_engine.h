@@ -39,8 +39,8 @@ public:
 
     // Returns the sheet of that name: the existing one unless replace is set, else a new one;
     // with activate an edit open on the sheet shown before is stored first.
-    // A name that cannot be stored (cells/sheet/sheet_names.h) is refused: null, the reason in
-    // lastFault.
+    // A name that breaks the rules for given names (cells/sheet/sheet_names.h) is refused:
+    // null, the reason in lastFault.
     vCellEngine* CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                              bool replace);
     // A copy of the active sheet (texts, sizes, configuration, objects, an open edit's text)
@@ -78,17 +78,22 @@ public:
     bool SetSheet(const AnsiString& name);
     void ForceSelectedInSheetLister(const AnsiString& name);
     // The sheet at index takes the name; false, nothing changed and the reason in lastFault,
-    // for an index outside the book, a name another sheet has or one that cannot be stored.
+    // for an index outside the book, a name another sheet has or one that breaks the rules for
+    // given names.
     bool RenameSheet(int index, const AnsiString& name);
     void RefreshRowByVName(const qx& vName, const qx& values, bool firstOnly);
 
     // Deletes every object of the pack first: give the book a pack of its own. False, with the
-    // reason in lastFault, when a sheet's keys cannot be stored; the pack is then incomplete.
+    // reason in lastFault, when a sheet or object name cannot be saved (the pack is then left
+    // as it was) or a sheet holds more text than a file can (the pack is then incomplete).
     bool SaveTo(FPACK& pack, bool withData);
-    // False, and the book as it was, when the pack holds no usable sheet list, names a sheet
-    // that cannot be stored (the reason in lastFault), or its sheets together exceed
-    // kMaxBookCells.
+    // Every listed sheet and object is taken under the name the file gives it. False, with the
+    // reason in lastFault, and the book as it was, when the pack holds no usable sheet list,
+    // lists more than kMaxSheets, holds a sheet the sheet refuses (vCellEngine::LoadFrom), or
+    // its sheets together exceed kMaxBookCells.
     bool LoadFrom(FPACK& pack, bool withData);
+    // Whether the pack holds a list of sheets: a book, as opposed to sheets stored alone.
+    static bool HoldsSheetList(FPACK& pack);
 
     CANVASCOMMONSET canvas;
     std::unique_ptr<VCLDisplayDriver> driver;

@@ -1,6 +1,8 @@
 // Keeping a book's sheet lister, its child container and named rows in step with it.
 #include "book_engine.h"
 
+#include "cells/sheet/sheet_names.h"
+
 #include <string>
 
 void vBookEngine::CheckBookProp(bool noRefresh) {
@@ -69,20 +71,17 @@ bool vBookEngine::RenameSheet(int index, const AnsiString& name) {
         lastFault = "The book has no such sheet";
         return false;
     }
-    vCellEngine* sheet = SheetAt(index);
-    if (sheet->name == name) return true;
+    if (SheetAt(index)->name == name) return true;
     if (IndexOf(name) >= 0) {
-        lastFault = AnsiString("Another sheet is named \"") + name + "\"";
+        lastFault = AnsiString("The book already holds a sheet named \"") + name + "\"";
         return false;
     }
-    // The new name must make keys the sheet and its objects can be stored under.
-    const AnsiString oldName = sheet->name;
-    sheet->name = name;
-    if (const AnsiString fault = sheet->StorageFault(); !fault.IsEmpty()) {
-        sheet->name = oldName;
+    if (const AnsiString fault = SheetNameFault(name); !fault.IsEmpty()) {
         lastFault = fault;
         return false;
     }
+    vCellEngine* sheet = SheetAt(index);
+    sheet->name = name;
     const bool active = sheet == activeSheet;
     if (active) SetActiveSheetName(name);
     CheckBookProp(false);

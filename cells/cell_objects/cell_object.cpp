@@ -1,6 +1,7 @@
 #include "cell_object.h"
 
 #include "cells/sheet/cell_engine.h"
+#include "cells/sheet/sheet_names.h"
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
 
@@ -58,7 +59,7 @@ AnsiString vCellObject::GetConfigText() {
 }
 
 AnsiString vCellObject::Key(const AnsiString& prefix, const char* suffix) const {
-    return prefix + "." + name + suffix;
+    return StoredKey(prefix + "." + name + suffix);
 }
 
 bool vCellObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool) {
@@ -81,16 +82,14 @@ bool vCellObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool) {
     pack[Key(prefix, ".name")] >> stored;
     if (!stored.IsEmpty()) name = stored;
     const AnsiString keyName = listed.IsEmpty() ? name : listed;
-    auto keyOf = [&](const char* suffix) { return prefix + "." + keyName + suffix; };
+    auto keyOf = [&](const char* suffix) { return StoredKey(prefix + "." + keyName + suffix); };
+    OBJEQU_HOLDER holder;
+    if (!holder.AddBreakedFrom(pack, keyOf(".cfgSet"), kMaxConfigText)) return false;
     pack[keyOf(".oFrmt")] >> oFrmt;
     pack[keyOf(".exprsn")] >> exprsn;
     pack[keyOf(".hntTxt")] >> hntTxt;
     pack[keyOf(".vlsLst")] >> vlsLst;
     pack[keyOf(".vldLst")] >> vldLst;
-    AnsiString config;
-    pack[keyOf(".cfgSet")] >> config;
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked(config);
     ConfigureFrom(holder, false);
     return true;
 }

@@ -5,7 +5,8 @@
 // from the registry (cell_object_registry.h), which is how a saved sheet re-creates them.
 //
 // Persistence: every key is the prefix handed in (the sheet's name), ".", the object's
-// name and a suffix; the switches and the rectangle travel as one configuration text.
+// name and a suffix (stored under StoredKey, cells/sheet/sheet_names.h, when that is too
+// long for a packed file); the switches and the rectangle travel as one configuration text.
 // Values read back come from files: the rectangle is taken as stored, and every user of
 // it clips it to the grid.
 #include "foundation/named_object.h"
@@ -23,12 +24,18 @@ class OBJEQU_HOLDER;
 
 class vCellObject : public vNamedObject {
 public:
+    // The longest configuration text (an object's or a sheet's) read from a file. Real ones
+    // are a few hundred bytes (a sheet's about 640, at most about 1200, an object's about
+    // 280); reading pairs costs far more than their bytes, and more than linearly.
+    static constexpr int32_t kMaxConfigText = 4 * 1024;
+
     vCellObject();
     ~vCellObject() override = default;
     vCellObject(const vCellObject&) = delete;
     vCellObject& operator=(const vCellObject&) = delete;
 
     virtual bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag);
+    // False when the configuration text is longer than kMaxConfigText: it is not read.
     virtual bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag);
     // A new object of the same kind with this one's settings; the caller owns it.
     virtual vCellObject* GetObjectA();

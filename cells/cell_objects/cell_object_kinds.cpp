@@ -1,6 +1,7 @@
 #include "cell_object_kinds.h"
 
 #include "cells/sheet/cell_engine.h"
+#include "cells/sheet/sheet_names.h"
 #include "storage/packed/fpack.h"
 #include "storage/texts/struct_txt_reader.h"
 #include "storage/texts/vformat.h"
@@ -14,10 +15,6 @@ namespace {
 constexpr const char* kParamsPacker = "zlib_best";
 // "АЦП" in code page 1251.
 constexpr const char* kAdcUnit = "\xC0\xD6\xCF";
-
-AnsiString KeyOf(const vCellObject& object, const AnsiString& prefix, const char* suffix) {
-    return prefix + "." + object.name + suffix;
-}
 
 int ReadInt(FPACK& pack, const AnsiString& key) {
     int value = 0;
@@ -44,17 +41,17 @@ vCellButtonObject::vCellButtonObject() {
 
 bool vCellButtonObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) {
     vCellObject::SaveTo(pack, prefix, flag);
-    pack[KeyOf(*this, prefix, ".srtOrdr")] << static_cast<long double>(sortOrder);
-    pack[KeyOf(*this, prefix, ".kind")] << static_cast<long double>(kind);
-    pack[KeyOf(*this, prefix, ".imgName")] << imgName;
+    pack[Key(prefix, ".srtOrdr")] << static_cast<long double>(sortOrder);
+    pack[Key(prefix, ".kind")] << static_cast<long double>(kind);
+    pack[Key(prefix, ".imgName")] << imgName;
     return true;
 }
 
 bool vCellButtonObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) {
-    vCellObject::LoadFrom(pack, prefix, flag);
-    pack[KeyOf(*this, prefix, ".srtOrdr")].GetIntTo(sortOrder);
-    pack[KeyOf(*this, prefix, ".kind")].GetIntTo(kind);
-    pack[KeyOf(*this, prefix, ".imgName")] >> imgName;
+    if (!vCellObject::LoadFrom(pack, prefix, flag)) return false;
+    pack[Key(prefix, ".srtOrdr")].GetIntTo(sortOrder);
+    pack[Key(prefix, ".kind")].GetIntTo(kind);
+    pack[Key(prefix, ".imgName")] >> imgName;
     return true;
 }
 
@@ -80,13 +77,13 @@ vCellSheetSelectObject::vCellSheetSelectObject() {
 
 bool vCellSheetSelectObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) {
     vCellObject::SaveTo(pack, prefix, flag);
-    pack[KeyOf(*this, prefix, ".kind")] << static_cast<long double>(kind);
+    pack[Key(prefix, ".kind")] << static_cast<long double>(kind);
     return true;
 }
 
 bool vCellSheetSelectObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) {
-    vCellObject::LoadFrom(pack, prefix, flag);
-    pack[KeyOf(*this, prefix, ".kind")].GetIntTo(kind);
+    if (!vCellObject::LoadFrom(pack, prefix, flag)) return false;
+    pack[Key(prefix, ".kind")].GetIntTo(kind);
     return true;
 }
 
@@ -106,19 +103,19 @@ vCellNumeratorObject::vCellNumeratorObject() {
 
 bool vCellNumeratorObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) {
     vCellObject::SaveTo(pack, prefix, flag);
-    pack[KeyOf(*this, prefix, ".frmGBgn")] << static_cast<long double>(fromGridBegin ? 1 : 0);
-    pack[KeyOf(*this, prefix, ".isVrtcl")] << static_cast<long double>(isVertical ? 1 : 0);
-    pack[KeyOf(*this, prefix, ".nmbShft")] << static_cast<long double>(shift);
-    pack[KeyOf(*this, prefix, ".stp")] << static_cast<long double>(step);
+    pack[Key(prefix, ".frmGBgn")] << static_cast<long double>(fromGridBegin ? 1 : 0);
+    pack[Key(prefix, ".isVrtcl")] << static_cast<long double>(isVertical ? 1 : 0);
+    pack[Key(prefix, ".nmbShft")] << static_cast<long double>(shift);
+    pack[Key(prefix, ".stp")] << static_cast<long double>(step);
     return true;
 }
 
 bool vCellNumeratorObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) {
-    vCellObject::LoadFrom(pack, prefix, flag);
-    fromGridBegin = ReadBool(pack, KeyOf(*this, prefix, ".frmGBgn"));
-    isVertical = ReadBool(pack, KeyOf(*this, prefix, ".isVrtcl"));
-    shift = ReadInt(pack, KeyOf(*this, prefix, ".nmbShft"));
-    step = static_cast<uint32_t>(ReadInt(pack, KeyOf(*this, prefix, ".stp")));
+    if (!vCellObject::LoadFrom(pack, prefix, flag)) return false;
+    fromGridBegin = ReadBool(pack, Key(prefix, ".frmGBgn"));
+    isVertical = ReadBool(pack, Key(prefix, ".isVrtcl"));
+    shift = ReadInt(pack, Key(prefix, ".nmbShft"));
+    step = static_cast<uint32_t>(ReadInt(pack, Key(prefix, ".stp")));
     return true;
 }
 
@@ -182,28 +179,28 @@ void vCellCrArrayObject::Set(const AnsiString&, const AnsiString& typeText, cons
 
 bool vCellCrArrayObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) {
     vCellObject::SaveTo(pack, prefix, flag);
-    pack[KeyOf(*this, prefix, ".aParams")].UpdateCompressed(qx(param.GetBodyDef(";;")), kParamsPacker);
-    pack[KeyOf(*this, prefix, ".color")] << static_cast<long double>(color);
-    pack[KeyOf(*this, prefix, ".path")] << path;
+    pack[Key(prefix, ".aParams")].UpdateCompressed(qx(param.GetBodyDef(";;")), kParamsPacker);
+    pack[Key(prefix, ".color")] << static_cast<long double>(color);
+    pack[Key(prefix, ".path")] << path;
     // The block goes under the view's name alone (files of earlier versions hold it under
     // the sheet's name and the view's; it is never read back either way).
     TMEM block;
     CreateArrayTo(block);
-    pack[name] << block;
+    pack[ArrayBlockKey(prefix, name)] << block;
     return true;
 }
 
 bool vCellCrArrayObject::LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) {
-    vCellObject::LoadFrom(pack, prefix, flag);
+    if (!vCellObject::LoadFrom(pack, prefix, flag)) return false;
     AnsiString definition;
-    pack[KeyOf(*this, prefix, ".aParams")] >> definition;
+    pack[Key(prefix, ".aParams")] >> definition;
     StructTXTReader reader;
     reader.name = name;
     reader.ParseText(definition, true, false, true);
     param.Define(reader);
-    pack[KeyOf(*this, prefix, ".path")] >> path;
+    pack[Key(prefix, ".path")] >> path;
     int colorValue = 0;
-    pack[KeyOf(*this, prefix, ".color")] >> colorValue;
+    pack[Key(prefix, ".color")] >> colorValue;
     color = colorValue;
     return true;
 }

@@ -165,7 +165,7 @@ void vCellEngine::SetAllowParser(bool on) {
 
 void vCellEngine::AddObject(vCellObject* object) {
     if (!object) return;
-    const AnsiString fault = ObjectNameFault(name, object->name, dynamic_cast<vCellCrArrayObject*>(object) != nullptr);
+    const AnsiString fault = ObjectNameFault(object->name, dynamic_cast<vCellCrArrayObject*>(object) != nullptr);
     if (!fault.IsEmpty()) {
         lastFault = fault;
         delete object;

@@ -46,8 +46,9 @@ public:
         qx text;
     };
 
-    // The largest grid a sheet takes from a file or a configuration: rows × columns, and
-    // rows and columns each (a row or a column costs more than a cell).
+    // The largest grid a sheet takes: rows × columns, and rows and columns each (a row or a
+    // column costs more than a cell). A file may ask for more rows or columns when it holds
+    // their sizes itself (LoadFrom).
     static constexpr int64_t kMaxCells = 4 * 1024 * 1024;
     static constexpr int kMaxRows = 1 << 20;
     static constexpr int kMaxCols = 1 << 14;
@@ -137,8 +138,8 @@ public:
     int GetDefaultCellH() const;
 
     // Cell objects.
-    // Takes ownership; an object of the same name is deleted. An object whose name cannot
-    // be stored (sheet_names.h) is refused: deleted, the reason in lastFault.
+    // Takes ownership; an object of the same name is deleted. An object whose name breaks the
+    // rules for given names (sheet_names.h) is refused: deleted, the reason in lastFault.
     void AddObject(vCellObject* object);
     void CreateButtonCell(int x, int y, const AnsiString& objectName, const qx& text, uint8_t kind,
                           const AnsiString& imgName);
@@ -328,11 +329,18 @@ public:
     bool editorBorrowed = true;
 
     // Persistence. SaveTo writes nothing and answers false, with the reason in lastFault,
-    // when the sheet's or an object's name cannot be stored (sheet_names.h).
+    // when an object's name cannot be stored (StorageFault), and answers false when the sheet
+    // holds more text than a file can.
     bool SaveTo(FPACK& pack, bool withData);
+    // False, with the reason in lastFault, for a file the sheet does not take: settings texts
+    // longer than vCellObject::kMaxConfigText, or a grid beyond the bounds (kMaxCells; more
+    // than kMaxCols columns or kMaxRows rows only where the file holds that many of their
+    // sizes). The sheet's own settings too long refuse before anything changes; otherwise a
+    // refused sheet is consistent but partly loaded.
     bool LoadFrom(FPACK& pack, bool withData);
     bool SaveObjectsTo(FPACK& pack, bool flag);
-    // Why this sheet's keys cannot be stored, or the empty text.
+    // Why this sheet's object names cannot be saved (their list would not give one back), or
+    // the empty text.
     AnsiString StorageFault();
     // The cell texts as saved; quoted tells whether the table had to quote cells.
     qx TextTable(bool& quoted);
@@ -548,7 +556,12 @@ private:
     void ForEachRowArray(F f);
     template <class F>
     void ForEachColArray(F f);
-    void SetBoundedGridSize(int columns, int rows);
+    // The key of the sheet's own entry with that suffix.
+    AnsiString Key(const char* suffix) const;
+    std::vector<AnsiString> ObjectNames();
+    // While a file is loaded: the columns (X) and rows (Y) whose sizes it holds, which the
+    // grid may reach beyond kMaxCols and kMaxRows.
+    vPoint<int> fileGrid{0, 0};
     bool AnyVisibleFrom(ObjArray<bool>& hidden, int first);
     void ChangeHidden(ObjArray<bool>& hidden, bool hide, int from, int to, bool columns);
 };

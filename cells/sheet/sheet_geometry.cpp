@@ -19,7 +19,9 @@ void FitArray(ObjArray<T>& array, int32_t n) {
 void vCellEngine::SetGridSize(int columns, int rows) {
     if (columns < 0 || rows < 0) return;
     // A grid beyond the bound is refused as a whole.
-    if (columns > kMaxCols || rows > kMaxRows || int64_t{columns} * rows > kMaxCells) return;
+    if (columns > MaxRef(kMaxCols, fileGrid.X) || rows > MaxRef(kMaxRows, fileGrid.Y) ||
+        int64_t{columns} * rows > kMaxCells)
+        return;
     FitArray(rowHeights, rows);
     FitArray(vNames, rows);
     FitArray(rowHidden, rows);

@@ -1,27 +1,64 @@
 #include "sheet_names.h"
 
+#include "foundation/obj_list.h"
+#include "foundation/qx.h"
 #include "storage/packed/fpack.h"
+#include "storage/values/vtypes.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
 
-// The longest suffixes the sheet and its objects put after a name: ".rIsHd.szf" (and
-// ".cIsHd.cnt") of a sheet, ".frmGBgn", ".imgName", ".aParams" and the like of an object.
+// The longest suffix a sheet puts after its name: ".rIsHd.szf" (and ".cIsHd.cnt").
 constexpr int kLongestSheetSuffix = 10;
-constexpr int kLongestObjectSuffix = 8;
 // The key of the book's sheet list, which an array view's block must not replace.
 constexpr const char* kSheetListKey = "sheetsList";
+// A block whose name could be another key goes under the view's keys with this suffix.
+constexpr const char* kOwnBlockSuffix = ".aData";
+// A long key keeps this many of its bytes before ".#" and the 16 digits of its digest.
+constexpr int kLongKeyHead = FPACK::kMaxNameLength - 18;
 
 AnsiString Quoted(const AnsiString& name) { return AnsiString("\"") + name + "\""; }
 
 AnsiString CommonFault(const char* what, const AnsiString& name) {
     if (name.IsEmpty()) return AnsiString(what) + " needs a name";
-    // The lists of names are texts joined by ';' that a pack reads back as name=value
-    // pairs when they hold a '=', and whose quotes (' or ") hold separators in.
+    // Names given stay readable by earlier versions: in a list of names ';' separates and a
+    // quote holds the separators after it in, and they refuse names holding '='.
     if (name.Pos(";") > 0 || name.Pos("=") > 0 || name.Pos("'") > 0 || name.Pos("\"") > 0)
         return AnsiString(what) + " name " + Quoted(name) + " holds a \";\", \"=\" or a quote";
     return AnsiString();
+}
+
+bool CouldBeAnotherKey(const AnsiString& viewName) { return viewName.Pos(".") > 0 || viewName == kSheetListKey; }
+
+// 64-bit FNV-1a: the same digits for the same key on every machine.
+uint64_t Digest(const std::string& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::vector<AnsiString> SplitNames(qx& list) {
+    FOBJLIST<qx> pieces;
+    if (!list.IsEmpty()) list.Split(pieces, ';', false);
+    std::vector<AnsiString> names;
+    for (auto* node = pieces.head; node; node = node->next)
+        if (node->item && !node->item->IsEmpty()) names.push_back(node->item->ToAnsiString());
+    return names;
+}
+
+AnsiString Joined(const std::vector<AnsiString>& names) {
+    AnsiString list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += ";";
+        list += names[i];
+    }
+    return list;
 }
 
 }  // namespace
@@ -36,13 +73,45 @@ AnsiString SheetNameFault(const AnsiString& name) {
     return AnsiString();
 }
 
-AnsiString ObjectNameFault(const AnsiString& sheetName, const AnsiString& objectName, bool blockUnderName) {
+AnsiString ObjectNameFault(const AnsiString& objectName, bool blockUnderName) {
     if (AnsiString fault = CommonFault("An object", objectName); !fault.IsEmpty()) return fault;
-    const int room = FPACK::kMaxNameLength - kLongestObjectSuffix - 1 - sheetName.Length();
-    if (objectName.Length() > room)
-        return AnsiString("The object name ") + Quoted(objectName) + " does not fit the sheet " + Quoted(sheetName) +
-               ": at most " + std::to_string(room < 0 ? 0 : room).c_str() + " bytes";
-    if (blockUnderName && (objectName.Pos(".") > 0 || objectName == kSheetListKey))
+    if (blockUnderName && CouldBeAnotherKey(objectName))
         return AnsiString("The array view name ") + Quoted(objectName) + " could replace a key of the book";
+    return AnsiString();
+}
+
+AnsiString StoredKey(const AnsiString& key) {
+    if (key.Length() <= FPACK::kMaxNameLength) return key;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(Digest(key.str())));
+    return AnsiString(key.str().substr(0, kLongKeyHead)) + ".#" + digits;
+}
+
+AnsiString ArrayBlockKey(const AnsiString& sheetName, const AnsiString& viewName) {
+    if (CouldBeAnotherKey(viewName)) return StoredKey(sheetName + "." + viewName + kOwnBlockSuffix);
+    return StoredKey(viewName);
+}
+
+void WriteNameList(FPACK& pack, const AnsiString& key, const std::vector<AnsiString>& names) {
+    const AnsiString list = Joined(names);
+    pack.UpdateObject(StoredKey(key), list.c_str(), list.Length(), QX::STRING, "");
+}
+
+std::vector<AnsiString> ReadNameList(FPACK& pack, const AnsiString& key) {
+    qx list;
+    pack[StoredKey(key)] >> list;
+    return SplitNames(list);
+}
+
+AnsiString NameListFault(const std::vector<AnsiString>& names, const char* what) {
+    qx list(Joined(names));
+    const std::vector<AnsiString> back = SplitNames(list);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i < back.size() && back[i] == names[i]) continue;
+        if (names[i].IsEmpty()) return AnsiString("An empty ") + what + " name cannot be saved";
+        return AnsiString("The ") + what + " name " + Quoted(names[i]) +
+               " cannot be saved: its list of names would not give it back (it holds \";\" or a quote); "
+               "rename it";
+    }
     return AnsiString();
 }

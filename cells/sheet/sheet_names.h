@@ -1,14 +1,42 @@
 #pragma once
-// Names that become keys of a packed file. A sheet's name begins every key of the sheet,
-// an object's name stands between the sheet's name and the object's suffix, and an array
-// view's block is stored under the view's name alone. A name is refused when a key made
-// of it would not fit a packed file's key, when it holds the list separator ';' or '=', when it
-// is empty, or when an array view's block key could be another key of the book.
+// Names that become keys of a packed file and entries of its lists of names. A sheet's name
+// begins every key of the sheet, an object's name stands between the sheet's name and the
+// object's suffix, and an array view's block is stored under the view's name alone; the
+// book lists its sheets, a sheet its objects, as names joined by ';'.
+//
+// Names given by a user or a program (a new sheet or object, a copy, a rename) follow the
+// rules below, so that files stay readable by earlier versions. Names read from a file are
+// taken as they are: whatever key a name makes is stored under StoredKey, and a save refuses,
+// naming it, only a name its list would not give back.
 #include "platform/vcl/core/ansi_string.h"
 
-// The longest sheet name whose own keys fit.
+#include <vector>
+
+class FPACK;
+class qx;
+
+// The longest sheet name whose own keys are stored as they are.
 int MaxSheetNameLength();
-// Why the name cannot be stored, or the empty text when it can.
+// Why a name given to a sheet cannot be taken, or the empty text when it can: empty, holding
+// ';', '=' or a quote, or longer than MaxSheetNameLength().
 AnsiString SheetNameFault(const AnsiString& name);
-// blockUnderName: the object is an array view, whose block key is its name alone.
-AnsiString ObjectNameFault(const AnsiString& sheetName, const AnsiString& objectName, bool blockUnderName);
+// The same for an object; blockUnderName: the object is an array view, whose name must not
+// be able to stand for another key of the book (ArrayBlockKey).
+AnsiString ObjectNameFault(const AnsiString& objectName, bool blockUnderName);
+
+// The key a packed file stores `key` under: the key itself when it fits a packed file's key,
+// else its first bytes, ".#" and 16 hexadecimal digits of a digest of the whole key. Earlier
+// versions never stored a key that long, so their files read the same.
+AnsiString StoredKey(const AnsiString& key);
+// The key of an array view's block: the view's name alone, unless that name could be another
+// key of the book (it holds a '.' or is the book's list key: names from earlier files); such
+// a view's block goes among its own keys.
+AnsiString ArrayBlockKey(const AnsiString& sheetName, const AnsiString& viewName);
+
+// Lists of names: joined by ';' and read back split at ';' outside quotes, empty pieces
+// dropped. The list is stored as a text object holding exactly its bytes.
+void WriteNameList(FPACK& pack, const AnsiString& key, const std::vector<AnsiString>& names);
+std::vector<AnsiString> ReadNameList(FPACK& pack, const AnsiString& key);
+// Why the list would not give back every name as it is (`what` names the kind: "sheet",
+// "object"), or the empty text.
+AnsiString NameListFault(const std::vector<AnsiString>& names, const char* what);

@@ -2,8 +2,10 @@
 // the sheet's name, so several sheets share one pack.
 //
 // A pack is outside input. An array is taken only when its element size, count, block
-// and clearing value all fit; otherwise it stays as it was. The grid size and the fixed
-// counts are bounded by the configuration; object rectangles are clipped wherever used.
+// and clearing value all fit; otherwise it stays as it was. The grid a file asks for is
+// bounded by what it holds (see LoadFrom), the fixed counts by the configuration; object
+// rectangles are clipped wherever used. Keys too long for a packed file are stored under
+// StoredKey (sheet_names.h), and names are taken as the file gives them.
 #include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/cell_objects/cell_object_registry.h"
 #include "cell_engine.h"
@@ -60,33 +62,39 @@ bool GetInt32(FPACK& pack, const AnsiString& key, int32_t& value) {
     return true;
 }
 
+// The key of one part of the array saved under key.
+AnsiString Part(const AnsiString& key, const char* suffix) { return StoredKey(key + suffix); }
+
 template <class T>
 void SaveArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize) {
     if (array.IsCopyByElement()) return;
-    if (!PutInt32(pack, key + ".szf", elementSize)) return;
-    if (!PutInt32(pack, key + ".cnt", array.count)) return;
+    if (!PutInt32(pack, Part(key, ".szf"), elementSize)) return;
+    if (!PutInt32(pack, Part(key, ".cnt"), array.count)) return;
     // Visual order, so that sizes and flags stay with their rows and columns.
     std::vector<uint8_t> block(static_cast<size_t>(array.count) * elementSize + 1, 0);
     for (int32_t i = 0; i < array.count; ++i) PutElement(&block[static_cast<size_t>(i) * elementSize], array.Get(i));
-    if (!pack.UpdateObject(key, block.data(), array.count * elementSize, kStringType, "")) return;
+    if (!pack.UpdateObject(Part(key, ""), block.data(), array.count * elementSize, kStringType, "")) return;
     if (array.IsClearingValueNotOwned() || !array.GetClearingValue()) {
-        pack.DeleteObject(key + ".cv");
+        pack.DeleteObject(Part(key, ".cv"));
         return;
     }
     uint8_t clearing[2] = {0, 0};
     PutElement(clearing, *array.GetClearingValue());
-    pack.UpdateObject(key + ".cv", clearing, elementSize, kStringType, "");
+    pack.UpdateObject(Part(key, ".cv"), clearing, elementSize, kStringType, "");
 }
 
+// Returns how many elements the file itself holds for the array: the count taken when its
+// block is stored as it is (its bytes are in the file), else 0.
 template <class T>
-void LoadArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize, int64_t maxCount) {
+int32_t LoadArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize) {
     int32_t size = 0, count = 0;
-    if (!GetInt32(pack, key + ".szf", size) || size != elementSize) return;
-    if (!GetInt32(pack, key + ".cnt", count) || count < 0 || count > maxCount) return;
+    if (!GetInt32(pack, Part(key, ".szf"), size) || size != elementSize) return 0;
+    if (!GetInt32(pack, Part(key, ".cnt"), count) || count < 0 || count > vCellEngine::kMaxCells) return 0;
     std::vector<uint8_t> block, clearing;
-    if (!GetExactly(pack, key, block, int64_t{count} * elementSize)) return;
-    const bool hasClearing = pack.GetObjectRecByName(key + ".cv") != nullptr;
-    if (hasClearing && !GetExactly(pack, key + ".cv", clearing, elementSize)) return;
+    if (!GetExactly(pack, Part(key, ""), block, int64_t{count} * elementSize)) return 0;
+    const bool plain = pack.GetObjectRecByName(Part(key, ""))->IsPlain();
+    const bool hasClearing = pack.GetObjectRecByName(Part(key, ".cv")) != nullptr;
+    if (hasClearing && !GetExactly(pack, Part(key, ".cv"), clearing, elementSize)) return 0;
     const int32_t old = array.count;
     array.Resize(count);
     if (count < old) array.TrimIndexes();
@@ -97,7 +105,10 @@ void LoadArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int eleme
         GetElement(clearing.data(), value);
         array.SetClearingValue(value);
     }
+    return plain ? count : 0;
 }
+
+std::string Number(int64_t n) { return std::to_string(n); }
 
 }  // namespace
 
@@ -126,17 +137,20 @@ qx vCellEngine::TextTable(bool& quoted) {
     return qx(table.c_str());
 }
 
-AnsiString vCellEngine::StorageFault() {
-    AnsiString fault = SheetNameFault(name);
-    for (int32_t i = 0; i < objects.GetCount() && fault.IsEmpty(); ++i)
-        if (const vCellObject* object = objects[i])
-            fault = ObjectNameFault(name, object->name, dynamic_cast<const vCellCrArrayObject*>(object) != nullptr);
-    return fault;
+std::vector<AnsiString> vCellEngine::ObjectNames() {
+    std::vector<AnsiString> names;
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        if (const vCellObject* object = objects[i]) names.push_back(object->name);
+    return names;
 }
+
+AnsiString vCellEngine::StorageFault() { return NameListFault(ObjectNames(), "object"); }
+
+AnsiString vCellEngine::Key(const char* suffix) const { return StoredKey(name + suffix); }
 
 bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
     if (const AnsiString fault = StorageFault(); !fault.IsEmpty()) {
-        lastFault = fault;
+        lastFault = AnsiString("Sheet \"") + name + "\": " + fault;
         return false;
     }
     SaveArray(pack, name + ".rowH", rowHeights, 2);
@@ -145,14 +159,14 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
     SaveArray(pack, name + ".cIsHd", colHidden, 1);
     // The text is read from the current values: saving re-applies no setting, so formula
     // variables and numerator shifts survive it.
-    pack[name + ".setData"].UpdateCompressed(qx(GetConfigText()), kSheetPacker);
+    pack[Key(".setData")].UpdateCompressed(qx(GetConfigText()), kSheetPacker);
     if (withData) {
         bool quoted = false;
-        pack[name + ".clipData"].UpdateCompressed(TextTable(quoted), kSheetPacker);
+        pack[Key(".clipData")].UpdateCompressed(TextTable(quoted), kSheetPacker);
         if (quoted)
-            pack[name + kQuotedSuffix] << AnsiString("1");
+            pack[Key(kQuotedSuffix)] << AnsiString("1");
         else
-            pack.DeleteObject(name + kQuotedSuffix);
+            pack.DeleteObject(Key(kQuotedSuffix));
     }
     SaveObjectsTo(pack, !withData);
     // A pack that would be refused on opening is no save.
@@ -164,57 +178,68 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
 }
 
 bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {
-    AnsiString list;
-    for (int32_t i = 0; i < objects.GetCount(); ++i) {
-        vCellObject* object = objects[i];
-        if (!object) continue;
-        object->SaveTo(pack, name, flag);
-        if (i > 0) list += ";";
-        list += object->name;
-    }
-    pack[name + ".ObjLst"] << list;
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        if (vCellObject* object = objects[i]) object->SaveTo(pack, name, flag);
+    WriteNameList(pack, name + ".ObjLst", ObjectNames());
     return true;
 }
 
 bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
-    LoadArray(pack, name + ".rowH", rowHeights, 2, kMaxRows);
-    LoadArray(pack, name + ".colW", colWidths, 2, kMaxCols);
-    LoadArray(pack, name + ".rIsHd", rowHidden, 1, kMaxRows);
-    LoadArray(pack, name + ".cIsHd", colHidden, 1, kMaxCols);
-    AnsiString config;
-    pack[name + ".setData"] >> config;
     OBJEQU_HOLDER holder;
-    holder.AddBreaked(config);
+    if (!holder.AddBreakedFrom(pack, Key(".setData"), vCellObject::kMaxConfigText)) {
+        lastFault = AnsiString("The settings of sheet \"") + name + "\" are longer than " +
+                    Number(vCellObject::kMaxConfigText).c_str() + " bytes: the file is damaged";
+        return false;
+    }
+    // A file may ask for more rows or columns than kMaxRows and kMaxCols where it holds their
+    // sizes itself, two bytes each stored as they are: the grid's cost then grows with the file.
+    vPoint<int> held;
+    held.Y = LoadArray(pack, name + ".rowH", rowHeights, 2);
+    held.X = LoadArray(pack, name + ".colW", colWidths, 2);
+    LoadArray(pack, name + ".rIsHd", rowHidden, 1);
+    LoadArray(pack, name + ".cIsHd", colHidden, 1);
+    fileGrid = held;
     ConfigureFrom(holder, false);
+    fileGrid = vPoint<int>(0, 0);
     // The arrays and the grid agree again whatever the pack held.
     SetGridSize(colCount, rowCount);
+    const int askedColumns = holder.LoadAsInt("colCount", colCount);
+    const int askedRows = holder.LoadAsInt("rowCount", rowCount);
+    if (askedColumns != colCount || askedRows != rowCount) {
+        lastFault = AnsiString("The sheet \"") + name + "\" asks for a grid of " + Number(askedColumns).c_str() +
+                    " columns and " + Number(askedRows).c_str() + " rows: a sheet takes at most " +
+                    Number(kMaxCells).c_str() + " cells, and more than " + Number(kMaxCols).c_str() +
+                    " columns or " + Number(kMaxRows).c_str() + " rows only where its file holds their sizes (" +
+                    Number(held.X).c_str() + " column widths, " + Number(held.Y).c_str() + " row heights)";
+        return false;
+    }
     if (withData) {
         qx table;
-        pack[name + ".clipData"] >> table;
+        pack[Key(".clipData")] >> table;
         AnsiString quoted;
-        if (pack.GetObjectRecByName(name + kQuotedSuffix)) pack[name + kQuotedSuffix] >> quoted;
+        if (pack.GetObjectRecByName(Key(kQuotedSuffix))) pack[Key(kQuotedSuffix)] >> quoted;
         PutTextTableToData(0, 0, &table, nullptr, false, true, quoted == "1");
     }
-    LoadObjectsFrom(pack);
-    return true;
+    return LoadObjectsFrom(pack);
 }
 
 bool vCellEngine::LoadObjectsFrom(FPACK& pack) {
-    qx list;
-    pack[name + ".ObjLst"] >> list;
-    FOBJLIST<qx> names;
-    if (!list.IsEmpty()) list.Split(names, ';', false);
-    for (auto* node = names.head; node; node = node->next) {
-        if (!node->item || node->item->IsEmpty()) continue;
-        const AnsiString objectName = node->item->ToAnsiString();
+    // Names come as the file gives them: rules apply to names given, not to names kept.
+    for (const AnsiString& objectName : ReadNameList(pack, name + ".ObjLst")) {
         AnsiString typeText;
-        pack[name + "." + objectName + ".type"] >> typeText;
+        pack[StoredKey(name + "." + objectName + ".type")] >> typeText;
         vCellObject* object = CreateVCellObjectByType(typeText);
         if (!object) continue;
         object->name = objectName;
         object->owner = this;
-        object->LoadFrom(pack, name, true);
-        AddObject(object);
+        if (!object->LoadFrom(pack, name, true)) {
+            lastFault = AnsiString("The settings of object \"") + objectName + "\" of sheet \"" + name +
+                        "\" are longer than " + Number(vCellObject::kMaxConfigText).c_str() +
+                        " bytes: the file is damaged";
+            delete object;
+            return false;
+        }
+        objects.ReplaceByName(object);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include "objequ_holder.h"
 
 #include "foundation/qx.h"
+#include "fpack.h"
 #include "storage/texts/quote_chars.h"
 #include "storage/texts/vformat.h"
 
@@ -144,6 +145,16 @@ void OBJEQU_HOLDER::AddBreaked(const AnsiString& text) {
         ReplaceInternalSpaces(piece, true, kProtected, ';');
         Add(piece, kWholePair);
     }
+}
+
+bool OBJEQU_HOLDER::AddBreakedFrom(FPACK& pack, const AnsiString& key, int32_t maxBytes) {
+    const ONEOBJECTDESCRIPTOR* entry = pack.GetObjectRecByName(key);
+    if (!entry) return true;
+    if (entry->size > maxBytes) return false;
+    AnsiString text;
+    pack[key] >> text;
+    AddBreaked(text);
+    return true;
 }
 
 AnsiString OBJEQU_HOLDER::GetValue(const AnsiString& name) {

@@ -15,6 +15,10 @@
 #include "foundation/obj_list.h"
 #include "platform/vcl/core/ansi_string.h"
 
+#include <cstdint>
+
+class FPACK;
+
 class OBJEQ : public FOBJECT {
 public:
     ~OBJEQ() override = default;
@@ -43,6 +47,10 @@ public:
     OBJEQ* Add(const AnsiString& name, const AnsiString& value);
     // Reads a whole text of pairs; ";" and "=" inside quotes do not cut.
     void AddBreaked(const AnsiString& text);
+    // AddBreaked of the text the pack holds under key; nothing for a missing key. False, and
+    // nothing read or unpacked, when the text is longer than maxBytes (reading pairs costs
+    // far more than their bytes).
+    bool AddBreakedFrom(FPACK& pack, const AnsiString& key, int32_t maxBytes);
 
     // The value of the first entry of that name, unquoted when it starts with a quote and
     // with its "\xHH" escapes decoded; the empty text when there is none.

@@ -103,16 +103,20 @@ void Paint(vCellEngine& sheet) {
     sheet.SetDisplayDriver(nullptr);
 }
 
-// Saved and loaded again, the sheet keeps its grid, sizes, flags, texts and objects.
+// Saved and loaded again, the sheet keeps its grid, sizes, flags, texts and objects. A save
+// refuses only object names their list would not give back, with the reason, writing nothing.
 void CheckRoundTrip(vCellEngine& sheet) {
     if (int64_t{sheet.RowCount()} * sheet.ColCount() > (1 << 16)) return;
     FPACK out(FPACK::kMemoryMode);
     out.memoryFile.Assign("out");
     Require(out.Open("out", nullptr, FPACK::kDefaultMaxObjects, true));
-    Require(sheet.SaveTo(out, true));
+    if (!sheet.SaveTo(out, true)) {
+        Require(!sheet.StorageFault().IsEmpty() && out.ObjectCount() == 0);
+        return;
+    }
     vCellEngine back;
     back.name = sheet.name;
-    back.LoadFrom(out, true);
+    Require(back.LoadFrom(out, true));
     Require(back.RowCount() == sheet.RowCount() && back.ColCount() == sheet.ColCount());
     Require(back.GetFixedCols() == sheet.GetFixedCols() && back.GetFixedRows() == sheet.GetFixedRows());
     for (int y = 0; y < sheet.RowCount(); ++y)
@@ -173,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(calibrator.mainMatrix.rowCount <= 127 && calibrator.mainMatrix.colCount <= 127);
         return 0;
     }
-    sheet.LoadFrom(pack, true);
+    if (!sheet.LoadFrom(pack, true)) Require(!sheet.lastFault.IsEmpty());
     sheet.Loaded();
     CheckConsistent(sheet);
     Paint(sheet);
@@ -182,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     book.CreateSheet("kept", false, false, false, false);
     const bool loaded = book.LoadFrom(pack, true);
     Require(book.SheetCount() >= 1 && book.SheetCount() <= vBookEngine::kMaxSheets);
-    Require(loaded || (book.SheetCount() == 1 && book.SheetAt(0)->name == "kept"));
+    Require(loaded || (book.SheetCount() == 1 && book.SheetAt(0)->name == "kept" && !book.lastFault.IsEmpty()));
     Require(book.GetActiveSheet() == book.SheetAt(0));
     int64_t cells = 0;
     for (int i = 0; i < book.SheetCount(); ++i) {

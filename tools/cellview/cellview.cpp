@@ -7,15 +7,17 @@
 //   cellview --png OUT FILE SHEET
 // paints the same sheet headless, as large as its cells (at most 4096 pixels each way), into
 // the PNG file OUT; with BROVANTA_TEST_FONT=1 in the environment all text is drawn in the
-// deterministic test font. A file that is not a readable pack, or that holds no such sheet,
-// gives a message on stderr and exit code 1, as does a picture that cannot be written.
+// deterministic test font. A file that is not a readable pack, that holds no such sheet or
+// whose sheet refuses it (with the reason the sheet gives), gives a message on stderr and exit
+// code 1, as does a picture that cannot be written.
 //   cellview --text FILE
 // opens a text editor on the Windows-1251 text file FILE, coloured as C-like source, in a
 // top-level window of the X server named by DISPLAY, until the window goes or the process is
 // asked to end (SIGTERM, SIGINT). A file that
 // cannot be read or a display that cannot be opened gives a message and exit code 1.
 //   cellview --list FILE
-// prints the names of the sheets of the book in FILE, one a line, in UTF-8.
+// prints the names of the sheets of the book in FILE, one a line, in UTF-8; a file the book
+// refuses gives the book's reason and exit code 1.
 //   cellview --help
 // prints the usage on standard output.
 //   cellview [--new] FILE
@@ -29,9 +31,10 @@
 // save FILE: REASON ..." leaving the file as it was. A double click (or F2) on a sheet tab
 // renames the sheet; a name the book refuses prints "cellview: the sheet keeps its name:
 // REASON". Both refusals are also shown in a message box. A file that is not a readable
-// pack, or that holds no sheet list the book takes, gives a message and exit code 1.
+// pack, or that the book refuses, gives a message (with the book's reason) and exit code 1.
 // Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
+#include "cells/sheet/sheet_names.h"
 #include "cells/controls/vedit.h"
 #include "cells/controls/vgrid.h"
 #include "book_window.h"
@@ -194,6 +197,9 @@ bool OpenPack(const char* path, FPACK& pack) {
     return true;
 }
 
+// A text of the system (Windows-1251) as the terminal shows it.
+std::string ForTerminal(const AnsiString& text) { return cp1251::ToUtf8(text.c_str()); }
+
 // The book of the file, or a new one when asked for or when the file does not exist yet.
 bool LoadBook(BookWindow& view, const char* path, bool fresh) {
     if (fresh || access(path, F_OK) != 0) {
@@ -203,7 +209,7 @@ bool LoadBook(BookWindow& view, const char* path, bool fresh) {
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return false;
     if (view.Load(pack)) return true;
-    std::fprintf(stderr, "cellview: %s holds no book of sheets\n", path);
+    std::fprintf(stderr, "cellview: %s is refused: %s\n", path, ForTerminal(view.grid->Book()->lastFault).c_str());
     return false;
 }
 
@@ -213,15 +219,12 @@ std::string BaseName(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-// A text of the system (Windows-1251) as the terminal shows it.
-std::string ForTerminal(const AnsiString& text) { return cp1251::ToUtf8(text.c_str()); }
-
 int ListSheets(const char* path) {
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return 1;
     vBookEngine book;
     if (!book.LoadFrom(pack, false)) {
-        std::fprintf(stderr, "cellview: %s holds no book of sheets\n", path);
+        std::fprintf(stderr, "cellview: %s is refused: %s\n", path, ForTerminal(book.lastFault).c_str());
         return 1;
     }
     for (int i = 0; i < book.SheetCount(); ++i) std::printf("%s\n", ForTerminal(book.SheetAt(i)->name).c_str());
@@ -317,14 +320,21 @@ int main(int argc, char** argv) {
     const std::array<AnsiString, 2> names = SheetNameSpellings(argv[argc - 1]);
     vBookEngine book;
     vCellEngine* sheet = nullptr;
-    if (book.LoadFrom(pack, true))
+    if (book.LoadFrom(pack, true)) {
         for (const AnsiString& name : names)
             if (!sheet) sheet = book.GetSheet(name);
+    } else if (vBookEngine::HoldsSheetList(pack)) {
+        std::fprintf(stderr, "cellview: %s is refused: %s\n", path, ForTerminal(book.lastFault).c_str());
+        return 1;
+    }
     vCellEngine lone;
     for (const AnsiString& name : names) {
-        if (sheet || !pack.GetObjectRecByName(name + ".setData")) continue;
+        if (sheet || !pack.GetObjectRecByName(StoredKey(name + ".setData"))) continue;
         lone.name = name;
-        lone.LoadFrom(pack, true);
+        if (!lone.LoadFrom(pack, true)) {
+            std::fprintf(stderr, "cellview: %s is refused: %s\n", path, ForTerminal(lone.lastFault).c_str());
+            return 1;
+        }
         sheet = &lone;
     }
     if (!sheet) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "earlier_book.h"
 #include "storage/packed/fpack.h"
 
 namespace {
@@ -176,7 +177,6 @@ TEST(BookEngine, SavedSheetsLoadIntoAnotherBookInTheirOrder) {
 }
 
 TEST(BookEngine, ABadSheetListChangesNothing) {
-    const std::string longName(FPACK::kMaxNameLength + 1, 'n');
     std::string many;
     for (int i = 0; i <= vBookEngine::kMaxSheets; ++i) many += "s" + std::to_string(i) + ";";
     struct Case {
@@ -188,8 +188,6 @@ TEST(BookEngine, ABadSheetListChangesNothing) {
     const Case cases[] = {
         {"no list", "", false, {"C"}},
         {"only separators", ";;;", false, {"C"}},
-        {"a name no key can hold", "A;" + longName, false, {"C"}},
-        {"a name too long for the sheet's keys", "A;" + std::string(MaxSheetNameLength() + 1, 'n'), false, {"C"}},
         {"too many names", many, false, {"C"}},
         {"duplicates and empty pieces", "A;;B;A;", true, {"B", "A"}},
     };
@@ -202,6 +200,7 @@ TEST(BookEngine, ABadSheetListChangesNothing) {
         EXPECT_EQ(b.Names(), c.names) << c.what;
         if (!c.loads) {
             EXPECT_EQ(b.book.GetSheet("C")->StoredText(1, 1), "kept") << c.what;
+            EXPECT_FALSE(b.book.lastFault.IsEmpty()) << c.what;
         }
     }
 }
@@ -307,9 +306,104 @@ TEST(BookEngine, NamesThatCannotBeStoredAreRefused) {
     EXPECT_EQ(loaded.Names(), (Names{"A", longest}));
     EXPECT_EQ(loaded.book.GetSheet("A")->StoredText(1, 1), "kept");
 
-    b.book.GetSheet(AnsiString(longest))->name = AnsiString(longest + "n");
+    // A name its list would not give back (one only a file can bring) refuses the save by
+    // name and leaves the pack as it was.
+    b.book.GetSheet(AnsiString(longest))->name = "x;y";
     b.book.lastFault = AnsiString();
-    MemoryBookPack refused;
-    EXPECT_FALSE(b.book.SaveTo(refused.pack, true));
-    EXPECT_FALSE(b.book.lastFault.IsEmpty());
+    EXPECT_FALSE(b.book.SaveTo(saved.pack, true));
+    EXPECT_NE(b.book.lastFault.Pos("\"x;y\""), 0);
+    Book again;
+    ASSERT_TRUE(again.book.LoadFrom(saved.pack, true));
+    EXPECT_EQ(again.Names(), (Names{"A", longest}));
+}
+
+namespace {
+
+std::vector<std::string> ObjectNames(vCellEngine& sheet) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < sheet.objects.GetCount(); ++i) names.push_back(sheet.objects[i]->name.c_str());
+    return names;
+}
+
+void ExpectSameBooks(vBookEngine& a, vBookEngine& b) {
+    ASSERT_EQ(a.SheetCount(), b.SheetCount());
+    for (int i = 0; i < a.SheetCount(); ++i) {
+        vCellEngine& s = *a.SheetAt(i);
+        vCellEngine& t = *b.SheetAt(i);
+        EXPECT_EQ(s.name, t.name);
+        ASSERT_EQ(s.ColCount(), t.ColCount()) << s.name.c_str();
+        ASSERT_EQ(s.RowCount(), t.RowCount()) << s.name.c_str();
+        for (int y = 0; y < s.RowCount(); ++y)
+            for (int x = 0; x < s.ColCount(); ++x)
+                EXPECT_EQ(s.StoredText(x, y), t.StoredText(x, y)) << s.name.c_str() << " " << x << "," << y;
+        EXPECT_EQ(ObjectNames(s), ObjectNames(t)) << s.name.c_str();
+    }
+}
+
+}  // namespace
+
+// A book saved by an earlier version with names the rules refuse now opens with every sheet and
+// object, and saved again keeps every cell and object.
+TEST(BookEngine, EarlierBooksOpenWholeAndSaveWhole) {
+    MemoryBookPack old;
+    earlier_book::Write(old.pack);
+    Book b;
+    ASSERT_TRUE(b.book.LoadFrom(old.pack, true)) << b.book.lastFault.c_str();
+    EXPECT_EQ(b.Names(), earlier_book::kSheets);
+
+    vCellEngine& shortSheet = *b.book.SheetAt(0);
+    vCellEngine& longSheet = *b.book.SheetAt(1);
+    vCellEngine& pairSheet = *b.book.SheetAt(2);
+    EXPECT_EQ(shortSheet.StoredText(3, 4), "s34");
+    EXPECT_EQ(longSheet.StoredText(3, 4), "l34");
+    EXPECT_EQ(pairSheet.StoredText(3, 4), "34");
+    EXPECT_EQ(shortSheet.GetValue(0, 3, nullptr), "3");
+    EXPECT_EQ(ObjectNames(longSheet), Names{"b"});
+    EXPECT_EQ(dynamic_cast<vCellButtonObject&>(*longSheet.objects[0]).kind, 1);
+    EXPECT_EQ(longSheet.GetValue(2, 0, nullptr), "go");
+    EXPECT_EQ(ObjectNames(pairSheet), Names{"v1.2"});
+    EXPECT_EQ(dynamic_cast<vCellCrArrayObject&>(*pairSheet.objects[0]).color, 0xFFu);
+
+    MemoryBookPack again;
+    ASSERT_TRUE(b.book.SaveTo(again.pack, true)) << b.book.lastFault.c_str();
+    // Every key fits a packed file, and no view's block stands in for another key.
+    for (int i = 0; i < again.pack.ObjectCount(); ++i)
+        EXPECT_NE(std::string(again.pack.GetObjectRecByNum(i)->name), "v1.2");
+    Book reloaded;
+    ASSERT_TRUE(reloaded.book.LoadFrom(again.pack, true)) << reloaded.book.lastFault.c_str();
+    ExpectSameBooks(reloaded.book, b.book);
+    EXPECT_EQ(dynamic_cast<vCellCrArrayObject&>(*reloaded.book.SheetAt(2)->objects[0]).color, 0xFFu);
+}
+
+// Row and column numbers and ten sort buttons are made on a sheet of any name the rules take,
+// and come back from a save.
+TEST(BookEngine, NumbersAndSortButtonsForEveryNameLength) {
+    for (const int length : {1, 41, 42, 45, MaxSheetNameLength()}) {
+        const AnsiString name(std::string(static_cast<size_t>(length), 'n'));
+        MemoryBookPack m;
+        {
+            Book b;
+            vCellEngine* sheet = b.book.CreateSheet(name, false, false, false, false);
+            ASSERT_NE(sheet, nullptr) << length;
+            OBJEQU_HOLDER holder;
+            holder.AddBreaked("colCount=12;rowCount=6;fixXCount=1;fixYCount=1;leftNumerate=true;topNumerate=true;");
+            sheet->ConfigureFrom(holder, false);
+            sheet->CreateVSortButtons(1, 11);
+            ASSERT_TRUE(b.book.SaveTo(m.pack, true)) << length;
+        }
+        Book loaded;
+        ASSERT_TRUE(loaded.book.LoadFrom(m.pack, true)) << length;
+        vCellEngine& sheet = *loaded.book.GetActiveSheet();
+        sheet.Loaded();
+        EXPECT_TRUE(sheet.GetLeftNumerate()) << length;
+        // Column 11 has no sort button over its number.
+        EXPECT_EQ(std::string(sheet.GetValue(0, 4, nullptr).c_str()), "4") << length;
+        EXPECT_EQ(std::string(sheet.GetValue(11, 0, nullptr).c_str()), "11") << length;
+        int sortButtons = 0;
+        for (int32_t i = 0; i < sheet.objects.GetCount(); ++i)
+            if (auto* button = dynamic_cast<vCellButtonObject*>(sheet.objects[i]))
+                sortButtons += button->kind == vCellButtonObject::kSortKind &&
+                               button->name == AnsiString(("btnVSort" + std::to_string(button->rect.left)).c_str());
+        EXPECT_EQ(sortButtons, 10) << length;
+    }
 }

@@ -1,11 +1,14 @@
 // What a save keeps: cell texts of any bytes, names that fit a packed file's keys, array
 // views of any storable name, all read back as they were.
+#include "cells/book/book_engine.h"
+#include "cells/cell_objects/cell_object_kinds.h"
 #include "cells/sheet/cell_engine.h"
 #include "cells/sheet/sheet_names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
@@ -130,26 +133,34 @@ TEST(SheetNames, NamesThatCannotBeKeysAreRefused) {
     }
 }
 
-// An object is refused where it is given; a sheet renamed so that its objects no longer
-// fit writes nothing and answers false.
-TEST(SheetNames, ObjectsThatCannotBeStoredAreRefused) {
+// An object is refused where it is given with a name earlier versions could not read back;
+// a long name is taken, its keys stored so that they fit. An object whose name its list would
+// not give back (only a file can bring one) refuses the save by name and writes nothing.
+TEST(SheetNames, ObjectNamesAreCheckedWhereGivenAndAtSave) {
     vCellEngine sheet;
-    sheet.name = AnsiString(std::string(40, 's'));
+    sheet.name = AnsiString(std::string(MaxSheetNameLength(), 's'));
+    const AnsiString longName(std::string(40, 'o'));
     sheet.CreateButtonCell(1, 1, "fits", "", 3, "");
     sheet.CreateButtonCell(1, 2, "a;b", "", 3, "");
     sheet.CreateButtonCell(1, 3, "", "", 3, "");
     sheet.CreateButtonCell(1, 5, "it's", "", 3, "");
-    sheet.CreateButtonCell(1, 4, AnsiString(std::string(15, 'o')), "", 3, "");
-    EXPECT_EQ(sheet.objects.GetCount(), 1);
+    sheet.CreateButtonCell(1, 4, longName, "", 4, "");
+    EXPECT_EQ(sheet.objects.GetCount(), 2);
     EXPECT_FALSE(sheet.lastFault.IsEmpty());
     MemorySheetsPack m;
-    EXPECT_TRUE(sheet.SaveTo(m.pack, true));
+    ASSERT_TRUE(sheet.SaveTo(m.pack, true));
+    vCellEngine loaded;
+    loaded.name = sheet.name;
+    ASSERT_TRUE(loaded.LoadFrom(m.pack, true));
+    ASSERT_NE(loaded.objects.FindByName(longName), nullptr);
+    EXPECT_EQ(dynamic_cast<vCellButtonObject*>(loaded.objects.FindByName(longName))->kind, 4);
+    EXPECT_EQ(loaded.objects.FindByName(longName)->rect.top, 4);
 
-    sheet.name = AnsiString(std::string(51, 's'));
+    sheet.objects.FindByName("fits")->name = "x;y";
     sheet.lastFault = AnsiString();
     MemorySheetsPack refused;
     EXPECT_FALSE(sheet.SaveTo(refused.pack, true));
-    EXPECT_FALSE(sheet.lastFault.IsEmpty());
+    EXPECT_NE(sheet.lastFault.Pos("\"x;y\""), 0);
     EXPECT_EQ(refused.pack.ObjectCount(), 0);
 }
 
@@ -189,7 +200,7 @@ TEST(SheetNames, ArrayViewsNamedAfterSheetKeysKeepTheSheet) {
 }
 
 // A small file asks for no more rows, columns or cells than the bounds; a grid beyond any
-// of them is refused whole and the sheet keeps its size.
+// of them is refused whole, with the reason, and the sheet keeps its size.
 TEST(SheetBounds, AFileAsksForABoundedGrid) {
     struct Case {
         int columns, rows;
@@ -209,8 +220,104 @@ TEST(SheetBounds, AFileAsksForABoundedGrid) {
         m.pack["S.setData"].UpdateCompressed(Text(config), "zlib_best");
         vCellEngine sheet;
         sheet.name = "S";
-        sheet.LoadFrom(m.pack, true);
+        EXPECT_EQ(sheet.LoadFrom(m.pack, true), c.taken) << config;
+        EXPECT_EQ(sheet.lastFault.IsEmpty(), c.taken) << config;
         EXPECT_EQ(sheet.ColCount(), c.taken ? c.columns : 10) << config;
         EXPECT_EQ(sheet.RowCount(), c.taken ? c.rows : 10) << config;
+    }
+}
+
+namespace {
+
+void PutInt32(FPACK& pack, const std::string& key, int32_t value) {
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    pack.UpdateObject(AnsiString(key), bytes, 4, 2, "");
+}
+
+// A size array as every save writes it: element size, count and the elements, stored as
+// they are (or, as only a made-up file would, packed).
+void PutSizes(FPACK& pack, const std::string& key, int32_t count, short size, bool packed) {
+    PutInt32(pack, key + ".szf", 2);
+    PutInt32(pack, key + ".cnt", count);
+    std::vector<uint8_t> block(static_cast<size_t>(count) * 2 + 1, 0);
+    for (int32_t i = 0; i < count; ++i) block[static_cast<size_t>(i) * 2] = static_cast<uint8_t>(size);
+    pack.UpdateObject(AnsiString(key), block.data(), count * 2, 7, packed ? "zlib_best" : "");
+}
+
+}  // namespace
+
+// A file of an earlier version that holds more columns than a new sheet may have opens whole
+// and is saved whole; a file asking for columns whose sizes it does not hold is refused.
+TEST(SheetBounds, AFileMayAskForTheColumnsItHolds) {
+    constexpr int kColumns = 20000;
+    struct Case {
+        const char* what;
+        int32_t widths;
+        bool packed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the widths of every column", kColumns, false, true},
+        {"the widths of fewer columns", kColumns - 1, false, false},
+        {"widths the file does not hold itself", kColumns, true, false},
+    };
+    std::string table;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < kColumns; ++x) table += (x > 0 ? "\t" : "") + std::to_string(x * 2 + y);
+        table += "\r\n";
+    }
+    for (const Case& c : cases) {
+        MemorySheetsPack m;
+        m.pack["Wide.setData"].UpdateCompressed(Text("colCount=20000;rowCount=2;"), "zlib_best");
+        m.pack["Wide.clipData"].UpdateCompressed(Text(table), "zlib_best");
+        PutSizes(m.pack, "Wide.colW", c.widths, 33, c.packed);
+        PutSizes(m.pack, "Wide.rowH", 2, 17, false);
+        m.pack["sheetsList"] << AnsiString("Wide");
+        vBookEngine book;
+        book.CreateSheet("kept", false, false, false, false);
+        ASSERT_EQ(book.LoadFrom(m.pack, true), c.taken) << c.what;
+        if (!c.taken) {
+            EXPECT_NE(book.lastFault.Pos("Wide"), 0) << c.what;
+            EXPECT_EQ(book.SheetAt(0)->name, "kept") << c.what;
+            continue;
+        }
+        vCellEngine& wide = *book.GetSheet("Wide");
+        EXPECT_EQ(wide.ColCount(), kColumns);
+        EXPECT_EQ(wide.colWidths.Get(kColumns - 1), 33);
+        EXPECT_EQ(Bytes(wide.StoredText(kColumns - 1, 1)), std::to_string(kColumns * 2 - 1));
+
+        MemorySheetsPack saved;
+        ASSERT_TRUE(book.SaveTo(saved.pack, true)) << book.lastFault.c_str();
+        vBookEngine again;
+        ASSERT_TRUE(again.LoadFrom(saved.pack, true)) << again.lastFault.c_str();
+        ExpectSameCells(*again.GetSheet("Wide"), wide);
+    }
+}
+
+// A settings text is a few hundred bytes. One that unpacks to far more refuses the file with
+// the reason before it is unpacked: here its packed bytes are broken, so that only its size
+// can tell.
+TEST(SheetBounds, ASettingsTextTooLongIsRefusedUnread) {
+    std::string settings;
+    while (settings.size() < (size_t{1} << 20)) settings += "allowEdit=true;";
+    for (const std::string key : {"S.setData", "S.b.cfgSet"}) {
+        MemorySheetsPack m;
+        m.pack["sheetsList"] << AnsiString("S");
+        m.pack["S.ObjLst"] << AnsiString("b");
+        m.pack["S.b.type"] << AnsiString("vCellButtonObject");
+        m.pack[AnsiString(key)].UpdateCompressed(Text(settings), "zlib_best");
+        const ONEOBJECTDESCRIPTOR* entry = m.pack.GetObjectRecByName(AnsiString(key));
+        ASSERT_NE(entry, nullptr);
+        const std::vector<char> broken(static_cast<size_t>(entry->storedSize), '\xFF');
+        ASSERT_EQ(m.pack.memoryFile.Seek(entry->bodyOffset, 0), 0);
+        m.pack.memoryFile.Write(broken.data(), static_cast<uint32_t>(broken.size()), 1);
+
+        vBookEngine book;
+        book.CreateSheet("kept", false, false, false, false);
+        EXPECT_FALSE(book.LoadFrom(m.pack, true)) << key;
+        EXPECT_NE(book.lastFault.Pos("settings"), 0) << key << ": " << book.lastFault.c_str();
+        ASSERT_EQ(book.SheetCount(), 1);
+        EXPECT_EQ(book.SheetAt(0)->name, "kept");
     }
 }
