@@ -211,10 +211,10 @@ void TVGrid::Paint() {
     FBook->Paint();
 }
 
-void TVGrid::SaveStateTo(FPACK& pack) {
-    if (!FBook) return;
+bool TVGrid::SaveStateTo(FPACK& pack) {
+    if (!FBook) return false;
     WriteLevel level(*FBook);
-    FBook->SaveTo(pack, true);
+    return FBook->SaveTo(pack, true);
 }
 
 bool TVGrid::LoadStateFrom(FPACK& pack) {

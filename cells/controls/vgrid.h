@@ -69,7 +69,7 @@ public:
     TFont* FontOfPreset(int preset) const;
 
     // The configuration saver keeps the book, with its data, as a pack of its own.
-    void SaveStateTo(FPACK& pack) override;
+    bool SaveStateTo(FPACK& pack) override;
     bool LoadStateFrom(FPACK& pack) override;
 
     TMiscItemChangedEvent OnMiscItemChanged;

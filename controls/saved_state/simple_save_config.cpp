@@ -60,11 +60,12 @@ struct SubPack {
     bool opened = false;
 };
 
-void SaveSubPack(FPACK& file, vPackedStateHolder& holder, const AnsiString& name) {
+// A state the holder cannot write whole leaves the one stored before.
+bool SaveSubPack(FPACK& file, vPackedStateHolder& holder, const AnsiString& name) {
     SubPack sub;
-    if (!sub.opened) return;
-    holder.SaveStateTo(sub.pack);
+    if (!sub.opened || !holder.SaveStateTo(sub.pack)) return false;
     file.AddPacket(&sub.pack, name.c_str(), "zlib_best");
+    return true;
 }
 
 // A stored value that is no pack, or a pack the holder refuses, leaves its state as it was.
@@ -108,25 +109,25 @@ bool SimpleSaveConfig::Do(int operation) {
     FPACK file(FPACK::kDiskMode);
     if (!file.Open(FileName, nullptr, FPACK::kDefaultMaxObjects, false)) return false;
     TMemoryStream stream;
-    bool allRead = true;
+    bool allDone = true;
     for (ControlEntry* entry = Controls.First(); entry; entry = Controls.Next()) {
         SStrings parts(kEntryParts);
         BreakList(entry->Text, &parts, '|', false, true);
         const AnsiString mode = parts.used > 1 ? parts[1] : parts[0];
         auto* component = dynamic_cast<TComponent*>(entry->Object);
         if (!component) continue;
-        if (operation == kSave) SaveControl(file, stream, *component, mode);
-        else if (operation == kLoad && !LoadControl(file, stream, *component, mode)) allRead = false;
+        if (operation == kSave && !SaveControl(file, stream, *component, mode)) allDone = false;
+        else if (operation == kLoad && !LoadControl(file, stream, *component, mode)) allDone = false;
     }
     for (ValueEntry* value = Values.First(); value; value = Values.Next()) {
         if (!value->Pocket.IsEmpty()) file.ForcePocket(value->Pocket);
         if (operation == kSave) file[value->Name].UpdateCompressed(qx(value->Value), value->Packer);
         else if (operation == kLoad && file.GetObjectRecByName(value->Name)) file[value->Name] >> value->Value;
     }
-    return allRead;
+    return allDone;
 }
 
-void SimpleSaveConfig::SaveControl(FPACK& file, TMemoryStream& stream, TComponent& component, const AnsiString& mode) {
+bool SimpleSaveConfig::SaveControl(FPACK& file, TMemoryStream& stream, TComponent& component, const AnsiString& mode) {
     const AnsiString& name = component.Name();
     auto* control = dynamic_cast<TControl*>(&component);
     if (mode.IsEmpty() || mode == "Full") {
@@ -153,9 +154,10 @@ void SimpleSaveConfig::SaveControl(FPACK& file, TMemoryStream& stream, TComponen
         else if (auto* holder = dynamic_cast<vPackedStateHolder*>(&component))
             return SaveSubPack(file, *holder, name);
         else
-            return;
+            return true;
         file.UpdateVarByTextValue(name + ".ActiveItem", text.c_str(), QX::STRING, false, false);
     }
+    return true;
 }
 
 bool SimpleSaveConfig::LoadControl(FPACK& file, TMemoryStream& stream, TComponent& component, const AnsiString& mode) {

@@ -49,8 +49,9 @@ public:
                          const AnsiString& value);
 
     // kSave writes the controls and values into the file, kLoad reads them back. False when
-    // there is nothing to load (no file), when the file is not a packed object file, or when a
-    // component image could not be read (that control is left as it was; the rest still load).
+    // there is nothing to load (no file), when the file is not a packed object file, when a
+    // component image could not be read (that control is left as it was; the rest still load),
+    // or when a vPackedStateHolder could not write its state (the file keeps the one it held).
     // An entry text of three or more '|' parts throws "SStrings capacity error".
     bool Do(int operation);
 
@@ -59,7 +60,8 @@ public:
     FOBJLIST<ValueEntry> Values;
 
 private:
-    static void SaveControl(FPACK& file, TMemoryStream& stream, TComponent& component, const AnsiString& mode);
+    // False when a vPackedStateHolder could not write its state.
+    static bool SaveControl(FPACK& file, TMemoryStream& stream, TComponent& component, const AnsiString& mode);
     // False when a component image was refused.
     static bool LoadControl(FPACK& file, TMemoryStream& stream, TComponent& component, const AnsiString& mode);
     static bool LoadFull(FPACK& file, TMemoryStream& stream, TComponent& component);

@@ -353,6 +353,23 @@ TEST_F(VGridTest, TheConfigurationSaverKeepsTheBook) {
     EXPECT_EQ(Sheet().driver, grid->Book()->driver.get());
     EXPECT_EQ(grid->Book()->GetSheet("second")->StoredText(1, 1), "too");
 
+    // A book that cannot be written whole (a name its list would not give back) fails the
+    // save and leaves the state stored before.
+    grid->Book()->GetSheet("second")->name = "x;y";
+    {
+        SimpleSaveConfig config(path);
+        config.AddControl(grid, "ActiveItem");
+        EXPECT_FALSE(config.Do(SimpleSaveConfig::kSave));
+    }
+    grid->CreateBookEngine();
+    {
+        SimpleSaveConfig config(path);
+        config.AddControl(grid, "ActiveItem");
+        ASSERT_TRUE(config.Do(SimpleSaveConfig::kLoad));
+    }
+    ASSERT_EQ(grid->Book()->SheetCount(), 2);
+    EXPECT_EQ(grid->Book()->GetSheet("second")->StoredText(1, 1), "too");
+
     // A value that is no pack leaves the book as it is.
     {
         FPACK file(path, nullptr, FPACK::kDiskMode);
