@@ -100,6 +100,9 @@ public:
     // it is dropped. True when the form showed it and should show its instrument again.
     bool LetGoOfInstrument(const vInstr* instr);
     bool LetGoOfSample(const vSample* sample);
+    // At the start of a pass (vFormPass), after another thread freed a part of the model:
+    // every pointer of the form that the shown instrument's tables no longer hold is dropped.
+    void LetGoOfFreed();
     bool CheckWaveFile(const AnsiString& path);
     vSample* LoadWaveToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
     vProf* LoadProfileToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
