@@ -94,7 +94,8 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     WaveEd->PrepareWaveMode();
     WaveEd->SetVisible(true);
     WaveEd->OnFocusRequest = [this] { FocusIfPossible(); };
-    WaveEd->Core = Core;
+    WaveCore = new vWaveCore(*Core);
+    WaveEd->Core = WaveCore;
     WaveEd->SetupPlayPointers(
         [this](TObject*, int id, int* x, int* y, int, int, int* w, int* h) {
             TRect rect;
@@ -150,6 +151,8 @@ void TfrmMain::FormDestroy(TObject*) {
     delete ShownModel;
     ShownModel = nullptr;
     ClearPats();
+    delete WaveCore;
+    WaveCore = nullptr;
     delete Core;
     Core = nullptr;
     if (Keyb) Keyb->LinkedChart = nullptr;

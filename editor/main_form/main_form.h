@@ -48,6 +48,7 @@ struct vToolBarFaces;
 class TfrmKeyb;
 class TfrmObjLib;
 class vMainCore;
+class vWaveCore;
 class vParamCurve;
 class vSample;
 class vSampler;
@@ -422,6 +423,7 @@ public:
     TfrmFFT* Fft = nullptr;
     TfrmObjLib* ObjLib = nullptr;
     vMainCore* Core = nullptr;
+    vWaveCore* WaveCore = nullptr;  // the wave editor's link to Core
     vShownModel* ShownModel = nullptr;
     int CurInstr = -1;
     int CurBank = 0;

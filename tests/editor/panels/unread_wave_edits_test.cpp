@@ -1,8 +1,8 @@
 // Edits in the editor on a wave of a library folder whose data is not read yet: the zone
 // dragged from key 38 to 47 and a note shift of 5.00. Whatever reads the data next (a note
 // the host plays, or "Save changes to library", which reads every unread wave first) keeps
-// them; the save writes them into the wave's file name, and a new instance that loads the
-// folder has them.
+// them; the save writes them into the wave's file name (and a loop moved in the wave editor
+// into the file), and a new instance that loads the folder has them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,10 +12,13 @@
 
 #include "controls/charts/chart_ext.h"
 #include "controls/knobs/knob.h"
+#include "editor/curve_editor/curve_editor_form.h"
+#include "editor/curve_editor/one_zone.h"
 #include "editor/form_fixture.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/voices/note_fixture.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/chart_tools.h"
 
 namespace {
 
@@ -35,22 +38,35 @@ protected:
         Open();
     }
 
-    // A new folder library of one instrument with the unread wave "Drums", opened and shown.
-    vSample* OpenDrums(const fs::path& root) {
-        folder = root / "a.grp" / "00.i";
-        fs::create_directories(folder);
-        WriteWave((folder / "Drums,'D-3'-'D-3',0-127,'D-3'.wav").string(), 500, 1);
+    // The folder library at `root` opened and its instrument at bank 0, program 0 shown; its
+    // first wave.
+    vSample* OpenAndShow(const fs::path& root) {
         std::snprintf(sampler.pathBlock.path, sizeof sampler.pathBlock.path, "%s", root.c_str());
         sampler.LoadStartupPath();
         form->RefreshInstrList();
         form->sgIList->SetRow(1);
         form->ShowInstrument(0, true);
+        return At(0, 0) ? At(0, 0)->GetSample(0) : nullptr;
+    }
+    // The first wave of the folder library at `root` as a new instance, `fresh`, loads it.
+    static vSample* LoadedWave(vSampler& fresh, const fs::path& root) {
+        std::snprintf(fresh.pathBlock.path, sizeof fresh.pathBlock.path, "%s", root.c_str());
+        fresh.LoadStartupPath();
+        vInstr* loaded = fresh.ownLibrary->GetInstr(0, 0);
+        return loaded ? loaded->GetSample(0) : nullptr;
+    }
+    // A new folder library of one instrument with the unread wave "Drums", opened and shown.
+    vSample* OpenDrums(const fs::path& root) {
+        folder = root / "a.grp" / "00.i";
+        fs::create_directories(folder);
+        WriteWave((folder / "Drums,'D-3'-'D-3',0-127,'D-3'.wav").string(), 500, 1);
+        vSample* drums = OpenAndShow(root);
         TChartExt* chart = form->chA;
         chart->SetBounds(0, 0, 691, 400);
         chart->RecalcLayout();
         chart->BottomAxis()->SetMinMax(0, 128);
         chart->RecalcLayout();
-        return At(0, 0) ? At(0, 0)->GetSample(0) : nullptr;
+        return drums;
     }
     // The zone dragged by its body from one key to another at velocity 64 (the pointer moves
     // half a key more than the keys between, so that pixel rounding loses no key).
@@ -131,13 +147,56 @@ TEST_F(UnreadWaveEdits, ANoteOrTheSaveKeepsThemAndTheSavedFolderGivesThemBack) {
         EXPECT_NE(waves[0].find(",5.000,"), std::string::npos) << waves[0];
 
         vSampler fresh;
-        std::snprintf(fresh.pathBlock.path, sizeof fresh.pathBlock.path, "%s", root.c_str());
-        fresh.LoadStartupPath();
-        vInstr* loaded = fresh.ownLibrary->GetInstr(0, 0);
+        vSample* loaded = LoadedWave(fresh, root);
         ASSERT_NE(loaded, nullptr);
-        ASSERT_NE(loaded->GetSample(0), nullptr);
-        expectEdits(*loaded->GetSample(0), "in a new instance");
+        expectEdits(*loaded, "in a new instance");
     }
+}
+
+// The wave editor's loop line dragged on a looped library wave not read yet: "Save changes to
+// library" writes the loop into the wave's file, and a new instance that loads the folder has
+// it there.
+TEST_F(UnreadWaveEdits, ALoopMovedInTheWaveEditorIsSavedIntoTheWaveFile) {
+    const fs::path root = fs::path(files.path()) / "lib";
+    folder = root / "a.grp" / "00.i";
+    fs::create_directories(folder);
+    {
+        vInstr maker;
+        auto* pad = new vSample();
+        pad->leftChannel = new vArray<float>();
+        pad->leftChannel->Resize(44100 + 2 * vSample::kGuardCount);
+        pad->header.rate = 44100;
+        pad->PrepareData(vSample::kGuardCount);
+        pad->GetOrCreateZone(0, 0, vWaveZoneRecord::kForward, 0, 11025, 44100, 1);
+        maker.AddSample(pad);
+        ASSERT_TRUE(pad->SaveWave((folder / "Pad,'C-0'-'G-10',0-127,'C-4'.wav").c_str()));
+    }
+    vSample* pad = OpenAndShow(root);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(pad->IsDelayed());
+    TfrmCurveEd* editor = form->WaveEd;
+    ASSERT_EQ(editor->Sample, pad);
+    ASSERT_GE(editor->Zones.GetCount(), 1);
+    editor->SelectZone(0);
+    TChartExt* chart = editor->chCurves;
+    chart->SetBounds(0, 0, 600, 200);
+    chart->RecalcLayout();
+    vColorLineTool* loop = editor->Zones[0]->loopLine->tool.get();
+    const auto px = [&](double seconds) { return chart->BottomAxis()->CalcPosValue(seconds); };
+    const int y = chart->ChartRect().Top + 20;
+    loop->ChartMouseEvent(cmeDown, mbLeft, ssLeft, px(loop->Value), y);
+    loop->ChartMouseEvent(cmeMove, mbLeft, ssLeft, px(0.5), y);
+    loop->ChartMouseEvent(cmeUp, mbLeft, 0, px(0.5), y);
+    const int32_t moved = pad->FindZone(0)->record.loopStart;
+    ASSERT_NEAR(moved, 22050, 441) << "the loop follows the line";
+
+    form->sbSaveChangesClick(nullptr);
+    vSampler fresh;
+    vSample* loaded = LoadedWave(fresh, root);
+    ASSERT_NE(loaded, nullptr);
+    const vWaveZone* zone = loaded->FindZone(0);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->record.loopStart, moved);
 }
 
 }  // namespace
