@@ -63,8 +63,9 @@ void vShownModel::FreedElsewhere() {
 vFormPass::vFormPass(TfrmMain& form) {
     if (!form.ShownModel) return;
     passes_ = form.ShownModel->passes_;
-    passes_->Enter();
-    form.LetGoOfFreed();
+    // A call nested in another (a host that calls the editor from within a callback) lets the
+    // outer call keep what it holds.
+    if (passes_->Enter()) form.LetGoOfFreed();
 }
 
 vFormPass::~vFormPass() {

@@ -1,9 +1,10 @@
 #include "view_passes.h"
 
-void vViewPasses::Enter() {
-    if (depth++ > 0) return;
+bool vViewPasses::Enter() {
+    if (depth++ > 0) return false;
     viewThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     passes.fetch_add(1, std::memory_order_seq_cst);
+    return true;
 }
 
 void vViewPasses::Leave() {

@@ -15,7 +15,8 @@
 
 class vViewPasses {
 public:
-    void Enter();
+    // True for the outermost pass.
+    bool Enter();
     void Leave();
     void Wait() const;
 
