@@ -7,6 +7,7 @@
 #include "controls/images/imager.h"
 #include "controls/grids/v_string_grid.h"
 #include "editor/main_form/main_form.h"
+#include "editor/main_form/shown_model.h"
 #include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/library/lib_joiner.h"
@@ -56,8 +57,10 @@ void vEditor::FillNewForm() {
 
 bool vEditor::open(void* ptr) {
     AEffEditor::open(ptr);
-    if (!mainForm_) {
-        mainForm_ = std::make_unique<TfrmMain>(nullptr);
+    const bool fresh = !mainForm_;
+    if (fresh) mainForm_ = std::make_unique<TfrmMain>(nullptr);
+    const vFormPass pass(*mainForm_);
+    if (fresh) {
         mainForm_->Sampler = SamplerOf(effect);
         FillNewForm();
         mainForm_->Imager8->SignalizeCanFileDragAccept(true);
@@ -89,6 +92,7 @@ bool vEditor::open(void* ptr) {
 void vEditor::close() {
     accepting_ = false;
     if (mainForm_) {
+        const vFormPass pass(*mainForm_);
         mainForm_->AskSaveUnsaved();
         window_.reset();
         if (vSampler* sampler = mainForm_->Sampler) mainForm_->StoreGuiState(sampler->formCfg);
@@ -101,6 +105,7 @@ void vEditor::close() {
 
 void vEditor::idle() {
     if (!mainForm_) return;
+    const vFormPass pass(*mainForm_);
     ServeEngineRequests();
     mainForm_->EditorIdle();
     if (window_) window_->Idle();
@@ -144,7 +149,7 @@ void vEditor::ServeEngineRequests() {
         form.cbBankSelChange(&form);
         vInstr* instr = form.GetCurrentInstr();
         if (instr && form.Sampler && instr->HasDelayedSamples())
-            for (int i = 0; i < instr->sampleTable.count; ++i)
+            for (int i = 0; i < instr->SampleTableLength(); ++i)
                 if (vSample* sample = instr->GetSample(i)) form.Sampler->LoadDelayedSample(*instr, *sample);
     }
     if (requests & kLibraryChanged) {

@@ -9,6 +9,8 @@
 // come from any other thread: each only records the request, and the next idle call serves
 // it on the user-interface thread; while no form exists they are dropped. The calls that let
 // go of what is about to be freed act at once when they come from the user-interface thread.
+// Each of open, idle and close is one pass of the form (vFormPass): it begins by letting go of
+// what other threads freed, and another thread that frees what the form may hold waits for it.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -18,7 +18,7 @@
 void TfrmMain::FillWaveAndProfileNames(bool profiles, bool waves) {
     const vInstr* instr = GetShownInstr();
     if (waves) {
-        const int count = instr ? instr->sampleTable.count : 0;
+        const int count = instr ? instr->SampleTableLength() : 0;
         for (int r = 1; r < sgWList->RowCount(); ++r) {
             const vSample* sample = r - 1 < count ? instr->GetSample(r - 1) : nullptr;
             sgWList->SetCell(1, r, sample ? sample->GetName() : AnsiString());
@@ -27,7 +27,7 @@ void TfrmMain::FillWaveAndProfileNames(bool profiles, bool waves) {
         RebuildZoneRects();
     }
     if (profiles) {
-        const int count = instr ? instr->profileTable.count : 0;
+        const int count = instr ? instr->ProfileTableLength() : 0;
         for (int r = 1; r < sgPList->RowCount(); ++r) {
             const vProf* profile = r - 1 < count ? instr->GetProfile(r - 1) : nullptr;
             sgPList->SetCell(1, r, profile ? GetProfileName(profile) : AnsiString());
@@ -42,19 +42,19 @@ AnsiString TfrmMain::GetProfileName(const vProf* profile) { return profile ? pro
 
 vSample* TfrmMain::GetCurrentSample() const {
     const vInstr* instr = GetShownInstr();
-    return instr && CurWave >= 0 && CurWave < instr->sampleTable.count ? instr->GetSample(CurWave) : nullptr;
+    return instr && CurWave >= 0 && CurWave < instr->SampleTableLength() ? instr->GetSample(CurWave) : nullptr;
 }
 
 TfrmMain::vProf* TfrmMain::GetCurrentProfile() const {
     const vInstr* instr = GetShownInstr();
-    return instr && CurProf >= 0 && CurProf < instr->profileTable.count ? instr->GetProfile(CurProf) : nullptr;
+    return instr && CurProf >= 0 && CurProf < instr->ProfileTableLength() ? instr->GetProfile(CurProf) : nullptr;
 }
 
 void TfrmMain::sgWListMiscChanged(TVStringGrid*, unsigned char& item) {
     const vInstr* instr = GetShownInstr();
     if (item != 0 || !instr) return;
     const int index = sgWList->Row() - 1;
-    CurWave = index >= 0 && index < instr->sampleTable.count ? index : -1;
+    CurWave = index >= 0 && index < instr->SampleTableLength() ? index : -1;
     RefreshWaveProps();
 }
 
@@ -62,7 +62,7 @@ void TfrmMain::sgPListMiscChanged(TVStringGrid*, unsigned char& item) {
     const vInstr* instr = GetShownInstr();
     if (item != 0 || !instr) return;
     const int index = sgPList->Row() - 1;
-    CurProf = index >= 0 && index < instr->profileTable.count ? index : -1;
+    CurProf = index >= 0 && index < instr->ProfileTableLength() ? index : -1;
     RefreshProfileAndFilter();
 }
 
@@ -131,7 +131,7 @@ void TfrmMain::miCreateProfClick(TObject*) {
     vInstr* instr = GetShownInstr();
     if (!instr) return;
     CurProf = sgPList->Row() - 1;
-    if (CurProf >= 0 && CurProf < instr->profileTable.count && instr->GetProfile(CurProf)) return;
+    if (CurProf >= 0 && CurProf < instr->ProfileTableLength() && instr->GetProfile(CurProf)) return;
     instr->GetOrCreateProfile(CurProf, NumberedName("set", CurProf));
     RefreshProfileAndFilter();
     FillWaveAndProfileNames(true, false);
@@ -155,7 +155,7 @@ void TfrmMain::miOpenWaveClick(TObject*) {
 
 void TfrmMain::miDelWaveClick(TObject*) {
     vInstr* instr = GetShownInstr();
-    if (!instr || CurWave < 0 || CurWave >= instr->sampleTable.count) return;
+    if (!instr || CurWave < 0 || CurWave >= instr->SampleTableLength()) return;
     if (vLibJoiner* hub = GetLibJoiner()) hub->ReleaseInstr(instr, Sampler, false);
     instr->DeleteSample(CurWave);
     RefreshWaveProps();
@@ -178,7 +178,7 @@ vSample* TfrmMain::LoadWaveToSlot(int index, const AnsiString& path, bool refres
     if (!path.IsEmpty() && !sampleFile && !CheckWaveFile(path)) return nullptr;
     vInstr* instr = GetShownInstr();
     if (!instr) return nullptr;
-    vSample* into = index >= 0 && index < instr->sampleTable.count ? instr->GetSample(index) : nullptr;
+    vSample* into = index >= 0 && index < instr->SampleTableLength() ? instr->GetSample(index) : nullptr;
     const int slot = into ? index : (index == -1 ? instr->samples.GetCount() : index);
     // The option's -1 asks for the whole wave.
     const int frameLimit = LoadWaveOption < 0 ? 0 : LoadWaveOption;
@@ -200,7 +200,7 @@ vSample* TfrmMain::LoadWaveToSlot(int index, const AnsiString& path, bool refres
 TfrmMain::vProf* TfrmMain::LoadProfileToSlot(int index, const AnsiString& path, bool refresh, xFile* source) {
     vInstr* instr = GetShownInstr();
     if (!instr) return nullptr;
-    vProf* into = index >= 0 && index < instr->profileTable.count ? instr->GetProfile(index) : nullptr;
+    vProf* into = index >= 0 && index < instr->ProfileTableLength() ? instr->GetProfile(index) : nullptr;
     const int slot = into ? index : (index == -1 ? instr->profiles.GetCount() : index);
     vProf* profile = instr->LoadProfile(slot, path, into, path.IsEmpty() ? source : nullptr);
     if (refresh) {

@@ -21,6 +21,11 @@ void vMainCore::SetModified(int value) {
     Form->NeedRefreshSave = value != 0;
 }
 
+void vWaveCore::SetModified(int value) {
+    core_.SetModified(value);
+    if (value != 0 && !core_.Updating) core_.Form->SetInstrModified(false, true);
+}
+
 double vMainCore::GetTickTime() { return Form->Sampler ? ReadWhole(Form->Sampler->tickSeconds) : 0.0; }
 
 void vMainCore::ShowStop(const AnsiString& text) { StopMessage(text, "Stop"); }

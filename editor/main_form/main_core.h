@@ -43,6 +43,22 @@ public:
     uint8_t Updating = 1;
 };
 
+// The wave editor's link: the form's, but a change it makes is a change of the wave too,
+// which a library folder keeps in the wave's file.
+class vWaveCore final : public vMainCoreLink {
+public:
+    explicit vWaveCore(vMainCore& core) : core_(core) {}
+
+    void NotifyChanged(int value) override { core_.NotifyChanged(value); }
+    void ShowCurveMenu(int which) override { core_.ShowCurveMenu(which); }
+    void SetModified(int value) override;
+    double GetTickTime() override { return core_.GetTickTime(); }
+    void ShowStop(const AnsiString& text) override { core_.ShowStop(text); }
+
+private:
+    vMainCore& core_;
+};
+
 // "Volume", "Panning", "Pitch", "Filter" (8 and 16), else "None".
 AnsiString GetCurveKindName(int kind);
 // "2Pole", "MoogVar2", else "None".

@@ -95,7 +95,8 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     WaveEd->PrepareWaveMode();
     WaveEd->SetVisible(true);
     WaveEd->OnFocusRequest = [this] { FocusIfPossible(); };
-    WaveEd->Core = Core;
+    WaveCore = new vWaveCore(*Core);
+    WaveEd->Core = WaveCore;
     WaveEd->SetupPlayPointers(
         [this](TObject*, int id, int* x, int* y, int, int, int* w, int* h) {
             TRect rect;
@@ -151,6 +152,8 @@ void TfrmMain::FormDestroy(TObject*) {
     delete ShownModel;
     ShownModel = nullptr;
     ClearPats();
+    delete WaveCore;
+    WaveCore = nullptr;
     delete Core;
     Core = nullptr;
     if (Keyb) Keyb->LinkedChart = nullptr;

@@ -48,6 +48,7 @@ struct vToolBarFaces;
 class TfrmKeyb;
 class TfrmObjLib;
 class vMainCore;
+class vWaveCore;
 class vParamCurve;
 class vSample;
 class vSampler;
@@ -100,6 +101,9 @@ public:
     // it is dropped. True when the form showed it and should show its instrument again.
     bool LetGoOfInstrument(const vInstr* instr);
     bool LetGoOfSample(const vSample* sample);
+    // At the start of a pass (vFormPass), after another thread freed a part of the model:
+    // every pointer of the form that the shown instrument's tables no longer hold is dropped.
+    void LetGoOfFreed();
     bool CheckWaveFile(const AnsiString& path);
     vSample* LoadWaveToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
     vProf* LoadProfileToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
@@ -419,6 +423,7 @@ public:
     TfrmFFT* Fft = nullptr;
     TfrmObjLib* ObjLib = nullptr;
     vMainCore* Core = nullptr;
+    vWaveCore* WaveCore = nullptr;  // the wave editor's link to Core
     vShownModel* ShownModel = nullptr;
     int CurInstr = -1;
     int CurBank = 0;

@@ -17,6 +17,24 @@ bool HoldsCurve(const vInstr& instr, const vParamCurve* curve) {
     return false;
 }
 
+// Drops every pointer of the form to a sample that is `gone`, comparing only; true when
+// there was one.
+template <class Gone>
+bool DropSamples(TfrmMain& form, Gone&& gone) {
+    bool held = false;
+    for (int i = 0; i < form.Pats.GetCount(); ++i)
+        if (vWSPat* pat = form.Pats[i]; pat->Sample && gone(pat->Sample)) {
+            pat->Sample = nullptr;
+            held = true;
+        }
+    for (TfrmCurveEd* view : {form.WaveEd, form.CurveEd})
+        if (view && view->Sample && gone(view->Sample)) {
+            view->SetWave("", nullptr);
+            held = true;
+        }
+    return held;
+}
+
 }  // namespace
 
 vShownModel::vShownModel(TfrmMain* form) : form_(form), formThread_(std::this_thread::get_id()) {
@@ -26,13 +44,45 @@ vShownModel::vShownModel(TfrmMain* form) : form_(form), formThread_(std::this_th
 vShownModel::~vShownModel() { vModelViews::Remove(this); }
 
 void vShownModel::InstrumentChanging(const vInstr* instr) {
-    if (OnFormThread() && !form_->LetGoOfInstrument(instr)) return;
-    showAgain_ = true;
+    if (!OnFormThread()) FreedElsewhere();
+    else if (form_->LetGoOfInstrument(instr)) showAgain_ = true;
 }
 
 void vShownModel::SampleGoing(const vSample* sample) {
-    if (OnFormThread() && !form_->LetGoOfSample(sample)) return;
+    if (!OnFormThread()) FreedElsewhere();
+    else if (form_->LetGoOfSample(sample)) showAgain_ = true;
+}
+
+void vShownModel::FreedElsewhere() {
+    // Before the freeing thread looks for a pass under way: a pass that starts after that
+    // look sees the mark.
+    freed_.store(true, std::memory_order_seq_cst);
     showAgain_ = true;
+}
+
+vFormPass::vFormPass(TfrmMain& form) {
+    if (!form.ShownModel) return;
+    passes_ = form.ShownModel->passes_;
+    // A call nested in another (a host that calls the editor from within a callback) lets the
+    // outer call keep what it holds.
+    if (passes_->Enter()) form.LetGoOfFreed();
+}
+
+vFormPass::~vFormPass() {
+    if (passes_) passes_->Leave();
+}
+
+void TfrmMain::LetGoOfFreed() {
+    if (!ShownModel || !ShownModel->TakeFreed()) return;
+    // What the form holds is compared with what the shown instrument's tables hold now, and
+    // never followed: whatever they no longer hold may be freed already.
+    const vInstr* instr = GetShownInstr();
+    DropSamples(*this, [instr](const vSample* sample) {
+        for (int32_t i = 0; instr && i < instr->SampleTableLength(); ++i)
+            if (instr->GetSample(i) == sample) return false;
+        return true;
+    });
+    if (CurveEd && CurveEd->Curve && !(instr && instr->OwnsCurve(CurveEd->Curve))) CurveEd->SetCurve("", nullptr, false);
 }
 
 bool TfrmMain::LetGoOfInstrument(const vInstr* instr) {
@@ -45,18 +95,7 @@ bool TfrmMain::LetGoOfInstrument(const vInstr* instr) {
 }
 
 bool TfrmMain::LetGoOfSample(const vSample* sample) {
-    bool held = false;
-    for (int i = 0; i < Pats.GetCount(); ++i)
-        if (Pats[i]->Sample == sample) {
-            Pats[i]->Sample = nullptr;
-            held = true;
-        }
-    for (TfrmCurveEd* view : {WaveEd, CurveEd})
-        if (view && view->Sample == sample) {
-            view->SetWave("", nullptr);
-            held = true;
-        }
-    return held;
+    return DropSamples(*this, [sample](const vSample* held) { return held == sample; });
 }
 
 void TfrmMain::ShowInstrumentAgain() {

@@ -1,15 +1,19 @@
 #pragma once
 // vShownModel: the main form's registration with the model's views (model_views.h). The
 // instrument, samples and profile curve that the form shows may be freed by another
-// instance's editor on the same library, by a chunk or by a library load; before that
-// happens the form lets go of every pointer into them and shows the instrument again at
-// its next idle pass, with the wave and profile the user had chosen.
+// instance's editor on the same library, by a chunk or by a library load; on the form's
+// thread the form lets go of every pointer into them before that happens. A notice from
+// another thread touches no control and no pointer of the form: it marks what the form
+// holds as possibly freed, and the freeing thread then waits for the form's pass under way
+// (vFormPass). Either way the form shows the instrument again at its next idle pass, with
+// the wave and profile the user had chosen.
 //
-// Threads: made and destroyed on the form's user-interface thread. A notice from another
-// thread touches no control: it only asks the next idle pass to show the lists again.
+// Threads: made and destroyed on the form's user-interface thread.
 #include <atomic>
+#include <memory>
 #include <thread>
 
+#include "instruments/live_edit/view_passes.h"
 #include "instruments/model/model_views.h"
 
 class TfrmMain;
@@ -23,14 +27,35 @@ public:
 
     void InstrumentChanging(const vInstr* instr) override;
     void SampleGoing(const vSample* sample) override;
+    std::shared_ptr<const vViewPasses> Passes() const override { return passes_; }
 
     // Whether the form should show its instrument again; clears the request.
     bool TakeShowAgain() { return showAgain_.exchange(false); }
+    // Whether another thread freed a part of the model since the form last looked; clears it.
+    bool TakeFreed() { return freed_.exchange(false); }
 
 private:
+    friend class vFormPass;
     bool OnFormThread() const { return std::this_thread::get_id() == formThread_; }
+    void FreedElsewhere();
 
     TfrmMain* form_;
     const std::thread::id formThread_;
+    const std::shared_ptr<vViewPasses> passes_ = std::make_shared<vViewPasses>();
     std::atomic<bool> showAgain_{false};
+    std::atomic<bool> freed_{false};
+};
+
+// One call of the host's user-interface thread into the editor (open, idle, close): the form
+// first lets go of what other threads freed since its last call, and until the call returns
+// a thread that frees a part of the model the form may hold waits. Nested calls are one pass.
+class vFormPass {
+public:
+    explicit vFormPass(TfrmMain& form);
+    ~vFormPass();
+    vFormPass(const vFormPass&) = delete;
+    vFormPass& operator=(const vFormPass&) = delete;
+
+private:
+    std::shared_ptr<vViewPasses> passes_;  // the form may be freed within the pass
 };

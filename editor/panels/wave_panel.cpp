@@ -26,6 +26,12 @@ void ShowKnobValue(TfrmMain& form, TKnob* knob, TLabel* label, double v) {
     label->SetCaption(text);
 }
 
+// A wave's settings live in its file's name in a library folder: the waves are saved too.
+void WaveSettingChanged(TfrmMain& form) {
+    form.Core->SetModified(1);
+    form.SetInstrModified(false, true);
+}
+
 }  // namespace
 
 void TfrmMain::RefreshUsedCount() {
@@ -84,7 +90,7 @@ void TfrmMain::knbWaveFreqShiftChanging(TObject* Sender, double& v) {
     vSample* sample = GetCurrentSample();
     if (!sample || Sender != knbWaveFreqShift->TrackVal()) return;
     WriteWhole(sample->header.freqShift, static_cast<float>(v));
-    Core->SetModified(1);
+    WaveSettingChanged(*this);
     ShowKnobValue(*this, knbWaveFreqShift, lbWaveFreqShift, v);
     if (Fft)
         Fft->ctNF->Value = 27.5 * std::pow(2.0, (v + sample->header.baseValue) / 12.0);
@@ -94,7 +100,7 @@ void TfrmMain::knbWaveDefVolChanging(TObject* Sender, double& v) {
     vSample* sample = GetCurrentSample();
     if (!sample || Sender != knbWaveDefVol->TrackVal()) return;
     WriteWhole(sample->header.defaultVolume, static_cast<float>(v));
-    Core->SetModified(1);
+    WaveSettingChanged(*this);
     ShowKnobValue(*this, knbWaveDefVol, lbWaveDefVol, v);
 }
 
@@ -102,6 +108,6 @@ void TfrmMain::knbWaveVolChanging(TObject* Sender, double& v) {
     vSample* sample = GetCurrentSample();
     if (!sample || Sender != knbWaveVol->TrackVal()) return;
     WriteWhole(sample->header.volume, static_cast<float>(v));
-    Core->SetModified(1);
+    WaveSettingChanged(*this);
     ShowKnobValue(*this, knbWaveVol, lbWaveVol, v);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "controls/knobs/knob.h"
 #include "editor/lists/list_texts.h"
@@ -14,6 +15,8 @@
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/host_interface/registry_settings.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
 #include "storage/system/message_boxes.h"
 
 namespace {
@@ -62,7 +65,20 @@ void TfrmMain::StoreGuiState(FormCfgRecord& record) {
     record.objectRow = ObjLib->sgOList->Row();
 }
 
-int TfrmMain::UnsavedCount() const { return Sampler ? Sampler->ForAllInstr(vSampler::kCountModified, false) : 0; }
+int TfrmMain::UnsavedCount() const {
+    if (!Sampler) return 0;
+    // Through the bank tables, not the libraries' lists of instruments: a host restores a bank
+    // on a thread of its own, which changes those lists meanwhile. What the tables show stays
+    // while the form's pass lasts (vFormPass).
+    std::set<const vInstr*> unsaved;
+    for (const vInstrLibrary* library : {Sampler->ownLibrary.get(), Sampler->activeLibrary.load()})
+        for (int32_t bank = 0; library && bank < library->GetBankCount(); ++bank)
+            for (int32_t program = 0; program < vInstrLibrary::kProgramCount; ++program)
+                if (const vInstr* instr = library->GetInstr(bank, program);
+                    instr && (instr->bodyModified || instr->wavesModified))
+                    unsaved.insert(instr);
+    return static_cast<int>(unsaved.size());
+}
 
 void TfrmMain::RefreshSaveButton() {
     sbSaveChanges->SetEnabled(UnsavedCount() > 0);

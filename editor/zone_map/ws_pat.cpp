@@ -79,7 +79,6 @@ double vWSPat::Snap(double value, double tolerance) {
 
 void vWSPat::SyncFromSample() {
     if (!Sample) return;
-    // The hub's worker may write a library sample's ranges from its file name meanwhile.
     const vSampleHeader& header = Sample->header;
     shape->SetX0(ReadWhole(header.keyLow));
     shape->SetX1(ReadWhole(header.keyHigh) + 1.0);

@@ -277,10 +277,11 @@ public:
     void ApplyBankMap(const qx& bankName, const AnsiString& bankFolder, vLoadedInstruments& loaded);
     // Delayed wave data (library_delayed_load.cpp). Non-audio threads. LoadDelayedSample
     // reads the data of a sample of this instance's library that has none from its stored
-    // path (tried twice, the second time after the file name's settings are taken) and
-    // then takes the settings of the file's name; false when no data was read, with the
-    // sample still without data. A sample the worker is reading is left to it (false), so
-    // that one loader works on a sample at a time. Notes ask the hub's worker for the data
+    // path (once more when that path or the root changed meanwhile); the header stays as it
+    // is (the file name's settings were taken when the sample was listed, and the user may
+    // have edited them since). False when no data was read, with the sample still without
+    // data. A sample the worker is reading is left to it (false), so that one loader works
+    // on a sample at a time. Notes ask the hub's worker for the data
     // (vLibJoiner::ReadRequestedSamples).
     bool LoadDelayedSample(vInstr& instr, vSample& sample);
 

@@ -1,10 +1,11 @@
 // Wave data of a library folder read on first use. A note that finds a sample without data
 // asks the reader for it (vSampleReads) and waits; the hub's worker reads it here. The
 // file is read with the gate let go, so an editor that frees or deletes the sample
-// meanwhile waits for no disk; the sample takes the data under the gate.
+// meanwhile waits for no disk; the sample takes the data under the gate. The settings its
+// file name carries were taken when the sample was listed: the read fills in the data and
+// leaves the header as the user has edited it since.
 #include "lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
-#include "instruments/live_edit/whole_field.h"
 #include "instruments/model/instr.h"
 #include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
@@ -16,59 +17,25 @@ namespace {
 
 using Gate = std::unique_lock<std::recursive_mutex>;
 
-AnsiString FileNamePart(const AnsiString& path) {
-    const std::string& bytes = path.str();
-    const size_t slash = bytes.find_last_of("\\/");
-    return slash == std::string::npos ? path : AnsiString(bytes.substr(slash + 1));
-}
-
-// The settings a file name carries but its name, taken into the header field by field
-// where they differ: audio threads read the ranges of a sample without data while this
-// runs, and the editor may set some of them meanwhile, so each is read and written whole.
-// A listed sample mostly has these settings already. The sample keeps the name it was
-// listed with (the stored path is in lower case).
-void TakeFileNameSettings(vSample& sample, const AnsiString& path) {
-    vSampleHeader& live = sample.header;
-    const auto each = [](auto&& step) {
-        step(&vSampleHeader::keyLow);
-        step(&vSampleHeader::keyHigh);
-        step(&vSampleHeader::velocityLow);
-        step(&vSampleHeader::velocityHigh);
-        step(&vSampleHeader::baseValue);
-        step(&vSampleHeader::defaultVolume);
-        step(&vSampleHeader::volume);
-        step(&vSampleHeader::panMode);
-        step(&vSampleHeader::freqShift);
-        step(&vSampleHeader::fineTune);
-    };
-    vSample probe;
-    each([&](auto field) { probe.header.*field = ReadWhole(live.*field); });
-    vSample::ApplyFileNameSettings(&probe, FileNamePart(path));
-    each([&](auto field) {
-        if (ReadWhole(live.*field) != probe.header.*field) WriteWhole(live.*field, probe.header.*field);
-    });
-}
-
 // The steps of one delayed load of a sample of an instance's library. `unlocked` runs a
 // file read with the gate let go and tells whether the sample is still there after it.
 template <class Unlocked>
 bool LoadDelayed(const vSampler& owner, vSample& sample, Unlocked&& unlocked) {
     if (!sample.IsDelayed() || sample.filePath.IsEmpty()) return false;
-    AnsiString path = owner.ResolveLibraryPath(sample.filePath);
+    const AnsiString path = owner.ResolveLibraryPath(sample.filePath);
     vWaveImage image;
     bool read = false;
     if (!unlocked([&] { read = ReadWaveImage(path, 0, image); })) return false;
     if (!read) {
-        // The file name's settings are taken, then its path resolved again once more.
-        TakeFileNameSettings(sample, sample.filePath);
-        path = owner.ResolveLibraryPath(sample.filePath);
-        if (!unlocked([&] { read = ReadWaveImage(path, 0, image); })) return false;
+        // The stored path or the library's root may have changed meanwhile: the path they
+        // give now is tried once more.
+        const AnsiString renamed = owner.ResolveLibraryPath(sample.filePath);
+        if (renamed == path) return false;
+        if (!unlocked([&] { read = ReadWaveImage(renamed, 0, image); })) return false;
         if (!read) return false;
     }
     // Loaded meanwhile by another path (the editor): that data stays.
     if (!sample.IsDelayed()) return false;
-    // The settings first: what a note reads before the data is final once it is published.
-    TakeFileNameSettings(sample, path);
     // The voices on the head play on into the data.
     if (!ContinueFromHead(sample, image)) InstallWaveImage(sample, image);
     return true;

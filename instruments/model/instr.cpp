@@ -39,7 +39,7 @@ vInstr::~vInstr() {
 
 void vInstr::StopVoices() {
     // The windows that show the instrument let go of it first, whether or not it played.
-    vModelViews::InstrumentChanging(this);
+    vModelViews::InstrumentChanging(this, owner != nullptr);
     if (owner && reach.Ever()) owner->StopInstrumentVoices(this);
 }
 
@@ -48,21 +48,23 @@ vInstr::vProf* vInstr::GetProfile(int32_t index) const { return PublishedEntry(p
 vSample* vInstr::GetSample(int32_t index) const { return PublishedEntry(sampleTable, index); }
 
 int32_t vInstr::FirstSampleIndex() const {
-    for (int32_t i = 0; i < sampleTable.count; ++i)
-        if (sampleTable.data[i]) return i;
+    for (int32_t i = 0; i < SampleTableLength(); ++i)
+        if (GetSample(i)) return i;
     return 0;
 }
 
 int32_t vInstr::FreeSampleSlot() const {
-    for (int32_t i = 0; i < sampleTable.count; ++i)
-        if (!sampleTable.data[i]) return i;
-    return sampleTable.count < kSampleSlots ? sampleTable.count : -1;
+    const int32_t length = SampleTableLength();
+    for (int32_t i = 0; i < length; ++i)
+        if (!GetSample(i)) return i;
+    return length < kSampleSlots ? length : -1;
 }
 
 int32_t vInstr::FreeProfileSlot() const {
-    for (int32_t i = 0; i < profileTable.count; ++i)
-        if (!profileTable.data[i]) return i;
-    return profileTable.count < kProfileSlots ? profileTable.count : -1;
+    const int32_t length = ProfileTableLength();
+    for (int32_t i = 0; i < length; ++i)
+        if (!GetProfile(i)) return i;
+    return length < kProfileSlots ? length : -1;
 }
 
 vParamCurve* vInstr::GetProfileCurve(int32_t kind, int32_t index) const {
@@ -72,8 +74,8 @@ vParamCurve* vInstr::GetProfileCurve(int32_t kind, int32_t index) const {
 
 bool vInstr::OwnsCurve(const vParamCurve* curve) const {
     if (!curve) return false;
-    for (int32_t i = 0; i < profileTable.count; ++i) {
-        const vProf* profile = profileTable.data[i];
+    for (int32_t i = 0; i < ProfileTableLength(); ++i) {
+        const vProf* profile = GetProfile(i);
         if (!profile) continue;
         for (const auto& own : profile->curves)
             if (own.get() == curve) return true;

@@ -86,9 +86,13 @@ public:
     void IndexSamples();
     // Takes one sample out of the table (IndexSamples puts it back).
     void UnpublishSample(const vSample* sample) { PublishSamples({const_cast<vSample*>(sample)}); }
-    // The length of the sample table; readable from the audio thread.
+    // The lengths of the sample and profile tables; readable while another thread rebuilds
+    // them (the audio thread, an editor while a host restores a chunk).
     int32_t SampleTableLength() const {
         return std::atomic_ref<int32_t>(const_cast<int32_t&>(sampleTable.count)).load(std::memory_order_acquire);
+    }
+    int32_t ProfileTableLength() const {
+        return std::atomic_ref<int32_t>(const_cast<int32_t&>(profileTable.count)).load(std::memory_order_acquire);
     }
     // Both tables, then the output index from the output pair.
     void UpdateTables();

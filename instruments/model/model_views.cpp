@@ -1,5 +1,7 @@
 #include "model_views.h"
 
+#include "instruments/live_edit/view_passes.h"
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -18,11 +20,19 @@ Views& Registered() {
 }
 
 template <class Call>
-void Tell(Call call) {
-    Views& views = Registered();
-    const std::lock_guard<std::recursive_mutex> hold(views.lock);
-    // By index: a view may be added while the others are told.
-    for (size_t i = 0; i < views.list.size(); ++i) call(*views.list[i]);
+void Tell(Call call, bool wait) {
+    std::vector<std::shared_ptr<const vViewPasses>> passes;
+    {
+        Views& views = Registered();
+        const std::lock_guard<std::recursive_mutex> hold(views.lock);
+        // By index: a view may be added while the others are told.
+        for (size_t i = 0; i < views.list.size(); ++i) {
+            call(*views.list[i]);
+            if (auto viewPasses = wait ? views.list[i]->Passes() : nullptr) passes.push_back(std::move(viewPasses));
+        }
+    }
+    // With the list let go: a view's pass may give notices of its own meanwhile.
+    for (const auto& viewPasses : passes) viewPasses->Wait();
 }
 
 }  // namespace
@@ -41,12 +51,12 @@ void Remove(vModelView* view) {
     views.list.erase(std::remove(views.list.begin(), views.list.end(), view), views.list.end());
 }
 
-void InstrumentChanging(const vInstr* instr) {
-    Tell([instr](vModelView& view) { view.InstrumentChanging(instr); });
+void InstrumentChanging(const vInstr* instr, bool wait) {
+    Tell([instr](vModelView& view) { view.InstrumentChanging(instr); }, wait);
 }
 
-void SampleGoing(const vSample* sample) {
-    Tell([sample](vModelView& view) { view.SampleGoing(sample); });
+void SampleGoing(const vSample* sample, bool wait) {
+    Tell([sample](vModelView& view) { view.SampleGoing(sample); }, wait);
 }
 
 }  // namespace vModelViews

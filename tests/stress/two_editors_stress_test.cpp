@@ -142,7 +142,7 @@ TEST_F(TwoEditorsEdits, SettingsLinksAndBankChunksWhileTheWorkerRefreshes) {
 }
 
 // A's editor loads waves into the samples of a folder library whose data the worker reads
-// for the notes, and shows their zones, while the worker takes their file names' settings.
+// for the notes, and shows their zones.
 TEST_F(TwoEditorsEdits, WavesLoadedIntoLibrarySamplesTheWorkerReads) {
     const fs::path folder = fs::path(files.file("lib"));
     fs::create_directories(folder / "a.grp" / "00.i");

@@ -17,6 +17,8 @@
 #include "editor/object_library/object_library_form.h"
 #include "editor/veditor.h"
 #include "editor/zone_map/ws_pat.h"
+#include "editor/drag_items/x11_pointer.h"
+#include "platform/chart/chart.h"
 #include "engine/host_interface/editor_factory.h"
 #include "x11_host.h"
 
@@ -106,6 +108,60 @@ TEST_F(X11EditorHooks, ABankTheHostLoadsEmptiesTheCurveEditorBeforeTheInstrument
     EXPECT_EQ(form->CurveEd->Curve, nullptr);
     form->CurveEd->chCurves->Repaint();
     EXPECT_TRUE(IdleUntil([&] { return loaded->OwnsCurve(form->CurveEd->Curve); }));
+    editor->close();
+}
+
+// The host restores the bank on a thread of its own while the editor shows the instrument the
+// bank replaces. At its next call the editor shows the restored instrument: its zones stand for
+// the restored waves, and a zone dragged through the window moves the restored wave.
+TEST_F(X11EditorHooks, ABankRestoredOnAnotherThreadIsWhatTheZoneMapShowsAndDrags) {
+    for (int i = 0; i < 2; ++i) {
+        const std::string wave = files.file("w" + std::to_string(i) + ".wav");
+        editor_testing::WriteWave(wave, 300);
+        vSample* sample = piano->LoadWave(i, wave.c_str(), nullptr, nullptr, 0);
+        ASSERT_NE(sample, nullptr);
+        sample->header.keyLow = static_cast<uint8_t>(60 * i);
+        sample->header.keyHigh = static_cast<uint8_t>(60 * i + 59);
+    }
+    void* data = nullptr;
+    const VstInt32 size = sampler->getChunk(&data, false);
+    std::vector<char> bank(static_cast<char*>(data), static_cast<char*>(data) + size);
+    TfrmMain* form = OpenEditor();
+    ASSERT_NE(form, nullptr);
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    ASSERT_EQ(form->Pats.GetCount(), 2);
+
+    std::thread([&] { sampler->setChunk(bank.data(), size, false); }).join();
+    vInstr* restored = sampler->ownLibrary->GetInstr(0, 0);
+    ASSERT_NE(restored, nullptr);
+    ASSERT_NE(restored, piano);
+    piano = nullptr;
+    ASSERT_TRUE(IdleUntil([&] {
+        return form->Pats.GetCount() == 2 && form->Pats[0]->Sample == restored->GetSample(0) &&
+               form->Pats[1]->Sample == restored->GetSample(1);
+    })) << "the zone map shows the restored waves";
+
+    TChartExt* chart = form->chA;
+    int x = 0, y = chart->LeftAxis()->CalcPosValue(64);
+    for (TControl* c = chart; c && c->Parent(); c = c->Parent()) {
+        x += c->Left();
+        y += c->Top();
+    }
+    X11Pointer pointer(host.Parent());
+    ASSERT_TRUE(pointer.Available());
+    pointer.MoveTo(x + chart->BottomAxis()->CalcPosValue(20.25), y);
+    IdleUntil([] { return false; }, 5);
+    pointer.Button(true);
+    IdleUntil([] { return false; }, 5);
+    pointer.MoveTo(x + chart->BottomAxis()->CalcPosValue(30.75), y);
+    IdleUntil([] { return false; }, 5);
+    pointer.Button(false);
+    // About ten keys on, as far as the pixels of the zone map's keys allow.
+    const vSampleHeader& dragged = restored->GetSample(0)->header;
+    EXPECT_TRUE(IdleUntil([&] { return dragged.keyLow >= 9; })) << int{dragged.keyLow};
+    EXPECT_LE(int{dragged.keyLow}, 11);
+    EXPECT_EQ(dragged.keyHigh - dragged.keyLow, 59);
     editor->close();
 }
 

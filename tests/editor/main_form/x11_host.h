@@ -2,6 +2,7 @@
 // A host's side of an editor window in a real X server, without the X headers (whose names
 // clash with the form's): a mapped 800 x 600 parent window, and pointer and keys through
 // XTest at points of the editor's window inside it.
+#include <cstdlib>
 #include <string>
 
 class X11Host {
@@ -25,3 +26,12 @@ private:
     void* display_ = nullptr;
     unsigned long parent_ = 0;
 };
+
+// In a test: without a server or XTest the test fails when the virtual X server is required
+// (BROVANTA_X11_REQUIRED) and is skipped otherwise.
+#define SKIP_WITHOUT_X11_HOST(host)                                                                          \
+    do {                                                                                                     \
+        if ((host).Available()) break;                                                                       \
+        if (std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";        \
+        GTEST_SKIP() << "no X display; this test runs under xvfb-run";                                      \
+    } while (0)

@@ -4,6 +4,7 @@
 // hears every note.
 #include "engine/library/lib_joiner.h"
 #include "engine/voices/note_fixture.h"
+#include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
 #include "engine/host_interface/sampler_fixture.h"
@@ -132,16 +133,25 @@ TEST(DelayedLoadEnd, AWaitingNoteEndsSilentlyWhenItsReadCannotSucceed) {
     }
 }
 
+// The settings the user gave the sample before its data was read (an editor's, written
+// whole) stay through a read that fails and through the one that succeeds: the file name's
+// settings were taken when the sample was listed.
 TEST_F(DelayedLoad, AFailedReadKeepsTheSampleAsItWasAndTheNextNoteAsksAgain) {
     ASSERT_NE(sample, nullptr);
+    WriteWhole(sample->header.keyHigh, uint8_t{100});
+    WriteWhole(sample->header.freqShift, 5.0f);
+    const auto expectEdits = [&](const char* when) {
+        EXPECT_EQ(sample->GetName(), AnsiString("Tone")) << when;
+        EXPECT_EQ(int{sample->header.keyHigh}, 100) << when;
+        EXPECT_FLOAT_EQ(sample->header.freqShift, 5.0f) << when;
+    };
     const fs::path aside = dir.path() / "aside.wav";
     fs::rename(wave, aside);
     play.Send({NoteOn(60)});
     WaitForWorker();
     play.Render(kDelayedLoadBlock);
     EXPECT_TRUE(sample->IsUnloaded());
-    EXPECT_EQ(sample->GetName(), AnsiString("Tone"));
-    EXPECT_EQ(sample->header.keyHigh, 127);
+    expectEdits("after the failed read");
     EXPECT_EQ(play.sampler.waitingNoteCount, 0);
     play.Send({NoteOff(60)});
 
@@ -151,6 +161,7 @@ TEST_F(DelayedLoad, AFailedReadKeepsTheSampleAsItWasAndTheNextNoteAsksAgain) {
     play.Render(kDelayedLoadBlock);
     EXPECT_FALSE(sample->IsUnloaded());
     EXPECT_GT(PeakSince(0), 0.01f);
+    expectEdits("after the read");
 }
 
 TEST_F(DelayedLoad, AnEditorUnloadWhileANoteWaitsEndsIt) {

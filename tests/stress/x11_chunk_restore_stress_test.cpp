@@ -1,0 +1,108 @@
+// Hosts restore chunks on a thread of their own. While the editor shows the instrument they
+// replace and the user drags its zones across the zone map through XTest (each move writes
+// the zone into its wave and draws its label again), a host thread restores bank and program
+// chunks without pause, which frees the waves the zone map shows. Every call of the host
+// into the editor finds only live waves: under AddressSanitizer in the test build, under
+// ThreadSanitizer in its own (run_tsan.sh runs this under xvfb-run). Without an X server it
+// skips.
+#include <gtest/gtest.h>
+
+#include "audio_thread.h"
+#include "controls/charts/chart_ext.h"
+#include "controls/grids/v_string_grid.h"
+#include "editor/drag_items/x11_pointer.h"
+#include "editor/main_form/main_form.h"
+#include "editor/main_form/x11_host.h"
+#include "editor/veditor.h"
+#include "editor/zone_map/ws_pat.h"
+#include "engine/host_interface/editor_factory.h"
+#include "engine/host_interface/sampler_fixture.h"
+#include "platform/chart/chart.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using stress_testing::EditWhilePlaying;
+
+TEST(X11ChunkRestore, AHostThreadRestoresChunksWhileTheUserDragsZones) {
+    X11Host host;
+    SKIP_WITHOUT_X11_HOST(host);
+    X11Pointer pointer(host.Parent());
+    ASSERT_TRUE(pointer.Available());
+    sampler_testing::ScopedConfigHome home;
+    // The plug-in's own editor, as the module installs it.
+    InstallEditorFactory([](AudioEffect* effect) -> AEffEditor* { return new vEditor(effect); });
+    auto play = std::make_unique<note_testing::PlayingSampler>();
+    InstallEditorFactory(nullptr);
+    for (int i = 0; i < 3; ++i)
+        play->AddSine({.frequency = 220.0 * (i + 1), .frames = 4410, .keyLow = static_cast<uint8_t>(i * 40),
+                       .keyHigh = static_cast<uint8_t>(i * 40 + 39)});
+    vSampler& sampler = play->sampler;
+    void* data = nullptr;
+    const VstInt32 bankSize = sampler.getChunk(&data, false);
+    const std::string bank(static_cast<const char*>(data), static_cast<size_t>(bankSize));
+    const VstInt32 programSize = sampler.getChunk(&data, true);
+    const std::string program(static_cast<const char*>(data), static_cast<size_t>(programSize));
+    ASSERT_GT(bankSize, 0);
+    ASSERT_GT(programSize, 0);
+
+    AEffect* effect = sampler.getAeffect();
+    auto dispatch = [effect](VstInt32 opcode, void* ptr = nullptr) {
+        return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+    };
+    ASSERT_NE(dispatch(effEditOpen, host.Parent()), 0);
+    auto* editor = static_cast<vEditor*>(sampler.getEditor());
+    TfrmMain* form = editor->Form();
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    ASSERT_EQ(form->Pats.GetCount(), 3);
+
+    // The first zone's band in the editor's window, which the form fills.
+    TChartExt* chart = form->chA;
+    int left = 0, top = 0;
+    for (TControl* c = chart; c && c->Parent(); c = c->Parent()) {
+        left += c->Left();
+        top += c->Top();
+    }
+    const auto keyX = [&](double key) { return left + chart->BottomAxis()->CalcPosValue(key); };
+    const int y = top + chart->LeftAxis()->CalcPosValue(64);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> restores{0};
+    std::thread hostThread([&] {
+        for (int n = 0; !stop; ++n) {
+            std::string chunk = n % 2 ? program : bank;
+            sampler.setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), n % 2 != 0);
+            ++restores;
+        }
+    });
+    EditWhilePlaying(sampler, [&](int64_t) {
+        pointer.MoveTo(keyX(20), y);
+        dispatch(effEditIdle);
+        pointer.Button(true);
+        dispatch(effEditIdle);
+        for (int key = 21; key <= 30; ++key) {
+            pointer.MoveTo(keyX(key), y);
+            dispatch(effEditIdle);
+        }
+        pointer.Button(false);
+        dispatch(effEditIdle);
+    });
+    stop = true;
+    hostThread.join();
+    EXPECT_GT(restores, 0);
+
+    // The next call shows the instrument the last chunk restored, its zones its waves.
+    dispatch(effEditIdle);
+    vInstr* shown = sampler.ownLibrary->GetInstr(0, 0);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(form->Pats.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(form->Pats[i]->Sample, shown->GetSample(i));
+    dispatch(effEditClose);
+}
+
+}  // namespace
