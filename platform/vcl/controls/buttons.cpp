@@ -4,7 +4,8 @@
 #include "panel.h"
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
-    ControlStyle |= csOpaque;
+    // Every press is a click: the second of a quick pair is not taken as a double click.
+    ControlStyle = (ControlStyle | csOpaque) & ~csDoubleClicks;
     SetBounds(0, 0, 23, 22);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // TSpeedButton: a windowless button that can stay down. Buttons of one parent with the
 // same non-zero GroupIndex form a group in which at most one is down; without AllowAllUp a
-// group keeps one down once one is.
+// group keeps one down once one is. Each press released on the button clicks it, however
+// quickly it follows the one before.
 //
 // Threads: the UI thread only.
 #include "controls.h"

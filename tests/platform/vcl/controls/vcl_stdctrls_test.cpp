@@ -128,6 +128,32 @@ TEST(VclSpeedButton, OneDownPerGroupAndParentWithAndWithoutAllowAllUp) {
     EXPECT_FALSE(alone.Down()) << "outside a group a button never stays down";
 }
 
+// A quick second press comes as a double click; the button takes it as one more click.
+TEST(VclSpeedButton, EveryPressOfAQuickSeriesClicks) {
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 60, 30);
+    auto* plain = new TSpeedButton(&form);
+    plain->SetParent(&form);
+    auto* toggle = new TSpeedButton(&form);
+    toggle->SetParent(&form);
+    toggle->SetBounds(30, 0, 25, 25);
+    toggle->SetGroupIndex(1);
+    toggle->SetAllowAllUp(true);
+    int clicks = 0;
+    plain->OnClick = [&](TObject*) { ++clicks; };
+    for (int pair = 0; pair < 2; ++pair)
+        for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+            SendMessageA(form.Handle(), press, MK_LBUTTON, At(5, 5));
+            SendMessageA(form.Handle(), WM_LBUTTONUP, 0, At(5, 5));
+        }
+    EXPECT_EQ(clicks, 4);
+    SendMessageA(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(35, 5));
+    SendMessageA(form.Handle(), WM_LBUTTONUP, 0, At(35, 5));
+    SendMessageA(form.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, At(35, 5));
+    SendMessageA(form.Handle(), WM_LBUTTONUP, 0, At(35, 5));
+    EXPECT_FALSE(toggle->Down()) << "down and up again";
+}
+
 TEST(VclSpeedButton, PressedWhileHeldInsideAndDrawnSunken) {
     SpeedGroupFixture f;
     HWND h = f.form.Handle();
