@@ -27,7 +27,8 @@ public:
     void SetDown(bool down);
     // Drawn pressed: down, or held under the mouse.
     bool Pressed() const { return down_ || (held_ && inside_); }
-    // A picture drawn centred on the face under the caption; not owned.
+    // A picture drawn centred on the face under the caption, greyed while the button is
+    // disabled; not owned.
     TBitmap* Glyph = nullptr;
 
 protected:

@@ -170,6 +170,35 @@ TEST(VclSpeedButton, PressedWhileHeldInsideAndDrawnSunken) {
     EXPECT_TRUE(f.b[0]->Down());
 }
 
+// A disabled button's picture is its shape in the shadow colour over the same shape in the
+// highlight colour one pixel down and right; the transparent colour stays out of it.
+TEST(VclSpeedButton, ADisabledButtonsPictureIsGreyed) {
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 40, 30);
+    TBitmap glyph;
+    glyph.SetSize(10, 10);
+    glyph.Transparent = true;
+    glyph.TransparentColor = TColor(0xFF00FF);
+    glyph.Canvas()->Brush.Color = TColor(0xFF00FF);
+    glyph.Canvas()->FillRect({0, 0, 10, 10});
+    glyph.Canvas()->Brush.Color = clRed;
+    glyph.Canvas()->FillRect({2, 2, 8, 8});
+    auto* button = new TSpeedButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(0, 0, 30, 30);  // the picture at (10, 10), its square at 12..17
+    button->Glyph = &glyph;
+    HWND h = form.Handle();
+    PumpWindowMessages();
+    EXPECT_EQ(PixelAt(h, 14, 14), 0xFF0000u);
+    const uint32_t face = PixelAt(h, 11, 11);
+    button->SetEnabled(false);
+    PumpWindowMessages();
+    EXPECT_EQ(PixelAt(h, 12, 12), 0x808080u) << "the shape in the shadow colour";
+    EXPECT_EQ(PixelAt(h, 17, 17), 0x808080u);
+    EXPECT_EQ(PixelAt(h, 18, 18), 0xFFFFFFu) << "its highlight one pixel down and right";
+    EXPECT_EQ(PixelAt(h, 11, 11), face) << "no transparent pixel drawn";
+}
+
 TEST(VclLabel, AutoSizeFollowsTheCaptionAndTheFaceIsFilledUnlessTransparent) {
     UseTestFont(true);
     TWinControl form(nullptr);
