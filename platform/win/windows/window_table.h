@@ -27,6 +27,7 @@ struct WindowClassRecord {
 struct Window {
     HWND handle = nullptr;
     std::thread::id thread;             // the owner: the thread that created it
+    DWORD threadId = 0;                 // its GetCurrentThreadId
     std::shared_ptr<WindowClassRecord> windowClass;
     WNDPROC procedure = nullptr;
     std::string text;
