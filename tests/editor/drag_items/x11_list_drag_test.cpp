@@ -40,7 +40,7 @@ POINT CellCentre(TVStringGrid* grid, int col, int row) {
 // with the number of rounds since it appeared, until that answers true.
 class DragSaveScene {
 public:
-    DragSaveScene(X11Host& host, const std::string& folder) : folder_(folder) {
+    DragSaveScene(void* parent, const std::string& folder) : folder_(folder) {
         std::filesystem::create_directory(folder + "/lib");
         const std::string wave = folder + "/tone.wav";
         editor_testing::WriteWave(wave, 400);
@@ -53,7 +53,7 @@ public:
         sampler_->ownLibrary->AddInstr(instr);
         sampler_->ownLibrary->PlaceInstr(instr, 0, 0);
         editor = dynamic_cast<vEditor*>(sampler_->editor);
-        opened = editor->open(host.Parent());
+        opened = editor->open(parent);
         if (!opened) return;
         form = editor->Form();
         form->ShowInstrument(0, true);
@@ -139,50 +139,45 @@ private:
     std::unique_ptr<vSampler> sampler_;
 };
 
-bool NeedsDisplay(X11Host& host) {
-    if (host.Available()) return false;
-    if (std::getenv("BROVANTA_X11_REQUIRED")) ADD_FAILURE() << "the virtual X server cannot be reached";
-    return true;
-}
+// The scene in a virtual X server, with a pointer to drive it and scripted message boxes.
+class X11ListDrag : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!host.Available()) {
+            if (std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
+            GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+        }
+        ASSERT_TRUE(pointer.Available());
+        scene = std::make_unique<DragSaveScene>(host.Parent(), std::filesystem::canonical(files.path()).string());
+        ASSERT_TRUE(scene->opened);
+    }
 
-TEST(X11ListDrag, CtrlDragOfAWaveOntoAnEntryOpensTheSaveDialogAndEnterWritesTheFile) {
     X11Host host;
-    if (NeedsDisplay(host)) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
-    X11Pointer pointer(host.Parent());
-    ASSERT_TRUE(pointer.Available());
+    X11Pointer pointer{host.Parent()};
     testing_support::TempDir files;
     sampler_testing::ScopedConfigHome home;
     MessageBoxScript boxes;
-    DragSaveScene scene(host, std::filesystem::canonical(files.path()).string());
-    ASSERT_TRUE(scene.opened);
+    std::unique_ptr<DragSaveScene> scene;
+};
 
+TEST_F(X11ListDrag, CtrlDragOfAWaveOntoAnEntryOpensTheSaveDialogAndEnterWritesTheFile) {
     // While the dialog is up: a click into its name field, then Enter.
-    EXPECT_TRUE(scene.Drag(pointer, [&](int round) {
+    EXPECT_TRUE(scene->Drag(pointer, [&](int round) {
         if (round == 20) DragSaveScene::Confirm(pointer);
         if (round < 40) return false;
         pointer.Key("Return", true);
         pointer.Key("Return", false);
         return true;
     })) << "the dialog did not come up, or Enter wrote nothing";
-    ASSERT_TRUE(scene.IdleUntil([&] { return scene.browser->Shown.size() == 2; }));
-    EXPECT_EQ(scene.browser->Shown[1]->name.str(), "kick.qdis");
+    ASSERT_TRUE(scene->IdleUntil([&] { return scene->browser->Shown.size() == 2; }));
+    EXPECT_EQ(scene->browser->Shown[1]->name.str(), "kick.qdis");
 }
 
 // Ctrl+Delete on the instrument list would free the instrument whose wave the dialog saves.
-TEST(X11ListDrag, WhileTheSaveDialogIsUpTheFormTakesNoClickOrKey) {
-    X11Host host;
-    if (NeedsDisplay(host)) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
-    X11Pointer pointer(host.Parent());
-    ASSERT_TRUE(pointer.Available());
-    testing_support::TempDir files;
-    sampler_testing::ScopedConfigHome home;
-    MessageBoxScript boxes;
-    DragSaveScene scene(host, std::filesystem::canonical(files.path()).string());
-    ASSERT_TRUE(scene.opened);
-    const POINT piano = CellCentre(scene.form->sgIList, 1, 1);
+TEST_F(X11ListDrag, WhileTheSaveDialogIsUpTheFormTakesNoClickOrKey) {
+    const POINT piano = CellCentre(scene->form->sgIList, 1, 1);
     size_t boxesBefore = 0;
-
-    EXPECT_TRUE(scene.Drag(pointer, [&](int round) {
+    EXPECT_TRUE(scene->Drag(pointer, [&](int round) {
         if (round == 0) {
             boxesBefore = boxes.Shown().size();
             boxes.PushAnswer(IDYES);   // would delete the instrument, were it asked
@@ -206,10 +201,10 @@ TEST(X11ListDrag, WhileTheSaveDialogIsUpTheFormTakesNoClickOrKey) {
         return false;
     })) << "the dialog did not come up, or Enter wrote nothing";
     for (size_t i = boxesBefore; i < boxes.Shown().size(); ++i) ADD_FAILURE() << "the form asked: " << boxes.Shown()[i].text;
-    EXPECT_EQ(scene.form->GetShownInstr(), scene.instr);
-    EXPECT_EQ(scene.instr->GetSample(0)->GetName().str(), "kick");
-    ASSERT_TRUE(scene.IdleUntil([&] { return scene.browser->Shown.size() == 2; }));
-    EXPECT_EQ(scene.browser->Shown[1]->name.str(), "kick.qdis");
+    EXPECT_EQ(scene->form->GetShownInstr(), scene->instr);
+    EXPECT_EQ(scene->instr->GetSample(0)->GetName().str(), "kick");
+    ASSERT_TRUE(scene->IdleUntil([&] { return scene->browser->Shown.size() == 2; }));
+    EXPECT_EQ(scene->browser->Shown[1]->name.str(), "kick.qdis");
 }
 
 }  // namespace
