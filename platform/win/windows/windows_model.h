@@ -197,9 +197,10 @@ DWORD GetTickCount();
 
 // Serves the calling thread's windows: the input queued before the call (input_delivery.h),
 // then the messages posted before that point in the order they were posted, then WM_PAINT for
-// visible windows with a pending update, then the timers that are due. Messages posted during
-// the pump wait for the next one. A pump may nest (a modal loop run from a message): the inner
-// one goes on with what the outer one has not reached yet. Pumps on other threads run at the
-// same time for their own windows. Returns the number of inputs, messages, paints and timers
-// dispatched. Never called on the audio thread.
+// visible windows with a pending update, parents before their children (a child a parent's
+// paint covered paints after it in the same pump), then the timers that are due. Messages
+// posted during the pump wait for the next one. A pump may nest (a modal loop run from a
+// message): the inner one goes on with what the outer one has not reached yet. Pumps on other
+// threads run at the same time for their own windows. Returns the number of inputs, messages,
+// paints and timers dispatched. Never called on the audio thread.
 int PumpWindowMessages();
