@@ -1,6 +1,6 @@
 #include "chart_editors.h"
 
-#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/vcl/controls/stdctrls.h"
 
 TTeeShowEditorHook TeeOnShowEditor = nullptr;
@@ -38,8 +38,7 @@ void RunEditor(TForm* owner, TTabSheet* TChartEditorForm::*page) {
     form.MainPage->SetActivePage(form.*page);
     if (TeeOnShowEditor) TeeOnShowEditor(&form);
     form.Show();
-    while (form.Visible() && RunModalLoopStep()) {
-    }
+    RunModalWindowLoop(form.Handle(), [&] { return !form.Visible(); });
     form.Hide();
 }
 

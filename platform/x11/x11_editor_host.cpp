@@ -11,6 +11,7 @@
 
 #include "platform/text/codepage.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 
 #include "platform/win/input/input_delivery.h"
 #include "platform/win/input/user_input.h"
@@ -443,7 +444,8 @@ void X11EditorHost::TranslateFor(HWND topLevel, X11EditorWindow& window, const X
     case ButtonRelease: {
         const XButtonEvent& b = event.xbutton;
         const bool down = event.type == ButtonPress;
-        if (down) TakeFocus(window, b.time);
+        // A window disabled under a modal one leaves the keyboard where it is.
+        if (down && IsWindowEnabled(topLevel)) TakeFocus(window, b.time);
         const POINT at{b.x, b.y}, screen{b.x_root, b.y_root};
         const unsigned state = b.state, x11Button = b.button;
         QueueInputDelivery(topLevel, [=] {

@@ -10,7 +10,7 @@
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/graphics.h"
 #include "platform/vcl/controls/list_box.h"
-#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/controls/stdctrls.h"
 #include "platform/win/windows/message_box.h"
@@ -294,8 +294,7 @@ FileDialogAnswer X11FileDialogPresenter::Present(const FileDialogRequest& reques
     dialog.Show();
     dialog.FocusName();
     shownDialog = &dialog;
-    while (!dialog.Done() && dialog.Visible() && RunModalLoopStep()) {
-    }
+    RunModalWindowLoop(dialog.Handle(), [&] { return dialog.Done() || !dialog.Visible(); });
     shownDialog = nullptr;
     return dialog.Answer();
 }

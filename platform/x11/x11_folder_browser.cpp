@@ -6,7 +6,7 @@
 
 #include "platform/text/codepage.h"
 #include "platform/vcl/controls/edit.h"
-#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/controls/stdctrls.h"
 #include "platform/vcl/controls/tree_view.h"
@@ -312,8 +312,7 @@ bool X11FolderBrowserPresenter::Present(const FolderBrowserRequest& request, std
     }
     ShownBrowser browser(request, tree);
     shownBrowser = &browser;
-    while (!browser.Done() && IsWindow(request.dialog) && RunModalLoopStep()) {
-    }
+    RunModalWindowLoop(request.dialog, [&] { return browser.Done() || !IsWindow(request.dialog); });
     shownBrowser = nullptr;
     folder = browser.Folder();
     return browser.Confirmed();

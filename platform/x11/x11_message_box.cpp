@@ -5,7 +5,7 @@
 
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/graphics.h"
-#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/vcl/controls/panel.h"
 
 namespace {
@@ -125,8 +125,7 @@ int X11MessageBoxPresenter::Present(const MessageBoxRequest& request) {
     MessageBoxForm box(request, &answer);
     box.Show();
     shownBox = &box;
-    while (!answer && box.Visible() && RunModalLoopStep()) {
-    }
+    RunModalWindowLoop(box.Handle(), [&] { return answer || !box.Visible(); });
     shownBox = nullptr;
     return answer ? answer : HeadlessMessageBoxAnswer(request.flags);
 }

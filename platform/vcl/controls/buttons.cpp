@@ -2,9 +2,11 @@
 
 #include "control_parts.h"
 #include "panel.h"
+#include "platform/vcl/graphics/disabled_picture.h"
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
-    ControlStyle |= csOpaque;
+    // Every press is a click: the second of a quick pair is not taken as a double click.
+    ControlStyle = (ControlStyle | csOpaque) & ~csDoubleClicks;
     SetBounds(0, 0, 23, 22);
 }
 
@@ -94,7 +96,11 @@ void TSpeedButton::Paint() {
     c.Brush.Color = down_ && !(held_ && inside_) ? clBtnHighlight : Color();
     c.FillRect(face);
     const int shift = pressed ? 1 : 0;
-    if (Glyph) c.Draw((Width() - Glyph->Width()) / 2 + shift, (Height() - Glyph->Height()) / 2 + shift, *Glyph);
+    if (Glyph) {
+        const int x = (Width() - Glyph->Width()) / 2 + shift, y = (Height() - Glyph->Height()) / 2 + shift;
+        if (Enabled()) c.Draw(x, y, *Glyph);
+        else DrawDisabledBitmap(c, x, y, *Glyph);
+    }
     c.Font = *Font();
     if (!Enabled()) c.Font.Color = clBtnShadow;
     c.Brush.Style = bsClear;

@@ -1,7 +1,8 @@
 #pragma once
 // TSpeedButton: a windowless button that can stay down. Buttons of one parent with the
 // same non-zero GroupIndex form a group in which at most one is down; without AllowAllUp a
-// group keeps one down once one is.
+// group keeps one down once one is. Each press released on the button clicks it, however
+// quickly it follows the one before.
 //
 // Threads: the UI thread only.
 #include "controls.h"
@@ -26,7 +27,8 @@ public:
     void SetDown(bool down);
     // Drawn pressed: down, or held under the mouse.
     bool Pressed() const { return down_ || (held_ && inside_); }
-    // A picture drawn centred on the face under the caption; not owned.
+    // A picture drawn centred on the face under the caption, greyed while the button is
+    // disabled; not owned.
     TBitmap* Glyph = nullptr;
 
 protected:

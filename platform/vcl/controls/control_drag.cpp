@@ -30,26 +30,8 @@ bool Covers(TControl* child, TPoint p) {
 
 // The control under a screen point, windowed or graphic, among the shown top-level controls.
 TControl* ControlAtScreen(TPoint screen) {
-    for (TControl* top : TopLevelControls()) {
-        if (!top->Visible()) continue;
-        TControl* found = nullptr;
-        for (TControl* c = top; c;) {
-            TPoint p = c->ScreenToClient(screen);
-            if (p.X < 0 || p.Y < 0 || p.X >= c->Width() || p.Y >= c->Height()) break;
-            found = c;
-            auto* win = dynamic_cast<TWinControl*>(c);
-            TControl* next = nullptr;
-            for (int i = win ? win->ControlCount() - 1 : -1; i >= 0; --i) {
-                TControl* child = win->Controls(i);
-                if (child->Visible() && Covers(child, child->ScreenToClient(screen))) {
-                    next = child;
-                    break;
-                }
-            }
-            c = next;
-        }
-        if (found) return found;
-    }
+    for (TControl* top : TopLevelControls())
+        if (TControl* found = top->Visible() ? FindControlAt(top, screen) : nullptr) return found;
     return nullptr;
 }
 
@@ -60,6 +42,26 @@ void Over(TControl* target, TPoint screen, TDragState state) {
     if (state != dsDragLeave) drag.accepted = accept;
 }
 }  // namespace
+
+TControl* FindControlAt(TControl* from, TPoint screen) {
+    TControl* found = nullptr;
+    for (TControl* c = from; c;) {
+        TPoint p = c->ScreenToClient(screen);
+        if (p.X < 0 || p.Y < 0 || p.X >= c->Width() || p.Y >= c->Height()) break;
+        found = c;
+        auto* win = dynamic_cast<TWinControl*>(c);
+        TControl* next = nullptr;
+        for (int i = win ? win->ControlCount() - 1 : -1; i >= 0; --i) {
+            TControl* child = win->Controls(i);
+            if (child->Visible() && Covers(child, child->ScreenToClient(screen))) {
+                next = child;
+                break;
+            }
+        }
+        c = next;
+    }
+    return found;
+}
 
 void TControl::ForgetInDrag() {
     if (drag.source == this) drag = DragState{};

@@ -52,6 +52,7 @@ bool TControl::MouseCapture() const {
 
 void TControl::ForgetInput() {
     ForgetInDrag();
+    Application->ControlDestroyed(this);
     if (captureControl != this) return;
     captureControl = nullptr;
     ReleaseCapture();

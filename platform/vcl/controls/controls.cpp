@@ -25,6 +25,19 @@ std::vector<TWinControl*>& AllWinControls() {
     return all;
 }
 
+// The user's moves arm the hint of the control under the pointer; leaving, pressing a button,
+// turning the wheel or typing ends it.
+void TrackHint(TControl* control, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_MOUSEMOVE) {
+        TMessage message{msg, wParam, lParam, 0};
+        Application->HintMouseMessage(control, message);
+    } else if (msg == CM_MOUSELEAVE || msg == WM_MOUSEWHEEL || msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN ||
+               (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK && msg != WM_LBUTTONUP && msg != WM_RBUTTONUP &&
+                msg != WM_MBUTTONUP)) {
+        Application->CancelHint();
+    }
+}
+
 bool SameFont(const TFont& a, const TFont& b) {
     return a.Name == b.Name && a.Color == b.Color && a.Size == b.Size && a.Charset == b.Charset &&
            a.Pitch == b.Pitch && a.Style.Get() == b.Style.Get();
@@ -317,6 +330,7 @@ LRESULT TWinControl::WindowProcedure(HWND window, UINT msg, WPARAM wParam, LPARA
     if (!control) return DefWindowProcA(window, msg, wParam, lParam);
     // As the VCL's window procedure: an exception in a handler goes to the application.
     try {
+        TrackHint(control, msg, wParam, lParam);
         return control->Perform(msg, wParam, lParam);
     } catch (const Exception& e) {
         Application->HandleException(control, e);

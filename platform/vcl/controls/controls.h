@@ -258,7 +258,7 @@ private:
     void ApplyCursor();
     // A drag begun here follows the pointer (screen coordinates).
     void DragTo(TPoint screen);
-    // A control going away leaves the drag without events, and the capture.
+    // A control going away leaves the drag without events, the capture and its hint.
     void ForgetInDrag();
     void ForgetInput();
     bool clicked_ = false;
@@ -278,6 +278,9 @@ private:
 TCustomForm* GetParentForm(const TControl* control);
 // The windowed controls without a parent, the most recently made first.
 std::vector<TWinControl*> TopLevelControls();
+// The deepest shown control, windowed or graphic, disabled or not, under a screen point inside
+// from (from itself when none of its children is there); null when the point is outside from.
+TControl* FindControlAt(TControl* from, TPoint screen);
 // The shift state of the keys held now, as of the message being handled.
 TShiftState KeyboardShiftState();
 // The shift state a mouse message's MK_ key flags carry (Shift, Ctrl and the three buttons).

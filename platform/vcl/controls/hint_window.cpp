@@ -15,6 +15,8 @@ constexpr int kTextTop = 1;
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
     SetVisible(false);
+    // Only shown: a press on it reaches neither it nor the control it tells of.
+    SetEnabled(false);
     SetColor(static_cast<TColor>(0x80000000u | COLOR_INFOBK));
 }
 

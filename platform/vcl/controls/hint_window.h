@@ -1,6 +1,7 @@
 #pragma once
 // THintWindow: a small window without a parent that shows one line of text at a screen
-// rectangle, above other windows; controls show their value in one while it is dragged.
+// rectangle, above other windows; controls show their value in one while it is dragged, and
+// the application shows hints in one. It takes no input.
 //
 // Threads: the UI thread only.
 #include "controls.h"

@@ -6,6 +6,8 @@
 
 #include "platform/vcl/controls/controls.h"
 
+class THintWindow;
+
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -107,6 +109,22 @@ public:
     void ShowException(const Exception& e);
     // A modal message box owned by Handle; answered by the message-box service.
     int MessageBox(const char* text, const char* caption, UINT flags);
+
+    // Hints: a control's Hint shows in a small window below the pointer once the pointer has
+    // been on the control HintPause milliseconds (while the control, or a parent it takes
+    // ShowHint from, shows hints), and goes after HintHidePause, or at once when the pointer
+    // leaves the control or the window, a button is pressed or a key typed. The controls' windows
+    // report their mouse and key messages here; the pauses run on the UI clock's timers.
+    bool ShowHint = true;
+    unsigned HintPause = 500;
+    unsigned HintHidePause = 2500;
+    // A mouse move in control's window (message in its client coordinates).
+    void HintMouseMessage(TControl* control, TMessage& message);
+    void CancelHint();
+    // The hint window while a hint shows, else null.
+    THintWindow* ShownHint() const;
+    // A control going away takes its hint with it.
+    void ControlDestroyed(TControl* control);
 
     TIdleEvent OnIdle;
     TExceptionEvent OnException;

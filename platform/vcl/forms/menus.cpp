@@ -5,11 +5,10 @@
 #include <memory>
 
 #include "forms.h"
+#include "modal_loop.h"
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/controls/utility_window.h"
 #include "platform/win/input/user_input.h"
-#include "platform/win/windows/quit_request.h"
-#include "platform/win/windows/quit_request.h"
 
 namespace {
 constexpr int kBorder = 3;            // frame and margin around the items
@@ -24,7 +23,6 @@ constexpr TColor kMenuText = SystemColor(7);       // COLOR_MENUTEXT
 constexpr TColor kGrayText = SystemColor(17);      // COLOR_GRAYTEXT
 
 UINT nextCommand = 1;
-TModalLoopStep modalLoopStep;
 PopupMenuScript* currentScript = nullptr;
 
 // The caption as drawn: "&" marks dropped, "&&" as one "&".
@@ -380,18 +378,6 @@ std::vector<HWND> OpenMenuWindows() {
     if (openMenu)
         for (const auto& level : openMenu->levels) windows.push_back(level->Handle());
     return windows;
-}
-
-TModalLoopStep SetModalLoopStep(TModalLoopStep step) {
-    std::swap(modalLoopStep, step);
-    return step;
-}
-
-bool RunModalLoopStep() {
-    if (QuitRequested()) return false;
-    // A copy: the step may install another while it runs.
-    const TModalLoopStep step = modalLoopStep;
-    return step && step() && !QuitRequested();
 }
 
 PopupMenuScript::PopupMenuScript() : previous_(currentScript) { currentScript = this; }

@@ -81,15 +81,6 @@ bool MenuItemScreenRect(const TMenuItem* item, RECT* rect);
 // The popup windows of the open menu, outermost first.
 std::vector<HWND> OpenMenuWindows();
 
-// One round of a modal loop (popup menus): the display backend installs it to take its input and
-// pump the windows; it returns false to end the loop (the menu is then cancelled). With none
-// installed (headless) a modal loop ends at once, cancelled. Returns the step it replaces.
-using TModalLoopStep = std::function<bool()>;
-TModalLoopStep SetModalLoopStep(TModalLoopStep step);
-// One round of the installed step, for every modal loop (menus, message boxes, dialogs); false
-// without one, and once the program is asked to end (quit_request.h).
-bool RunModalLoopStep();
-
 // For tests: installed for its lifetime, it answers every popup menu from its queue (choose the
 // visible, enabled item with a tag, or cancel; cancel once the queue is empty) while the menu's
 // windows are open and drawn, and records what was shown.

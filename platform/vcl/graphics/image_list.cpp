@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "disabled_picture.h"
 #include "icon.h"
-#include "platform/win/gdi/gdi.h"
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -48,20 +48,12 @@ int TCustomImageList::AddIcon(TIcon* icon) {
 void TCustomImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) {
     if (!canvas || index < 0 || index >= Count()) return;
     const Picture& picture = images_[static_cast<size_t>(index)];
-    auto paint = [&](int dx, int dy, const TColor* single) {
-        for (int py = 0; py < height_; ++py)
-            for (int px = 0; px < width_; ++px) {
-                const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px);
-                if (picture.hidden[at]) continue;
-                canvas->SetPixel(x + px + dx, y + py + dy, single ? *single : picture.colors[at]);
-            }
-    };
-    if (enabled) {
-        paint(0, 0, nullptr);
+    auto at = [&](int px, int py) { return static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px); };
+    if (!enabled) {
+        DrawDisabledShape(*canvas, x, y, width_, height_, [&](int px, int py) { return !picture.hidden[at(px, py)]; });
         return;
     }
-    const TColor highlight = static_cast<TColor>(GetSysColor(COLOR_BTNHIGHLIGHT));
-    const TColor shadow = static_cast<TColor>(GetSysColor(COLOR_BTNSHADOW));
-    paint(1, 1, &highlight);
-    paint(0, 0, &shadow);
+    for (int py = 0; py < height_; ++py)
+        for (int px = 0; px < width_; ++px)
+            if (!picture.hidden[at(px, py)]) canvas->SetPixel(x + px, y + py, picture.colors[at(px, py)]);
 }

@@ -29,8 +29,7 @@ public:
     // Adds an icon stretched to the list's size, its own mask kept. The new index, or -1.
     int AddIcon(TIcon* icon);
     // Draws picture index at (x, y); an index outside the list draws nothing. A disabled
-    // picture is drawn as the platform draws one: its shape in the highlight colour one pixel
-    // down and right, then in the shadow colour.
+    // picture is drawn as the platform draws one (disabled_picture.h).
     void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
 
 private:

@@ -92,7 +92,10 @@ bool IsDoubleClick(PointerButton button, HWND window, POINT screen, DWORD now) {
            std::abs(screen.y - state.lastPoint.y) <= kDoubleClickSlop;
 }
 
+// The window keys typed at topLevel go to; none while topLevel is disabled (a modal window of
+// it runs).
 HWND KeyTarget(HWND topLevel) {
+    if (!IsWindowEnabled(topLevel)) return nullptr;
     HWND focus = GetFocus();
     return focus && (focus == topLevel || IsChild(topLevel, focus)) ? focus : topLevel;
 }
@@ -160,8 +163,9 @@ void DeliverPointerButton(HWND topLevel, POINT client, PointerButton button, boo
 void DeliverPointerWheel(HWND topLevel, POINT client, int notches) {
     HWND focus = GetFocus();
     POINT local;
-    HWND target = focus && (focus == topLevel || IsChild(topLevel, focus)) ? focus
-                                                                            : WindowUnderPoint(topLevel, client, &local);
+    HWND target = !Usable(topLevel)                                        ? nullptr
+                  : focus && (focus == topLevel || IsChild(topLevel, focus)) ? focus
+                                                                             : WindowUnderPoint(topLevel, client, &local);
     if (!target) return;
     const POINT screen = ToScreen(topLevel, client);
     const auto flags = static_cast<WORD>(Delivery().buttons | KeyFlags());
@@ -180,6 +184,7 @@ void DeliverKeyDown(HWND topLevel, int virtualKey, const std::string& text) {
     const bool repeat = GetKeyState(virtualKey) < 0;
     RecordKeyTransition(virtualKey, true);
     HWND target = KeyTarget(topLevel);
+    if (!target) return;
     // lParam: repeat count 1; bit 30 when the key was already down (auto-repeat).
     SendMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeat ? 0x40000001 : 1);
     DeliverCharacters(topLevel, text);
@@ -188,14 +193,16 @@ void DeliverKeyDown(HWND topLevel, int virtualKey, const std::string& text) {
 void DeliverCharacters(HWND topLevel, const std::string& text) {
     for (char c : text) {
         // Looked up for each: a key handler may have moved the focus.
-        if (IsWindow(topLevel)) SendMessageA(KeyTarget(topLevel), WM_CHAR, static_cast<unsigned char>(c), 1);
+        if (HWND target = IsWindow(topLevel) ? KeyTarget(topLevel) : nullptr)
+            SendMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1);
     }
 }
 
 void DeliverKeyUp(HWND topLevel, int virtualKey) {
     RecordKeyTransition(virtualKey, false);
     // lParam: repeat count 1, previous state down (bit 30), transition up (bit 31).
-    SendMessageA(KeyTarget(topLevel), WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001u));
+    if (HWND target = KeyTarget(topLevel))
+        SendMessageA(target, WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001u));
 }
 
 bool DeliverFileDrop(HWND topLevel, POINT client, const std::vector<std::string>& files) {

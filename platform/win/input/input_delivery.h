@@ -15,6 +15,8 @@
 //  - Keys go to the focus window (the top-level window when the focus is elsewhere): the key
 //    state is recorded first, then WM_KEYDOWN, one WM_CHAR per Windows-1251 byte, and later
 //    WM_KEYUP.
+//  - A disabled top-level window (one whose modal window runs) takes nothing: no pointer
+//    message, wheel, key or drop reaches it or anything in it; the key state is still recorded.
 //
 // Threads: the Deliver calls run on the thread that owns topLevel (platform/THREADS.md). A
 // backend reading input elsewhere than inside that thread's pump hands each delivery to the

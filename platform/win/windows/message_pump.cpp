@@ -9,7 +9,6 @@
 #include "windows_model.h"
 
 using win_internal::AssertOwnerLocked;
-using win_internal::PaintableLocked;
 using win_internal::PostedMessage;
 using win_internal::ProcedureOf;
 using win_internal::QueuedInput;
@@ -101,18 +100,29 @@ int DispatchPosted(WindowTable& table) {
     return dispatched;
 }
 
+// The windows of this thread that may paint now, parents before their children: those with an
+// update, and everything under them, whose update a parent's paint may raise (BeginPaint).
+// Expects the mutex held.
+void CollectPaintsLocked(WindowTable& table, Window& window, bool underUpdate, std::vector<HWND>& list) {
+    if (window.thread != std::this_thread::get_id() || window.destroying || !(window.style & WS_VISIBLE) ||
+        window.redrawOff)
+        return;
+    underUpdate = underUpdate || window.updatePending;
+    if (underUpdate) list.push_back(window.handle);
+    for (auto it = window.children.rbegin(); it != window.children.rend(); ++it)
+        if (Window* child = table.Find(*it)) CollectPaintsLocked(table, *child, underUpdate, list);
+}
+
 int DispatchPaints(WindowTable& table) {
-    const std::thread::id self = std::this_thread::get_id();
-    std::vector<HWND> pending;
+    std::vector<HWND> candidates;
     {
         std::lock_guard lock(table.mutex);
         for (auto& [value, window] : table.windows)
-            if (window->thread == self && window->updatePending && !window->destroying &&
-                PaintableLocked(table, window.get()))
-                pending.push_back(window->handle);
+            if (!table.Find(window->parent))
+                CollectPaintsLocked(table, *window, false, candidates);
     }
     int dispatched = 0;
-    for (HWND handle : pending) {
+    for (HWND handle : candidates) {
         if (!GetUpdateRect(handle, nullptr, FALSE)) continue;
         if (WNDPROC procedure = ProcedureOf(handle)) {
             procedure(handle, WM_PAINT, 0, 0);

@@ -89,6 +89,10 @@ namespace win_internal {
 void InvalidateUncovered(HWND parent, HWND leaving, const RECT& area) {
     RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE);
     // The shown siblings there, with their descendants; the window that left is not one of them.
+    InvalidateChildrenUnder(parent, area, leaving);
+}
+
+void InvalidateChildrenUnder(HWND parent, const RECT& area, HWND skip) {
     std::vector<std::pair<HWND, RECT>> beneath;
     {
         WindowTable& table = WindowTable::Instance();
@@ -98,7 +102,7 @@ void InvalidateUncovered(HWND parent, HWND leaving, const RECT& area) {
         for (HWND handle : window->children) {
             Window* child = table.Find(handle);
             RECT inChild;
-            if (handle == leaving || !child || !(child->style & WS_VISIBLE) || !Overlap(area, child->bounds, &inChild))
+            if (handle == skip || !child || !(child->style & WS_VISIBLE) || !Overlap(area, child->bounds, &inChild))
                 continue;
             beneath.emplace_back(handle, RECT{inChild.left - child->bounds.left, inChild.top - child->bounds.top,
                                               inChild.right - child->bounds.left, inChild.bottom - child->bounds.top});

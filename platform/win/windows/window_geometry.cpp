@@ -41,6 +41,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     RECT bounds{};
     RECT uncovered{};         // the old place, in the parent's client coordinates
     HWND exposedParent = nullptr;
+    bool repaint = false;
     {
         std::lock_guard lock(table.mutex);
         Window* window = table.Find(handle);
@@ -72,16 +73,18 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         if (flags & SWP_SHOWWINDOW) window->style |= WS_VISIBLE;
         if (flags & SWP_HIDEWINDOW) window->style &= ~WS_VISIBLE;
         shownChanged = oldStyle != window->style;
-        // Bits are never copied: a window that moves paints anew at its new place, and its
-        // parent (with the siblings there) where it was; a window hidden leaves its place to them.
+        // Bits are never copied: a window that moves paints anew at its new place, with its
+        // children, and its parent (with the siblings there) where it was; a window hidden
+        // leaves its place to them.
         const bool redraw = !(flags & SWP_NOREDRAW) && (window->style & WS_VISIBLE);
         const bool hidden = shownChanged && !(window->style & WS_VISIBLE) && !(flags & SWP_NOREDRAW);
-        if ((sized || moved || shownChanged) && redraw) InvalidateLocked(*window, nullptr, true);
+        repaint = (sized || moved || shownChanged) && redraw;
         if (((sized || moved) && redraw) || hidden) {
             exposedParent = window->parent;
             uncovered = oldBounds;
         }
     }
+    if (repaint) RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     // A window still shown paints again with its children where its old place overlaps them; a
     // hidden one is left alone.
     if (exposedParent && IsWindowVisible(handle))
@@ -151,14 +154,15 @@ BOOL ShowWindow(HWND handle, int command) {
         if (wasVisible == show) return wasVisible;
         if (show) {
             window->style |= WS_VISIBLE;
-            InvalidateLocked(*window, nullptr, true);
         } else {
             window->style &= ~WS_VISIBLE;
             exposedParent = window->parent;
             uncovered = window->bounds;
         }
     }
-    // What the hidden window covered of its parent and the siblings beneath paints anew.
+    // A window shown paints whole with everything in it, as its children drew nothing while it
+    // was hidden; what a hidden one covered of its parent and the siblings beneath paints anew.
+    if (show) RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (exposedParent) win_internal::InvalidateUncovered(exposedParent, handle, uncovered);
     Send(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     return wasVisible;

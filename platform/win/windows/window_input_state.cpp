@@ -1,6 +1,8 @@
-// Keyboard focus and mouse capture: one of each for the whole process.
+// Keyboard focus and mouse capture, one of each for the whole process, and which windows take
+// input at all.
 #include "windows_model.h"
 
+#include "window_messages.h"
 #include "window_table.h"
 
 using win_internal::Send;
@@ -60,4 +62,30 @@ HWND GetCapture() {
     WindowTable& table = Table();
     std::lock_guard lock(table.mutex);
     return table.capture;
+}
+
+BOOL EnableWindow(HWND handle, BOOL enable) {
+    WindowTable& table = Table();
+    bool wasDisabled = false;
+    {
+        std::lock_guard lock(table.mutex);
+        Window* window = table.Find(handle);
+        if (!window) return FALSE;
+        wasDisabled = (window->style & WS_DISABLED) != 0;
+        if (wasDisabled == !enable) return wasDisabled;
+        if (enable) window->style &= ~WS_DISABLED;
+        else window->style |= WS_DISABLED;
+    }
+    // A disabled window holds no capture, nor does anything in it.
+    const HWND capture = GetCapture();
+    if (!enable && capture && (capture == handle || IsChild(handle, capture))) ReleaseCapture();
+    Send(handle, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND handle) {
+    WindowTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    Window* window = table.Find(handle);
+    return window && !(window->style & WS_DISABLED);
 }

@@ -135,6 +135,12 @@ HDC GetDC(HWND window) {
                  limit.bottom - topRect.top};
     ApplyWindowRegions(*dc, window, topRect);
     ExcludeSiblingsAbove(*dc, window, topRect);
+    // A window hidden, or inside a hidden window, paints nothing on the surface of its shown
+    // top-level window (a hidden top-level window's surface shows nowhere until it paints whole).
+    if (IsWindowVisible(top) && !IsWindowVisible(window)) {
+        dc->shape.clear();
+        dc->shaped = true;
+    }
     return AddDC(std::move(dc));
 }
 
@@ -176,6 +182,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     bool pending = GetUpdateRect(window, &update, FALSE);
     HDC dc = GetDC(window);
     if (!dc) return nullptr;
+    // The painting covers the shown child windows under the update: they paint again after it.
+    if (pending) win_internal::InvalidateChildrenUnder(window, update, nullptr);
     --getDCCalls;  // counted as a paint, not as a GetDC of the caller
     CaretSuspendForPaint(window);
     HRGN clip = CreateRectRgnIndirect(&update);

@@ -1,7 +1,8 @@
 #pragma once
 // Window surfaces: every top-level window draws on one 32-bit surface of its size; its child
 // windows draw into it at their offset. GetDC gives a DC onto that surface with its origin at
-// the window's client top-left, clipped to the window and its ancestors.
+// the window's client top-left, clipped to the window and its ancestors; a window that is not
+// shown (or lies in one that is not) draws nothing on the surface of a shown top-level window.
 //
 // Threads: a window's DC is taken and painted on the thread that owns the window: the UI
 // thread for the editor's (platform/THREADS.md).
@@ -27,7 +28,8 @@ struct PAINTSTRUCT {
     BYTE rgbReserved[32];
 };
 // A DC clipped to the window's pending update, which is then validated; EndPaint releases it.
-// The caret stays off the window's surface from one to the other.
+// The caret stays off the window's surface from one to the other. The DC does not leave out the
+// child windows: those under the update are invalidated there, to paint after their parent.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 

@@ -27,6 +27,7 @@ struct WindowClassRecord {
 struct Window {
     HWND handle = nullptr;
     std::thread::id thread;             // the owner: the thread that created it
+    DWORD threadId = 0;                 // its GetCurrentThreadId
     std::shared_ptr<WindowClassRecord> windowClass;
     WNDPROC procedure = nullptr;
     std::string text;
@@ -139,6 +140,9 @@ bool PaintableLocked(WindowTable& table, const Window* window);
 // The area a child window (leaving) left, in its parent's client coordinates, paints anew in the
 // parent and in the shown siblings there. Takes the mutex.
 void InvalidateUncovered(HWND parent, HWND leaving, const RECT& area);
+// The shown children of parent under area (its client coordinates), all but skip, paint anew
+// there with their descendants. Takes the mutex.
+void InvalidateChildrenUnder(HWND parent, const RECT& area, HWND skip);
 
 // Windows-1251 lower case of a name, for the case-blind comparisons of Win32.
 std::string FoldName(const char* name);

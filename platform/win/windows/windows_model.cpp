@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/win/input/input_delivery.h"
+#include "platform/win/system/synchronization.h"
 #include "window_table.h"
 
 using win_internal::FoldName;
@@ -135,6 +136,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         handle = table.NewWindowHandle();
         window->handle = handle;
         window->thread = std::this_thread::get_id();
+        window->threadId = GetCurrentThreadId();
         window->windowClass = windowClass;
         window->procedure = windowClass->info.lpfnWndProc;
         window->text = windowName ? windowName : "";
@@ -319,6 +321,19 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
         return handle;
     }
     return nullptr;
+}
+
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM param) {
+    std::vector<HWND> windows;
+    {
+        WindowTable& table = Table();
+        std::lock_guard lock(table.mutex);
+        for (HWND handle : table.TopLevelWindows())
+            if (table.Find(handle)->threadId == threadId) windows.push_back(handle);
+    }
+    for (HWND window : windows)
+        if (IsWindow(window) && !procedure(window, param)) return FALSE;
+    return windows.empty() ? FALSE : TRUE;
 }
 
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {

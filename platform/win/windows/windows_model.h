@@ -127,6 +127,10 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 // The same among the direct children of parent (null: the top-level windows) in z-order,
 // starting after childAfter (null: from the first); null when childAfter is not one of them.
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
+// Calls procedure with each top-level window the thread made (GetCurrentThreadId) until it
+// answers FALSE; FALSE then, or when the thread has none.
+using WNDENUMPROC = BOOL (*)(HWND window, LPARAM param);
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM param);
 
 // Text.
 BOOL SetWindowTextA(HWND window, LPCSTR text);
@@ -135,8 +139,9 @@ int GetWindowTextLengthA(HWND window);
 
 // Geometry: a child's position is relative to its parent's client area; the client area is
 // the whole window (there is no non-client frame).
-// Bits are never copied: a shown window that moves or changes size is repainted, and so is
-// what it covered of its parent and the siblings there (unless SWP_NOREDRAW).
+// Bits are never copied: a shown window that moves or changes size is repainted with all its
+// children, and so is what it covered of its parent and the siblings there (unless
+// SWP_NOREDRAW).
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, LPRECT rect);
@@ -144,9 +149,10 @@ BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 
-// Visibility: IsWindowVisible is true when the window and all its ancestors are shown. A child
-// hidden (ShowWindow, SWP_HIDEWINDOW) or destroyed while shown has what it covered of its parent
-// and the siblings there repainted, as when it moves.
+// Visibility: IsWindowVisible is true when the window and all its ancestors are shown. A window
+// shown is repainted with all its children. A child hidden (ShowWindow, SWP_HIDEWINDOW) or
+// destroyed while shown has what it covered of its parent and the siblings there repainted, as
+// when it moves.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
 
@@ -163,6 +169,11 @@ HWND GetFocus();
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// A disabled window (WS_DISABLED) takes no pointer input, and a disabled top-level window no
+// keys either (input_delivery.h). Disabling releases a capture held by the window or anything
+// in it; a change sends WM_ENABLE. Returns whether the window was disabled before.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
 
 // Messages. HWND_BROADCAST reaches every top-level window of this process (not of others).
 // SendMessageA calls the procedure at once on the owner thread; from another thread the owner's
@@ -186,9 +197,10 @@ DWORD GetTickCount();
 
 // Serves the calling thread's windows: the input queued before the call (input_delivery.h),
 // then the messages posted before that point in the order they were posted, then WM_PAINT for
-// visible windows with a pending update, then the timers that are due. Messages posted during
-// the pump wait for the next one. A pump may nest (a modal loop run from a message): the inner
-// one goes on with what the outer one has not reached yet. Pumps on other threads run at the
-// same time for their own windows. Returns the number of inputs, messages, paints and timers
-// dispatched. Never called on the audio thread.
+// visible windows with a pending update, parents before their children (a child a parent's
+// paint covered paints after it in the same pump), then the timers that are due. Messages
+// posted during the pump wait for the next one. A pump may nest (a modal loop run from a
+// message): the inner one goes on with what the outer one has not reached yet. Pumps on other
+// threads run at the same time for their own windows. Returns the number of inputs, messages,
+// paints and timers dispatched. Never called on the audio thread.
 int PumpWindowMessages();

@@ -25,17 +25,26 @@ X11Pointer::~X11Pointer() {
     if (display_) XCloseDisplay(Dpy(display_));
 }
 
-void X11Pointer::MoveTo(int x, int y) {
-    Display* d = Dpy(display_);
+unsigned long X11Pointer::Editor() {
     Window root, up, *children = nullptr;
     unsigned count = 0;
-    XQueryTree(d, parent_, &root, &up, &children, &count);
+    XQueryTree(Dpy(display_), parent_, &root, &up, &children, &count);
     const Window editor = count ? children[0] : parent_;
     if (children) XFree(children);
+    return editor;
+}
+
+void X11Pointer::MoveTo(int x, int y) {
+    Display* d = Dpy(display_);
     int rootX = 0, rootY = 0;
     Window child;
-    XTranslateCoordinates(d, editor, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
+    XTranslateCoordinates(d, Editor(), DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
     MoveToScreen(rootX, rootY);
+}
+
+void X11Pointer::FocusEditor() {
+    XSetInputFocus(Dpy(display_), Editor(), RevertToParent, CurrentTime);
+    XSync(Dpy(display_), False);
 }
 
 void X11Pointer::MoveToScreen(int x, int y) {

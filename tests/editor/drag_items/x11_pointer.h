@@ -16,8 +16,11 @@ public:
     void Button(bool down);
     // A key by its keysym name ("Control_L", "Return").
     void Key(const char* keysymName, bool down);
+    // Gives the editor window the keyboard, as a window manager may on a click.
+    void FocusEditor();
 
 private:
+    unsigned long Editor();
     void* display_ = nullptr;
     unsigned long parent_ = 0;
 };

@@ -16,7 +16,10 @@
 #include "editor/keyboard/keyboard_form.h"
 #include "editor/object_library/object_library_form.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/vcl/controls/hint_window.h"
 #include "platform/vcl/graphics/graphics.h"
+#include "platform/win/input/headless_input.h"
+#include "platform/win/windows/display_backend.h"
 #include "platform/win/system/shell_execute.h"
 #include "support/temp_dir.h"
 
@@ -106,6 +109,26 @@ TEST_F(FormTest, TheToolBarButtonsShowPicturesWithTheirHints) {
         for (const auto& other : pictures) EXPECT_NE(other, pixels) << "each button its own picture";
         pictures.push_back(pixels);
     }
+}
+
+// A picture's hint appears once the pointer rests on it, and goes when the pointer leaves.
+TEST_F(FormTest, AToolBarPicturesHintAppearsWhenThePointerRestsOnIt) {
+    Open();
+    form->Show();
+    PumpWindowMessages();
+    HeadlessBackend::Instance().FreezeClock();
+    const TPoint at = form->sbWaveProp->ClientToScreen({10, 10}), origin = form->ClientToScreen({0, 0});
+    headless_input::MouseMove(form->Handle(), at.X - origin.X, at.Y - origin.Y);
+    HeadlessBackend::Instance().Advance(Application->HintPause);
+    PumpWindowMessages();
+    const THintWindow* hint = Application->ShownHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(std::string(hint->Caption().c_str()), "Wave properties");
+    EXPECT_TRUE(hint->Visible());
+    headless_input::MouseLeave(form->Handle());
+    EXPECT_EQ(Application->ShownHint(), nullptr);
+    ResetInputDelivery();
+    HeadlessBackend::Instance().Reset();
 }
 
 TEST(CurveAndFilterNames, EachKindHasItsName) {

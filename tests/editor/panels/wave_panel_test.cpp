@@ -12,6 +12,8 @@
 #include "platform/chart/chart_tools.h"
 #include "editor/pitch/fft_form.h"
 #include "engine/library/lib_joiner.h"
+#include "platform/win/input/headless_input.h"
+#include "platform/win/windows/display_backend.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/redraw_window.h"
 #include "platform/win/windows/window_surface.h"
@@ -158,6 +160,24 @@ TEST_F(WavePanel, DraggingTheGlobalVolumeSliderWritesTheSample) {
 
 // The spectrum's note line: 27.5 Hz x 2^((note shift + stored base value) / 12), also when
 // a refresh finds the knob already at the sample's note shift.
+TEST_F(WavePanel, FourQuickClicksOnNoteUpShiftTheWaveFourNotes) {
+    vInstr* piano = Place(0, 0, "piano");
+    vSample* sample = AddWave(piano, 0, 3000, 1, 44100);
+    ASSERT_NE(sample, nullptr);
+    Open();
+    form->sbWaveProp->SetDown(true);
+    form->sbWaveProp->OnClick(form->sbWaveProp);
+    form->Show();
+    PumpWindowMessages();
+    const TPoint at = form->sbNSNextNote->ClientToScreen({5, 5});
+    const TPoint origin = form->ClientToScreen({0, 0});
+    HeadlessBackend::Instance().FreezeClock();
+    for (int pair = 0; pair < 2; ++pair) headless_input::DoubleClick(form->Handle(), at.X - origin.X, at.Y - origin.Y);
+    HeadlessBackend::Instance().Reset();
+    ResetInputDelivery();
+    EXPECT_EQ(sample->header.freqShift, 4.0f);
+}
+
 TEST_F(WavePanel, TheNoteShiftMovesTheSpectrumNoteLine) {
     vInstr* piano = Place(0, 0, "piano");
     vSample* sample = AddWave(piano, 0, 100, 1, 44100);

@@ -9,6 +9,8 @@
 #include "editor/object_library/list_texts.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/host_interface/registry_settings.h"
+#include "platform/vcl/controls/buttons.h"
+#include "platform/win/windows/window_surface.h"
 #include "support/file_size_limit.h"
 
 namespace {
@@ -119,6 +121,35 @@ TEST_F(EditorSettings, AFolderLibraryAsksToSaveItsModifiedInstrumentsAndABankFil
     form->AskSaveUnsaved();
     EXPECT_EQ(form->UnsavedCount(), 0);
     EXPECT_FALSE(form->sbSaveChanges->Enabled());
+}
+
+// "Save changes to library" shows whether anything is unsaved: its picture is greyed while the
+// button is disabled.
+TEST_F(FormTest, TheSaveButtonsPictureShowsWhetherAnythingIsUnsaved) {
+    OpenOneWaveFolderLibrary(files.path());
+    Open();
+    form->Show();
+    PumpWindowMessages();
+    TSpeedButton* save = form->sbSaveChanges;
+    ASSERT_TRUE(save->Visible());
+    ASSERT_FALSE(save->Enabled());
+    const auto face = [&] {
+        WindowPixels p{};
+        EXPECT_TRUE(GetWindowSurfacePixels(form->Handle(), &p));
+        const TPoint at = save->ClientToScreen({0, 0}), origin = form->ClientToScreen({0, 0});
+        std::vector<uint32_t> pixels;
+        for (int y = at.Y - origin.Y; y < at.Y - origin.Y + save->Height(); ++y)
+            for (int x = at.X - origin.X; x < at.X - origin.X + save->Width(); ++x)
+                pixels.push_back(p.data[y * p.strideBytes / 4 + x] & 0xFFFFFF);
+        return pixels;
+    };
+    const std::vector<uint32_t> nothingUnsaved = face();
+    At(0, 0)->bodyModified = 1;
+    form->NeedRefreshSave = true;
+    form->EditorIdle();
+    PumpWindowMessages();
+    ASSERT_TRUE(save->Enabled());
+    EXPECT_NE(face(), nothingUnsaved);
 }
 
 // Sizes of the files of a folder, by name.

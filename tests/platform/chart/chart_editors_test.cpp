@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/chart_editors.h"
-#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 
 namespace {
 

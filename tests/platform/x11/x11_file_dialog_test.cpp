@@ -16,7 +16,7 @@
 
 #include "platform/vcl/controls/controls.h"
 #include "platform/vcl/forms/dialogs.h"
-#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/win/windows/message_box.h"
 #include "platform/x11/x11_editor_host.h"
 #include "platform/x11/x11_file_dialog.h"

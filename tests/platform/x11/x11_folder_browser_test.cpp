@@ -14,7 +14,7 @@
 
 #include "platform/vcl/controls/controls.h"
 #include "platform/vcl/forms/dialogs_folder.h"
-#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/vcl/controls/tree_view.h"
 #include "platform/win/windows/windows_model.h"
 #include "platform/x11/x11_editor_host.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/vcl/controls/controls.h"
-#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/win/windows/message_box.h"
 #include "platform/win/windows/quit_request.h"
 #include "platform/x11/x11_editor_host.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/win/windows/quit_request.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/x11/x11_editor_host.h"

@@ -128,6 +128,32 @@ TEST(VclSpeedButton, OneDownPerGroupAndParentWithAndWithoutAllowAllUp) {
     EXPECT_FALSE(alone.Down()) << "outside a group a button never stays down";
 }
 
+// A quick second press comes as a double click; the button takes it as one more click.
+TEST(VclSpeedButton, EveryPressOfAQuickSeriesClicks) {
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 60, 30);
+    auto* plain = new TSpeedButton(&form);
+    plain->SetParent(&form);
+    auto* toggle = new TSpeedButton(&form);
+    toggle->SetParent(&form);
+    toggle->SetBounds(30, 0, 25, 25);
+    toggle->SetGroupIndex(1);
+    toggle->SetAllowAllUp(true);
+    int clicks = 0;
+    plain->OnClick = [&](TObject*) { ++clicks; };
+    for (int pair = 0; pair < 2; ++pair)
+        for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+            SendMessageA(form.Handle(), press, MK_LBUTTON, At(5, 5));
+            SendMessageA(form.Handle(), WM_LBUTTONUP, 0, At(5, 5));
+        }
+    EXPECT_EQ(clicks, 4);
+    SendMessageA(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(35, 5));
+    SendMessageA(form.Handle(), WM_LBUTTONUP, 0, At(35, 5));
+    SendMessageA(form.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, At(35, 5));
+    SendMessageA(form.Handle(), WM_LBUTTONUP, 0, At(35, 5));
+    EXPECT_FALSE(toggle->Down()) << "down and up again";
+}
+
 TEST(VclSpeedButton, PressedWhileHeldInsideAndDrawnSunken) {
     SpeedGroupFixture f;
     HWND h = f.form.Handle();
@@ -142,6 +168,35 @@ TEST(VclSpeedButton, PressedWhileHeldInsideAndDrawnSunken) {
     EXPECT_EQ(PixelAt(h, 0, 0), 0x808080u) << "sunken while held";
     SendMessageA(h, WM_LBUTTONUP, 0, At(5, 6));
     EXPECT_TRUE(f.b[0]->Down());
+}
+
+// A disabled button's picture is its shape in the shadow colour over the same shape in the
+// highlight colour one pixel down and right; the transparent colour stays out of it.
+TEST(VclSpeedButton, ADisabledButtonsPictureIsGreyed) {
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 40, 30);
+    TBitmap glyph;
+    glyph.SetSize(10, 10);
+    glyph.Transparent = true;
+    glyph.TransparentColor = TColor(0xFF00FF);
+    glyph.Canvas()->Brush.Color = TColor(0xFF00FF);
+    glyph.Canvas()->FillRect({0, 0, 10, 10});
+    glyph.Canvas()->Brush.Color = clRed;
+    glyph.Canvas()->FillRect({2, 2, 8, 8});
+    auto* button = new TSpeedButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(0, 0, 30, 30);  // the picture at (10, 10), its square at 12..17
+    button->Glyph = &glyph;
+    HWND h = form.Handle();
+    PumpWindowMessages();
+    EXPECT_EQ(PixelAt(h, 14, 14), 0xFF0000u);
+    const uint32_t face = PixelAt(h, 11, 11);
+    button->SetEnabled(false);
+    PumpWindowMessages();
+    EXPECT_EQ(PixelAt(h, 12, 12), 0x808080u) << "the shape in the shadow colour";
+    EXPECT_EQ(PixelAt(h, 17, 17), 0x808080u);
+    EXPECT_EQ(PixelAt(h, 18, 18), 0xFFFFFFu) << "its highlight one pixel down and right";
+    EXPECT_EQ(PixelAt(h, 11, 11), face) << "no transparent pixel drawn";
 }
 
 TEST(VclLabel, AutoSizeFollowsTheCaptionAndTheFaceIsFilledUnlessTransparent) {

@@ -11,6 +11,7 @@
 
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/vcl/controls/panel.h"
 #include "support/golden_picture.h"
 #include "platform/win/gdi/gdi_png.h"

@@ -5,6 +5,7 @@
 
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/win/windows/window_surface.h"
 
 namespace {

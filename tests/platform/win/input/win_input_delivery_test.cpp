@@ -192,6 +192,27 @@ TEST_F(InputDelivery, KeysReachTheFocusInOrderWithTheirStateRecordedFirst) {
                                                 "top:keyup 13 free"}));
 }
 
+// While a modal window runs, its owner is disabled: nothing the user does reaches it or its
+// children, a capture held in it ends, and the keys it misses are still seen as held.
+TEST_F(InputDelivery, ADisabledTopLevelWindowTakesNoPointerKeyOrWheel) {
+    MouseDown(top, 40, 40);   // a takes the capture
+    SetFocus(b);
+    Take();
+    EXPECT_FALSE(EnableWindow(top, FALSE));
+    EXPECT_EQ(GetCapture(), nullptr);
+    Click(top, 110, 20);
+    MouseMove(top, 40, 40);
+    Wheel(top, 110, 20, 1);
+    KeyDown(top, VK_DELETE);
+    EXPECT_LT(GetKeyState(VK_DELETE), 0);
+    KeyUp(top, VK_DELETE);
+    Press(top, 'A', "a");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:leave 1 100,10"})) << "only that the pointer left a";
+    EXPECT_TRUE(EnableWindow(top, TRUE));
+    Press(top, 'A', "a");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b:keydown 65 held", "b:char a", "b:keyup 65 free"}));
+}
+
 TEST_F(InputDelivery, FilesDropOnTheNearestWindowThatAcceptsThem) {
     EXPECT_FALSE(DropFiles(top, 16, 16, {"x.wav"}));
     HDROP received = nullptr;

@@ -61,4 +61,32 @@ TEST(WindowSurface, AChildDrawsAtItsOffsetAndInsideItsAncestors) {
     EXPECT_EQ(GetDC(top), nullptr);
 }
 
+// A hidden window, or one inside a hidden window, draws nothing on its shown top-level window;
+// a hidden top-level window draws on its own surface, which shows nowhere.
+TEST(WindowSurface, AHiddenWindowDrawsNothingOnAShownOne) {
+    HWND top = MakeWindow(nullptr, 0, 0, 20, 10);
+    HWND panel = MakeWindow(top, 0, 0, 20, 10);
+    HWND knob = MakeWindow(panel, 2, 2, 6, 6);
+    HDC topDc = GetDC(top);
+    RECT all{0, 0, 20, 10};
+    FillRect(topDc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    auto paintKnob = [&] {
+        HDC dc = GetDC(knob);
+        RECT face{0, 0, 6, 6};
+        FillRect(dc, &face, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(knob, dc);
+        return GetPixel(topDc, 4, 4);
+    };
+    ShowWindow(panel, SW_HIDE);
+    EXPECT_EQ(paintKnob(), RGB(255, 255, 255)) << "its parent is hidden";
+    ShowWindow(panel, SW_SHOW);
+    ShowWindow(knob, SW_HIDE);
+    EXPECT_EQ(paintKnob(), RGB(255, 255, 255)) << "it is hidden";
+    ShowWindow(knob, SW_SHOW);
+    ShowWindow(top, SW_HIDE);
+    EXPECT_EQ(paintKnob(), RGB(0, 0, 0)) << "the hidden top-level window's own surface";
+    ReleaseDC(top, topDc);
+    DestroyWindow(top);
+}
+
 }  // namespace

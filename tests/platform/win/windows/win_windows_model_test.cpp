@@ -533,4 +533,70 @@ TEST_F(WindowModel, AChildHiddenWithoutRedrawAsksNoPaint) {
     DestroyWindow(parent);
 }
 
+// Nothing of a window's place is kept when it is shown, moved or sized: it paints anew with
+// everything in it.
+TEST_F(WindowModel, AWindowShownMovedOrSizedPaintsWithItsChildren) {
+    struct Case {
+        const char* name;
+        bool startHidden;
+        std::function<void(HWND)> change;
+    } cases[] = {
+        {"shown", true, [](HWND w) { ShowWindow(w, SW_SHOW); }},
+        {"shown by SetWindowPos", true,
+         [](HWND w) { SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER); }},
+        {"moved", false, [](HWND w) { MoveWindow(w, 30, 20, 120, 100, TRUE); }},
+        {"sized", false, [](HWND w) { MoveWindow(w, 10, 10, 150, 100, TRUE); }},
+    };
+    for (const Case& c : cases) {
+        HWND top = Create(nullptr, WS_VISIBLE, "", {0, 0, 300, 300});
+        HWND panel = Create(top, WS_CHILD | (c.startHidden ? 0 : WS_VISIBLE), "", {10, 10, 130, 110});
+        HWND child = Create(panel, WS_CHILD | WS_VISIBLE, "", {5, 5, 45, 25});
+        HWND inner = Create(child, WS_CHILD | WS_VISIBLE, "", {2, 2, 12, 12});
+        while (PumpWindowMessages() > 0) {
+        }
+        c.change(panel);
+        for (HWND w : {panel, child, inner}) {
+            RECT update{};
+            RECT client{};
+            GetClientRect(w, &client);
+            ASSERT_TRUE(GetUpdateRect(w, &update, FALSE)) << c.name;
+            EXPECT_EQ((std::vector<LONG>{update.left, update.top, update.right, update.bottom}),
+                      (std::vector<LONG>{client.left, client.top, client.right, client.bottom}))
+                << c.name;
+        }
+        DestroyWindow(top);
+        while (PumpWindowMessages() > 0) {
+        }
+    }
+}
+
+// A parent paints over its children (its DC does not leave them out): the children under its
+// update paint after it in the same pump, whatever the order the windows were made in.
+TEST_F(WindowModel, TheChildrenUnderAParentsUpdatePaintAgainAfterIt) {
+    HWND top = Create(nullptr, WS_VISIBLE, "", {0, 0, 300, 300});
+    HWND under = Create(top, WS_CHILD | WS_VISIBLE, "", {10, 10, 60, 60});   // made before its parent
+    HWND aside = Create(top, WS_CHILD | WS_VISIBLE, "", {10, 100, 60, 150});
+    HWND parent = Create(top, WS_CHILD | WS_VISIBLE, "", {0, 0, 200, 200});
+    SetParent(under, parent);
+    SetParent(aside, parent);
+    while (PumpWindowMessages() > 0) {
+    }
+    hook = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    };
+    RECT labels{0, 0, 100, 80};
+    InvalidateRect(parent, &labels, TRUE);
+    deliveries.clear();
+    PumpWindowMessages();
+    std::vector<HWND> painted;
+    for (const Delivery& d : Only(WM_PAINT)) painted.push_back(d.window);
+    EXPECT_EQ(painted, (std::vector<HWND>{parent, under}));
+    EXPECT_FALSE(GetUpdateRect(under, nullptr, FALSE));
+    DestroyWindow(top);
+}
+
 }  // namespace
