@@ -233,7 +233,9 @@ TEST_F(BrovantaSession, TheGeneratorRefusesWhatItCannotUseAndWritesNothing) {
     const ToolRun help = Run(kDemoGenerator, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("usage: brovanta_demo"));
-    EXPECT_FALSE(std::filesystem::exists("--help")) << "no folder named after the option";
+    const bool made = std::filesystem::exists("--help");
+    std::filesystem::remove_all("--help");
+    EXPECT_FALSE(made) << "no folder named after the option";
 }
 
 }  // namespace
