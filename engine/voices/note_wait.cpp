@@ -44,7 +44,7 @@ bool ReadPending(const vSample& sample) {
 
 void vSampler::AwaitReadsWhenOffline() {
     if (!RendersOffline()) return;
-    // A voice still on its head: one that started before the host was seen rendering ahead.
+    // Voices still on a head (started before the host was seen rendering ahead) wait too.
     const auto readsEnded = [this] {
         for (int32_t i = 0; i < waitingNoteCount; ++i)
             if (ReadPending(*waitingNotes[i].sample)) return false;
