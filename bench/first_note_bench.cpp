@@ -1,7 +1,9 @@
 // How long the first note of a library sample waits: from the note on to the first block
 // with sound, for a sample of 1 MB and of 20 MB (32-bit float WAVE files) that no note has
-// played since the folder was listed. The blocks follow one another as fast as they render;
-// the note plays the head read with the listing while the hub's worker reads the file.
+// played since the folder was listed. The blocks follow one another as fast as they render,
+// but the plug-in's clock moves on by each block's length, as a host playing in real time
+// shows it: the note plays the head read with the listing while the hub's worker reads the
+// file.
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
@@ -55,6 +57,7 @@ public:
         setenv("XDG_CONFIG_HOME", top.c_str(), 1);
         const fs::path library = MakeLibrary(top, bytes);
         sampler = std::make_unique<vSampler>();
+        sampler->pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &clockNanos);
         sampler->setSampleRate(static_cast<float>(kRate));
         sampler->setBlockSize(kBlock);
         sampler->resume();
@@ -84,6 +87,7 @@ public:
     // One block; whether output 0 has sound.
     bool Block() {
         sampler->processReplacing(nullptr, pointers.data(), kBlock);
+        clockNanos += int64_t{1000000000} * kBlock / kRate;
         for (const float v : outputs[0])
             if (v != 0.0f) return true;
         return false;
@@ -95,6 +99,7 @@ public:
         sampler->LoadLibraryFolder(root);
     }
 
+    int64_t clockNanos = 0;
     std::unique_ptr<vSampler> sampler;
     AnsiString root;
 

@@ -473,6 +473,7 @@ std::unique_ptr<BankLibrary> OpenBankLibrary(const std::string& extension, const
         if (extension == "sf2") return std::make_unique<Sf2Library>(path);
         if (extension == "dls") return std::make_unique<DlsLibrary>(path);
     } catch (...) {
+        std::fprintf(stderr, "melbrix: refused %s: libgig cannot read it\n", path.c_str());
     }
     return nullptr;
 }

@@ -29,14 +29,25 @@ void FillList(const std::vector<int32_t>& items, int32_t* ids, int32_t capacity)
     if (n < capacity) ids[n] = conv::kListEnd;
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
+// The whole file, or false with the reason in `why`.
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& why) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) why = "the file cannot be opened";
+    else if (size == 0) why = "the file is empty";
+    else if (size > kMaxModuleBytes) why = "the file is larger than the 64 MiB a module may take";
     if (size <= 0 || size > kMaxModuleBytes) return false;
     bytes.resize(static_cast<size_t>(size));
     in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+    if (in.read(reinterpret_cast<char*>(bytes.data()), size)) return true;
+    why = "the file cannot be read";
+    return false;
+}
+
+// A module file the converter does not read: its reason on standard error, where the
+// sound banks' reasons go too.
+void Refuse(const char* path, const std::string& why) {
+    std::fprintf(stderr, "melbrix: refused %s: %s\n", path, why.c_str());
 }
 
 bool ReadWholeStream(vCustomWriter& writer, std::vector<uint8_t>& bytes) {
@@ -91,9 +102,11 @@ public:
             library = OpenBankLibrary(ext, path);
             return library ? conv::kLibrary : conv::kFailure;
         }
+        if (!IsModuleExtension(ext)) return conv::kFailure;
         std::vector<uint8_t> bytes;
-        if (!IsModuleExtension(ext) || !ReadWholeFile(path, bytes)) return conv::kFailure;
-        module = ReadTrackerModule(bytes);
+        std::string why;
+        if (ReadWholeFile(path, bytes, why)) module = ReadTrackerModule(bytes, why);
+        if (!module) Refuse(path, why);
         return module ? conv::kLibrary : conv::kFailure;
     }
 
@@ -102,7 +115,9 @@ public:
         if (!extension || !writer || kind != conv::kLibrary || !IsModuleExtension(extension)) return conv::kFailure;
         std::vector<uint8_t> bytes;
         if (!ReadWholeStream(*writer, bytes)) return conv::kFailure;
-        module = ReadTrackerModule(bytes);
+        std::string why;
+        module = ReadTrackerModule(bytes, why);
+        if (!module) Refuse("a module stream", why);
         return module ? conv::kLibrary : conv::kFailure;
     }
 

@@ -118,6 +118,16 @@ void ApplySubInstruments(const xmp_module& mod, std::vector<Sample>& samples) {
     }
 }
 
+// libxmp's load errors in words.
+std::string LoadError(int error) {
+    switch (error) {
+        case XMP_ERROR_FORMAT: return "libxmp knows no module format that matches its content";
+        case XMP_ERROR_LOAD: return "libxmp found it damaged or cut short";
+        case XMP_ERROR_DEPACK: return "libxmp cannot unpack it";
+        default: return "libxmp cannot load it (error " + std::to_string(error) + ")";
+    }
+}
+
 struct Context {
     xmp_context context = xmp_create_context();
     bool loaded = false;
@@ -129,14 +139,24 @@ struct Context {
 
 }  // namespace
 
-std::unique_ptr<Module> ReadTrackerModule(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty()) return nullptr;
+std::unique_ptr<Module> ReadTrackerModule(const std::vector<uint8_t>& bytes, std::string& why) {
+    if (bytes.empty()) {
+        why = "the file is empty";
+        return nullptr;
+    }
     Context xmp;
-    if (xmp_load_module_from_memory(xmp.context, bytes.data(), static_cast<long>(bytes.size())) != 0) return nullptr;
+    const int error = xmp_load_module_from_memory(xmp.context, bytes.data(), static_cast<long>(bytes.size()));
+    if (error != 0) {
+        why = LoadError(-error);
+        return nullptr;
+    }
     xmp.loaded = true;
     xmp_module_info info{};
     xmp_get_module_info(xmp.context, &info);
-    if (!info.mod) return nullptr;
+    if (!info.mod) {
+        why = "libxmp read it but gives no module";
+        return nullptr;
+    }
     const xmp_module& mod = *info.mod;
 
     auto module = std::make_unique<Module>();

@@ -20,6 +20,7 @@
 #include "instruments/chunks/bank_records.h"
 #include "instruments/curves/curve_inst.h"
 #include "engine/voices/lookup_tables.h"
+#include "engine/voices/render_pace.h"
 #include "engine/library/lib_joiner.h"
 #include "registry_settings.h"
 #include "engine/recording/wave_capturer.h"
@@ -552,6 +553,8 @@ public:
     static constexpr int32_t kWaitingNotes = 32;
     vWaitingNote waitingNotes[kWaitingNotes];
     int32_t waitingNoteCount = 0;
+    // Whether the host renders faster than real time (audio thread; tests give it a clock).
+    vRenderPace pace;
 
 private:
     // One command record of the tracker host (host_command.h): 1 when it was carried out.
@@ -577,11 +580,14 @@ private:
                          int32_t tag, int32_t velocity);
     void StartWaitingNotes();
     // A host rendering offline (not in real time) has the audio call wait, at most
-    // kOfflineReadWaitMs, until the reads its waiting notes asked for have ended, so that
-    // each note starts where its event put it; a real-time call never waits.
+    // kOfflineReadWaitMs, until the reads its waiting notes and the voices on a head asked
+    // for have ended, so that each note starts where its event put it and plays on past its
+    // head; a real-time call never waits.
     static constexpr int32_t kOfflineReadWaitMs = 10000;
     void AwaitReadsWhenOffline();
-    // Whether the host renders offline; its notes wait for the data rather than play a head.
+    // Whether the host renders offline: it says so (process level 4), or, whatever else it
+    // answers, its calls come faster than real time (pace). Its notes wait for the data
+    // rather than play a head.
     bool RendersOffline();
     // The notes that hold the target (null or this instance: all); for a note off, those of
     // the channel with that key (any key for -1), or of that tag for the tracker host's

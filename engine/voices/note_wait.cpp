@@ -1,6 +1,6 @@
 // Notes that wait for the wave data of their sample: the data of a library folder's sample
 // is read on first use by the hub's worker. Audio thread; allocates nothing, takes no lock,
-// and waits only when the host renders offline.
+// and waits only when the host renders offline or faster than real time.
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/samples/sample.h"
 #include "instruments/samples/sample_reads.h"
@@ -30,17 +30,35 @@ void vSampler::StartWaitingNotes() {
     waitingNoteCount = kept;
 }
 
-bool vSampler::RendersOffline() { return callHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline; }
+bool vSampler::RendersOffline() {
+    return pace.Ahead() || callHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline;
+}
+
+namespace {
+
+bool ReadPending(const vSample& sample) {
+    return sample.loadState.load(std::memory_order_acquire) != vSampleReads::kIdle;
+}
+
+}  // namespace
 
 void vSampler::AwaitReadsWhenOffline() {
     if (!RendersOffline()) return;
+    // Voices still on a head (started before the host was seen rendering ahead) wait too.
     const auto readsEnded = [this] {
         for (int32_t i = 0; i < waitingNoteCount; ++i)
-            if (waitingNotes[i].sample->loadState.load(std::memory_order_acquire) != vSampleReads::kIdle) return false;
+            if (ReadPending(*waitingNotes[i].sample)) return false;
+        for (int32_t i = 0; i < voiceHighWater; ++i) {
+            const WInst& voice = voices.data[i];
+            if (!voice.free && voice.sample && !voice.sample->HasPublishedData() && ReadPending(*voice.sample))
+                return false;
+        }
         return true;
     };
+    if (readsEnded()) return;
     for (int32_t waited = 0; waited < kOfflineReadWaitMs && !readsEnded(); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pace.Waited();
 }
 
 bool vSampler::DropWaitingNotes(const void* target) {

@@ -64,6 +64,7 @@ void vSampler::resume() {
     }
     blockCounter = 0;
     activeVoiceCount = 0;
+    pace.Reset();
     // Voices that still sound are found again by the first block.
     voiceListDirty = 1;
     eventsInBlock = false;
@@ -81,15 +82,16 @@ void vSampler::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
 
 void vSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     const vAudioPass pass(audioFence);
+    const bool accumulate = sampleFrames <= 0;
+    const int64_t frames = accumulate ? -static_cast<int64_t>(sampleFrames) : sampleFrames;
+    pace.Call(frames, sampleRate);
     TakeRequests();
     PublishWatchedVoices();
-    if (waitingNoteCount > 0) {
+    if (waitingNoteCount > 0 || pace.Ahead()) {
         AwaitReadsWhenOffline();
         StartWaitingNotes();
     }
     const DenormalsOff denormalsOff;
-    const bool accumulate = sampleFrames <= 0;
-    const int64_t frames = accumulate ? -static_cast<int64_t>(sampleFrames) : sampleFrames;
 
     if (editorQueueCount.load(std::memory_order_acquire) > 0) DrainEditorQueue();
     if (voiceListDirty) RebuildActiveVoices();

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
-    const std::unique_ptr<melbrix::Module> module = melbrix::ReadTrackerModule(bytes);
+    std::string why;
+    const std::unique_ptr<melbrix::Module> module = melbrix::ReadTrackerModule(bytes, why);
     if (!module) return 0;
     std::vector<float> frames;
     for (int32_t i = 0; i < module->GetCount(5); ++i) {

@@ -163,12 +163,79 @@ TEST_F(BrovantaSession, AWaveFilePlaysTheFirstPart) {
     // The file's sound is in the mix: the first bar's chord adds to pluck and drums.
     const auto bar = static_cast<size_t>(44100 * 4 * 60.0 / 110.0);
     EXPECT_GT(rms(left, 0, bar), 1.5 * rms(silent.channels[0], 0, bar));
+}
 
+// A WAVE file's header and four frames of zeros: the format chunk of 16 bytes, or of 40
+// with the extensible layout's sub-format.
+std::vector<uint8_t> WaveHeader(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t subFormat = 0) {
+    std::vector<uint8_t> bytes;
+    const auto put = [&](uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const auto tagOf = [&](const char* id) { bytes.insert(bytes.end(), id, id + 4); };
+    const uint32_t align = channels * bits / 8u, data = 4 * align;
+    const uint32_t format = subFormat ? 40 : 16;
+    tagOf("RIFF");
+    put(4 + 8 + format + 8 + data, 4);
+    tagOf("WAVE");
+    tagOf("fmt ");
+    put(format, 4);
+    put(tag, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * align, 4);
+    put(align, 2);
+    put(bits, 2);
+    if (subFormat) {
+        put(22, 2);
+        put(bits, 2);
+        put(3, 4);
+        put(subFormat, 2);
+        bytes.insert(bytes.end(), 14, 0);
+    }
+    tagOf("data");
+    put(data, 4);
+    bytes.insert(bytes.end(), data, 0);
+    return bytes;
+}
+
+// What the generator cannot use ends it with the reason, and no folder is made.
+TEST_F(BrovantaSession, TheGeneratorRefusesWhatItCannotUseAndWritesNothing) {
     vsthost::writeBinaryFile(dir.file("text.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
-    testing_support::TempDir unused;
-    const ToolRun refused = Run(kDemoGenerator, {unused.path().string(), dir.file("text.wav")});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_THAT(refused.err, HasSubstr("does not load as a WAVE file"));
+    vsthost::writeBinaryFile(dir.file("pcm24.wav"), WaveHeader(1, 2, 48000, 24));
+    vsthost::writeBinaryFile(dir.file("int32.wav"), WaveHeader(0xFFFE, 1, 44100, 32, 1));
+    std::vector<uint8_t> cut = WaveHeader(1, 1, 44100, 16);
+    cut.resize(40);  // the data chunk's id without its size
+    vsthost::writeBinaryFile(dir.file("cut.wav"), cut);
+    const std::string folder = dir.file("made");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{folder, dir.file("missing.wav")}, 1, "missing.wav does not load as a WAVE file: it cannot be opened"},
+        {{folder, dir.file("text.wav")}, 1, "text.wav does not load as a WAVE file: it has no RIFF WAVE header"},
+        {{folder, dir.file("pcm24.wav")}, 1,
+         "it holds 24-bit integer PCM, 2 channels, 48000 Hz; WAVE files are read when they hold 8-, 16- or 32-bit "
+         "integer PCM or 32-bit float samples (format 1 or 3), 1 to 32 channels"},
+        {{folder, dir.file("int32.wav")}, 1, "it holds 32-bit integer PCM in the extensible layout (format 65534), 1 channel"},
+        {{folder, dir.file("cut.wav")}, 1, "a format that is read, but its data chunk is missing or damaged"},
+        {{"-o", folder}, 2, "unknown option -o"},
+        {{folder, "--wave"}, 2, "unknown option --wave"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ToolRun run = Run(kDemoGenerator, c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
+    const ToolRun help = Run(kDemoGenerator, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, HasSubstr("usage: brovanta_demo"));
+    const bool made = std::filesystem::exists("--help");
+    std::filesystem::remove_all("--help");
+    EXPECT_FALSE(made) << "no folder named after the option";
 }
 
 }  // namespace

@@ -120,17 +120,27 @@ TEST(VsthostCli, FailuresEndWithAMessageAndAStatus) {
         {{kSineSynth, "--bogus"}, 2, "unknown option --bogus"},
         {{dir.file("missing.so")}, 1, "cannot load"},
         {{kNullEffect}, 1, "returned no effect"},
-        {{kSineSynth, "--midi", dir.file("missing.mid")}, 1, "cannot open"},
-        {{kSineSynth, "--notes", "60:0"}, 1, "expected KEY:START:LENGTH"},
+        {{kSineSynth, "--midi", dir.file("missing.mid"), "--out", dir.file("x.wav")}, 1, "cannot open"},
+        {{kSineSynth, "--notes", "60:0", "--out", dir.file("x.wav")}, 1, "expected KEY:START:LENGTH"},
         {{kSineSynth, "--channels", "3", "--out", dir.file("x.wav")}, 1, "more than the plug-in's 2 outputs"},
         {{kSineSynth, "--out", dir.file("no/folder/x.wav")}, 1, "cannot create"},
         {{kSineSynth, "--program", "1"}, 1, "program 1 does not exist"},
+        // Options whose render or file nothing asks for.
+        {{kSineSynth, "--notes", "60:0:1"}, 1, "--notes shapes a render, and without --out FILE.wav nothing is rendered"},
+        {{kSineSynth, "--editor", "--midi", dir.file("a.mid")}, 1, "--midi shapes a render"},
+        {{kSineSynth, "--length", "2", "--save-chunk", dir.file("c.bin")}, 1, "--length shapes a render"},
+        {{kSineSynth, "--format", "16"}, 1, "--format shapes the file of --out or --record, and neither is given"},
+        {{kSineSynth, "--chunk", "program"}, 1, "--chunk says which chunk --load-chunk or --save-chunk means"},
+        {{kSineSynth, "--after", "10", "--editor"}, 1, "--after says when --screenshot is taken"},
     };
     for (const auto& c : cases) {
         const CliRun run = vsthost(dir, c.arguments);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_THAT(run.err, HasSubstr(c.message));
     }
+    // Nothing was written but what the runs printed.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_THAT(entry.path().filename().string(), testing::AnyOf("stdout.txt", "stderr.txt"));
     const CliRun help = vsthost(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("KEY:START:LENGTH[:VELOCITY[:CHANNEL]]"));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -29,16 +30,29 @@ struct Outcome {
     std::string err;
 };
 
-// vsthost with the sine synth playing one note into `out`.
-Outcome RenderInto(const testing_support::TempDir& dir, const std::string& out) {
+// vsthost with the sine synth playing one note into `out`, 0.2 s long unless said.
+Outcome RenderInto(const testing_support::TempDir& dir, const std::string& out, const std::string& seconds = "0.2") {
     const std::string err = dir.file("stderr.txt");
-    const std::string command = std::string("'") + kVsthost + "' '" + kSineSynth +
-                                "' --notes A4:0:0.1 --length 0.2 --quiet --out '" + out + "' >/dev/null 2>'" + err + "'";
+    const std::string command = std::string("'") + kVsthost + "' '" + kSineSynth + "' --notes A4:0:0.1 --length " +
+                                seconds + " --quiet --out '" + out + "' >/dev/null 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     std::ifstream in(err);
     std::stringstream text;
     text << in.rdbuf();
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
+// A run that failed before writing leaves a reader of the FIFO waiting for a writer: give
+// it one.
+void ReleaseReader(const std::string& fifo, const Outcome& run) {
+    for (int i = 0; i < 100 && run.status != 0; ++i) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            close(fd);
+            break;
+        }
+        usleep(10000);
+    }
 }
 
 TEST(VsthostFiles, ASymbolicLinkIsFollowedAndStays) {
@@ -70,15 +84,7 @@ TEST(VsthostFiles, AFifoIsWrittenIntoAndStaysAFifo) {
         close(fd);
     });
     const Outcome run = RenderInto(dir, fifo);
-    // A run that failed before writing leaves the reader waiting for a writer: give it one.
-    for (int i = 0; i < 100 && run.status != 0; ++i) {
-        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            close(fd);
-            break;
-        }
-        usleep(10000);
-    }
+    ReleaseReader(fifo, run);
     reader.join();
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -91,6 +97,29 @@ TEST(VsthostFiles, AFifoIsWrittenIntoAndStaysAFifo) {
     const std::string copy = dir.file("copy.wav");
     vsthost::writeBinaryFile(copy, received);
     EXPECT_EQ(integration::readWave(copy).channels[0].size(), 8820u);
+}
+
+// Two seconds of stereo float are ten times what the pipe holds: the reader goes after the
+// first bytes, and the host says so rather than dying of the broken pipe.
+TEST(VsthostFiles, AFifoWhoseReaderClosesEarlyEndsTheRunWithTheReason) {
+    testing_support::TempDir dir;
+    const std::string fifo = dir.file("pipe.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> opened{false};
+    std::thread reader([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        opened = true;
+        if (fd < 0) return;
+        uint8_t first[100];
+        EXPECT_GT(read(fd, first, sizeof first), 0);
+        close(fd);
+    });
+    const Outcome run = RenderInto(dir, fifo, "2");
+    // A run that never opened the FIFO leaves the reader waiting for a writer: be one.
+    if (!opened) close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    reader.join();
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("cannot write " + fifo + ": its reader closed it before the whole file was written"));
 }
 
 TEST(VsthostFiles, AFolderIsRefused) {

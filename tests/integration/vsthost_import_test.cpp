@@ -46,6 +46,9 @@ TEST_F(VsthostImport, RefusesWhatCannotBeImportedWithItsReason) {
     const std::filesystem::path alone = dir.path() / "alone";
     std::filesystem::create_directory(alone);
     std::filesystem::create_symlink(kBrovanta, alone / "brovanta.so");
+    const std::string module = dir.file("noise.it"), empty = dir.file("empty.xm");
+    testing_support::WriteFile(module, std::vector<uint8_t>(4000, 0xA5));
+    testing_support::WriteFile(empty, {});
     const std::string good = dir.file("good.sf2");
     testing_support::WriteFile(good, testing_support::MakeSf2File({{"Square", 0, 0}}, 400));
 
@@ -55,6 +58,8 @@ TEST_F(VsthostImport, RefusesWhatCannotBeImportedWithItsReason) {
         {kBrovanta, dir.file("missing.sf2"), "missing.sf2: no such file"},
         {kBrovanta, noise, "noise.sf2: the converter cannot read it"},
         {kBrovanta, text, "the converter does not read \"txt\" files"},
+        {kBrovanta, module, "melbrix: refused " + module + ": libxmp knows no module format that matches its content"},
+        {kBrovanta, empty, "melbrix: refused " + empty + ": the file is empty"},
         {(alone / "brovanta.so").string(), good, "melbrix.so cannot be loaded"},
     };
     for (const auto& c : cases) {

@@ -29,7 +29,9 @@ inline double SecondsPerEdit() {
 // Plays one instance as a host's audio thread does until stopped: a note-on or note-off
 // every block of 32 frames over a few keys, all outputs read for non-finite values. With
 // outputPairs, every block also carries the tracker host's command that moves the
-// instrument to another output pair.
+// instrument to another output pair. The plug-in's clock says the host plays in real time
+// for 1000 blocks, then renders a hundred times faster for 1000, and so on: notes of a
+// library folder play their heads, then wait for their reads.
 class AudioThread {
 public:
     explicit AudioThread(vSampler& sampler, bool outputPairs = false)
@@ -55,7 +57,11 @@ private:
         list.numEvents = outputPairs ? 2 : 1;
         list.events[0] = reinterpret_cast<VstEvent*>(&event);
         list.events[1] = &command;
+        int64_t clockNanos = 0;
+        sampler.pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &clockNanos);
+        constexpr int64_t kBlockNanos = 1000000000LL * kFrames / 44100;
         for (uint32_t n = 0; !stop; ++n) {
+            clockNanos += n / 1000 % 2 == 0 ? kBlockNanos : kBlockNanos / 100;
             const int32_t key = 48 + static_cast<int32_t>(n * 7 % 25);
             event = note_testing::MidiEvent(n % 3 == 2 ? NoteOff(key) : NoteOn(key, 60 + static_cast<int32_t>(n % 60)));
             command = note_testing::HostCommandEvent(0, {note_testing::Command(kOutputPairCode, 0, static_cast<int32_t>(n % 4))});
@@ -66,6 +72,7 @@ private:
                     if (!std::isfinite(v)) nonFinite = true;
             ++blocks;
         }
+        sampler.pace.SetClock(nullptr, nullptr);
     }
 
     static constexpr int32_t kOutputPairCode = 29;

@@ -8,6 +8,7 @@
 #include "instruments/model/instr_profile.h"
 #include "instruments/samples/sample.h"
 #include "instruments/samples/sample_settings_text.h"
+#include "instruments/waves/wave_file_description.h"
 #include "platform/text/codepage.h"
 #include "storage/files/dfile.h"
 #include "storage/files/file_system.h"
@@ -168,7 +169,7 @@ std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::
     if (waveFile.empty()) {
         AddPad(library, MakePad());
     } else if (!AddWaveInstrument(library, waveFile)) {
-        why = waveFile + " does not load as a WAVE file";
+        why = waveFile + " does not load as a WAVE file: " + WaveFileRefusal(waveFile);
         return {};
     }
     AddPluck(library, pluck);

@@ -19,6 +19,13 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: brovanta_demo [--module brovanta.so] <folder> [wave file]\n"
+    "Writes the demo library into <folder>/library, the bank chunk that names it into\n"
+    "<folder>/demo_bank.chunk and the phrase into <folder>/demo.mid. With --module, a\n"
+    "folder inside the module's folder is named relative to it. Given a WAVE file, the\n"
+    "phrase's first part plays it.\n";
+
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -32,19 +39,28 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
     std::filesystem::path pluginFolder;
     if (arguments.size() >= 2 && arguments[0] == "--module") {
         pluginFolder = std::filesystem::absolute(arguments[1]).parent_path();
         arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
+    // A folder named like an option is an option this program does not know.
+    for (const std::string& argument : arguments) {
+        if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "brovanta_demo: unknown option %s\n%s", argument.c_str(), kUsage);
+            return 2;
+        }
+    }
     if (arguments.size() != 1 && arguments.size() != 2) {
-        std::fprintf(stderr, "usage: brovanta_demo [--module brovanta.so] <folder> [wave file]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     const std::filesystem::path folder = arguments[0];
     const std::string waveFile = arguments.size() == 2 ? arguments[1] : "";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
     std::string why;
     const std::vector<uint8_t> bank = demo::MakeDemoBank(folder / "library", pluginFolder, waveFile, why);
     if (bank.empty()) {

@@ -202,6 +202,8 @@ void WaveWriter::finish() {
         ok = ok && copyInto(file, target_);
         const int error = errno;
         std::fclose(file);
+        if (!ok && error == EPIPE)
+            throw HostError("cannot write " + path_ + ": its reader closed it before the whole file was written");
         if (!ok) throw HostError("cannot write " + path_ + ": " + std::strerror(error));
         return;
     }

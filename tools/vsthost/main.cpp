@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -155,6 +156,12 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    if (const std::string idle = idleOption(options); !idle.empty()) {
+        std::cerr << "vsthost: " << idle << '\n';
+        return 1;
+    }
+    // A file whose reader goes away is a failed write with its reason, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         return run(options);
     } catch (const std::exception& error) {

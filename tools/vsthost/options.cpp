@@ -34,6 +34,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
+        if (arg.size() > 1 && arg[0] == '-') options.given.push_back(arg);
         auto value = [&]() -> const std::string& {
             if (i + 1 >= arguments.size()) throw UsageError(arg + " needs a value");
             return arguments[++i];
@@ -98,6 +99,22 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
+std::string idleOption(const Options& options) {
+    const bool renders = !options.outFile.empty();
+    const bool records = !options.editor.record.empty();
+    for (const std::string& option : options.given) {
+        if ((option == "--midi" || option == "--notes" || option == "--length" || option == "--tempo") && !renders)
+            return option + " shapes a render, and without --out FILE.wav nothing is rendered";
+        if ((option == "--format" || option == "--channels") && !renders && !records)
+            return option + " shapes the file of --out or --record, and neither is given";
+        if (option == "--chunk" && options.loadChunk.empty() && options.saveChunk.empty())
+            return "--chunk says which chunk --load-chunk or --save-chunk means, and neither is given";
+        if (option == "--after" && options.editor.screenshot.empty())
+            return "--after says when --screenshot is taken, and it is not given";
+    }
+    return {};
+}
+
 const char* usageText() {
     return R"(usage: vsthost [options] MODULE.so
 
@@ -154,7 +171,12 @@ KEY is a MIDI key 0..127 or a name such as C4 (= 60), F#3 or Bb2; START and
 LENGTH are seconds; VELOCITY is 1..127 (default 100); CHANNEL is 1..16
 (default 1). Example: --notes "60:0:1, E4:0.5:1:90, 67:1:0.5:110:2"
 
-Exit status: 0 done, 1 failed (the message says why), 2 unusable command line.
+Options that shape a render or a file that is not asked for (--notes without
+--out, --format without --out or --record, ...) end vsthost before it loads the
+plug-in.
+
+Exit status: 0 done, 1 failed or nothing to do (the message says why),
+2 unusable command line.
 )";
 }
 

@@ -41,9 +41,14 @@ struct Options {
     bool programChunk = false;
     bool quiet = false;
     EditorOptions editor;
+    // The options the command line gave, in its order.
+    std::vector<std::string> given;
 };
 
 Options parseOptions(const std::vector<std::string>& arguments);
+// Why the command line would render or write nothing of what an option asks for (events
+// without --out, --format without --out or --record, ...); empty when each has its use.
+std::string idleOption(const Options& options);
 const char* usageText();
 
 }  // namespace vsthost

@@ -31,6 +31,7 @@ VstEvent HostCommandEvent(int32_t channel, const std::vector<uint32_t>& words) {
 }
 
 PlayingSampler::PlayingSampler(float rate, VstInt32 blockSize) {
+    sampler.pace.SetClock([](void* self) { return static_cast<PlayingSampler*>(self)->clockNanos; }, this);
     sampler.setSampleRate(rate);
     sampler.setBlockSize(blockSize);
     sampler.resume();
@@ -87,6 +88,7 @@ void PlayingSampler::Render(int32_t frames) {
         pointers.push_back(output.data());
     }
     sampler.processReplacing(nullptr, pointers.data(), frames);
+    clockNanos += std::llround(hostTime * 1e9 * frames / sampler.sampleRate);
     left.insert(left.end(), outputs[0].begin(), outputs[0].end());
     right.insert(right.end(), outputs[1].begin(), outputs[1].end());
 }

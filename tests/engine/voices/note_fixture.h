@@ -70,6 +70,11 @@ public:
     int32_t SoundingVoices();
 
     vSampler sampler;
+    // The clock the plug-in reads to tell a host that renders faster than real time: each
+    // block moves it on by the block's length times hostTime, so by default the host plays
+    // in real time; 0.01 renders a hundred times faster.
+    int64_t clockNanos = 0;
+    double hostTime = 1.0;
     vInstr* instr = nullptr;
     std::vector<float> left;    // everything rendered so far on output 0
     std::vector<float> right;   // and on output 1

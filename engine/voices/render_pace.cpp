@@ -1,0 +1,44 @@
+#include "render_pace.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr double kNanosPerSecond = 1e9;
+
+}  // namespace
+
+void vRenderPace::SetClock(Clock given, void* givenContext) {
+    clock = given;
+    context = givenContext;
+    Reset();
+}
+
+void vRenderPace::Reset() {
+    last = -1;
+    lastLength = 0;
+    runCalls = 0;
+    runLength = 0;
+    ahead = false;
+}
+
+int64_t vRenderPace::Now() const {
+    if (clock) return clock(context);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void vRenderPace::Call(int64_t frames, int32_t rate) {
+    const int64_t now = Now();
+    const bool fast = last >= 0 && lastLength > 0 && 2 * (now - last) < lastLength;
+    if (fast) {
+        if (runCalls < kEvidenceCalls) ++runCalls;
+        runLength += lastLength;
+    } else {
+        runCalls = 0;
+        runLength = 0;
+    }
+    ahead = runCalls >= kEvidenceCalls && runLength >= static_cast<int64_t>(kEvidenceSeconds * kNanosPerSecond);
+    last = now;
+    lastLength = rate > 0 && frames > 0 ? static_cast<int64_t>(static_cast<double>(frames) * kNanosPerSecond / rate) : 0;
+}
