@@ -91,11 +91,11 @@ public:
     CellviewProcess(const CellviewProcess&) = delete;
     CellviewProcess& operator=(const CellviewProcess&) = delete;
     bool Started() const { return pid_ > 0; }
-    // Asks it to end (SIGTERM); true when it left with status 0.
+    // Asks it to end (SIGTERM); true when it left with status 0 within a minute.
     bool Terminate() {
         kill(pid_, SIGTERM);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        if (!WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return false;
         pid_ = 0;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -215,14 +215,13 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     CellviewProcess cellview(path);
     ASSERT_TRUE(cellview.Started());
     Window shown = 0;
-    for (int i = 0; i < 100 && !shown; ++i, Wait(50)) shown = FindBookWindow(display);
-    ASSERT_NE(shown, 0u) << "cellview shows no window";
-    Wait(300);
+    ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
 
     {
         LocalView local(path);
         ASSERT_TRUE(local.loaded);
-        EXPECT_EQ(Differing(display, shown, local.top), 0);
+        ASSERT_TRUE(WaitFor([&] { return Differing(display, shown, local.top) == 0; }))
+            << "the window never shows the book";
     }
 
     // A click on cell (3, 4), Right, Down, one notch of the wheel down, and the border between
@@ -241,7 +240,6 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     x.MoveTo(border + 25, 8);
     x.Button(1, false);
     x.MoveTo(300, 200);
-    Wait(300);
 
     {
         LocalView local(path);
@@ -261,13 +259,12 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
         EXPECT_EQ(sheet->yPos, 6);
         EXPECT_EQ(sheet->firstCellY, 2);
         EXPECT_EQ(sheet->colWidths.Get(2), 65);
-        EXPECT_EQ(Differing(display, shown, top), 0);
+        EXPECT_TRUE(WaitFor([&] { return Differing(display, shown, top) == 0; })) << "the window shows the same";
     }
 
     // Asked to end, it closes its window and leaves.
     EXPECT_TRUE(cellview.Terminate());
-    XSync(display, False);
-    EXPECT_EQ(FindBookWindow(display), 0u);
+    EXPECT_TRUE(WaitFor([&] { return FindBookWindow(display) == 0; })) << "the window stayed";
     XCloseDisplay(display);
     std::remove(path.c_str());
 }
@@ -555,8 +552,8 @@ TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     ASSERT_TRUE(cellview.Started());
     Window shown = 0;
     ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
-    Wait(300);
-    EXPECT_EQ(TitleOf(display, shown), name);
+    ASSERT_TRUE(WaitFor([&] { return ShowsDrawing(display, shown); })) << "cellview draws nothing";
+    EXPECT_TRUE(WaitFor([&] { return TitleOf(display, shown) == name; })) << TitleOf(display, shown);
     // One empty sheet; a digit typed into its first cell is saved.
     XInput x(display, shown);
     x.MoveTo(10, 8);
