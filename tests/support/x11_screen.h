@@ -1,5 +1,6 @@
 #pragma once
-// What a test reads back from the X server: top-level windows by name and screen pixels.
+// What a test reads back from the X server (top-level windows, dialogs, menus, the keyboard's
+// focus, pixels), how it waits for them and how it asks a window to close.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -63,21 +64,28 @@ inline Window WaitForDrawnWindow(Display* display, const std::string& title) {
     return WaitFor([&] { return ShowsDrawing(display, window); }) ? window : 0;
 }
 
-// A mapped top-level window other than `except` that is no popup menu (a dialog or a
-// question of the program, with no window manager about), or 0.
-inline Window FindDialog(Display* display, Window except) {
+// The last mapped child of the root for which wanted(window, attributes) holds, or 0.
+// Windows may go while they are looked at.
+template <class Wanted>
+Window FindMappedTopLevel(Display* display, Wanted wanted) {
     X11ErrorTrap trap(display);
     Window root = 0, parent = 0, *children = nullptr, found = 0;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a{};
-        if (children[i] != except && XGetWindowAttributes(display, children[i], &a) && !a.override_redirect &&
-            a.map_state == IsViewable)
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && wanted(children[i], a))
             found = children[i];
     }
     if (children) XFree(children);
     return found;
+}
+
+// A mapped top-level window other than `except` that is no popup menu (a dialog or a
+// question of the program, with no window manager about), or 0.
+inline Window FindDialog(Display* display, Window except) {
+    return FindMappedTopLevel(display,
+                              [&](Window w, const XWindowAttributes& a) { return w != except && !a.override_redirect; });
 }
 
 // Whether the keyboard's focus is in the window or one of its children.
@@ -98,17 +106,7 @@ inline bool HasFocus(Display* display, Window window) {
 
 // The mapped override-redirect window (an open popup menu), or 0.
 inline Window FindPopupWindow(Display* display) {
-    X11ErrorTrap trap(display);
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
+    return FindMappedTopLevel(display, [](Window, const XWindowAttributes& a) { return a.override_redirect != 0; });
 }
 
 // Asks the window to close, as a window manager's close button does.

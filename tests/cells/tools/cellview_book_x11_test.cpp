@@ -269,21 +269,6 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     std::remove(path.c_str());
 }
 
-// The mapped override-redirect window (an open popup menu), or 0.
-Window FindPopup(Display* display) {
-    X11ErrorTrap trap(display);  // the viewer's windows may go while they are looked at
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
@@ -297,7 +282,7 @@ void ChooseFromPopup(Display* display, XInput& x, int item, int items) {
     x.Button(3, true);
     x.Button(3, false);
     Window popup = 0;
-    ASSERT_TRUE(WaitFor([&] { return (popup = FindPopup(display)) != 0; })) << "no popup menu";
+    ASSERT_TRUE(WaitFor([&] { return (popup = FindPopupWindow(display)) != 0; })) << "no popup menu";
     XWindowAttributes a{};
     XGetWindowAttributes(display, popup, &a);
     Wait(200);
@@ -306,7 +291,7 @@ void ChooseFromPopup(Display* display, XInput& x, int item, int items) {
     Wait(120);
     x.Button(1, true);
     x.Button(1, false);
-    EXPECT_TRUE(WaitFor([&] { return FindPopup(display) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return FindPopupWindow(display) == 0; }));
 }
 
 // The middle of the tab of that strip column, in the window's pixels.
