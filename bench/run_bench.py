@@ -5,7 +5,7 @@
 
 BUILD_DIR is a release build with the benchmarks (BROVANTA_BENCH=ON) and the plug-in,
 the converter library and the command-line host. Every row is measured in this run; the
-editor's rows need xvfb-run.
+editor's rows need Xvfb.
 """
 import argparse
 import json
@@ -92,6 +92,8 @@ def import_figures(build, bank, repeats=5):
     return imported[0] - alone[0], (imported[1] - alone[1]) * 1024
 
 
+# Runs a command on a virtual X server of its own.
+X_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "own_x_server.sh")
 EDITOR_CASES = [("unchanged", "nothing changed"), ("eight_pointers", "eight play pointers moving"),
                 ("full_repaint", "full repaint of the main form")]
 
@@ -99,12 +101,10 @@ EDITOR_CASES = [("unchanged", "nothing changed"), ("eight_pointers", "eight play
 def editor_idle_figures(build):
     """Per case of the editor's idle pass under a virtual X server: wall and processor medians."""
     binary = os.path.join(build, "bench", "bench_editor_idle")
-    xvfb = shutil.which("xvfb-run")
-    if not os.path.exists(binary) or not xvfb:
+    if not os.path.exists(binary) or not shutil.which("Xvfb"):
         return {}
     with tempfile.TemporaryDirectory() as config:
-        output = run([xvfb, "-a", "-s", "-screen 0 1280x1024x24", binary],
-                     env=dict(os.environ, XDG_CONFIG_HOME=config))
+        output = run([X_SERVER, binary], env=dict(os.environ, XDG_CONFIG_HOME=config))
     figures = {}
     for line in output.splitlines():
         fields = line.split()

@@ -12,8 +12,11 @@
 #
 # Sources that see the X headers (an #include naming X11/x11, ours or the system's) keep a
 # compilation of their own: the headers' macros (None, Bool, Status, Screen ...) would leak
-# into the files after them. A source with SKIP_UNITY_BUILD_INCLUSION set stays alone too, and
-# a target whose UNITY_BUILD property is set off keeps every source alone.
+# into the files after them. So do sources that choose their own instruction set or
+# optimisation with a pragma (#pragma GCC target/optimize): the pragma would hold for the
+# files after them, and a header they include for a second build under it would be skipped
+# as included already. A source with SKIP_UNITY_BUILD_INCLUSION set stays alone too, and a
+# target whose UNITY_BUILD property is set off keeps every source alone.
 
 set(BROVANTA_UNITY_BATCH 16)
 # The folder rooms are named from; the fuzz project sets it to the checkout's root.
@@ -47,8 +50,8 @@ function(brovanta_unity_target target)
     endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
     get_source_file_property(skip ${path} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
-    file(STRINGS ${path} x11_includes REGEX "^#include.*[Xx]11")
-    if(skip OR x11_includes)
+    file(STRINGS ${path} own_unit REGEX "^#include.*[Xx]11|^#pragma GCC (target|optimize)")
+    if(skip OR own_unit)
       list(APPEND kept ${source})
     else()
       list(APPEND batched ${path})

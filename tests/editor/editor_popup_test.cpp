@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         host_ = XOpenDisplay(nullptr);
         if (!host_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!host_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
+        if (!host_) GTEST_SKIP() << "no X display; CTest runs these tests with an X server of its own";
         popupEvents.clear();
     }
     void TearDown() override {

@@ -32,13 +32,13 @@ TEST(EditorWithoutDisplay, OpeningFailsCleanly) {
 }
 
 // The host's side: a display and a mapped parent window, as a Linux host makes them. The tests
-// skip without an X server; CTest runs them under xvfb-run.
+// skip without an X server; CTest runs them with an X server of its own.
 class X11Editor : public ::testing::Test {
 protected:
     void SetUp() override {
         host_ = XOpenDisplay(nullptr);
         if (!host_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!host_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
+        if (!host_) GTEST_SKIP() << "no X display; CTest runs these tests with an X server of its own";
         parent_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, vEditor::kWidth, vEditor::kHeight, 0, 0, 0);
         XMapWindow(host_, parent_);
         XSync(host_, False);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <cairo.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,14 +15,16 @@
 #include <X11/extensions/XTest.h>
 #include <cstdio>
 #include <thread>
+#include "support/child_exit.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/x11_screen.h"
+#include "x11_window_drags.h"
 
 namespace {
 
-int RunVsthost(const std::string& arguments, const std::string& environment = {}) {
-    const std::string command = environment + " " + VSTHOST_EXECUTABLE + " " + arguments + " > /dev/null 2>&1";
+int RunVsthost(const std::string& arguments) {
+    const std::string command = std::string(VSTHOST_EXECUTABLE) + " " + arguments + " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -39,7 +40,7 @@ TEST(VsthostEditorOptions, ABadWaitIsAUsageError) {
 TEST(X11VsthostEditor, SigtermEndsTheEditorAndWritesTheRecording) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     testing_support::TempDir dir;
     const std::string wav = dir.file("heard.wav");
     const pid_t host = fork();
@@ -55,7 +56,7 @@ TEST(X11VsthostEditor, SigtermEndsTheEditorAndWritesTheRecording) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     kill(host, SIGTERM);
     int status = 0;
-    waitpid(host, &status, 0);
+    ASSERT_TRUE(ChildEnds(host, status)) << "the host kept running a minute after SIGTERM";
     const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
@@ -71,39 +72,72 @@ TEST(X11VsthostEditor, SigtermEndsTheEditorAndWritesTheRecording) {
     EXPECT_TRUE(silent);
 }
 
+// vsthost --editor with the plug-in of the module as a child process.
+pid_t StartEditor(const char* module, bool quietLeaks = false) {
+    const pid_t host = fork();
+    if (host == 0) {
+        // A foreign plug-in's toolkit keeps memory for the life of the process; not ours to report.
+        if (quietLeaks) setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, module, "--quiet", "--editor", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return host;
+}
+
+// What the window shows as 0xRRGGBB pixels, row by row, and its width; empty when it cannot be
+// read.
+std::vector<uint32_t> WindowPicture(Display* display, Window window, int& width) {
+    X11ErrorTrap trap(display);
+    std::vector<uint32_t> pixels;
+    width = 0;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display, window, &a)) return pixels;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                              AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    width = a.width;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return pixels;
+}
+
+// Whether the main form shows its instrument list's cells (right, top) and its wave list's
+// (right, bottom): their colours somewhere in their columns.
+bool ShowsTheLists(const std::vector<uint32_t>& pixels, int width) {
+    auto columnHolds = [&](int x, int y0, int y1, uint32_t bgr) {
+        const uint32_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+        for (int y = y0; y < y1; ++y)
+            if (static_cast<size_t>(y * width + x) < pixels.size() && pixels[y * width + x] == rgb) return true;
+        return false;
+    };
+    return columnHolds(760, 30, 380, 14344935) && columnHolds(760, 400, 600, 15327448);
+}
+
 // The plug-in's main form in the bundled host, read back from the X server: the editor's
 // size, and a picture with the form's panels and lists in it. The picture stays in the build
 // folder for a person to look at.
 TEST(X11VsthostEditor, TheMainFormIsShownAtTheEditorsSize) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
-    XCloseDisplay(display);
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     const std::string png = std::string(BROVANTA_BUILD_DIR) + "/editor-main-form.png";
     std::remove(png.c_str());
-    ASSERT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot " + png + " --after 500"), 0);
-
-    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(cairo_image_surface_get_width(shot), vEditor::kWidth);
-    EXPECT_EQ(cairo_image_surface_get_height(shot), vEditor::kHeight);
-    cairo_surface_flush(shot);
-    const unsigned char* data = cairo_image_surface_get_data(shot);
-    const int stride = cairo_image_surface_get_stride(shot);
-    auto pixel = [&](int x, int y) {
-        return reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x] & 0xFFFFFF;
-    };
-    // The instrument list's cells (right, top) and the wave list's (right, bottom) show their
-    // colours somewhere in their columns.
-    auto columnHolds = [&](int x, int y0, int y1, uint32_t bgr) {
-        const uint32_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-        for (int y = y0; y < y1; ++y)
-            if (pixel(x, y) == rgb) return true;
-        return false;
-    };
-    EXPECT_TRUE(columnHolds(760, 30, 380, 14344935)) << "the instrument list";
-    EXPECT_TRUE(columnHolds(760, 400, 600, 15327448)) << "the wave list";
-    cairo_surface_destroy(shot);
+    const pid_t host = StartEditor(BROVANTA_MODULE);
+    const Window window = WaitForDrawnWindow(display, "vsthost: Brovanta");
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    const bool lists = window && WaitFor([&] { return ShowsTheLists(pixels = WindowPicture(display, window, width), width); });
+    XCloseDisplay(display);
+    const bool closed = x11_drags::CloseWindow("vsthost: Brovanta", png) == x11_drags::Outcome::Done;
+    int status = 0;
+    ASSERT_TRUE(ChildEnds(host, status)) << "the host kept running";
+    ASSERT_NE(window, 0u) << "the editor's window did not appear, or the editor drew nothing in it";
+    EXPECT_TRUE(lists) << "the instrument list and the wave list";
+    EXPECT_EQ(width, vEditor::kWidth);
+    EXPECT_EQ(pixels.size(), static_cast<size_t>(vEditor::kWidth) * vEditor::kHeight);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Any Linux VST 2 plug-in's editor can be looked at: Debian's amsynth draws its own.
@@ -111,45 +145,33 @@ TEST(X11VsthostEditor, AForeignPluginsEditorIsShownAtItsSize) {
     constexpr const char* kAmsynth = "/usr/lib/vst/amsynth_vst.so";
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
-    XCloseDisplay(display);
-    if (access(kAmsynth, R_OK) != 0) GTEST_SKIP() << kAmsynth << " is missing: install the Debian package amsynth";
-    testing_support::TempDir dir;
-    const std::string png = dir.file("amsynth.png");
-    // Its toolkit keeps memory for the life of the process; that is not ours to report.
-    ASSERT_EQ(RunVsthost(std::string(kAmsynth) + " --screenshot " + png + " --after 1500", "LSAN_OPTIONS=detect_leaks=0"), 0);
-    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-    const int width = cairo_image_surface_get_width(shot), height = cairo_image_surface_get_height(shot);
-    EXPECT_GT(width, 100);
-    EXPECT_GT(height, 100);
-    cairo_surface_flush(shot);
-    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shot));
-    const int stridePixels = cairo_image_surface_get_stride(shot) / 4;
-    int differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) differing += (pixels[y * stridePixels + x] & 0xFFFFFF) != (pixels[0] & 0xFFFFFF);
-    cairo_surface_destroy(shot);
-    EXPECT_GT(differing, width * height / 10) << "the editor drew something";
-}
-
-// The picture's pixels as 0xRRGGBB, row by row; empty when it cannot be read.
-std::vector<uint32_t> ReadPng(const std::string& path, int& width) {
-    cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
-    std::vector<uint32_t> pixels;
-    width = 0;
-    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(shot);
-        width = cairo_image_surface_get_width(shot);
-        const int height = cairo_image_surface_get_height(shot), stride = cairo_image_surface_get_stride(shot);
-        const unsigned char* data = cairo_image_surface_get_data(shot);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.push_back(reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x] &
-                                 0xFFFFFF);
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
+    if (access(kAmsynth, R_OK) != 0) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << kAmsynth << " is missing: install the Debian package amsynth";
     }
-    cairo_surface_destroy(shot);
-    return pixels;
+    const pid_t host = StartEditor(kAmsynth, true);
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindTopLevelWindow(display, "vsthost: amsynth")) != 0; }))
+        << "the editor's window did not appear";
+    // The editor drew something: a tenth of its pixels differ from its first.
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    const bool drew = WaitFor([&] {
+        pixels = WindowPicture(display, window, width);
+        int differing = 0;
+        for (uint32_t p : pixels) differing += p != pixels[0];
+        return !pixels.empty() && differing > static_cast<int>(pixels.size() / 10);
+    });
+    XCloseDisplay(display);
+    const bool closed = x11_drags::CloseWindow("vsthost: amsynth", "") == x11_drags::Outcome::Done;
+    int status = 0;
+    ASSERT_TRUE(ChildEnds(host, status)) << "the host kept running";
+    EXPECT_TRUE(drew) << "the editor drew nothing";
+    EXPECT_GT(width, 100);
+    EXPECT_GT(static_cast<int>(pixels.size()) / std::max(width, 1), 100);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A click through XTest on the tool bar's wave button opens the wave panel over the wave
@@ -157,48 +179,45 @@ std::vector<uint32_t> ReadPng(const std::string& path, int& width) {
 TEST(X11VsthostEditor, AClickOnTheWaveButtonShowsTheWavePanel) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
-    const std::string closed = std::string(BROVANTA_BUILD_DIR) + "/editor-wave-panel-closed.png";
-    const std::string open = std::string(BROVANTA_BUILD_DIR) + "/editor-wave-panel.png";
-    std::remove(closed.c_str());
-    std::remove(open.c_str());
-    ASSERT_EQ(RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot " + closed + " --after 500"), 0);
-    int width = 0, openWidth = 0;
-    const std::vector<uint32_t> before = ReadPng(closed, width);
-    ASSERT_EQ(width, vEditor::kWidth);
-
-    int status = -1;
-    std::thread host([&] { status = RunVsthost(std::string(BROVANTA_MODULE) + " --screenshot " + open + " --after 5000"); });
-    Window window = 0;
-    EXPECT_TRUE(WaitFor([&] { return (window = FindTopLevelWindow(display, "vsthost: Brovanta")) != 0; }));
-    if (window) {
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
+    const std::string png = std::string(BROVANTA_BUILD_DIR) + "/editor-wave-panel-clicked.png";
+    std::remove(png.c_str());
+    const pid_t host = StartEditor(BROVANTA_MODULE);
+    const Window window = WaitForDrawnWindow(display, "vsthost: Brovanta");
+    std::vector<uint32_t> before, after;
+    int width = 0;
+    bool shown = window && WaitFor([&] { return ShowsTheLists(before = WindowPicture(display, window, width), width); });
+    // The panel stands at (0, 128) of the area right of the 31-pixel tool bar, 300 x 220.
+    const auto changedIn = [&](int x0, int y0, int x1, int y1) {
+        int changed = 0;
+        for (int py = y0; py < y1; ++py)
+            for (int px = x0; px < x1; ++px) changed += before[py * width + px] != after[py * width + px];
+        return changed;
+    };
+    bool opened = false;
+    if (shown) {
         // The form's sbWaveProp: the tool bar at the form's left, the button at (2, 132), 27 x 27.
-        // It is clicked once the form shows it as the closed picture does (a busy host paints late).
         int x = 0, y = 0;
         Window child = 0;
         XTranslateCoordinates(display, window, DefaultRootWindow(display), 15, 145, &x, &y, &child);
-        EXPECT_TRUE(WaitFor([&] { return ScreenPixel(display, x, y) == before[145 * width + 15]; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XFlush(display);
+        opened = WaitFor([&] {
+            after = WindowPicture(display, window, width);
+            return after.size() == before.size() && changedIn(31, 128, 331, 348) > 300 * 220 / 4;
+        });
     }
-    host.join();
     XCloseDisplay(display);
-    ASSERT_EQ(status, 0);
-
-    const std::vector<uint32_t> after = ReadPng(open, openWidth);
-    ASSERT_EQ(before.size(), after.size());
-    // The panel stands at (0, 128) of the area right of the 31-pixel tool bar, 300 x 220.
-    int changed = 0;
-    for (int py = 128; py < 348; ++py)
-        for (int px = 31; px < 331; ++px) changed += before[py * width + px] != after[py * width + px];
-    EXPECT_GT(changed, 300 * 220 / 4) << "the wave panel covers its place";
-    int outside = 0;
-    for (int py = 400; py < 600; ++py)
-        for (int px = 0; px < 600; ++px) outside += before[py * width + px] != after[py * width + px];
-    EXPECT_LT(outside, 600 * 200 / 20) << "the rest of the form stays";
+    const bool closed = x11_drags::CloseWindow("vsthost: Brovanta", png) == x11_drags::Outcome::Done;
+    int status = 0;
+    ASSERT_TRUE(ChildEnds(host, status)) << "the host kept running";
+    ASSERT_TRUE(shown) << "the editor's window did not appear, or did not show its lists";
+    ASSERT_TRUE(opened) << "the wave panel did not cover its place";
+    EXPECT_LT(changedIn(0, 400, 600, 600), 600 * 200 / 20) << "the rest of the form stays";
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

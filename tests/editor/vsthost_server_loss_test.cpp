@@ -18,13 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_exit.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/x11_screen.h"
 
 namespace {
 
-// An Xvfb of its own on a free display number; killed when it goes, if still running.
+// An Xvfb of its own on a free display number; killed when it goes, if still running. It does
+// not reset when its last client leaves, so the host can connect whenever it comes to it.
 class OwnServer {
 public:
     OwnServer() {
@@ -33,17 +35,19 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             close(ready[0]);
+            const int quiet = open("/dev/null", O_WRONLY);  // it names every display it finds taken
+            if (quiet >= 0) dup2(quiet, 2);
             const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-noreset", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
-        // The server writes its display number once it accepts connections.
+        // The server writes its display number once it accepts connections (within a minute).
         std::string number;
         pollfd wait{ready[0], POLLIN, 0};
         char c = 0;
-        while (pid_ > 0 && poll(&wait, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        while (pid_ > 0 && poll(&wait, 1, 60000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
         close(ready[0]);
         if (!number.empty() && c == '\n') name_ = ":" + number;
     }
@@ -64,8 +68,8 @@ private:
     std::string name_;
 };
 
-// Runs vsthost --editor --record on its own server and kills the server after a second and a
-// half, with SIGTERM to the host at the same moment when sigterm is set (the closer's thread
+// Runs vsthost --editor --record on its own server and kills the server a second and a half
+// after the editor drew, with SIGTERM to the host at the same moment when sigterm is set (the closer's thread
 // then meets the dead server too). The status, what the host said and the recording's bytes.
 struct Ending {
     int status = -1;
@@ -87,24 +91,20 @@ Ending EndWithTheServer(bool sigterm) {
         _exit(127);
     }
     // The test's own connection goes before the server: on a dead server Xlib would end the test.
+    // The editor has drawn once its own connection is open.
     Display* display = XOpenDisplay(server.Name().c_str());
-    const bool shown = display && WaitFor([&] { return FindTopLevelWindow(display, "vsthost: Brovanta") != 0; });
+    Window window = 0;
+    const bool shown = display &&
+                       WaitFor([&] { return (window = FindTopLevelWindow(display, "vsthost: Brovanta")) != 0; }) &&
+                       WaitFor([&] { return ShowsDrawing(display, window); });
     if (display) XCloseDisplay(display);
-    EXPECT_TRUE(shown) << "the editor's window did not appear";
+    EXPECT_TRUE(shown) << "the editor's window did not appear, or the editor drew nothing in it";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     if (sigterm) kill(host, SIGTERM);
     server.Kill();
 
     int status = 0;
-    pid_t done = 0;
-    const auto from = std::chrono::steady_clock::now();
-    while ((done = waitpid(host, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() - from < std::chrono::seconds(10))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (done == 0) {
-        kill(host, SIGKILL);
-        waitpid(host, &status, 0);
-        ADD_FAILURE() << "the host kept running";
-    }
+    if (!ChildEnds(host, status)) ADD_FAILURE() << "the host kept running a minute after the server went";
     ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     ending.said = FileBytes(errors);
     ending.recorded = FileBytes(wav);

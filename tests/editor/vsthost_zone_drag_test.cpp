@@ -1,16 +1,14 @@
 // The plug-in's editor in the bundled host, dragged through XTest: a zone rectangle's right
 // edge on the zone map and a zone's end line in the wave editor. The host saves the bank
-// after the editor closes; the saved sample shows both changes. The host's screenshot of the
-// editor (a stereo wave, its zones and the zone map) stays in the build folder.
+// after the editor closes; the saved sample shows both changes. A picture of the editor (a
+// stereo wave, its zones and the zone map) before it closes stays in the build folder.
 // A third drag moves the wave panel's global volume slider; the host's render follows it.
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "controls/charts/chart_ext.h"
@@ -20,6 +18,7 @@
 #include "instruments/curves/param_curve.h"
 #include "platform/vcl/graphics/graphics.h"
 #include "platform/chart/chart.h"
+#include "support/child_exit.h"
 #include "x11_window_drags.h"
 
 namespace {
@@ -89,7 +88,7 @@ protected:
 TEST_F(X11VsthostEditorZones, DraggedZoneEdgeAndZoneEndReachTheSavedSample) {
     // The same form here gives the places to press.
     if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
-        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     PlaceStereoWave();
     Open();
     TChartExt* map = form->chA;
@@ -113,19 +112,19 @@ TEST_F(X11VsthostEditorZones, DraggedZoneEdgeAndZoneEndReachTheSavedSample) {
     ASSERT_GE(host, 0);
     if (host == 0) {
         execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--quiet", "--load-chunk", bank.c_str(),
-              "--chunk", "bank", "--screenshot", png.c_str(), "--after", "7000", "--save-chunk", saved.c_str(),
-              static_cast<char*>(nullptr));
+              "--chunk", "bank", "--editor", "--save-chunk", saved.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     const std::vector<x11_drags::Drag> drags = {
         // A press on an unselected zone rectangle does nothing: a double click selects it first.
         {edgeX, edgeY, edgeX + static_cast<int>(std::lround(6 * keyWidth)), edgeY, edgeX - 60, edgeY},
         {lineX, lineY, lineTo, lineY}};
-    const x11_drags::Outcome outcome = x11_drags::DragInWindow("vsthost: Brovanta", drags, 2500);
+    x11_drags::Outcome outcome = x11_drags::DragInWindow("vsthost: Brovanta", drags);
+    if (outcome == x11_drags::Outcome::Done) outcome = x11_drags::CloseWindow("vsthost: Brovanta", png);
     int status = 0;
-    waitpid(host, &status, 0);
+    ASSERT_TRUE(ChildEnds(host, status)) << "the host kept running a minute after its window closed";
     if (outcome == x11_drags::Outcome::NoDisplay && !std::getenv("BROVANTA_X11_REQUIRED"))
-        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest or the host's window did not appear";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
@@ -145,11 +144,11 @@ TEST_F(X11VsthostEditorZones, DraggedZoneEdgeAndZoneEndReachTheSavedSample) {
 // The wave panel opened with a click on the tool bar, then the global volume slider's thumb
 // dragged from the full volume to a quarter. The host saves the bank and renders a held note
 // after the editor closes: the saved sample has the new volume, and the render is as loud as
-// one of the saved bank and quieter than one of the original. The host's screenshot (the form
-// with the wave panel open) stays in the build folder.
+// one of the saved bank and quieter than one of the original. A picture of the form with the
+// wave panel open stays in the build folder.
 TEST_F(X11VsthostEditorZones, DraggedGlobalVolumeReachesTheSavedSampleAndTheRender) {
     if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
-        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     PlaceStereoWave();
     At(0, 0)->GetSample(0)->header.volume = 1.0f;
     Open();
@@ -170,17 +169,18 @@ TEST_F(X11VsthostEditorZones, DraggedGlobalVolumeReachesTheSavedSampleAndTheRend
     ASSERT_GE(host, 0);
     if (host == 0) {
         execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--quiet", "--load-chunk", bank.c_str(),
-              "--screenshot", png.c_str(), "--after", "7000", "--save-chunk", saved.c_str(), "--notes", note.c_str(),
-              "--out", dragged.c_str(), static_cast<char*>(nullptr));
+              "--editor", "--save-chunk", saved.c_str(), "--notes", note.c_str(), "--out", dragged.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     // The tool bar's sbWaveProp at (15, 145) of the window, then the thumb.
     const std::vector<x11_drags::Drag> drags = {{15, 145, 15, 145}, {xOf(1.0), y, xOf(0.25), y}};
-    const x11_drags::Outcome outcome = x11_drags::DragInWindow("vsthost: Brovanta", drags, 2500);
+    x11_drags::Outcome outcome = x11_drags::DragInWindow("vsthost: Brovanta", drags);
+    if (outcome == x11_drags::Outcome::Done) outcome = x11_drags::CloseWindow("vsthost: Brovanta", png);
     int status = 0;
-    waitpid(host, &status, 0);
+    ASSERT_TRUE(ChildEnds(host, status)) << "the host kept running a minute after its window closed";
     if (outcome == x11_drags::Outcome::NoDisplay && !std::getenv("BROVANTA_X11_REQUIRED"))
-        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest or the host's window did not appear";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
@@ -203,7 +203,7 @@ TEST_F(X11VsthostEditorZones, DraggedGlobalVolumeReachesTheSavedSampleAndTheRend
 // closes: the panning curve has the new point where it was put, the volume curve is as it was.
 TEST_F(X11VsthostEditorZones, TheCurveChooserPicksACurveAndACtrlClickAddsItsPointWherePut) {
     if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
-        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     PlaceStereoWave();
     Open();
     form->ShowInstrument(0, true);
@@ -233,19 +233,19 @@ TEST_F(X11VsthostEditorZones, TheCurveChooserPicksACurveAndACtrlClickAddsItsPoin
     ASSERT_GE(host, 0);
     if (host == 0) {
         execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--quiet", "--load-chunk", bank.c_str(),
-              "--chunk", "bank", "--screenshot", png.c_str(), "--after", "8000", "--save-chunk", saved.c_str(),
-              static_cast<char*>(nullptr));
+              "--chunk", "bank", "--editor", "--save-chunk", saved.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    x11_drags::Drag ctrlClick{point.X, point.Y, point.X, point.Y};
+    x11_drags::Drag choose{button.X, button.Y, button.X, button.Y}, ctrlClick{point.X, point.Y, point.X, point.Y};
+    choose.opensMenu = true;
     ctrlClick.control = true;
-    const std::vector<x11_drags::Drag> drags = {
-        {button.X, button.Y, button.X, button.Y}, {panning.X, panning.Y, panning.X, panning.Y}, ctrlClick};
-    const x11_drags::Outcome outcome = x11_drags::DragInWindow("vsthost: Brovanta", drags, 2500);
+    const std::vector<x11_drags::Drag> drags = {choose, {panning.X, panning.Y, panning.X, panning.Y}, ctrlClick};
+    x11_drags::Outcome outcome = x11_drags::DragInWindow("vsthost: Brovanta", drags);
+    if (outcome == x11_drags::Outcome::Done) outcome = x11_drags::CloseWindow("vsthost: Brovanta", png);
     int status = 0;
-    waitpid(host, &status, 0);
+    ASSERT_TRUE(ChildEnds(host, status)) << "the host kept running a minute after its window closed";
     if (outcome == x11_drags::Outcome::NoDisplay && !std::getenv("BROVANTA_X11_REQUIRED"))
-        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest or the host's window did not appear";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 

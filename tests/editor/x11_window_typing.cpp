@@ -14,21 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A mapped top-level window, not an override-redirect one, other than `except`; or 0.
-Window OtherTopLevel(Display* display, Window except) {
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a{};
-        if (children[i] != except && XGetWindowAttributes(display, children[i], &a) && !a.override_redirect &&
-            a.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 void PressKey(Display* display, KeyCode code, bool shift) {
     const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
     if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
@@ -49,7 +34,7 @@ void TypeCharacter(Display* display, char c) {
 
 }  // namespace
 
-x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>& steps, int settleMs) {
+x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>& steps) {
     using x11_drags::Outcome;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return Outcome::NoDisplay;
@@ -58,12 +43,11 @@ x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>
         XCloseDisplay(display);
         return Outcome::NoXTest;
     }
-    Window window = 0;
-    if (!WaitFor([&] { return (window = FindTopLevelWindow(display, title)) != 0; })) {
+    const Window window = WaitForDrawnWindow(display, title);
+    if (!window) {
         XCloseDisplay(display);
         return Outcome::NoWindow;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const auto moveTo = [&](Window w, int x, int y) {
         int rootX = 0, rootY = 0;
         Window child = 0;
@@ -83,16 +67,18 @@ x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>
             }
             std::this_thread::sleep_for(300ms);
         }
+        Window dialog = 0;
         if (step.intoDialog || step.waitForOther) {
-            Window dialog = 0;
-            if (!WaitFor([&] { return (dialog = OtherTopLevel(display, window)) != 0; })) {
+            // Shown, and holding the keyboard when keys are typed next.
+            const bool typing = !step.key.empty() || !step.text.empty();
+            if (!WaitFor([&] {
+                    return (dialog = FindDialog(display, window)) != 0 && (!typing || HasFocus(display, dialog));
+                })) {
                 XCloseDisplay(display);
                 return Outcome::NoWindow;
             }
-            std::this_thread::sleep_for(300ms);
         }
         if (step.intoDialog) {
-            Window dialog = OtherTopLevel(display, window);
             // A click into the dialog's name field, which has the keyboard already.
             moveTo(dialog, 200, 292);
             XTestFakeButtonEvent(display, 1, True, CurrentTime);

@@ -12,14 +12,15 @@ struct Step {
     int x = -1, y = -1;       // a left click here (window coordinates) when x is not negative
     bool doubleClick = false;
     bool intoDialog = false;  // a click into the name field of a file dialog, once it appears
-    bool waitForOther = false;  // only waits until another top-level window (a question) appears
+    bool waitForOther = false;  // waits until another top-level window (a question) appears, with the keyboard
+                                // when the step types
     std::string key;          // a key by its keysym name ("F2", "Return"), pressed `times` times
     int times = 1;
     std::string text;         // printable ASCII typed character by character, Shift where the layout needs it
 };
 
-// Waits up to 6 s for the window named title, lets it settle for settleMs, then takes the steps.
-// NoWindow when the window, or a dialog a step waits for, never came.
-x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>& steps, int settleMs);
+// Waits up to a minute for the window named title and for its program to draw in it, then
+// takes the steps. NoWindow when the window, or a dialog a step waits for, never came.
+x11_drags::Outcome ActInWindow(const std::string& title, const std::vector<Step>& steps);
 
 }  // namespace x11_typing

@@ -1,10 +1,10 @@
 #include "foundation/qx.h"
 
 #include "qx_text_of.h"
+#include "support/cpu_time.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -90,11 +90,11 @@ TEST(QxReplace, LongTextsTakeLinearTime) {
         {quotedWords, true, expected},
     };
     for (const Case& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         const qx replaced = qx(c.text.c_str()).ReplaceByList(qx("a=1;aa=2"), true, c.skipQuoted);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = CpuSeconds() - start;
         EXPECT_EQ(Text(replaced), c.expected);
-        EXPECT_LT(seconds, 5.0);  // well under a second; pairwise thinning took minutes
+        EXPECT_LT(seconds, 5.0);  // well under a second of processor time; pairwise thinning took minutes
     }
 }
 

@@ -118,7 +118,9 @@ TEST(RecorderStress, TheWorkerWritesWhileTheAudioThreadRecords) {
         ASSERT_EQ(sampler.ControlRecorder(settings), 1);
         int64_t expected = 22050;
         if (kind == 1) {
-            while (sampler.activeRecorder.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int32_t waited = 0; sampler.activeRecorder.load() && waited < 60000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(sampler.activeRecorder.load(), nullptr) << "the recording did not end by itself within a minute";
             GetLibJoiner()->WaitForWorker();  // the end is finished there
         } else {
             if (kind == 2) {

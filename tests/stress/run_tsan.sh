@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the stress tests and the read-write lock tests with ThreadSanitizer in a folder of
-# their own and runs them. The stress tests on real windows run inside a virtual X server;
-# without xvfb-run they are left out.
+# their own and runs them. The stress tests on real windows run on a virtual X server of their
+# own; without Xvfb they are left out.
 #   run_tsan.sh <work folder> [seconds per edit]
 # For a soak, give minutes: run_tsan.sh build/tsan 300
 set -euo pipefail
@@ -19,10 +19,12 @@ cmake -S "$root" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_
 cmake --build "$work" -j "$(nproc 2>/dev/null || echo 2)" --target test_stress test_cells
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 BROVANTA_STRESS_SECONDS=$seconds "$work/tests/test_stress" --gtest_filter='-X11*'
-if command -v xvfb-run >/dev/null 2>&1; then
-    BROVANTA_X11_REQUIRED=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-        "$work/tests/test_stress" --gtest_filter='X11*'
-else
-    echo "xvfb-run is missing: the stress tests on real windows are left out"
+# On an X server of its own; without Xvfb the script says so and exits 77.
+status=0
+BROVANTA_X11_REQUIRED=1 "$root/tests/support/own_x_server.sh" "$work/tests/test_stress" --gtest_filter='X11*' || status=$?
+if ((status == 77)); then
+    echo "Xvfb is missing: the stress tests on real windows are left out"
+elif ((status != 0)); then
+    exit "$status"
 fi
 "$work/tests/test_cells" --gtest_filter='MREW.*:SheetThreads.*:GridThreads.*'

@@ -2,7 +2,7 @@
 // thread drags the pointer across the editor through XTest and idles it, a host thread asks
 // for parameter texts without pause. Every message of the dragged window runs on the UI
 // thread, and ThreadSanitizer sees the threads share nothing unguarded (run_tsan.sh runs this
-// under xvfb-run). Without an X server it skips.
+// with an X server of its own). Without an X server it skips.
 #include <gtest/gtest.h>
 
 #include "editor/veditor.h"

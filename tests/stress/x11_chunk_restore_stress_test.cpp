@@ -3,7 +3,7 @@
 // the zone into its wave and draws its label again), a host thread restores bank and program
 // chunks without pause, which frees the waves the zone map shows. Every call of the host
 // into the editor finds only live waves: under AddressSanitizer in the test build, under
-// ThreadSanitizer in its own (run_tsan.sh runs this under xvfb-run). Without an X server it
+// ThreadSanitizer in its own (run_tsan.sh runs this with an X server of its own). Without an X server it
 // skips.
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
     do {                                                                                                     \
         (display) = XOpenDisplay(nullptr);                                                                   \
         if (!(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached"; \
-        if (!(display)) GTEST_SKIP() << "no X display; these tests run under xvfb-run";                      \
+        if (!(display)) GTEST_SKIP() << "no X display; CTest runs these tests with an X server of its own";                      \
         int eventBase_, errorBase_, major_, minor_;                                                          \
         if (!XTestQueryExtension((display), &eventBase_, &errorBase_, &major_, &minor_))                     \
             GTEST_SKIP() << "no XTest extension";                                                            \

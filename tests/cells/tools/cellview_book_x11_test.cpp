@@ -94,11 +94,11 @@ public:
     CellviewProcess(const CellviewProcess&) = delete;
     CellviewProcess& operator=(const CellviewProcess&) = delete;
     bool Started() const { return pid_ > 0; }
-    // Asks it to end (SIGTERM); true when it left with status 0.
+    // Asks it to end (SIGTERM); true when it left with status 0 within a minute.
     bool Terminate() {
         kill(pid_, SIGTERM);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        if (!WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return false;
         pid_ = 0;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -205,7 +205,7 @@ private:
 TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
         XCloseDisplay(display);
@@ -218,14 +218,13 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     CellviewProcess cellview(path);
     ASSERT_TRUE(cellview.Started());
     Window shown = 0;
-    for (int i = 0; i < 100 && !shown; ++i, Wait(50)) shown = FindBookWindow(display);
-    ASSERT_NE(shown, 0u) << "cellview shows no window";
-    Wait(300);
+    ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
 
     {
         LocalView local(path);
         ASSERT_TRUE(local.loaded);
-        EXPECT_EQ(Differing(display, shown, local.top), 0);
+        ASSERT_TRUE(WaitFor([&] { return Differing(display, shown, local.top) == 0; }))
+            << "the window never shows the book";
     }
 
     // A click on cell (3, 4), Right, Down, one notch of the wheel down, and the border between
@@ -244,7 +243,6 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
     x.MoveTo(border + 25, 8);
     x.Button(1, false);
     x.MoveTo(300, 200);
-    Wait(300);
 
     {
         LocalView local(path);
@@ -264,35 +262,14 @@ TEST(X11CellviewBook, TheWindowFollowsClicksKeysTheWheelAndADraggedBorder) {
         EXPECT_EQ(sheet->yPos, 6);
         EXPECT_EQ(sheet->firstCellY, 2);
         EXPECT_EQ(sheet->colWidths.Get(2), 65);
-        EXPECT_EQ(Differing(display, shown, top), 0);
+        EXPECT_TRUE(WaitFor([&] { return Differing(display, shown, top) == 0; })) << "the window shows the same";
     }
 
     // Asked to end, it closes its window and leaves.
     EXPECT_TRUE(cellview.Terminate());
-    XSync(display, False);
-    EXPECT_EQ(FindBookWindow(display), 0u);
+    EXPECT_TRUE(WaitFor([&] { return FindBookWindow(display) == 0; })) << "the window stayed";
     XCloseDisplay(display);
     std::remove(path.c_str());
-}
-
-// The last mapped top-level window that wanted accepts, or 0.
-Window FindMapped(Display* display, const std::function<bool(Window, const XWindowAttributes&)>& wanted) {
-    X11ErrorTrap trap(display);  // the viewer's windows may go while they are looked at
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && wanted(children[i], a))
-            found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// An open popup menu (override-redirect), or 0.
-Window FindPopup(Display* display) {
-    return FindMapped(display, [](Window, const XWindowAttributes& a) { return a.override_redirect != 0; });
 }
 
 std::string Bytes(const std::string& path) {
@@ -308,7 +285,7 @@ void ChooseFromPopup(Display* display, XInput& x, int item, int items) {
     x.Button(3, true);
     x.Button(3, false);
     Window popup = 0;
-    ASSERT_TRUE(WaitFor([&] { return (popup = FindPopup(display)) != 0; })) << "no popup menu";
+    ASSERT_TRUE(WaitFor([&] { return (popup = FindPopupWindow(display)) != 0; })) << "no popup menu";
     XWindowAttributes a{};
     XGetWindowAttributes(display, popup, &a);
     Wait(200);
@@ -317,7 +294,7 @@ void ChooseFromPopup(Display* display, XInput& x, int item, int items) {
     Wait(120);
     x.Button(1, true);
     x.Button(1, false);
-    EXPECT_TRUE(WaitFor([&] { return FindPopup(display) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return FindPopupWindow(display) == 0; }));
 }
 
 // The middle of the tab of that strip column, in the window's pixels.
@@ -330,7 +307,7 @@ POINT TabAt(BookWindow& view, int column) {
 TEST(X11CellviewBook, ATabShowsItsSheetAndThePopupMenuClearsACellAndSavesTheBook) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
         XCloseDisplay(display);
@@ -414,7 +391,7 @@ TEST(X11CellviewBook, ATabShowsItsSheetAndThePopupMenuClearsACellAndSavesTheBook
 TEST(X11CellviewBook, ACellEditedInPlaceAndTheClipboardReachOtherPrograms) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) || !testing_support::XclipPresent()) {
         XCloseDisplay(display);
@@ -499,7 +476,7 @@ bool StartX11(Display*& display) {
 TEST(X11CellviewBook, TextTypedAfterAScrollIsSavedInTheCellShownThere) {
     Display* display = nullptr;
     if (!StartX11(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "no virtual X server with XTest";
-    if (!display) GTEST_SKIP() << "no X display with XTest; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display with XTest; CTest runs this test with an X server of its own";
     const std::string path = ::testing::TempDir() + "/cellview_book_scroll.pack";
     std::remove(path.c_str());
     WriteFixture(path);
@@ -554,7 +531,7 @@ TEST(X11CellviewBook, TextTypedAfterAScrollIsSavedInTheCellShownThere) {
 TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     Display* display = nullptr;
     if (!StartX11(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "no virtual X server with XTest";
-    if (!display) GTEST_SKIP() << "no X display with XTest; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display with XTest; CTest runs this test with an X server of its own";
     // A file and a sheet named in Cyrillic, as a user of this system names them.
     const std::string name = "cellview_новая_книга.pack";
     const std::string path = ::testing::TempDir() + "/" + name;
@@ -564,8 +541,8 @@ TEST(X11CellviewBook, AMissingFileStartsANewBookOfOneEmptySheet) {
     ASSERT_TRUE(cellview.Started());
     Window shown = 0;
     ASSERT_TRUE(WaitFor([&] { return (shown = FindBookWindow(display)) != 0; })) << "cellview shows no window";
-    Wait(300);
-    EXPECT_EQ(TitleOf(display, shown), name);
+    ASSERT_TRUE(WaitFor([&] { return ShowsDrawing(display, shown); })) << "cellview draws nothing";
+    EXPECT_TRUE(WaitFor([&] { return TitleOf(display, shown) == name; })) << TitleOf(display, shown);
     // One empty sheet; a digit typed into its first cell is saved.
     XInput x(display, shown);
     x.MoveTo(10, 8);
@@ -597,7 +574,7 @@ bool WaitLong(const std::function<bool()>& done) {
 
 // A top-level window other than the book's and no popup: a message box, or 0.
 Window FindBox(Display* display, Window book) {
-    return FindMapped(display, [book](Window w, const XWindowAttributes& a) { return w != book && !a.override_redirect; });
+    return FindMappedTopLevel(display, [book](Window w, const XWindowAttributes& a) { return w != book && !a.override_redirect; });
 }
 
 // cellview on the fixture, its window shown and painted, with what it prints in a file.
@@ -605,7 +582,7 @@ class X11CellviewSession : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!StartX11(display) && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "no virtual X server with XTest";
-        if (!display) GTEST_SKIP() << "no X display with XTest; this test runs under xvfb-run";
+        if (!display) GTEST_SKIP() << "no X display with XTest; CTest runs this test with an X server of its own";
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         path = ::testing::TempDir() + "/cellview_session_" + name + ".pack";
         output = ::testing::TempDir() + "/cellview_session_" + name + ".out";
@@ -707,7 +684,7 @@ TEST_F(X11CellviewSession, KeysAfterATabClickGoToTheSheetAndADoubleClickRenamesI
         << Bytes(output);
     Window box = 0;
     ASSERT_TRUE(WaitLong([&] { return (box = FindBox(display, shown)) != 0; })) << "no message box";
-    SendCloseRequest(display, box);
+    AskToClose(display, box);
     ASSERT_TRUE(WaitLong([&] { return FindBox(display, shown) == 0; })) << "the box stays";
 
     Save();

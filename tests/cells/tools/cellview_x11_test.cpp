@@ -24,6 +24,7 @@
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
+#include "support/x11_screen.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int Differing(Display* display, Window shown, HWND top) {
 TEST(X11Cellview, TheWindowShowsTheSurfaceAndTypedKeysEditTheText) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
         XCloseDisplay(display);
@@ -109,9 +110,7 @@ TEST(X11Cellview, TheWindowShowsTheSurfaceAndTypedKeysEditTheText) {
         _exit(127);
     }
     Window shown = 0;
-    for (int i = 0; i < 100 && !shown; ++i, Wait(50)) shown = FindEditorWindow(display);
-    ASSERT_NE(shown, 0u) << "cellview shows no window";
-    Wait(300);
+    ASSERT_TRUE(WaitFor([&] { return (shown = FindEditorWindow(display)) != 0; })) << "cellview shows no window";
 
     // The window shows what the same editor draws in this process, the caret apart.
     {
@@ -124,9 +123,9 @@ TEST(X11Cellview, TheWindowShowsTheSurfaceAndTypedKeysEditTheText) {
         const HWND top = form.Handle();
         InvalidateRect(top, nullptr, TRUE);
         PumpWindowMessages();
-        const int differing = Differing(display, shown, top);
-        EXPECT_GE(differing, 0) << "no pixels to compare";
-        EXPECT_LE(differing, 2 * 20) << "only the blinking caret may differ";
+        int differing = -1;
+        EXPECT_TRUE(WaitFor([&] { return (differing = Differing(display, shown, top)) >= 0 && differing <= 2 * 20; }))
+            << differing << " pixels differ (-1: none to compare); only the blinking caret may";
     }
 
     // A click on the first line, then End (on the last character), Backspace, Home, and a
@@ -142,11 +141,6 @@ TEST(X11Cellview, TheWindowShowsTheSurfaceAndTypedKeysEditTheText) {
     for (KeySym sym : {XK_End, XK_BackSpace, XK_Home}) Key(display, sym);
     for (int i = 0; i < 3; ++i) Key(display, XK_Right, true);
     Key(display, XK_Delete, true);
-    Wait(200);
-
-    if (system("command -v xclip > /dev/null 2>&1") == 0) {
-        EXPECT_EQ(Output("timeout 5 xclip -o -selection clipboard 2>/dev/null"), "int");
-    }
 
     // The same keys in this process leave the same picture.
     {
@@ -169,9 +163,15 @@ TEST(X11Cellview, TheWindowShowsTheSurfaceAndTypedKeysEditTheText) {
         PumpWindowMessages();
         // End stood after the semicolon, so Backspace took it.
         EXPECT_EQ(edit->Engine().GetTextString(), " a\r\nchar b;");
-        const int differing = Differing(display, shown, top);
-        EXPECT_GE(differing, 0) << "no pixels to compare";
-        EXPECT_LE(differing, 2 * 2 * 20) << "only the blinking caret, on either side, may differ";
+        // The window shows it once the viewer has taken the keys.
+        int differing = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            return (differing = Differing(display, shown, top)) >= 0 && differing <= 2 * 2 * 20;
+        }))
+            << differing << " pixels differ (-1: none to compare); only the blinking caret, on either side, may";
+    }
+    if (system("command -v xclip > /dev/null 2>&1") == 0) {
+        EXPECT_EQ(Output("timeout 60 xclip -o -selection clipboard 2>/dev/null"), "int");
     }
 
     kill(child, SIGTERM);

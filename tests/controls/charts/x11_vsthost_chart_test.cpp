@@ -42,7 +42,7 @@ int BandLeft(const std::string& png, int y) {
 TEST(X11VsthostChart, ADraggedAxisScrollsTheChartInTheHostsWindow) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
         XCloseDisplay(display);

@@ -1,8 +1,7 @@
 // A grid of the length users keep in their lists answers a click, a jump to the end and the
-// paint after each in time bounded by what shows, not by its rows.
+// paint after each with work bounded by what shows, not by its rows.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "controls/grids/v_string_grid.h"
@@ -10,25 +9,16 @@
 #include "platform/win/input/headless_input.h"
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/display_backend.h"
+#include "support/counting_grid.h"
 
 namespace {
 
 constexpr int kRows = 200000;
-// Far above what the grid needs for the 20 rows that show (well under a millisecond), lax
-// for a loaded machine under the sanitizers; summing every row for every row took seconds.
-constexpr double kBoundMs = 50;
-
-template <class Action>
-double Milliseconds(Action action) {
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 TEST(VStringGridLongList, ClicksKeysAndPaintsCostWhatShows) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 400, 500);
-    auto* grid = new TVStringGrid(&form);
+    auto* grid = new CountingGrid<TVStringGrid>(&form);
     grid->SetParent(&form);
     grid->SetBounds(0, 0, 300, 480);
     grid->SetColCount(3);
@@ -40,14 +30,16 @@ TEST(VStringGridLongList, ClicksKeysAndPaintsCostWhatShows) {
     PumpWindowMessages();
 
     // Row r of the rows that show starts at 25 * (r - TopRow + 1): one fixed row, 24 + 1 each.
-    const double click = Milliseconds([&] {
+    grid->Count([&] {
         headless_input::Click(form.Handle(), 100, 25 * 5 + 10);
         PumpWindowMessages();
     });
     EXPECT_EQ(grid->Row(), 5);
-    EXPECT_LT(click, kBoundMs);
+    EXPECT_GT(grid->placed, 0) << "the click was painted";
+    EXPECT_LE(grid->placed, grid->kPlacedLimit);
+    EXPECT_EQ(grid->scrolls, 0);
 
-    const double toEnd = Milliseconds([&] {
+    grid->Count([&] {
         headless_input::KeyDown(form.Handle(), VK_CONTROL);
         headless_input::Press(form.Handle(), VK_END);
         headless_input::KeyUp(form.Handle(), VK_CONTROL);
@@ -55,14 +47,16 @@ TEST(VStringGridLongList, ClicksKeysAndPaintsCostWhatShows) {
     });
     EXPECT_EQ(grid->Row(), kRows - 1);
     EXPECT_EQ(grid->TopRow() + grid->VisibleRowCount() - 1, kRows - 1) << "the last row shows at the bottom";
-    EXPECT_LT(toEnd, kBoundMs);
+    EXPECT_LE(grid->placed, grid->kPlacedLimit);
+    EXPECT_EQ(grid->scrolls, 1) << "one jump, not a scroll row by row";
 
-    const double clickAtEnd = Milliseconds([&] {
+    grid->Count([&] {
         headless_input::Click(form.Handle(), 100, 25 * 3 + 10);
         PumpWindowMessages();
     });
     EXPECT_EQ(grid->Row(), grid->TopRow() + 2);
-    EXPECT_LT(clickAtEnd, kBoundMs);
+    EXPECT_GT(grid->placed, 0) << "the click was painted";
+    EXPECT_LE(grid->placed, grid->kPlacedLimit);
     HeadlessBackend::Instance().Reset();
 }
 

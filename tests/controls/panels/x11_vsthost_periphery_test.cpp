@@ -58,7 +58,7 @@ TPoint MarkerAt(int sx, int sy) {
 TEST(X11VsthostPeriphery, DragScrollsTheFlexPanelAndAClickChoosesAPreset) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
         XCloseDisplay(display);

@@ -145,7 +145,7 @@ protected:
     void SetUp() override {
         if (!host.Available()) {
             if (std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-            GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+            GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
         }
         ASSERT_TRUE(pointer.Available());
         scene = std::make_unique<DragSaveScene>(host.Parent(), std::filesystem::canonical(files.path()).string());

@@ -16,6 +16,7 @@
 #include "editor/form_fixture.h"
 #include "editor/keyboard/keyboard_form.h"
 #include "platform/chart/chart.h"
+#include "platform/win/windows/window_surface.h"
 #include "x11_remote_window.h"
 
 namespace {
@@ -109,17 +110,11 @@ protected:
         const VstInt32 size = sampler.getChunk(&data, false);
         std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), size);
     }
-    static int Run(const std::vector<std::string>& arguments) {
-        std::string command = std::string(VSTHOST_EXECUTABLE) + " " + BROVANTA_MODULE + " --quiet";
-        for (const std::string& a : arguments) command += " '" + a + "'";
-        const int status = std::system((command + " > /dev/null 2>&1").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
 };
 
 TEST_F(X11VsthostKeyboard, APianoKeyAndTheNoteKeysSoundAtTheirPitches) {
     if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
-        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     PlaceSine();
     Open();
     form->EditorIdle();  // the keyboard takes the zone map's range at the first idle
@@ -131,13 +126,21 @@ TEST_F(X11VsthostKeyboard, APianoKeyAndTheNoteKeysSoundAtTheirPitches) {
     const int pressX = (chart->BottomAxis()->CalcPosValue(61) + chart->BottomAxis()->CalcPosValue(62)) / 2 + at.X - origin.X;
     const int pressY = plot.Top + (plot.Bottom - plot.Top) / 3 + at.Y - origin.Y;
     const int chartX = at.X - origin.X, chartY = at.Y - origin.Y, chartW = chart->Width(), chartH = chart->Height();
-    const std::string bank = files.file("bank.fxb"), reference = files.file("form.png"), heard = files.file("heard.wav");
+    const std::string bank = files.file("bank.fxb"), heard = files.file("heard.wav");
     WriteBank(bank);
 
-    // The form as painted, to know when the host shows it (a busy machine paints late and a
-    // press before that can be lost).
-    ASSERT_EQ(Run({"--load-bank", bank, "--screenshot", reference, "--after", "1500"}), 0);
-    const x11_remote::Picture painted = x11_remote::ReadPng(reference);
+    // The form as it paints here with the keyboard's range taken, to know when the host shows
+    // the same (a busy machine paints late, and a press before that can be lost).
+    form->Show();
+    for (int i = 0; i < 5 && PumpWindowMessages() > 0; ++i) {
+    }
+    WindowPixels shown{};
+    ASSERT_TRUE(GetWindowSurfacePixels(form->Handle(), &shown));
+    x11_remote::Picture painted;
+    painted.width = shown.width;
+    painted.height = shown.height;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) painted.pixels.push_back(shown.data[y * shown.strideBytes / 4 + x] & 0xFFFFFF);
     ASSERT_GE(painted.width, chartX + chartW);
     ASSERT_GE(painted.height, chartY + chartH);
 
@@ -153,7 +156,7 @@ TEST_F(X11VsthostKeyboard, APianoKeyAndTheNoteKeysSoundAtTheirPitches) {
         if (!window.Found()) kill(host, SIGTERM);
         ASSERT_TRUE(window.HasDisplay() && window.HasXTest()) << "no display or no XTest";
         ASSERT_TRUE(window.Found()) << "the host's window did not appear";
-        const bool shown = window.WaitForPicture(painted, chartX, chartY, chartW, chartH, 20000);
+        const bool shown = window.WaitForPicture(painted, chartX, chartY, chartW, chartH);
         EXPECT_TRUE(shown) << "the keyboard was not painted";
         using std::chrono::milliseconds;
         const auto hold = [](int ms) { std::this_thread::sleep_for(milliseconds(ms)); };

@@ -14,12 +14,10 @@ struct Picture {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
 };
 
-// A PNG file's picture; empty when it cannot be read.
-Picture ReadPng(const std::string& path);
-
 class RemoteWindow {
 public:
-    // Opens a connection and waits up to 6 s for the window named title.
+    // Opens a connection and waits up to a minute each for the window named title and for its
+    // program to draw in it.
     explicit RemoteWindow(const std::string& title);
     ~RemoteWindow();
     RemoteWindow(const RemoteWindow&) = delete;
@@ -29,9 +27,9 @@ public:
     bool HasXTest() const { return xtest_; }
     bool Found() const { return window_ != 0; }
 
-    // Waits up to timeoutMs until the window shows the reference picture in the rectangle
-    // (the window's coordinates).
-    bool WaitForPicture(const Picture& reference, int x, int y, int width, int height, int timeoutMs);
+    // Waits up to a minute until the window shows the reference picture in the rectangle (the
+    // window's coordinates).
+    bool WaitForPicture(const Picture& reference, int x, int y, int width, int height);
     // The left button pressed at a point of the window, and released where the pointer is.
     void Press(int x, int y);
     void Release();

@@ -1,4 +1,4 @@
-// The editor through the VST dispatcher, in a real X server (CTest runs these under xvfb-run).
+// The editor through the VST dispatcher, in a real X server (CTest gives these an X server of their own).
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         if (!host.Available()) {
             if (std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-            GTEST_SKIP() << "no X display; these tests run under xvfb-run";
+            GTEST_SKIP() << "no X display; CTest runs these tests with an X server of its own";
         }
         InstallEditorFactory(MakeEditor);
     }

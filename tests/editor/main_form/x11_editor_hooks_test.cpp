@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         if (!host.Available()) {
             if (std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-            GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+            GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
         }
         InstallEditorFactory(MakeEditor);
         sampler = std::make_unique<vSampler>();

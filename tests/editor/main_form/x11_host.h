@@ -33,5 +33,5 @@ private:
     do {                                                                                                     \
         if ((host).Available()) break;                                                                       \
         if (std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";        \
-        GTEST_SKIP() << "no X display; this test runs under xvfb-run";                                      \
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";                                      \
     } while (0)

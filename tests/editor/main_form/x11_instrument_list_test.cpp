@@ -28,7 +28,7 @@ TEST(X11InstrumentList, ADoubleClickShowsTheInstrumentAndF2TypingAndEnterRenameI
     X11Host host;
     if (!host.Available()) {
         if (std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     }
     sampler_testing::ScopedConfigHome home;
     MessageBoxScript boxes;

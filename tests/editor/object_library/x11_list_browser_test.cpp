@@ -2,6 +2,8 @@
 
 #include "engine/host_interface/sampler_fixture.h"
 #include "list_browser_scene.h"
+#include "editor/x11_window_drags.h"
+#include "support/child_exit.h"
 #include "support/temp_dir.h"
 #include "support/x11_screen.h"
 
@@ -53,7 +55,7 @@ struct Picture {
 TEST(X11ListBrowser, ShownByItsButtonAClickedGroupShowsItsEntriesAndTypingFiltersThem) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; this test runs under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
         XCloseDisplay(display);
@@ -70,12 +72,11 @@ TEST(X11ListBrowser, ShownByItsButtonAClickedGroupShowsItsEntriesAndTypingFilter
     const pid_t host = fork();
     ASSERT_GE(host, 0);
     if (host == 0) {
-        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--screenshot", png.c_str(), "--after", "14000",
-              static_cast<char*>(nullptr));
+        execl(VSTHOST_EXECUTABLE, VSTHOST_EXECUTABLE, BROVANTA_MODULE, "--editor", static_cast<char*>(nullptr));
         _exit(127);
     }
-    Window window = 0;
-    const bool shown = WaitFor([&] { return (window = FindTopLevelWindow(display, "vsthost: Brovanta")) != 0; });
+    const Window window = WaitForDrawnWindow(display, "vsthost: Brovanta");
+    const bool shown = window != 0;
     int ox = 0, oy = 0;
     Window child = 0;
     if (shown) XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &ox, &oy, &child);
@@ -98,12 +99,8 @@ TEST(X11ListBrowser, ShownByItsButtonAClickedGroupShowsItsEntriesAndTypingFilter
     };
     bool browserShown = false, oneEntry = false, fiveEntries = false, filtered = false;
     if (shown) {
-        std::this_thread::sleep_for(1500ms);
-        // On a loaded machine the host may take input only later: a click it lost is sent again.
-        for (int attempt = 0; attempt < 2 && !browserShown; ++attempt) {
-            click(scene.loader);
-            browserShown = WaitFor([&] { return pixel(scene.sidePanel) == scene.sideColor; });
-        }
+        click(scene.loader);
+        browserShown = WaitFor([&] { return pixel(scene.sidePanel) == scene.sideColor; });
         oneEntry = browserShown && WaitFor([&] { return pixel(scene.row3) == scene.outsideColor; });
         if (oneEntry) {
             click(scene.group1);
@@ -117,10 +114,12 @@ TEST(X11ListBrowser, ShownByItsButtonAClickedGroupShowsItsEntriesAndTypingFilter
             filtered = WaitFor([&] { return pixel(scene.row3) == scene.outsideColor; });
         }
     }
+    const bool closed = shown && x11_drags::CloseWindow("vsthost: Brovanta", png) == x11_drags::Outcome::Done;
     int status = 0;
-    waitpid(host, &status, 0);
+    const bool ended = ChildEnds(host, status);
     XCloseDisplay(display);
-    ASSERT_TRUE(shown) << "the host's window did not appear";
+    ASSERT_TRUE(shown) << "the host's window did not appear, or the editor drew nothing in it";
+    ASSERT_TRUE(closed && ended) << "the host's window did not close";
     EXPECT_TRUE(browserShown) << "the browser's button did not show it";
     EXPECT_TRUE(oneEntry) << "the saved list's first group was not shown";
     EXPECT_TRUE(fiveEntries) << "the clicked group's entries were not shown";

@@ -4,6 +4,7 @@
 #include "engine/host_interface/chunks_helpers.h"
 #include "engine/host_interface/sampler_fixture.h"
 
+#include "support/cpu_time.h"
 #include "support/foreign_files.h"
 #include "support/riff_bytes.h"
 
@@ -11,7 +12,6 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -124,9 +124,9 @@ TEST_F(HostileBank, IsImportedOrRefusedQuicklyWithinBoundedMemory) {
         const std::string path = dir.file(std::to_string(n++) + std::filesystem::path(bank.name).extension().string());
         WriteFile(path, bank.bytes);
         vSampler sampler;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         Restore(sampler, path);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LT(CpuSeconds() - start, 1.0) << "seconds of processor time";
         vInstr* instr = sampler.ownLibrary->GetInstr(0, 0);
         if (bank.imported) {
             EXPECT_TRUE(sampler.statusText.IsEmpty());

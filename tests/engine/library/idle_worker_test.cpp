@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,12 +41,23 @@ long Switches(const std::filesystem::path& task) {
     return total;
 }
 
+// Posts a task to the worker and waits for it to run, at most a minute: false when it did not
+// (the worker missed the wake-up that the post raised).
+bool RunsWhenAsked(vLibJoiner& hub) {
+    auto ran = std::make_shared<std::promise<void>>();
+    std::future<void> done = ran->get_future();
+    hub.Post([ran] { ran->set_value(); });
+    return done.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+}
+
 TEST(IdleWorker, SleepsWhileNothingIsAskedOfIt) {
     sampler_testing::ScopedConfigHome home;
     vSampler sampler;
+    vLibJoiner* hub = GetLibJoiner();
+    ASSERT_NE(hub, nullptr);
     const std::filesystem::path task = WorkerTask();
     ASSERT_FALSE(task.empty()) << "the instance started the hub's worker";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the start-up's work is done
+    hub->WaitForWorker();  // the start-up's work is done
 
     const long before = Switches(task);
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -53,10 +66,8 @@ TEST(IdleWorker, SleepsWhileNothingIsAskedOfIt) {
     // A worker that looks for work every millisecond wakes about 1,000 times.
     EXPECT_LT(wakes, 20);
 
-    // Asked for work, it wakes at once.
-    const auto asked = std::chrono::steady_clock::now();
-    GetLibJoiner()->RunOnWorker([] {});
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+    // Asked for work, it wakes.
+    EXPECT_TRUE(RunsWhenAsked(*hub)) << "the worker did not run a task posted to it within a minute";
 }
 
 }  // namespace

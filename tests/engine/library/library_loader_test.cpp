@@ -7,10 +7,10 @@
 #include "instruments/model/instr_profile.h"
 #include "engine/host_interface/sampler_fixture.h"
 #include "storage/files/dfile.h"
+#include "support/cpu_time.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,10 +167,9 @@ TEST_F(LibraryLoader, ALargeBankMapLoadsQuicklyAndKeepsOneInstrumentPerPlace) {
     ASSERT_LT(map.size(), size_t{1} << 20);
     std::ofstream(bank / "map.txt", std::ios::binary) << map;
 
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     Load();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 5.0) << kLines << " lines";
+    EXPECT_LT(CpuSeconds() - start, 5.0) << kLines << " lines, seconds of processor time";
     EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 64);
     // The last line of each place wins: line 19999 is program 31, root C-7.
     ASSERT_NE(At(0, 31), nullptr);

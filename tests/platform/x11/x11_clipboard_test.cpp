@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         Display* display = XOpenDisplay(nullptr);
         if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!display) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
+        if (!display) GTEST_SKIP() << "no X display; CTest runs these tests with an X server of its own";
         XCloseDisplay(display);
         if (!XclipPresent()) GTEST_SKIP() << "xclip is not installed";
         ResetClipboardForTests();

@@ -13,7 +13,7 @@ namespace {
 TEST(X11Cursor, ACompiledInCursorBecomesARealPointerShape) {
     Display* display = XOpenDisplay(nullptr);
     if (!display && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-    if (!display) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
+    if (!display) GTEST_SKIP() << "no X display; CTest runs these tests with an X server of its own";
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
     XMapWindow(display, window);
     XSync(display, False);

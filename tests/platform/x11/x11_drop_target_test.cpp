@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         x_ = XOpenDisplay(nullptr);
         if (!x_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!x_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
+        if (!x_) GTEST_SKIP() << "no X display; CTest runs these tests with an X server of its own";
         parent_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 200, 150, 0, 0, 0);
         XMapWindow(x_, parent_);
         source_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);

@@ -12,13 +12,13 @@
 namespace {
 
 // A display for the test's own host window; the tests skip when there is no X server
-// (CTest runs them again under xvfb-run).
+// (CTest runs them again with an X server of their own).
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
         host_ = XOpenDisplay(nullptr);
         if (!host_ && std::getenv("BROVANTA_X11_REQUIRED")) FAIL() << "the virtual X server cannot be reached";
-        if (!host_) GTEST_SKIP() << "no X display; these tests run under xvfb-run";
+        if (!host_) GTEST_SKIP() << "no X display; CTest runs these tests with an X server of its own";
     }
     void TearDown() override {
         if (host_) XCloseDisplay(host_);

@@ -199,7 +199,7 @@ TEST_F(X11PopupMenu, EscapeClosesTheMenu) {
 TEST_F(X11PopupMenu, ACloseRequestOrAQuitRequestTakesTheMenuDown) {
     const Window shown = FormWindow();
     ASSERT_NE(shown, 0u);
-    EXPECT_TRUE(PopupAndClick([&] { SendCloseRequest(display_, shown); }));
+    EXPECT_TRUE(PopupAndClick([&] { AskToClose(display_, shown); }));
     EXPECT_TRUE(OpenMenuWindows().empty());
     EXPECT_FALSE(gaveUp_);
     EXPECT_TRUE(host_->WindowClosed());

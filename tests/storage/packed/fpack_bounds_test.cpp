@@ -2,10 +2,10 @@
 // than the bound in all is refused whole before anything is unpacked.
 #include "fpack_helpers.h"
 #include "storage/packed/fpack_messages.h"
+#include "support/cpu_time.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -42,7 +42,7 @@ TEST(FpackBounds, ABookWithinTheBoundOpensAndReads) {
 }
 
 // The bomb: a few hundred KB that would unpack to more than the bound. Refused within a
-// second, and the memory it costs stays far below what it claims.
+// second of processor time, and the memory it costs stays far below what it claims.
 TEST(FpackBounds, APackedFileBombIsRefusedWhole) {
     const int n = static_cast<int>(kMaxUnpackedTotal / kMiB) + 16;
     const std::string image = PackOfZeros(n);
@@ -50,20 +50,20 @@ TEST(FpackBounds, APackedFileBombIsRefusedWhole) {
 
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     const int64_t before = StatusBytes("VmRSS");
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     MessageLog log;
     FPACK packet(FPACK::kMemoryMode);
     packet.messageSink = &log;
     packet.memoryFile.Assign("bomb");
     packet.memoryFile.Write(image.data(), static_cast<uint32_t>(image.size()), 1);
     EXPECT_FALSE(packet.Open("bomb", nullptr, FPACK::kDefaultMaxObjects, true));
-    const auto spent = std::chrono::steady_clock::now() - start;
+    const double spent = CpuSeconds() - start;
 
     EXPECT_EQ(packet.GetObjectRecByName("z0"), nullptr);
     EXPECT_EQ(Get(packet, "z0"), "<missing>");
     ASSERT_FALSE(log.texts.empty());
     EXPECT_EQ(log.texts[0], fpack_messages::kUnpackedTooLargeText);
-    EXPECT_LT(spent, std::chrono::seconds(1));
+    EXPECT_LT(spent, 1.0) << "seconds of processor time";
     const int64_t peak = StatusBytes("VmHWM");
     ASSERT_GT(before, 0);
     EXPECT_LT(peak - before, 100 * kMiB);

@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "platform/win/input/headless_input.h"
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/window_surface.h"
+#include "support/counting_grid.h"
 #include "support/lparam_point.h"
 
 namespace {
@@ -286,39 +285,41 @@ TEST_F(VclGrid, DefaultDrawingPaintsFixedEdgesLinesSelectionAndFocus) {
 namespace {
 
 // A click, a jump to the last row and the paints after them cost what shows, not the rows:
-// 200,000 rows answer well within 50 ms (summing every row for every row took seconds).
+// of 200,000 rows about twenty show, and the jump scrolls once (summing every row for every
+// row placed each of the 200,000, and the jump scrolled row by row).
 TEST(VclGridLongList, AClickAndAJumpToTheEndCostWhatShows) {
     constexpr int kRows = 200000;
     TForm form(nullptr);
     form.SetBounds(0, 0, 400, 500);
-    auto* grid = new TStringGrid(&form);
+    auto* grid = new CountingGrid<TStringGrid>(&form);
     grid->SetParent(&form);
     grid->SetBounds(0, 0, 300, 480);
     grid->SetRowCount(kRows);
     form.Show();
     grid->SetFocus();
     PumpWindowMessages();
-    const auto timed = [](const std::function<void()>& action) {
-        const auto start = std::chrono::steady_clock::now();
-        action();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
-    EXPECT_LT(timed([&] {
-                  SendMessageA(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(70, 25 * 4 + 5));
-                  SendMessageA(grid->Handle(), WM_LBUTTONUP, 0, At(70, 25 * 4 + 5));
-                  PumpWindowMessages();
-              }),
-              50.0);
+
+    grid->Count([&] {
+        SendMessageA(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(70, 25 * 4 + 5));
+        SendMessageA(grid->Handle(), WM_LBUTTONUP, 0, At(70, 25 * 4 + 5));
+        PumpWindowMessages();
+    });
     EXPECT_EQ(grid->Row(), 4);
-    EXPECT_LT(timed([&] {
-                  headless_input::KeyDown(form.Handle(), VK_CONTROL);
-                  headless_input::Press(form.Handle(), VK_END);
-                  headless_input::KeyUp(form.Handle(), VK_CONTROL);
-                  PumpWindowMessages();
-              }),
-              50.0);
+    EXPECT_GT(grid->placed, 0) << "the click was painted";
+    EXPECT_LE(grid->placed, grid->kPlacedLimit);
+    EXPECT_EQ(grid->scrolls, 0);
+
+    grid->Count([&] {
+        headless_input::KeyDown(form.Handle(), VK_CONTROL);
+        headless_input::Press(form.Handle(), VK_END);
+        headless_input::KeyUp(form.Handle(), VK_CONTROL);
+        PumpWindowMessages();
+    });
     EXPECT_EQ(grid->Row(), kRows - 1);
     EXPECT_EQ(grid->TopRow() + grid->VisibleRowCount() - 1, kRows - 1) << "the last row shows at the bottom";
+    EXPECT_GT(grid->placed, 0) << "the jump was painted";
+    EXPECT_LE(grid->placed, grid->kPlacedLimit);
+    EXPECT_EQ(grid->scrolls, 1);
     ReleaseAllKeys();
     SetFocus(nullptr);
     HeadlessBackend::Instance().Reset();
