@@ -18,14 +18,15 @@ using lock_testing::StillBlocked;
 using lock_testing::WaitUntil;
 using lock_testing::Worker;
 
-// Counts alarms and shortens the pauses; restores the hooks afterwards.
+// Counts alarms and drops the pauses (a yield per try can cost a time slice each on a busy
+// machine, and a round of alarms takes thousands of tries); restores the hooks afterwards.
 class MREW : public ::testing::Test {
 protected:
     void SetUp() override {
         alarms = 0;
         messages.clear();
         MREWHooks().alarm = [] { alarms.fetch_add(1); };
-        MREWHooks().pause = [](uint32_t) { std::this_thread::yield(); };
+        MREWHooks().pause = [](uint32_t) {};
         MREWHooks().showMessage = [](const AnsiString& text) { messages.push_back(text.c_str()); };
     }
     void TearDown() override { MREWHooks() = DefaultMREWHooks(); }

@@ -16,7 +16,7 @@ namespace lock_testing {
 
 using namespace std::chrono_literals;
 
-constexpr auto kDeadline = 20s;
+constexpr auto kDeadline = 60s;
 // How long a task must stay blocked to count as waiting.
 constexpr auto kBlockedFor = 150ms;
 
