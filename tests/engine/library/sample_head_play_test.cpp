@@ -185,8 +185,8 @@ TEST(SampleHead, AFileChangedAfterTheListingIsReadAsItIsNow) {
         Listed t({});
         ASSERT_NE(t.sample, nullptr);
         c.change(t.wave);
-        t.play.Send({NoteOn(60)});
-        t.play.Render(kHeadPlayBlock);
+        // The worker installs nothing before the first block has played the head.
+        PlayHoldingTheReader(t, 60, 1);
         EXPECT_FALSE(t.Silent(0, kHeadPlayBlock)) << "the head sounds";
         Listed::WaitForWorker();
         t.play.RenderFor(8 * kHeadPlayBlock, kHeadPlayBlock);
