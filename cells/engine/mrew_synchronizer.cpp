@@ -170,17 +170,31 @@ void vMREWSynchronizer::EndRead() {
         std::abort();
     }
     if (own->depth.fetch_sub(1) - 1 == 0) own->threadId.store(0);
-    // Decided under the spin word, so that no reader grows the records while they are read.
-    const bool drained = FCount.fetch_sub(1) - 1 == 0 || WriterIsOnlyReader();
+    // Decided and signalled under the spin word, so that no reader grows the records while
+    // they are read and a waiting writer's look at the readers comes wholly before or after.
+    if (FCount.fetch_sub(1) - 1 == 0 || WriterIsOnlyReader()) drainEvent.Set();
     GiveSpin();
-    if (drained) drainEvent.Set();
+}
+
+void vMREWSynchronizer::WaitForReaders(uint32_t me) {
+    // The event may still be signalled from a reader that left before another came (a new
+    // reader resets it outside the spin word): every wake looks at the readers again.
+    for (;;) {
+        drainEvent.Wait();
+        TakeSpin(me, 1, 0);
+        const bool drained = FCount.load() == 0 || WriterIsOnlyReader();
+        if (!drained) drainEvent.Reset();
+        GiveSpin();
+        if (drained) return;
+    }
 }
 
 std::recursive_mutex* vMREWSynchronizer::BeginWrite() {
     EnterLock();
     if (!writeMode.load()) {
-        writerThread.store(MREWThreadId());
-        if (!WriterIsOnlyReader()) drainEvent.Wait();
+        const uint32_t me = MREWThreadId();
+        writerThread.store(me);
+        if (!WriterIsOnlyReader()) WaitForReaders(me);
         savedReaders = FCount.exchange(0);
         writerThread.store(0);
         writeMode.store(true);

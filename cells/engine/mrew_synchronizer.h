@@ -77,6 +77,8 @@ public:
 
 private:
     void TakeSpin(uint32_t me, int tries, int alarms);
+    // The writer's wait until no other thread holds a read level.
+    void WaitForReaders(uint32_t me);
     void GiveSpin() { spin.store(0, std::memory_order_release); }
     void EnterLock();
     vActiveThreadRecord* FindRecord(uint32_t me) const;

@@ -106,6 +106,23 @@ TEST_F(MREW, AWriterWaitsUntilAnotherThreadStopsReading) {
     reader.Do([&] { lock.EndRead(); });
 }
 
+// The drain event can still be signalled by a reader that left just before another came in (the
+// newcomer resets it outside the spin word, the leaver signals it under it): a writer that
+// wakes looks at the readers again and waits on for the one still reading.
+TEST_F(MREW, AWriterWokenWhileAnotherThreadStillReadsWaitsOn) {
+    vMREWSynchronizer lock;
+    Worker reader, writer;
+    reader.Do([&] { lock.BeginRead(); });
+    lock.drainEvent.Set();
+    std::future<void> writing = writer.Post([&] { lock.BeginWrite(); });
+    EXPECT_TRUE(StillBlocked(writing));
+    EXPECT_FALSE(lock.writeMode);
+    reader.Do([&] { lock.EndRead(); });
+    Finish(writing, "the writer after the read");
+    EXPECT_TRUE(lock.writeMode);
+    writer.Do([&] { lock.EndWrite(); });
+}
+
 TEST_F(MREW, AWriterPastTheTryLimitSoundsAlarmsAndGoesOn) {
     vMREWSynchronizer lock;
     Worker first, second;
