@@ -58,8 +58,7 @@ void TfrmMain::ObjLibKeyCommand(TfrmObjLib* Sender, vObjGroup* group, vLibObjRec
     unsigned char item = 0;
 
     if ((key == kEnter && (shift & kCtrl)) || (key == kPadPlus && !instr)) {
-        LoadFileAsInstr(path, true);
-        SetInstrModified(true, true);
+        if (LoadFileAsInstr(path, true)) SetInstrModified(true, true);
         if (Sender) Sender->SelectNextItem();
         sgIListMiscChanged(sgIList, item);
     } else if (key == kPadPlus) {
@@ -90,8 +89,8 @@ void TfrmMain::ObjLibKeyCommand(TfrmObjLib* Sender, vObjGroup* group, vLibObjRec
             if (CurProf >= 0 && CurProf <= kLastProfile && LoadProfileToSlot(CurProf, path, true, nullptr))
                 SetInstrModified(true, true);
         } else {
-            if (CurWave >= 0 && CurWave <= kLastWave) LoadWaveToSlot(CurWave, path, true, nullptr);
-            SetInstrModified(true, true);
+            if (CurWave >= 0 && CurWave <= kLastWave && LoadWaveToSlot(CurWave, path, true, nullptr))
+                SetInstrModified(true, true);
         }
         key = 0;
     }

@@ -184,6 +184,30 @@ TEST_F(LibraryEntries, CtrlEnterAddsTheEntryAsAnInstrumentAndMovesOn) {
     EXPECT_EQ(BrowserRow(), 2);
 }
 
+// An entry that loads nothing leaves the instrument as it was, and not marked as changed.
+TEST_F(LibraryEntries, EntriesThatLoadNothingLeaveTheInstrumentUnmarked) {
+    const std::string profile = WriteProfile("p.qdip"), missing = files.file("gone.wav");
+    Show({profile, missing});
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    form->CurWave = 0;
+    vInstr* piano = At(0, 0);
+    piano->bodyModified = piano->wavesModified = 0;
+    const struct {
+        int entry;
+        WORD key;
+        int shift;
+    } presses[] = {{0, kEnter, 4}, {1, kEnter, 4}, {1, kPadMinus, 0}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.entry * 1000 + press.key);
+        Press(press.entry, press.key, press.shift);
+        EXPECT_EQ(At(0, 0), piano);
+        EXPECT_EQ(piano->samples.GetCount(), 1);
+        EXPECT_EQ(piano->bodyModified, 0);
+        EXPECT_EQ(piano->wavesModified, 0);
+    }
+}
+
 TEST_F(LibraryEntries, PlusAddsAWaveOrProfileToTheCurrentInstrument) {
     const std::string wave = files.file("w.wav");
     editor_testing::WriteWave(wave, 100);
