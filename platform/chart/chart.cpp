@@ -375,6 +375,8 @@ static void ForEachAxisValue(TCustomChart& chart, TChartAxis& a, Draw draw) {
 
 void TCustomChart::DrawGrid(TCanvas& c, TChartAxis& a) {
     if (!a.Grid.Visible) return;
+    // The gaps of a styled grid pen show the chart behind them, whatever brush was left before.
+    c.Brush.Style = bsClear;
     ForEachAxisValue(*this, a, [&](double, int p) {
         c.Pen.Assign(&a.Grid);
         if (a.Horizontal) {

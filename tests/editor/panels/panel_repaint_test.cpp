@@ -93,7 +93,9 @@ TEST_F(PanelRepaint, WhereAClosedPanelStoodTheFormShowsWhatAFullRepaintDraws) {
         c.close();
         ASSERT_FALSE(c.panel->Visible()) << c.name;
         Settle();
-        EXPECT_EQ(ChangedByFullRepaint(form, c.panel), 0u) << c.name << ": pixels left over from the closed panel";
+        // Nothing is left of the panel, and what its switch redrew elsewhere (the charts) looks
+        // as it always does.
+        EXPECT_EQ(ChangedByFullRepaint(form, form), 0u) << c.name;
     }
 }
 
