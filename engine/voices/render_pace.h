@@ -9,7 +9,10 @@
 // fast calls carrying at least kEvidenceSeconds of audio marks the host as rendering ahead,
 // and the first call that is not fast ends the run. A host that plays in real time gets
 // ahead of its clock only while it fills its buffers (a few blocks at the start, or the
-// pieces of one period it splits), so it is never marked and its audio thread never waits.
+// pieces of one period it splits); a fill shorter than that run leaves it unmarked. A longer
+// fill looks like the start of an export and is taken as one until the next call at real-time
+// pace. The evidence cannot be much larger: an export's first notes must be marked before the
+// heads they play from run out.
 // The time a call spends waiting for reads is not the host's: it is left out.
 //
 // Audio thread only: no allocation, no lock, one clock read per call (two when it waited).

@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 #include "tools/demo/demo_bank.h"
 #include "tools/demo/demo_phrase.h"
+#include "tools/host/event_list.h"
 #include "tools/host/midi_file.h"
 
 #include <gtest/gtest.h>
@@ -78,23 +79,13 @@ DemoRender RenderDemo(DemoFiles& files, const HostPace& pace, const vsthost::Mid
     if (pace.holdReader) reader.lock();
     size_t next = 0;
     for (int64_t start = 0, block = 0; start < frames; start += kPaceBlock, ++block) {
-        std::vector<VstMidiEvent> midi;
+        vsthost::EventList events;
         for (; next < phrase.messages.size(); ++next) {
             const auto at = static_cast<int64_t>(std::llround(phrase.messages[next].seconds * kPaceRate));
             if (at >= start + kPaceBlock) break;
-            VstMidiEvent event{};
-            event.type = kVstMidiType;
-            event.byteSize = sizeof event;
-            event.deltaFrames = static_cast<VstInt32>(at - start);
-            const std::vector<uint8_t>& bytes = phrase.messages[next].bytes;
-            for (size_t i = 0; i < bytes.size() && i < 3; ++i) event.midiData[i] = static_cast<char>(bytes[i]);
-            midi.push_back(event);
+            events.add(phrase.messages[next].bytes, static_cast<VstInt32>(at - start));
         }
-        std::vector<uint8_t> list(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*));
-        auto* events = reinterpret_cast<VstEvents*>(list.data());
-        events->numEvents = static_cast<VstInt32>(midi.size());
-        for (size_t i = 0; i < midi.size(); ++i) events->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-        sampler.processEvents(events);
+        sampler.processEvents(events.list());
         sampler.processReplacing(nullptr, pointers.data(), kPaceBlock);
         render.blocksWithWaitingNotes += sampler.waitingNoteCount > 0 ? 1 : 0;
         render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
