@@ -23,7 +23,7 @@ void vMainCore::SetModified(int value) {
 
 void vWaveCore::SetModified(int value) {
     core_.SetModified(value);
-    if (value != 0 && !core_.Updating) core_.Form->SetInstrModified(false, true);
+    if (value != 0) core_.Form->SetInstrModified(false, true);
 }
 
 double vMainCore::GetTickTime() { return Form->Sampler ? ReadWhole(Form->Sampler->tickSeconds) : 0.0; }

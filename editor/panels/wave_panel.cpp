@@ -26,12 +26,6 @@ void ShowKnobValue(TfrmMain& form, TKnob* knob, TLabel* label, double v) {
     label->SetCaption(text);
 }
 
-// A wave's settings live in its file's name in a library folder: the waves are saved too.
-void WaveSettingChanged(TfrmMain& form) {
-    form.Core->SetModified(1);
-    form.SetInstrModified(false, true);
-}
-
 }  // namespace
 
 void TfrmMain::RefreshUsedCount() {
@@ -90,7 +84,7 @@ void TfrmMain::knbWaveFreqShiftChanging(TObject* Sender, double& v) {
     vSample* sample = GetCurrentSample();
     if (!sample || Sender != knbWaveFreqShift->TrackVal()) return;
     WriteWhole(sample->header.freqShift, static_cast<float>(v));
-    WaveSettingChanged(*this);
+    WaveCore->SetModified(1);
     ShowKnobValue(*this, knbWaveFreqShift, lbWaveFreqShift, v);
     if (Fft)
         Fft->ctNF->Value = 27.5 * std::pow(2.0, (v + sample->header.baseValue) / 12.0);
@@ -100,7 +94,7 @@ void TfrmMain::knbWaveDefVolChanging(TObject* Sender, double& v) {
     vSample* sample = GetCurrentSample();
     if (!sample || Sender != knbWaveDefVol->TrackVal()) return;
     WriteWhole(sample->header.defaultVolume, static_cast<float>(v));
-    WaveSettingChanged(*this);
+    WaveCore->SetModified(1);
     ShowKnobValue(*this, knbWaveDefVol, lbWaveDefVol, v);
 }
 
@@ -108,6 +102,6 @@ void TfrmMain::knbWaveVolChanging(TObject* Sender, double& v) {
     vSample* sample = GetCurrentSample();
     if (!sample || Sender != knbWaveVol->TrackVal()) return;
     WriteWhole(sample->header.volume, static_cast<float>(v));
-    WaveSettingChanged(*this);
+    WaveCore->SetModified(1);
     ShowKnobValue(*this, knbWaveVol, lbWaveVol, v);
 }
