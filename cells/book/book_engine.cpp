@@ -232,8 +232,7 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
     for (const auto& sheet : sheets) names.push_back(sheet->name);
     AnsiString fault = NameListFault(names, "sheet");
     for (size_t i = 0; i < sheets.size() && fault.IsEmpty(); ++i)
-        if (const AnsiString objects = sheets[i]->StorageFault(); !objects.IsEmpty())
-            fault = AnsiString("Sheet \"") + sheets[i]->name + "\": " + objects;
+        fault = sheets[i]->StorageFault();
     if (!fault.IsEmpty()) {
         lastFault = fault;
         return false;

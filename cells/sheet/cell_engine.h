@@ -339,8 +339,8 @@ public:
     // refused sheet is consistent but partly loaded.
     bool LoadFrom(FPACK& pack, bool withData);
     bool SaveObjectsTo(FPACK& pack, bool flag);
-    // Why this sheet's object names cannot be saved (their list would not give one back), or
-    // the empty text.
+    // Why this sheet's object names cannot be saved (their list would not give one back),
+    // naming the sheet, or the empty text.
     AnsiString StorageFault();
     // The cell texts as saved; quoted tells whether the table had to quote cells.
     qx TextTable(bool& quoted);

@@ -144,13 +144,16 @@ std::vector<AnsiString> vCellEngine::ObjectNames() {
     return names;
 }
 
-AnsiString vCellEngine::StorageFault() { return NameListFault(ObjectNames(), "object"); }
+AnsiString vCellEngine::StorageFault() {
+    const AnsiString fault = NameListFault(ObjectNames(), "object");
+    return fault.IsEmpty() ? fault : AnsiString("Sheet \"") + name + "\": " + fault;
+}
 
 AnsiString vCellEngine::Key(const char* suffix) const { return StoredKey(name + suffix); }
 
 bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
     if (const AnsiString fault = StorageFault(); !fault.IsEmpty()) {
-        lastFault = AnsiString("Sheet \"") + name + "\": " + fault;
+        lastFault = fault;
         return false;
     }
     SaveArray(pack, name + ".rowH", rowHeights, 2);
