@@ -363,7 +363,9 @@ public:
     // Plays from the library. A change ends this instance's voices (waiting for the audio
     // call under way) and is announced to every instance of the process. Non-audio threads.
     void SetActiveLibrary(vInstrLibrary* library);
-    // The library of the linked instance when it still exists, else the own one.
+    // The library of the linked instance when it still exists, else the own one. The editor
+    // and the hub's worker both ask for it: one at a time reads the link and switches, so
+    // the library played is the one the latest link names.
     void UpdateLinkedLibrary();
     // Back to the own library when this instance played from the other's.
     void UnlinkFrom(vSampler* other);
@@ -461,6 +463,7 @@ public:
     vEditorLink* editorLink = nullptr;
     std::unique_ptr<vInstrLibrary> ownLibrary;
     std::atomic<vInstrLibrary*> activeLibrary{nullptr};  // own, or a linked instance's; not owned
+    std::mutex libraryLink;  // held while the link is read and activeLibrary follows it
     float masterGain = 1.0f;                 // audio thread; the host's value below
     float pitchShift = 0.0f;                 // -1..+1
     FormCfgRecord formCfg;

@@ -62,6 +62,7 @@ void vSampler::SetActiveLibrary(vInstrLibrary* library) {
 }
 
 void vSampler::UpdateLinkedLibrary() {
+    const std::lock_guard<std::mutex> following(libraryLink);
     vLibJoiner* hub = GetLibJoiner();
     const double link = BankHeaderOf(*this).linkId;
     vSampler* linked = link != 0.0 && hub ? hub->FindById(link) : nullptr;
@@ -69,6 +70,7 @@ void vSampler::UpdateLinkedLibrary() {
 }
 
 void vSampler::UnlinkFrom(vSampler* other) {
+    const std::lock_guard<std::mutex> following(libraryLink);
     if (other && activeLibrary == other->ownLibrary.get()) SetActiveLibrary(ownLibrary.get());
 }
 

@@ -139,10 +139,17 @@ TEST_F(LibraryPanelEdits, DiskCommandsUnderAnInstancePlayingTheSameLibrary) {
 TEST_F(LibraryPanelEdits, SwitchingBetweenOwnAndSharedLibraryWhileBothPlay) {
     form->FillSharedLibList();
     ASSERT_FALSE(form->SharedLibIds.empty());
+    // Each switch sets off the hub's refresh of every instance's link; whenever it runs, the
+    // library played stays the one the latest choice names.
+    vInstrLibrary* chosen = nullptr;
+    int64_t strayed = 0;
     Stress([&](int64_t n) {
+        if (chosen && play.sampler.activeLibrary.load() != chosen) ++strayed;
         form->cbUseSharedLib->SetChecked(n % 2 == 0);
         form->EditorIdle();
+        chosen = (n % 2 == 0 ? other : play).sampler.ownLibrary.get();
     });
+    EXPECT_EQ(strayed, 0);
     form->cbUseSharedLib->SetChecked(false);
     form->EditorIdle();
     EXPECT_EQ(play.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
