@@ -186,10 +186,11 @@ TEST_F(X11VsthostKeyboard, APianoKeyAndTheNoteKeysSoundAtTheirPitches) {
     ASSERT_GT(samples.size(), static_cast<size_t>(kRate)) << "the host recorded nothing";
     const std::vector<Sounding> notes = SoundingStretches(samples);
     ASSERT_EQ(notes.size(), 3u) << "three notes, each ended by its release";
-    // Nothing sounds before the press.
+    // Nothing sounds before the press. The window just before the first stretch may hold the
+    // note's first samples, too few to make that window sound.
     EXPECT_GT(notes[0].begin, static_cast<size_t>(kRate / 2));
     float before = 0;
-    for (size_t i = 0; i < notes[0].begin; ++i) before = std::max(before, std::fabs(samples[i]));
+    for (size_t i = 0; i + kRate / 100 < notes[0].begin; ++i) before = std::max(before, std::fabs(samples[i]));
     EXPECT_LT(before, 1e-4f);
     const int keys[] = {61, 48, 60};
     for (int n = 0; n < 3; ++n) {
