@@ -5,7 +5,10 @@
 
 #include "platform/text/codepage.h"
 #include "platform/win/input/clipboard.h"
+#include "platform/win/windows/message_box.h"
+#include "platform/win/windows/windows_model.h"
 #include "x11_error_trap.h"
+#include "x11_selection_reader.h"
 
 namespace {
 
@@ -21,7 +24,8 @@ size_t MaxPropertyBytes(Display* display) {
 struct X11ClipboardBridge::Connection {
     Display* display = nullptr;
     Window window = 0;
-    Atom clipboard = 0, utf8 = 0, targets = 0, incoming = 0;
+    Atom clipboard = 0, utf8 = 0, targets = 0;
+    std::unique_ptr<X11SelectionReader> reader;
     ~Connection() {
         if (!display) return;
         if (window) XDestroyWindow(display, window);
@@ -37,36 +41,46 @@ std::shared_ptr<X11ClipboardBridge> X11ClipboardBridge::Acquire() {
     if (!x->display) return nullptr;
     SurviveConnectionLoss(x->display, nullptr);   // the editor's own connection notices it
     x->window = XCreateSimpleWindow(x->display, DefaultRootWindow(x->display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(x->display, x->window, PropertyChangeMask);  // incremental transfers and time stamps
     x->clipboard = XInternAtom(x->display, "CLIPBOARD", False);
     x->utf8 = XInternAtom(x->display, "UTF8_STRING", False);
     x->targets = XInternAtom(x->display, "TARGETS", False);
-    x->incoming = XInternAtom(x->display, "BROVANTA_CLIPBOARD", False);
     std::shared_ptr<X11ClipboardBridge> bridge(new X11ClipboardBridge(std::move(x)));
     shared = bridge;
     return bridge;
 }
 
 X11ClipboardBridge::X11ClipboardBridge(std::unique_ptr<Connection> connection) : x_(std::move(connection)) {
-    // Whatever the selection holds when the first editor opens becomes the clipboard's text;
-    // what this process copied before is offered only once it changes again.
+    // What this process copied before the first editor opened is offered only once it changes
+    // again; until then a paste takes what the selection holds.
     seenSequence_ = GetClipboardSequenceNumber();
+    x_->reader = std::make_unique<X11SelectionReader>(x_->display, x_->window, x_->clipboard,
+                                                      [this](const XEvent& event) { Dispatch(event); });
+    SetClipboardRenderer([this] { Render(); });
 }
 
-X11ClipboardBridge::~X11ClipboardBridge() = default;
+X11ClipboardBridge::~X11ClipboardBridge() { SetClipboardRenderer(nullptr); }
 
 void X11ClipboardBridge::Serve() {
+    ShowFault();
     // A requestor may vanish before we answer it; that must not end the process.
     X11ErrorTrap trap(x_->display);
+    DispatchPending();
+    OfferChanges();
+    XFlush(x_->display);
+}
+
+void X11ClipboardBridge::DispatchPending() {
     while (XPending(x_->display)) {
         XEvent event;
         XNextEvent(x_->display, &event);
-        if (event.type == SelectionRequest) Answer(event);
-        else if (event.type == SelectionNotify) TakeIn(event);
-        else if (event.type == SelectionClear) owner_ = false;
+        Dispatch(event);
     }
-    OfferChanges();
-    FetchFromNewOwner();
-    XFlush(x_->display);
+}
+
+void X11ClipboardBridge::Dispatch(const XEvent& event) {
+    if (event.type == SelectionRequest) Answer(event);
+    else if (event.type == SelectionClear) owner_ = false;
 }
 
 void X11ClipboardBridge::Answer(const XEvent& event) {
@@ -99,22 +113,6 @@ void X11ClipboardBridge::Answer(const XEvent& event) {
     XSendEvent(x_->display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
 }
 
-void X11ClipboardBridge::TakeIn(const XEvent& event) {
-    const XSelectionEvent& answer = event.xselection;
-    if (answer.property == None) return;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(x_->display, x_->window, answer.property, 0, 1 << 24, True,
-                                          AnyPropertyType, &type, &format, &count, &after, &data);
-    if (status == Success && data && format == 8 && type == x_->utf8) {
-        const std::string text(reinterpret_cast<const char*>(data), count);
-        if (ReplaceClipboardText(cp1251::FromUtf8(text))) seenSequence_ = GetClipboardSequenceNumber();
-    }
-    if (data) XFree(data);
-}
-
 void X11ClipboardBridge::OfferChanges() {
     const DWORD sequence = GetClipboardSequenceNumber();
     if (sequence == seenSequence_) return;
@@ -130,14 +128,30 @@ void X11ClipboardBridge::OfferChanges() {
     offered_ = cp1251::ToUtf8(*text);
     XSetSelectionOwner(x_->display, x_->clipboard, x_->window, CurrentTime);
     owner_ = XGetSelectionOwner(x_->display, x_->clipboard) == x_->window;
-    lastOwner_ = x_->window;
 }
 
-void X11ClipboardBridge::FetchFromNewOwner() {
-    if (owner_) return;
-    const Window current = XGetSelectionOwner(x_->display, x_->clipboard);
-    if (current == None || current == x_->window || current == lastOwner_) return;
-    // Asked once per owner: an owner that never answers holds nothing up.
-    lastOwner_ = current;
-    XConvertSelection(x_->display, x_->clipboard, x_->utf8, x_->incoming, x_->window, CurrentTime);
+void X11ClipboardBridge::Render() {
+    X11ErrorTrap trap(x_->display);
+    DispatchPending();
+    // A copy made here since the last round takes the selection before anyone is asked.
+    OfferChanges();
+    const Window holder = XGetSelectionOwner(x_->display, x_->clipboard);
+    if (holder == x_->window) return;  // the text this process copied stands
+    owner_ = false;
+    X11SelectionReader::Text text{std::nullopt, "the clipboard is empty"};
+    if (holder != None) text = x_->reader->Read(holder);
+    if (text.windows1251 && !ReplaceClipboardText(*text.windows1251))
+        text = {std::nullopt, "there is no memory for the clipboard's text"};
+    if (!text.windows1251) {
+        DropClipboardText();
+        fault_ = text.fault;
+    }
+    seenSequence_ = GetClipboardSequenceNumber();
+}
+
+void X11ClipboardBridge::ShowFault() {
+    if (fault_.empty()) return;
+    std::string fault;
+    fault.swap(fault_);   // a box's own modal loop serves the bridge again
+    MessageBoxA(GetFocus(), ("Nothing was pasted: " + fault + ".").c_str(), "Paste", MB_OK | MB_ICONWARNING);
 }

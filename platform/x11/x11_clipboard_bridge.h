@@ -1,12 +1,17 @@
 #pragma once
 // Exchanges the clipboard's text with the X server's CLIPBOARD selection while an editor is
-// shown. Text copied in this process is offered to other programs as UTF8_STRING; text another
-// program puts on the selection is fetched when the selection changes hands and becomes the
-// in-process clipboard's CF_TEXT (Windows-1251; characters it lacks become '?').
+// shown. Text copied in this process is offered to other programs as UTF8_STRING. A paste asks
+// the selection's owner for its text at that moment (x11_selection_reader.h), as the in-process
+// clipboard's renderer (clipboard.h): the answer becomes the clipboard's CF_TEXT (Windows-1251;
+// characters it lacks become '?'). When no text comes (no owner, an owner that refuses, stays
+// silent, goes or offers too much) the clipboard is left empty, so the paste lays in nothing,
+// and the reason is shown in a message box at the next Serve, once the paste is over. A text
+// this process copied (it owns the selection) is pasted as it is held, without asking.
 //
 // The bridge keeps a display connection and a hidden window of its own, so the editor's event
-// handling never sees the selection traffic. It does nothing between Serve calls: the editor
-// host serves it at each idle call, and other programs asking meanwhile wait for that.
+// handling never sees the selection traffic. Between Serve calls and pastes it does nothing:
+// the editor host serves it at each idle call, and other programs asking meanwhile wait for
+// that. A paste waiting for another program answers requests for our selection meanwhile.
 //
 // Threads: the UI thread only (see x11_editor_host.h).
 #include <memory>
@@ -23,21 +28,24 @@ public:
     X11ClipboardBridge(const X11ClipboardBridge&) = delete;
     X11ClipboardBridge& operator=(const X11ClipboardBridge&) = delete;
 
-    // Answers the requests that arrived, takes in text that arrived, offers the in-process text
-    // when it changed and asks for the selection when another program took it. Never waits.
+    // Shows why the latest paste since the last call laid in nothing, answers the requests that
+    // arrived and offers the in-process text when it changed. Never waits for other programs.
     void Serve();
 
 private:
     struct Connection;
     explicit X11ClipboardBridge(std::unique_ptr<Connection> connection);
+    void DispatchPending();
+    void Dispatch(const union _XEvent& event);
     void Answer(const union _XEvent& event);
-    void TakeIn(const union _XEvent& event);
     void OfferChanges();
-    void FetchFromNewOwner();
+    // The clipboard's renderer: what the selection holds now becomes the clipboard's text.
+    void Render();
+    void ShowFault();
 
     std::unique_ptr<Connection> x_;
     DWORD seenSequence_ = 0;
     std::string offered_;  // UTF-8, what we answer while we own the selection
     bool owner_ = false;
-    unsigned long lastOwner_ = 0;
+    std::string fault_;  // why the latest paste laid in nothing, not shown yet
 };

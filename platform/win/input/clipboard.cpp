@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,9 @@ struct ClipboardState {
     bool allocFails = false;
     HGLOBAL text = nullptr;  // the CF_TEXT block the clipboard owns
     DWORD sequence = 1;
+    std::function<void()> render;  // asks another program for its text
+    bool asked = false;       // the renderer was asked since the clipboard was opened
+    bool rendering = false;   // the renderer runs: it may read and replace the text
 };
 
 ClipboardState& State() {
@@ -45,6 +49,23 @@ void DropTextLocked(ClipboardState& s) {
     if (s.text) s.blocks.erase(s.text);
     s.text = nullptr;
 }
+
+// Asks the renderer once per opening, with the lock let go, as it calls back in.
+void RenderOnce(ClipboardState& s) {
+    std::function<void()> render;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.open || s.asked || !s.render) return;
+        s.asked = s.rendering = true;
+        render = s.render;
+    }
+    render();
+    std::lock_guard lock(s.mutex);
+    s.rendering = false;
+}
+
+// Closed, or open for the renderer that runs now.
+bool Readable(const ClipboardState& s) { return !s.open || s.rendering; }
 
 // The bytes of a text block up to its first zero.
 std::string TextOf(const Block& block) {
@@ -98,6 +119,7 @@ BOOL OpenClipboard(HWND) {
     std::lock_guard lock(s.mutex);
     if (s.open || s.openElsewhere) return FALSE;
     s.open = true;
+    s.asked = false;
     return TRUE;
 }
 
@@ -130,12 +152,14 @@ HANDLE SetClipboardData(UINT format, HANDLE memory) {
 
 HANDLE GetClipboardData(UINT format) {
     auto& s = State();
+    if (format == CF_TEXT) RenderOnce(s);
     std::lock_guard lock(s.mutex);
     return s.open && format == CF_TEXT ? s.text : nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     auto& s = State();
+    if (format == CF_TEXT) RenderOnce(s);
     std::lock_guard lock(s.mutex);
     return format == CF_TEXT && s.text;
 }
@@ -149,14 +173,14 @@ DWORD GetClipboardSequenceNumber() {
 std::optional<std::string> ClipboardText() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.open || !s.text) return std::nullopt;
+    if (!Readable(s) || !s.text) return std::nullopt;
     return TextOf(s.blocks.at(s.text));
 }
 
 bool ReplaceClipboardText(std::string_view windows1251) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.open || s.openElsewhere) return false;
+    if (!Readable(s) || s.openElsewhere) return false;
     HGLOBAL block = AllocLocked(s, windows1251.size() + 1, true);
     if (!block) return false;
     windows1251.copy(reinterpret_cast<char*>(s.blocks.at(block).bytes.get()), windows1251.size());
@@ -164,6 +188,20 @@ bool ReplaceClipboardText(std::string_view windows1251) {
     s.text = block;
     ++s.sequence;
     return true;
+}
+
+void SetClipboardRenderer(std::function<void()> render) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.render = std::move(render);
+}
+
+void DropClipboardText() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!Readable(s) || !s.text) return;
+    DropTextLocked(s);
+    ++s.sequence;
 }
 
 void SetClipboardOpenElsewhere(bool open) {

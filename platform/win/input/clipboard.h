@@ -6,6 +6,7 @@
 // Threads: the UI thread only (the calls take a lock, so they are never for the audio thread).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,10 +46,17 @@ BOOL IsClipboardFormatAvailable(UINT format);
 DWORD GetClipboardSequenceNumber();
 
 // For the X11 bridge: the held text without its zero (nothing when there is none or the
-// clipboard is open), and text put in from outside (false while the clipboard is open or memory
-// runs out; the text held before stays).
+// clipboard is open), text put in from outside (false while the clipboard is open or memory
+// runs out; the text held before stays), and the held text dropped. While the renderer runs,
+// the three work although the clipboard is open.
 std::optional<std::string> ClipboardText();
 bool ReplaceClipboardText(std::string_view windows1251);
+void DropClipboardText();
+// For the X11 bridge: asked for the text another program holds each time this process reads
+// the clipboard (the first IsClipboardFormatAvailable or GetClipboardData after OpenClipboard),
+// as Win32 asks an owner that renders late; it replaces the held text, or drops it when no
+// text came. Empty: none (the held text is read as it is).
+void SetClipboardRenderer(std::function<void()> render);
 
 // Test hooks: another program holding the clipboard open, memory running out.
 void SetClipboardOpenElsewhere(bool open);
