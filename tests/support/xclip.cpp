@@ -1,5 +1,6 @@
 #include "xclip.h"
 
+#include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -75,17 +76,27 @@ std::optional<std::string> XclipRead(const std::function<void()>& serve, std::ch
 }
 
 bool XclipWrite(const std::string& utf8) {
+    // xclip's server takes the selection a moment after xclip itself has ended: the owner it
+    // replaces is noted first, and the selection watched until it changes hands.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Window before = XGetSelectionOwner(display, clipboard);
     int in = -1;
     const pid_t xclip = StartXclip(true, &in);
-    if (xclip <= 0) {
-        close(in);
-        return false;
-    }
-    const bool written = write(in, utf8.data(), utf8.size()) == static_cast<ssize_t>(utf8.size());
+    bool written = xclip > 0 && write(in, utf8.data(), utf8.size()) == static_cast<ssize_t>(utf8.size());
     close(in);
     int status = 0;
-    waitpid(xclip, &status, 0);
-    return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (xclip > 0) waitpid(xclip, &status, 0);
+    written = written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    bool taken = false;
+    for (const auto deadline = Clock::now() + std::chrono::minutes(1); written && !taken && Clock::now() < deadline;) {
+        const Window owner = XGetSelectionOwner(display, clipboard);
+        taken = owner != None && owner != before;
+        if (!taken) poll(nullptr, 0, 10);
+    }
+    XCloseDisplay(display);
+    return taken;
 }
 
 }  // namespace testing_support

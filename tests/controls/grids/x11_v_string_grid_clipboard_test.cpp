@@ -11,6 +11,7 @@
 #include "platform/text/codepage.h"
 #include "platform/win/input/clipboard.h"
 #include "platform/x11/x11_editor_host.h"
+#include "support/x11_selection_owner.h"
 #include "support/xclip.h"
 #include "support/x11_test_display.h"
 
@@ -95,8 +96,6 @@ TEST_F(X11VStringGridClipboard, CopiedCellsAreReadByAnotherProgramAsUtf8) {
 TEST_F(X11VStringGridClipboard, TextSetByAnotherProgramPastesIntoTheCells) {
     const std::string utf8 = "Ёж\tdrum\r\nдом\r\n";
     ASSERT_TRUE(testing_support::XclipWrite(utf8));
-    ASSERT_TRUE(ServeUntil([&] { return ClipboardText() == cp1251::FromUtf8(utf8); }))
-        << "the selection's text did not arrive";
     grid_->SetSelection({2, 2, 2, 2});
     ModifiedInsert(XK_Shift_L);
     EXPECT_TRUE(ServeUntil([&] { return Cell(2, 2) == cp1251::FromUtf8("Ёж"); }));
@@ -105,6 +104,20 @@ TEST_F(X11VStringGridClipboard, TextSetByAnotherProgramPastesIntoTheCells) {
     // Copying here takes the selection back, which ends xclip's server.
     ReplaceClipboardText("x");
     host_->Idle();
+}
+
+// A program that copies again with the window it copied with before: each paste lays in
+// what it holds then.
+TEST_F(X11VStringGridClipboard, APasteAfterAnotherCopyOfTheSameProgramLaysInTheNewText) {
+    testing_support::X11SelectionOwner owner({.text = "old\r\n"});
+    ASSERT_TRUE(owner.Started());
+    grid_->SetSelection({1, 1, 1, 1});
+    ModifiedInsert(XK_Shift_L);
+    ASSERT_TRUE(ServeUntil([&] { return Cell(1, 1) == "old"; }));
+    ASSERT_TRUE(owner.CopyAgain("new\r\n"));
+    grid_->SetSelection({1, 2, 1, 2});
+    ModifiedInsert(XK_Shift_L);
+    EXPECT_TRUE(ServeUntil([&] { return Cell(1, 2) == "new"; })) << "row 2 holds \"" << Cell(1, 2) << "\"";
 }
 
 }  // namespace

@@ -10,7 +10,10 @@ namespace {
 class WinClipboard : public ::testing::Test {
 protected:
     void SetUp() override { ResetClipboardForTests(); baseBlocks_ = LiveGlobalBlockCount(); }
-    void TearDown() override { ResetClipboardForTests(); }
+    void TearDown() override {
+        SetClipboardRenderer(nullptr);
+        ResetClipboardForTests();
+    }
 
     // The copy path of the editor: open, empty, allocate, fill, hand over, close.
     static bool Copy(const std::string& text) {
@@ -89,6 +92,43 @@ TEST_F(WinClipboard, CallsOutsideTheirStateAreRefused) {
     EXPECT_EQ(GlobalLock(bad), nullptr);
     EXPECT_EQ(GlobalSize(bad), 0u);
     EXPECT_EQ(GlobalFree(bad), bad);
+}
+
+// A renderer (the X11 bridge) is asked at every read of an opening, once, and never by a copy;
+// what it puts in or drops is what that read finds.
+TEST_F(WinClipboard, EachReadAsksTheRendererOnceAndFindsWhatItLeft) {
+    int asked = 0;
+    std::string outside;
+    SetClipboardRenderer([&] {
+        ++asked;
+        EXPECT_EQ(ClipboardText(), "held");  // readable although open
+        if (outside.empty()) DropClipboardText();
+        else EXPECT_TRUE(ReplaceClipboardText(outside));
+    });
+    const auto read = [] {
+        std::string text = "-";
+        if (!OpenClipboard(nullptr)) return text;
+        if (IsClipboardFormatAvailable(CF_TEXT)) {
+            HANDLE block = GetClipboardData(CF_TEXT);
+            text.assign(static_cast<const char*>(GlobalLock(block)));
+            GlobalUnlock(block);
+        }
+        CloseClipboard();
+        return text;
+    };
+    const struct {
+        const char* outside;
+        std::string read;
+    } reads[] = {{"first", "first"}, {"second", "second"}, {"", "-"}};
+    for (const auto& r : reads) {
+        const int before = asked;
+        ASSERT_TRUE(Copy("held"));
+        outside = r.outside;
+        EXPECT_EQ(read(), r.read) << r.outside;
+        EXPECT_EQ(asked, before + 1) << r.outside;
+    }
+    SetClipboardRenderer(nullptr);
+    EXPECT_EQ(read(), "-") << "what the last read dropped stays dropped";
 }
 
 TEST_F(WinClipboard, ATextWithoutItsZeroIsReadOnlyToTheBlockEnd) {
