@@ -131,11 +131,12 @@ TEST_F(X11Clipboard, ANewOwnerWithTheWindowIdOfAnEndedOneIsAsked) {
     for (int row = 0; table.size() < (size_t{2} << 20); ++row) table += "r" + std::to_string(row) + "\t1\t2\r\n";
     unsigned long oldWindow = 0;
     {
-        X11SelectionOwner old({.text = table, .piece = 256 << 10});
+        X11SelectionOwner old({.text = table});
         ASSERT_TRUE(old.Started());
         oldWindow = old.Window();
         bridge_->Serve();
-        EXPECT_EQ(Paste(), table);
+        const std::optional<std::string> pasted = Paste();
+        EXPECT_TRUE(pasted == table) << "pasted " << (pasted ? pasted->size() : 0) << " bytes of " << table.size();
         ASSERT_TRUE(old.End());
     }
     bridge_->Serve();
