@@ -8,6 +8,7 @@
 #include "platform/win/windows/message_box.h"
 #include "platform/win/windows/windows_model.h"
 #include "x11_error_trap.h"
+#include "x11_selection_reply.h"
 #include "x11_selection_reader.h"
 
 namespace {
@@ -85,16 +86,8 @@ void X11ClipboardBridge::Dispatch(const XEvent& event) {
 
 void X11ClipboardBridge::Answer(const XEvent& event) {
     const XSelectionRequestEvent& request = event.xselectionrequest;
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.display = request.display;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    // Old clients name no property: the target then serves as one.
-    const Atom property = request.property != None ? request.property : request.target;
-    reply.property = None;
+    XSelectionEvent reply = RefusalTo(request);
+    const Atom property = PropertyFor(request);
     if (owner_ && request.selection == x_->clipboard) {
         if (request.target == x_->targets) {
             const Atom offered[] = {x_->targets, x_->utf8};

@@ -24,7 +24,7 @@
 class X11SelectionReader {
 public:
     static constexpr size_t kMaxTextBytes = size_t{32} << 20;
-    static constexpr int kPatienceMs = 3000;
+    static constexpr int kPatienceMs = 5000;
     static constexpr int kMostMs = 30000;
 
     // The text in Windows-1251, or why none came (a phrase to follow "Nothing was pasted: ").

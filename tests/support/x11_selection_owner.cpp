@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/x11/x11_selection_reply.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -93,14 +95,8 @@ private:
     void Answer(const XSelectionRequestEvent& request) {
         if (setup_.manner == X11SelectionOwner::Manner::kSilent) return;
         if (setup_.manner == X11SelectionOwner::Manner::kVanishes) _exit(0);
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = None;
-        const Atom property = request.property != None ? request.property : request.target;
+        XSelectionEvent reply = RefusalTo(request);
+        const Atom property = PropertyFor(request);
         bool whole = false;
         if (request.target == targets_ && setup_.listsTargets) {
             std::vector<Atom> listed{targets_};
