@@ -111,7 +111,8 @@ bool TVGrid::EventInformator::SendCommandArg(int code, void* sender) {
             break;
         case kEventSheetDeleted:
             // A tab's edit open on the sheet that goes names no other sheet.
-            if (g.FSheetLister && x >= 0 && x < g.FBook->SheetCount() && g.FSheetLister->FTabSheet == g.FBook->SheetAt(x))
+            if (g.FSheetLister && x >= 0 && x < g.FBook->SheetCount() &&
+                g.FSheetLister->FTabSheet == g.FBook->SheetAt(x))
                 g.FSheetLister->FTabSheet = nullptr;
             break;
         case kEventMouseWheel:

@@ -434,6 +434,31 @@ TEST_F(TabNameEdit, AClickOutsideTheTabEndsItsEditAndASaveKeepsTheNameShown) {
     }
 }
 
+TEST_F(TabNameEdit, TheNameGoesToTheSheetItWasOpenedOnWhereverItsTabWent) {
+    vBookEngine& book = *view.grid->Book();
+    // A sheet before it goes while the name is open (as a program may do): the name goes to
+    // "Other", now in the column "Levels" had, and "Third" keeps its own.
+    book.DeleteSheet("Levels");
+    Key(kReturn, "\r");
+    PumpWindowMessages();
+    EXPECT_EQ(Names(book), "OtherZ|Third");
+    EXPECT_EQ(TabTexts(view), "OtherZ|Third");
+    EXPECT_TRUE(refusals.empty());
+    // The sheet itself goes: the name is refused with the reason, and renames nothing.
+    HeadlessBackend::Instance().Advance(1000);
+    headless_input::DoubleClick(top, TabMiddle(view, 2).x, TabMiddle(view, 2).y);
+    PumpWindowMessages();
+    ASSERT_NE(Strip().inplaceEdit, nullptr);
+    Type("Y");
+    book.DeleteSheet("OtherZ");
+    Key(kReturn, "\r");
+    PumpWindowMessages();
+    EXPECT_EQ(Names(book), "Third");
+    EXPECT_EQ(TabTexts(view), "Third");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find("no longer in the book"), std::string::npos) << refusals[0];
+}
+
 TEST_F(TabNameEdit, ANamePastedWithControlCharactersIsRefusedWithTheReason) {
     ResetClipboardForTests();
     ASSERT_TRUE(ReplaceClipboardText("X\r\nY\tZ"));
