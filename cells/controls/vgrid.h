@@ -169,10 +169,16 @@ public:
     // Sheet lister: a second grid whose active sheet shows one tab per sheet of this book;
     // null detaches it. A lister takes the listed book's lock before its own. A tab is renamed
     // only through an edit opened on purpose (a double click, F2): typing on the strip opens
-    // none, and once no edit is open there the keyboard goes back to the listed grid.
+    // none, and once no edit is open there the keyboard goes back to the listed grid. The name
+    // typed goes to the sheet the edit was opened on, wherever its tab is by then.
     TVGrid* SheetLister() const { return FSheetLister; }
     void SetSheetLister(TVGrid* lister);
     TVGrid* ListedGrid() const { return FListedGrid; }
+    // In a sheet lister: an edit open on a tab ends as Enter ends it, its sheet taking the
+    // name or keeping its own (OnRenameRefused gives the reason). The lister does this itself
+    // before its commands add or delete sheets, when it loses the keyboard and when the listed
+    // grid scrolls; call it before saving the listed book.
+    void StoreTabEdit();
 
 protected:
     void Paint() override;
@@ -229,6 +235,11 @@ private:
     void SetPresetFont(int preset, TFont* font);
     void UnbindMenu();
     void DetachSheetLister();
+    // In a sheet lister: whether the cell is a tab, and the listed sheet it shows.
+    bool IsTab(const vCellEngine* sheet, int col, int row);
+    vCellEngine* ListedSheetOfTab(int col);
+    // The name typed on a tab goes to FTabSheet; a refusal is reported (OnRenameRefused).
+    void RenameTabSheet(const AnsiString& name);
     // In a sheet lister holding the keyboard without an open edit: the keyboard goes to the
     // listed grid.
     void KeyboardToListedGrid();
@@ -247,6 +258,8 @@ private:
     std::unique_ptr<vBookEngine> FBook;
     TVGrid* FSheetLister = nullptr;
     TVGrid* FListedGrid = nullptr;
+    // In a sheet lister: the listed sheet whose tab the open edit names; null when it went.
+    vCellEngine* FTabSheet = nullptr;
     // Menu bindings hold it weakly: a binding left on an item after the control went does nothing.
     std::shared_ptr<TVGrid*> FBindingToken = std::make_shared<TVGrid*>(this);
 };

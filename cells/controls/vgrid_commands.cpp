@@ -61,6 +61,8 @@ void TVGrid::RunCommand(int tag) {
     if (tag == cmdCreatePage || tag == cmdDeletePage || tag == cmdCreatePageCopy) {
         vBookEngine* listed = FListedGrid ? FListedGrid->Book() : nullptr;
         if (!listed) return;
+        // The tabs are laid out anew: a name typed on one goes to its sheet first.
+        StoreTabEdit();
         if (tag == cmdCreatePage) listed->CreateSheet(listed->GetUniqueSheetName(), true, false, true, false);
         else if (tag == cmdDeletePage) listed->DeleteSheet(AnsiString());
         else listed->CreateSheetCopy(listed->GetUniqueSheetName(), true, false, true, false);
@@ -111,6 +113,16 @@ void TVGrid::SetSheetLister(TVGrid* lister) {
     lister->Invalidate();
     lister->FListedGrid = this;
     lister->FreeNotification(this);
+}
+
+void TVGrid::StoreTabEdit() {
+    if (!FListedGrid || !FBook) return;
+    WriteLevel level(*FBook);
+    vCellEngine* strip = GetActiveSheet();
+    if (!strip || !strip->inplaceEdit) return;
+    BeforeChanges();
+    strip->EndEdit(false, true);
+    CheckChanges();
 }
 
 void TVGrid::DetachSheetLister() {

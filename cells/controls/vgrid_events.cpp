@@ -80,14 +80,13 @@ bool TVGrid::EventInformator::SendCommandArg(int code, void* sender) {
             break;
         case kEventStoreCellText:
             if (g.OnApplyEditText) g.OnApplyEditText(&g, sheet, text, flag, x, argY);
-            // A tab of a sheet lister names its sheet: the text typed there renames the sheet,
-            // and a name the book refuses leaves the tab as it was and is reported.
-            if (flag && g.FListedGrid && g.FListedGrid->Book() && sheet == g.GetActiveSheet() && argY == 0 &&
-                x >= sheet->GetFixedCols()) {
-                vBookEngine& listed = *g.FListedGrid->Book();
-                flag = listed.RenameSheet(x - sheet->GetFixedCols(), text);
-                if (flag) g.FListedGrid->Invalidate();
-                else if (g.OnRenameRefused) g.OnRenameRefused(&g, text, listed.lastFault);
+            // A tab of a sheet lister shows its sheet's name, which the book writes there: the
+            // text of an edit opened on the tab renames that sheet (a name the book refuses is
+            // reported), any other text (a paste) renames nothing.
+            if (g.IsTab(sheet, x, argY)) {
+                if (flag && sheet->inplaceEdit) g.RenameTabSheet(text);
+                g.FTabSheet = nullptr;
+                flag = false;
             }
             break;
         case kEventPasteStarts:
@@ -107,7 +106,14 @@ bool TVGrid::EventInformator::SendCommandArg(int code, void* sender) {
             break;
         case kEventEditStarts:
             if (g.OnAllowChangeCell) g.OnAllowChangeCell(&g, sheet, flag, x, argY);
+            if (g.IsTab(sheet, x, argY)) g.FTabSheet = flag ? g.ListedSheetOfTab(x) : nullptr;
             g.SynchronizeScrollBars(false);
+            break;
+        case kEventSheetDeleted:
+            // A tab's edit open on the sheet that goes names no other sheet.
+            if (g.FSheetLister && x >= 0 && x < g.FBook->SheetCount() &&
+                g.FSheetLister->FTabSheet == g.FBook->SheetAt(x))
+                g.FSheetLister->FTabSheet = nullptr;
             break;
         case kEventMouseWheel:
             if (g.OnMouseWheelCell) {
@@ -123,4 +129,30 @@ bool TVGrid::EventInformator::SendCommandArg(int code, void* sender) {
         default: break;
     }
     return flag;
+}
+
+bool TVGrid::IsTab(const vCellEngine* sheet, int col, int row) {
+    return FListedGrid && sheet && sheet == GetActiveSheet() && row == 0 && col >= sheet->GetFixedCols();
+}
+
+vCellEngine* TVGrid::ListedSheetOfTab(int col) {
+    vBookEngine* listed = FListedGrid ? FListedGrid->Book() : nullptr;
+    const vCellEngine* strip = GetActiveSheet();
+    if (!listed || !strip) return nullptr;
+    const int index = col - strip->GetFixedCols();
+    return index >= 0 && index < listed->SheetCount() ? listed->SheetAt(index) : nullptr;
+}
+
+void TVGrid::RenameTabSheet(const AnsiString& name) {
+    vBookEngine* listed = FListedGrid ? FListedGrid->Book() : nullptr;
+    if (!listed) return;
+    int index = listed->SheetCount() - 1;
+    while (index >= 0 && listed->SheetAt(index) != FTabSheet) --index;
+    AnsiString fault = "The sheet of this tab is no longer in the book";
+    if (index >= 0 && listed->RenameSheet(index, name)) {
+        FListedGrid->Invalidate();
+        return;
+    }
+    if (index >= 0) fault = listed->lastFault;
+    if (OnRenameRefused) OnRenameRefused(this, name, fault);
 }

@@ -64,6 +64,8 @@ void TVGrid::WMSize(TMessage& message) {
 
 void TVGrid::WMFocus(bool focus) {
     if (!FBook) return;
+    // A click outside a lister ends a tab's edit there.
+    if (!focus) StoreTabEdit();
     WriteLevel level(*FBook);
     if (vCellEngine* sheet = GetActiveSheet()) sheet->SetFocus(focus);
 }
@@ -277,6 +279,8 @@ void TVGrid::WMMouseDblClick(TMessage& message) {
 
 void TVGrid::ScrollBarScroll(TScrollCode code, int& position, bool vertical) {
     if (!FBook) return;
+    // The bars take no keyboard: a click on them ends a tab's edit here.
+    if (FSheetLister) FSheetLister->StoreTabEdit();
     WriteLevel level(*FBook);
     if (!GetActiveSheet()) return;
     vCellEngine* sheet = GetActiveSheet();

@@ -24,6 +24,11 @@ AnsiString Quoted(const AnsiString& name) { return AnsiString("\"") + name + "\"
 
 AnsiString CommonFault(const char* what, const AnsiString& name) {
     if (name.IsEmpty()) return AnsiString(what) + " needs a name";
+    // A line break or a tab would break the lines and columns of every list that shows the
+    // name (the reason too: it leaves the name out).
+    for (const char c : name.str())
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return AnsiString(what) + " name holds a control character (a line break, a tab ...)";
     // Names given stay readable by earlier versions: in a list of names ';' separates and a
     // quote holds the separators after it in, and they refuse names holding '='.
     if (name.Pos(";") > 0 || name.Pos("=") > 0 || name.Pos("'") > 0 || name.Pos("\"") > 0)

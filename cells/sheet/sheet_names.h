@@ -18,7 +18,7 @@ class qx;
 // The longest sheet name whose own keys are stored as they are.
 int MaxSheetNameLength();
 // Why a name given to a sheet cannot be taken, or the empty text when it can: empty, holding
-// ';', '=' or a quote, or longer than MaxSheetNameLength().
+// ';', '=', a quote or a control character, or longer than MaxSheetNameLength().
 AnsiString SheetNameFault(const AnsiString& name);
 // The same for an object; blockUnderName: the object is an array view, whose name must not
 // be able to stand for another key of the book (ArrayBlockKey).

@@ -75,13 +75,16 @@ Window TopLevelAncestor(Display* display, Window window) {
     }
 }
 
-void SetTitle(Display* display, Window window, HWND source) {
-    char title[256];
-    GetWindowTextA(source, title, sizeof title);
-    const std::string utf8 = cp1251::ToUtf8(title);
+void SetUtf8Title(Display* display, Window window, const std::string& utf8) {
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
                     XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+}
+
+void TitleFromForm(Display* display, Window window, HWND source) {
+    char title[256];
+    GetWindowTextA(source, title, sizeof title);
+    SetUtf8Title(display, window, cp1251::ToUtf8(title));
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -172,7 +175,7 @@ std::unique_ptr<X11EditorHost> X11EditorHost::Open(unsigned long parent, HWND fo
 }
 
 X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window, bool topLevel)
-    : form_(form), window_(std::move(window)) {
+    : form_(form), window_(std::move(window)), topLevel_(topLevel) {
     Display* display = window_->Connection();
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &detectable);   // held keys stay held
@@ -208,7 +211,7 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window,
     if (topLevel) {
         Atom protocol = deleteAtom_;
         XSetWMProtocols(display, window_->Id(), &protocol, 1);
-        SetTitle(display, window_->Id(), form);
+        TitleFromForm(display, window_->Id(), form);
     }
     OpenInputMethod(display, window_->Id(), inputMethod_, inputContext_);
     inputFocus_ = window_->Id();
@@ -243,6 +246,13 @@ X11EditorHost::~X11EditorHost() {
     backend_->Detach();
     editors.spare.push_back(std::move(backend_));
     window_.reset();
+}
+
+void X11EditorHost::SetTitle(const std::string& utf8) {
+    if (!topLevel_) return;
+    Display* display = window_->Connection();
+    SetUtf8Title(display, window_->Id(), utf8);
+    XFlush(display);
 }
 
 void X11EditorHost::Idle() {
@@ -359,7 +369,7 @@ void X11EditorHost::ShowTopLevel(HWND topLevel, const RECT& bounds) {
         if (const Window host = TopLevelAncestor(display, window_->Id())) XSetTransientForHint(display, window->Id(), host);
         Atom protocol = deleteAtom_;
         XSetWMProtocols(display, window->Id(), &protocol, 1);
-        SetTitle(display, window->Id(), topLevel);
+        TitleFromForm(display, window->Id(), topLevel);
     }
     XMapRaised(display, window->Id());
     XFlush(display);

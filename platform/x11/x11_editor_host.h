@@ -54,6 +54,9 @@ public:
     // window, asked to close by the window manager, or its X server went away: the owner
     // should close the editor.
     bool WindowClosed() const { return windowClosed_; }
+    // A top-level editor's title in UTF-8, for one the form's own text (Windows-1251) cannot
+    // spell, such as a file name as the user gave it; nothing for an editor inside a host.
+    void SetTitle(const std::string& utf8);
 
 private:
     // One round of a modal loop; false once the form or the X window is gone.
@@ -85,6 +88,7 @@ private:
 
     HWND form_;
     std::unique_ptr<X11EditorWindow> window_;
+    bool topLevel_ = false;
     std::unique_ptr<X11DisplayBackend> backend_;
     struct Shown {
         std::unique_ptr<X11EditorWindow> window;

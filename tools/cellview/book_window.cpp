@@ -1,9 +1,11 @@
 #include "book_window.h"
 
 #include "platform/text/codepage.h"
+#include "platform/win/files/file_replace.h"
 #include "storage/packed/fpack.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -75,6 +77,8 @@ void BookWindow::Attach() {
 }
 
 bool BookWindow::Save(const std::string& path) {
+    // A name still open on a tab goes to its sheet (or is refused and reported) first.
+    tabs->StoreTabEdit();
     FPACK pack(FPACK::kMemoryMode);
     pack.memoryFile.Assign("cellview-save");
     vBookEngine* book = grid->Book();
@@ -93,8 +97,17 @@ bool BookWindow::Save(const std::string& path) {
         lastFault = book->lastFault;
         return false;
     }
+    // The image goes to the path as given: the system's path texts (Windows-1251) cannot
+    // spell every name a user gives.
+    const TMemoryStream* image = pack.memoryFile.stream;
+    if (!image) {
+        lastFault = "the book cannot be written in memory";
+        return false;
+    }
+    const size_t size = static_cast<size_t>(image->GetSize());
     errno = 0;
-    if (pack.SaveToDisk(AnsiString(cp1251::FromUtf8(path).c_str()))) return true;
+    if (ReplaceDiskFile(path, [&](std::FILE* to) { return std::fwrite(image->Memory(), 1, size, to) == size; }))
+        return true;
     lastFault = cp1251::FromUtf8(errno ? std::strerror(errno) : "the file cannot be written").c_str();
     return false;
 }

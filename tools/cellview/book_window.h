@@ -3,7 +3,8 @@
 // the first one's sheet lister). A right click on the grid offers the clipboard commands,
 // clearing the selection and saving the book; on the tabs, creating, copying and deleting
 // sheets. Clicking a tab shows that sheet and leaves the keyboard with it; a double click on a
-// tab (or F2 there) opens its name for renaming. Cells are edited in place.
+// tab opens its name for renaming, which ends at Enter or at a click outside it. Cells are
+// edited in place.
 //
 // Layout in a form of kWidth x kHeight: the grid above, the vertical bar at its right, the
 // tabs and the horizontal bar side by side below.
@@ -32,9 +33,10 @@ public:
     bool Load(FPACK& pack);
     // A new book of one empty sheet, named as the book names new sheets.
     void New();
-    // Writes the book, with the text of an edit still open in its cell, to a temporary file
-    // beside path, then renames it over path; a failure leaves the file as it was and gives
-    // false, the reason in lastFault.
+    // Writes the book, with the text of an edit still open in its cell and a name still open
+    // on a tab, to a temporary file beside path (a file system path, its bytes as given), then
+    // renames it over path; a failure leaves the file as it was and gives false, the reason in
+    // lastFault.
     bool Save(const std::string& path);
 
     TWinControl form{nullptr};

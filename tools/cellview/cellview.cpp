@@ -27,10 +27,11 @@
 // title is the file's name, until the window goes, is asked to close or the process is
 // asked to end (SIGTERM, SIGINT, also while a popup menu or a message box is open), when it
 // closes its window and exits 0. The grid's popup menu saves the book over FILE (a temporary
-// file beside it, renamed over it) and prints "cellview: saved FILE", or "cellview: cannot
-// save FILE: REASON ..." leaving the file as it was. A double click (or F2) on a sheet tab
-// renames the sheet; a name the book refuses prints "cellview: the sheet keeps its name:
-// REASON". Both refusals are also shown in a message box. A file that is not a readable
+// file beside it, renamed over it; FILE as given, whatever letters it holds) and prints
+// "cellview: saved FILE", or "cellview: cannot save FILE: REASON ..." leaving the file as it
+// was. A double click on a sheet tab opens its name; Enter, a click outside it, a command of
+// the tabs' menu or a save renames the sheet; a name the book refuses prints "cellview: the
+// sheet keeps its name: REASON". Both refusals are also shown in a message box. A file that is not a readable
 // pack, or that the book refuses, gives a message (with the book's reason) and exit code 1.
 // Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
@@ -285,6 +286,8 @@ int ShowBook(const char* path, bool fresh) {
         std::fprintf(stderr, "cellview: cannot show the book: %s\n", error.c_str());
         return 1;
     }
+    // The name as given, also where Windows-1251 has not its letters.
+    host->SetTitle(BaseName(path));
     EndOnSignals();
     view.grid->SetFocus();
     std::printf("cellview: window 0x%lx shown\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));

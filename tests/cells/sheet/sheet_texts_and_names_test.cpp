@@ -115,6 +115,7 @@ TEST(SheetNames, NamesThatCannotBeKeysAreRefused) {
         bool fits;
     };
     const Case cases[] = {{"", false}, {"a;b", false}, {";", false}, {"a=b", false}, {"it's", false}, {"a\"b", false},
+                          {"X\r\nY", false}, {"a\tb", false}, {"a\x7f", false}, {std::string("a\0b", 3), false},
                           {std::string(longest, 's'), true},
                           {std::string(longest + 1, 's'), false}, {"a.b", true}, {"\xCB\xE8\xF1\xF2", true}};
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "platform/vcl/forms/forms.h"
 #include "platform/win/gdi/gdi_fonts.h"
+#include "platform/win/input/clipboard.h"
 #include "platform/win/input/headless_input.h"
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/windows/window_surface.h"
@@ -25,14 +27,17 @@
 namespace {
 
 constexpr int kReturn = 13, kTab = 9, kEnd = 35, kHome = 36, kUp = 38, kDown = 40, kDelete = 46,
-              kF2 = 113, kControl = 17;
+              kF2 = 113, kControl = 17,
+              kShift = 16, kInsert = 45, kEscape = 27;
 
 class BookWindowInput : public ::testing::Test {
 public:
     void SetUp() override {
         UseTestFont(true);
-        path = ::testing::TempDir() + "/book_window_input_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pack";
+        // A parameterised test's name holds a "/".
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        path = ::testing::TempDir() + "/book_window_input_" + name + ".pack";
         std::remove(path.c_str());
         // 12 columns of 40 pixels and 60 rows of 16, one fixed row and column; cell (c, r)
         // holds 100c + r.
@@ -255,6 +260,11 @@ TEST_F(BookWindowInput, AClickOnATabGivesTheKeyboardToTheSheetAndADoubleClickRen
     PumpWindowMessages();
     ASSERT_EQ(book.activeName, "Other");
     EXPECT_TRUE(view.grid->Focused());
+    // F2 there opens the sheet's cell, as it does in the sheet.
+    Key(kF2);
+    EXPECT_NE(Sheet().inplaceEdit, nullptr);
+    EXPECT_EQ(strip.inplaceEdit, nullptr);
+    Key(kEscape, "\x1b");
     const int col = Sheet().xPos, row = Sheet().yPos;
     Type("k");
     Key(kReturn, "\r");
@@ -308,6 +318,160 @@ TEST_F(BookWindowInput, AClickOnATabGivesTheKeyboardToTheSheetAndADoubleClickRen
     BookWindow reopened;
     ASSERT_TRUE(Load(reopened));
     EXPECT_NE(reopened.grid->Book()->GetSheet("Sales2"), nullptr);
+}
+
+// The sheets' names in the book's order, joined by "|".
+std::string Names(vBookEngine& book) {
+    std::string names;
+    for (int i = 0; i < book.SheetCount(); ++i) names += (i ? "|" : "") + book.SheetAt(i)->name.str();
+    return names;
+}
+
+// The tabs' texts in the strip's order, joined the same way.
+std::string TabTexts(BookWindow& view) {
+    vCellEngine& strip = *view.tabs->GetActiveSheet();
+    std::string texts;
+    for (int c = strip.GetFixedCols(); c < strip.ColCount(); ++c)
+        texts += (c > strip.GetFixedCols() ? "|" : "") + std::string(strip.StoredText(c, 0).c_str());
+    return texts;
+}
+
+// A third sheet after the two of the file; then "Other" (strip column 3) is opened for
+// renaming with a double click and "Z" typed after its name, no Enter.
+class TabNameEdit : public BookWindowInput {
+public:
+    void SetUp() override {
+        BookWindowInput::SetUp();
+        ASSERT_NE(view.grid->CreateSheet("Third", false), nullptr);
+        view.grid->Book()->SetSheet("Levels");
+        PumpWindowMessages();
+        ASSERT_EQ(TabTexts(view), "Levels|Other|Third");
+        view.tabs->OnRenameRefused = [&](TObject*, const AnsiString&, const AnsiString& reason) {
+            refusals.push_back(reason.c_str());
+        };
+        HeadlessBackend::Instance().Advance(1000);
+        headless_input::DoubleClick(top, TabMiddle(view, 3).x, TabMiddle(view, 3).y);
+        PumpWindowMessages();
+        ASSERT_NE(Strip().inplaceEdit, nullptr) << "the double click opened the tab";
+        Key(kEnd);
+        Type("Z");
+    }
+    vCellEngine& Strip() { return *view.tabs->GetActiveSheet(); }
+    // A right click on the open tab: the popup menu opens over the tab's edit (and is
+    // cancelled at once without a display).
+    void RightClickTab() {
+        HeadlessBackend::Instance().Advance(1000);
+        headless_input::Click(top, TabMiddle(view, 3).x, TabMiddle(view, 3).y, PointerButton::Right);
+        PumpWindowMessages();
+    }
+    std::vector<std::string> refusals;
+};
+
+// A command of the tabs' menu chosen after a right click on the open tab, and the book's
+// sheets then: new sheets and copies go after the active sheet, a deletion takes it.
+struct TabCommand {
+    const char* name;
+    int item;
+    const char* names;
+};
+
+void PrintTo(const TabCommand& command, std::ostream* out) { *out << command.name; }
+
+class TabNameEditCommand : public TabNameEdit, public ::testing::WithParamInterface<TabCommand> {};
+
+TEST_P(TabNameEditCommand, EndsTheTabsEditFirstAndRenamesOnlyItsSheet) {
+    RightClickTab();
+    view.tabsMenu->Items()->Items(GetParam().item)->Click();
+    PumpWindowMessages();
+    EXPECT_EQ(Strip().inplaceEdit, nullptr) << "the tab's edit ended";
+    EXPECT_EQ(Names(*view.grid->Book()), GetParam().names);
+    // Clicks on a cell and on the first tab afterwards store nothing more from the tabs.
+    ClickCell(2, 2);
+    Click(TabMiddle(view, 2));
+    PumpWindowMessages();
+    EXPECT_EQ(Names(*view.grid->Book()), GetParam().names);
+    EXPECT_EQ(TabTexts(view), GetParam().names);
+    EXPECT_TRUE(refusals.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TabMenu, TabNameEditCommand,
+                         ::testing::Values(TabCommand{"New", 0, "Levels|OtherZ|\xcb\xe8\xf1\xf2" "3|Third"},
+                                           TabCommand{"Copy", 1, "Levels|OtherZ|\xcb\xe8\xf1\xf2" "3|Third"},
+                                           TabCommand{"Delete", 2, "Levels|Third"}),
+                         [](const ::testing::TestParamInfo<TabCommand>& info) { return std::string(info.param.name); });
+
+TEST_F(TabNameEdit, AClickOutsideTheTabEndsItsEditAndASaveKeepsTheNameShown) {
+    // After a right click, a click on a cell: the tab's name is stored there, and saved.
+    RightClickTab();
+    ClickCell(2, 2);
+    PumpWindowMessages();
+    EXPECT_EQ(Strip().inplaceEdit, nullptr) << "the click on the cell ended the tab's edit";
+    EXPECT_EQ(Names(*view.grid->Book()), "Levels|OtherZ|Third");
+    ASSERT_TRUE(view.Save(path));
+    BookWindow reopened;
+    ASSERT_TRUE(Load(reopened));
+    EXPECT_EQ(Names(*reopened.grid->Book()), "Levels|OtherZ|Third");
+
+    // A save with the tab's edit still open saves the name the tab shows; a name refused then
+    // is reported and the tab shows the sheet's name again.
+    for (const std::string& typed : {std::string("Y"), std::string(";")}) {
+        SCOPED_TRACE(typed);
+        refusals.clear();
+        HeadlessBackend::Instance().Advance(1000);
+        headless_input::DoubleClick(top, TabMiddle(view, 3).x, TabMiddle(view, 3).y);
+        PumpWindowMessages();
+        ASSERT_NE(Strip().inplaceEdit, nullptr);
+        Key(kEnd);
+        Type(typed);
+        ASSERT_TRUE(view.Save(path));
+        EXPECT_EQ(Strip().inplaceEdit, nullptr);
+        const std::string shown = TabTexts(view);
+        BookWindow again;
+        ASSERT_TRUE(Load(again));
+        EXPECT_EQ(Names(*again.grid->Book()), shown);
+        EXPECT_EQ(shown, "Levels|OtherZY|Third");
+        EXPECT_EQ(refusals.size(), typed == "Y" ? 0u : 1u);
+    }
+}
+
+TEST_F(TabNameEdit, TheNameGoesToTheSheetItWasOpenedOnWhereverItsTabWent) {
+    vBookEngine& book = *view.grid->Book();
+    // A sheet before it goes while the name is open (as a program may do): the name goes to
+    // "Other", now in the column "Levels" had, and "Third" keeps its own.
+    book.DeleteSheet("Levels");
+    Key(kReturn, "\r");
+    PumpWindowMessages();
+    EXPECT_EQ(Names(book), "OtherZ|Third");
+    EXPECT_EQ(TabTexts(view), "OtherZ|Third");
+    EXPECT_TRUE(refusals.empty());
+    // The sheet itself goes: the name is refused with the reason, and renames nothing.
+    HeadlessBackend::Instance().Advance(1000);
+    headless_input::DoubleClick(top, TabMiddle(view, 2).x, TabMiddle(view, 2).y);
+    PumpWindowMessages();
+    ASSERT_NE(Strip().inplaceEdit, nullptr);
+    Type("Y");
+    book.DeleteSheet("OtherZ");
+    Key(kReturn, "\r");
+    PumpWindowMessages();
+    EXPECT_EQ(Names(book), "Third");
+    EXPECT_EQ(TabTexts(view), "Third");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find("no longer in the book"), std::string::npos) << refusals[0];
+}
+
+TEST_F(TabNameEdit, ANamePastedWithControlCharactersIsRefusedWithTheReason) {
+    ResetClipboardForTests();
+    ASSERT_TRUE(ReplaceClipboardText("X\r\nY\tZ"));
+    headless_input::KeyDown(top, kShift);
+    Key(kInsert);
+    headless_input::KeyUp(top, kShift);
+    Key(kReturn, "\r");
+    PumpWindowMessages();
+    EXPECT_EQ(Names(*view.grid->Book()), "Levels|Other|Third");
+    EXPECT_EQ(TabTexts(view), "Levels|Other|Third");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find("control character"), std::string::npos) << refusals[0];
+    ResetClipboardForTests();
 }
 
 TEST_F(BookWindowInput, AnEditLeftOpenWhenAnotherSheetIsShownIsSaved) {

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "platform/text/codepage.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/input/headless_input.h"
@@ -101,17 +102,34 @@ TEST_F(BookWindowTest, ASaveLoadsBackEqualAndAFailedOneKeepsTheFile) {
     EXPECT_EQ(book.GetSheet("Other")->StoredText(2, 2), qx("x"));
 }
 
-TEST_F(BookWindowTest, ABookIsSavedUnderTheNameOfItsFile) {
+TEST_F(BookWindowTest, ABookIsSavedUnderTheNameOfItsFileAsGiven) {
     BookWindow view;
     ASSERT_TRUE(Load(view));
-    const std::string cyrillic = ::testing::TempDir() + "/Книга.pack";
-    std::remove(cyrillic.c_str());
-    ASSERT_TRUE(view.Save(cyrillic));
-    FPACK pack(AnsiString(cp1251::FromUtf8(cyrillic).c_str()), nullptr, FPACK::kDiskMode);
-    vBookEngine saved;
-    ASSERT_TRUE(saved.LoadFrom(pack, true)) << "the file of that name holds the book";
-    EXPECT_EQ(saved.SheetCount(), 2);
-    std::remove(cyrillic.c_str());
+    view.grid->GetActiveSheet()->SetValue(3, 4, "edited");
+    // Names in UTF-8, one of them with a letter Windows-1251 has not.
+    for (const std::string name : {"Книга.pack", "bück.pk"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = path + ".d";
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        ASSERT_TRUE(view.Save(folder + "/" + name)) << view.lastFault.c_str();
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
+        EXPECT_EQ(files, std::vector<std::string>{name}) << "the file of that name and no other";
+        const std::string image = Bytes(folder + "/" + name);
+        FPACK pack(FPACK::kMemoryMode);
+        pack.memoryFile.Assign("saved");
+        pack.memoryFile.Write(image.data(), static_cast<uint32_t>(image.size()), 1);
+        ASSERT_TRUE(pack.Open("saved", nullptr, FPACK::kDefaultMaxObjects, true));
+        vBookEngine saved;
+        ASSERT_TRUE(saved.LoadFrom(pack, true)) << "the file holds the book";
+        EXPECT_EQ(saved.SheetCount(), 2);
+        EXPECT_EQ(saved.GetSheet("Levels")->StoredText(3, 4), qx("edited"));
+        std::filesystem::remove_all(folder);
+    }
+    // A name that cannot be written is refused with the reason.
+    EXPECT_FALSE(view.Save(path + ".missing/bück.pk"));
+    EXPECT_EQ(std::string(view.lastFault.c_str()), "No such file or directory");
 }
 
 }  // namespace

@@ -25,12 +25,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win/input/headless_input.h"
 #include "platform/win/input/user_input.h"
@@ -124,11 +127,15 @@ void WriteFixture(const std::string& path) {
     book.SaveTo(pack, true);
 }
 
-// The same window as cellview's, in this process.
+// The same window as cellview's, in this process, on the file's bytes (its path as given).
 struct LocalView {
     explicit LocalView(const std::string& path) {
-        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
-        loaded = view.Load(pack);
+        std::ifstream in(path, std::ios::binary);
+        const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        FPACK pack(FPACK::kMemoryMode);
+        pack.memoryFile.Assign("local");
+        pack.memoryFile.Write(image.data(), static_cast<uint32_t>(image.size()), 1);
+        loaded = pack.Open("local", nullptr, FPACK::kDefaultMaxObjects, true) && view.Load(pack);
         grid = view.grid;
         grid->SetFocus();
         top = view.form.Handle();
@@ -715,6 +722,66 @@ TEST_F(X11CellviewSession, ACellHoldingALineBreakIsPastedIntoOneCell) {
     EXPECT_EQ(std::string(sheet.StoredText(5, 6).c_str()), "line one\r\nline two");
     EXPECT_EQ(std::string(sheet.StoredText(5, 7).c_str()), "507") << "the cell below is kept";
     EXPECT_EQ(std::string(sheet.StoredText(6, 6).c_str()), "606");
+}
+
+TEST_F(X11CellviewSession, AFileIsSavedUnderItsNameAsGivenAndTitledWithIt) {
+    // A name with a letter Windows-1251 has not, alone in its folder.
+    const std::string folder = path + ".d";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string name = "bück.pk";
+    std::filesystem::rename(path, folder + "/" + name);
+    path = folder + "/" + name;
+    Start();
+    EXPECT_TRUE(WaitLong([&] { return TitleOf(display, shown) == name; })) << TitleOf(display, shown);
+    ClickAt(POINT{41 * 3 + 20, 17 * 4 + 8});
+    Type("42");
+    x->Key(XK_Return);
+    Save();
+    EXPECT_NE(Bytes(output).find("cellview: saved " + path + "\n"), std::string::npos) << Bytes(output);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{name}) << "no other file appears";
+    const std::string dump = CellviewOutput("--dump '" + path + "' Levels");
+    EXPECT_NE(dump.find("\t104\t204\t42\t404\t"), std::string::npos) << dump;
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(X11CellviewSession, ATabsNameLeftOpenIsStoredOnItsOwnSheetBeforeASaveOrADeletion) {
+    {
+        vBookEngine book;
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        ASSERT_TRUE(book.LoadFrom(pack, true));
+        book.CreateSheet("Third", false, false, false, false);
+        ASSERT_TRUE(book.SaveTo(pack, true));
+    }
+    Start();
+    const POINT other = TabAt(local->view, 3);
+    const auto openOther = [&](KeySym typed) {
+        x->MoveTo(other.x, other.y);
+        x->DoubleClick();
+        x->Key(XK_End);
+        x->Key(typed);
+    };
+    // "z" typed after the name, the tabs' menu opened over it and closed, then a save from the
+    // grid's menu: the name the tab shows is saved.
+    openOther(XK_z);
+    x->Button(3, true);
+    x->Button(3, false);
+    ASSERT_TRUE(WaitLong([&] { return FindPopupWindow(display) != 0; })) << "no popup menu";
+    x->Key(XK_Escape);
+    ASSERT_TRUE(WaitLong([&] { return FindPopupWindow(display) == 0; })) << "the menu stays";
+    Save();
+    EXPECT_EQ(CellviewOutput("--list " + path), "Levels\nOtherz\nThird\n");
+
+    // "y" typed, then "Delete sheet" from the tabs' menu over the open name: that sheet goes,
+    // and the one after it keeps its name through a click on another tab and a save.
+    openOther(XK_y);
+    ChooseFromPopup(display, *x, 2, 3);
+    ClickAt(TabAt(local->view, 2));
+    Save();
+    EXPECT_EQ(CellviewOutput("--list " + path), "Levels\nThird\n");
+    EXPECT_EQ(Bytes(output).find("keeps its name"), std::string::npos) << Bytes(output);
 }
 
 }  // namespace
