@@ -1,6 +1,6 @@
 // libFuzzer target over the sample-file reader: the input, stored in an anonymous memory
-// file, is opened as a sample file into the instrument a running plug-in object plays, and
-// a note of it is rendered.
+// file (memory_file.h), is opened as a sample file into the instrument a running plug-in
+// object plays, and a note of it is rendered.
 //
 // What loads keeps its header values in their ranges, saves and loads again with the same
 // bytes, and plays no louder than a plain file of its frames does: with the four-point
@@ -13,15 +13,12 @@
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample.h"
+#include "memory_file.h"
 #include "storage/files/mfile.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,19 +31,6 @@ constexpr int32_t kBlock = 256;
 constexpr int32_t kBlocks = 2;
 constexpr int32_t kKey = 60;
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-// An anonymous memory file, opened again by its path: the files never touch a disk.
-struct MemoryFile {
-    explicit MemoryFile(const char* name) : fd(memfd_create(name, 0)), path("/proc/self/fd/" + std::to_string(fd)) {
-        Require(fd >= 0);
-    }
-    const int fd;
-    const std::string path;
-};
-
 // The bytes the sample saves, written through a memory file object.
 std::string Saved(vSample& sample) {
     mFile out;
@@ -55,11 +39,6 @@ std::string Saved(vSample& sample) {
     out.Seek(0, 0);
     Require(bytes.empty() || out.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), 1) == 1);
     return bytes;
-}
-
-void Store(const MemoryFile& file, const uint8_t* data, size_t size) {
-    Require(ftruncate(file.fd, 0) == 0);
-    Require(size == 0 || pwrite(file.fd, data, size, 0) == static_cast<ssize_t>(size));
 }
 
 void RequireInRange(const vSampleHeader& h) {
@@ -137,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const MemoryFile inputFile("input.qdis");
     static const MemoryFile savedFile("saved.qdis");
     static Player player;
-    Store(inputFile, data, size);
+    inputFile.Store(data, size);
 
     vInstr& instr = *player.instr;
     vSample* sample = LoadSampleFile(instr, 0, inputFile.path.c_str(), nullptr);
@@ -146,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Saved and loaded again, it saves the same bytes.
     const std::string first = Saved(*sample);
-    Store(savedFile, reinterpret_cast<const uint8_t*>(first.data()), first.size());
+    savedFile.Store(reinterpret_cast<const uint8_t*>(first.data()), first.size());
     vInstr scratch;
     vSample* again = LoadSampleFile(scratch, 0, savedFile.path.c_str(), nullptr);
     Require(again != nullptr);
