@@ -121,7 +121,6 @@ float SincKernel(const float* w, uint32_t phase) {
     // Eight independent partial sums, so that the products can run side by side: lanes
     // 0 .. 3 and 4 .. 7 of the window's groups of eight, each as the vectors' lanes.
     using Quad = float __attribute__((vector_size(16)));
-    using QuadLanes = int32_t __attribute__((vector_size(16)));
     const auto load = [](const float* from) {
         Quad v;
         std::memcpy(&v, from, sizeof v);
@@ -134,10 +133,11 @@ float SincKernel(const float* w, uint32_t phase) {
         low += load(w + i) * load(before + i);
         high += load(w + i + kQuad) * load(before + i + kQuad);
     }
-    const QuadLanes backwards = {3, 2, 1, 0};
+    // The after row's quads read backwards (a shuffle both GCC and clang build).
+    const auto backwards = [](Quad v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); };
     for (int32_t i = 0; i < kWing; i += 2 * kQuad) {
-        low += load(w + kWing + i) * __builtin_shuffle(load(after + kWing - kQuad - i), backwards);
-        high += load(w + kWing + i + kQuad) * __builtin_shuffle(load(after + kWing - 2 * kQuad - i), backwards);
+        low += load(w + kWing + i) * backwards(load(after + kWing - kQuad - i));
+        high += load(w + kWing + i + kQuad) * backwards(load(after + kWing - 2 * kQuad - i));
     }
     return ((low[0] + high[0]) + (low[1] + high[1])) + ((low[2] + high[2]) + (low[3] + high[3]));
 }

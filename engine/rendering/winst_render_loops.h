@@ -75,14 +75,14 @@ struct CubicRead {
 // Lane j of the result sums row j of the products: ((t[0] + t[1]) + t[2]) + t[3] of
 // output sample j, as the kernel adds them.
 Vector SumRows(const Vector (&t)[kWidth]) {
-    const Vector a = __builtin_shuffle(t[0], t[1], Lanes{0, 4, 1, 5});
-    const Vector b = __builtin_shuffle(t[2], t[3], Lanes{0, 4, 1, 5});
-    const Vector c = __builtin_shuffle(t[0], t[1], Lanes{2, 6, 3, 7});
-    const Vector d = __builtin_shuffle(t[2], t[3], Lanes{2, 6, 3, 7});
-    const Vector first = __builtin_shuffle(a, b, Lanes{0, 1, 4, 5});
-    const Vector second = __builtin_shuffle(a, b, Lanes{2, 3, 6, 7});
-    const Vector third = __builtin_shuffle(c, d, Lanes{0, 1, 4, 5});
-    const Vector fourth = __builtin_shuffle(c, d, Lanes{2, 3, 6, 7});
+    const Vector a = __builtin_shufflevector(t[0], t[1], 0, 4, 1, 5);
+    const Vector b = __builtin_shufflevector(t[2], t[3], 0, 4, 1, 5);
+    const Vector c = __builtin_shufflevector(t[0], t[1], 2, 6, 3, 7);
+    const Vector d = __builtin_shufflevector(t[2], t[3], 2, 6, 3, 7);
+    const Vector first = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+    const Vector second = __builtin_shufflevector(a, b, 2, 3, 6, 7);
+    const Vector third = __builtin_shufflevector(c, d, 0, 1, 4, 5);
+    const Vector fourth = __builtin_shufflevector(c, d, 2, 3, 6, 7);
     return ((first + second) + third) + fourth;
 }
 
@@ -360,10 +360,10 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float*
                     if (!(ahead[0] & ahead[1])) break;
                     const Vector g4 = g3 + ramp.steps;
                     gains = g4;
-                    const Vector firstTwo = __builtin_shuffle(g1, g2, Lanes{0, 4, 1, 5});
-                    const Vector lastTwo = __builtin_shuffle(g3, g4, Lanes{0, 4, 1, 5});
-                    pass(__builtin_shuffle(firstTwo, lastTwo, Lanes{0, 1, 4, 5}),
-                         __builtin_shuffle(firstTwo, lastTwo, Lanes{2, 3, 6, 7}));
+                    const Vector firstTwo = __builtin_shufflevector(g1, g2, 0, 4, 1, 5);
+                    const Vector lastTwo = __builtin_shufflevector(g3, g4, 0, 4, 1, 5);
+                    pass(__builtin_shufflevector(firstTwo, lastTwo, 0, 1, 4, 5),
+                         __builtin_shufflevector(firstTwo, lastTwo, 2, 3, 6, 7));
                 }
                 if (i > lastPass) break;
                 Vector leftGains, rightGains;
@@ -503,14 +503,14 @@ struct TwoPoleLanes {
         }
     }
     static void Transpose(const Vector (&in)[kWidth], Vector (&out)[kWidth]) {
-        const Vector a = __builtin_shuffle(in[0], in[1], Lanes{0, 4, 1, 5});
-        const Vector b = __builtin_shuffle(in[2], in[3], Lanes{0, 4, 1, 5});
-        const Vector c = __builtin_shuffle(in[0], in[1], Lanes{2, 6, 3, 7});
-        const Vector d = __builtin_shuffle(in[2], in[3], Lanes{2, 6, 3, 7});
-        out[0] = __builtin_shuffle(a, b, Lanes{0, 1, 4, 5});
-        out[1] = __builtin_shuffle(a, b, Lanes{2, 3, 6, 7});
-        out[2] = __builtin_shuffle(c, d, Lanes{0, 1, 4, 5});
-        out[3] = __builtin_shuffle(c, d, Lanes{2, 3, 6, 7});
+        const Vector a = __builtin_shufflevector(in[0], in[1], 0, 4, 1, 5);
+        const Vector b = __builtin_shufflevector(in[2], in[3], 0, 4, 1, 5);
+        const Vector c = __builtin_shufflevector(in[0], in[1], 2, 6, 3, 7);
+        const Vector d = __builtin_shufflevector(in[2], in[3], 2, 6, 3, 7);
+        out[0] = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+        out[1] = __builtin_shufflevector(a, b, 2, 3, 6, 7);
+        out[2] = __builtin_shufflevector(c, d, 0, 1, 4, 5);
+        out[3] = __builtin_shufflevector(c, d, 2, 3, 6, 7);
     }
     Vector c0, c1, c2, s0, s1;
 };

@@ -100,6 +100,7 @@ bool ZonesArePaidFor(const vSampleImage& image, int32_t guard) {
 bool ReadSampleImage(vObjReader& in, int32_t guard, vSampleImage& image) {
     if (!ReadRecord(in, image.header)) return false;
     image.header.name[vSampleHeader::kNameLength - 1] = '\0';
+    image.header.KeepInRange();
     for (;;) {
         uint16_t tag = 0;
         if (!in.U16(tag)) return false;

@@ -133,7 +133,8 @@ public:
     // header, wave data and zones (voices detached first): 0, with the sample untouched,
     // for a file of fewer than 8 bytes, another kind of chunk, a damaged stream or zone
     // ids whose table its zones and frames do not pay for (ZoneTableFits, chunk_stream.h).
-    // Stored frames that are not finite are read as 0 (NaN) or full scale (infinities).
+    // Stored frames that are not finite are read as 0 (NaN) or full scale (infinities);
+    // the header's values are kept to their ranges (vSampleHeader::KeepInRange).
     int32_t SaveToFile(xFile& file);
     int32_t SaveTo(vChunkWriter<xFile>& writer);
     int32_t LoadFrom(vObjReader& reader);
@@ -152,8 +153,9 @@ public:
     bool SaveWave(const AnsiString& path);
 
     // Takes the settings a library file name carries after its first "," (name, ranges,
-    // root key, tail values) into the header (sample_file_name.cpp). A null sample or a
-    // name without "," changes nothing. For a sample no voice can reach yet.
+    // root key, tail values) into the header (sample_file_name.cpp), kept to their ranges
+    // (vSampleHeader::KeepInRange). A null sample or a name without "," changes nothing.
+    // For a sample no voice can reach yet.
     static void ApplyFileNameSettings(vSample* sample, const AnsiString& fileName);
 
     AnsiString GetName() const { return header.GetName(); }

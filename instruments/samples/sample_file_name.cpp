@@ -28,6 +28,7 @@ void vSample::ApplyFileNameSettings(vSample* sample, const AnsiString& fileName)
     h.panMode = settings.panMode;
     h.freqShift = settings.freqShift;
     h.fineTune = static_cast<int8_t>(settings.fineTune);
+    h.KeepInRange();
     const AnsiString name = settings.name.ToAnsiString();
     h.SetName(name.Length() > 0 ? name : AnsiString("Untitled"));
 }

@@ -15,6 +15,19 @@ struct vSampleHeader {
     // Pan modes that force a voice's pan.
     static constexpr float kPanLeft = 2.0f;
     static constexpr float kPanRight = 3.0f;
+    // The pitch a shift or a base note may carry, in semitones either way: 64 octaves, as
+    // far as a voice's interval reaches. No step a voice can play lies beyond it, and the
+    // wave panel's shift knob (-48..48) and its octave buttons stay far inside.
+    static constexpr int32_t kWidestPitch = 768;
+
+    // Brings the values a file gives (a stored header, the settings of a file name) into
+    // the ranges a sample is played and saved with: both volumes 0..1, as the wave panel's
+    // knobs set them; the shift and the base note within kWidestPitch; a rate of at least
+    // 1 Hz, 44100 for less, as an import takes it. A value that is no number takes the
+    // creation value, an infinity the bound of its sign; a pan mode that is not finite
+    // becomes the creation value (any finite one is a mode of its own). Bytes, the
+    // channels and the stored length are the readers' to check.
+    void KeepInRange();
 
     void WriteTo(uint8_t (&bytes)[kSize]) const;
     // Takes the stored image's fields after its size field, as far as length reaches.

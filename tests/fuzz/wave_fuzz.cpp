@@ -8,8 +8,8 @@
 #include "instruments/samples/sample.h"
 #include "instruments/waves/wave_file_ops.h"
 #include "instruments/waves/wave_source.h"
+#include "memory_file.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,20 +21,6 @@
 #include <vector>
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-// An anonymous memory file, opened again by its path: the files the target reads and
-// writes never touch a disk.
-struct MemoryFile {
-    explicit MemoryFile(const char* name) : fd(memfd_create(name, 0)), path("/proc/self/fd/" + std::to_string(fd)) {
-        Require(fd >= 0);
-    }
-    const int fd;
-    const std::string path;
-};
 
 // A folder of this process's own for the saves, removed at exit.
 char saveFolder[] = "/tmp/brovanta-wave-fuzz-XXXXXX";
@@ -96,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const MemoryFile outputFile("output.wav");
     const std::string& input = inputFile.path;
     const std::string& output = outputFile.path;
-    Require(ftruncate(inputFile.fd, 0) == 0);
-    Require(size == 0 || pwrite(inputFile.fd, data, size, 0) == static_cast<ssize_t>(size));
+    inputFile.Store(data, size);
     for (int32_t flags : {0, vWaveSourceBase::kMustExist}) {
         vWaveSourceBase factory(vWaveFormat::Default());
         const std::unique_ptr<vWaveSourceBase> stream(factory.Open(input.c_str(), flags, true));
