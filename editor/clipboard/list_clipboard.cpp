@@ -31,15 +31,20 @@ void TfrmMain::CopyInstruments(bool cut) {
     vLibJoiner* hub = GetLibJoiner();
     vInstrLibrary* library = Library();
     if (!hub || !library || !Sampler) return;
-    vClipEntries entries;
     const int bank = CurBank;
+    // Wave data still on disk is read first; when some cannot be, nothing is copied or cut.
+    bool readable = true;
+    ForSelectedRows(sgIList, [&](int program) {
+        vInstr* instr = library->GetInstr(bank, program);
+        readable = !instr || ReadDelayedSamples(*Sampler, *instr);
+        return readable;
+    });
+    if (!readable) return;
+    vClipEntries entries;
     ForSelectedRows(sgIList, [&](int program) {
         vInstr* instr = library->GetInstr(bank, program);
         auto entry = std::make_unique<mFile>();
-        if (instr) {
-            LoadDelayedSamples(*Sampler, *instr);
-            instr->SaveToFile(*entry, true);
-        }
+        if (instr) instr->SaveToFile(*entry, true);
         entries.push_back(std::move(entry));
         if (cut) Sampler->DeleteInstr(bank, program, false, false);
         return true;
@@ -51,7 +56,15 @@ void TfrmMain::CopyWaves(bool cut) {
     vLibJoiner* hub = GetLibJoiner();
     vInstr* instr = GetShownInstr();
     if (!hub || !instr || !Sampler) return;
-    LoadDelayedSamples(*Sampler, *instr);
+    // As for instruments: a wave whose data cannot be read stops the copy before it begins.
+    bool readable = true;
+    ForSelectedRows(sgWList, [&](int index) {
+        if (index >= instr->sampleTable.count) return false;
+        vSample* sample = instr->GetSample(index);
+        readable = !sample || ReadDelayedSample(*Sampler, *instr, *sample);
+        return readable;
+    });
+    if (!readable) return;
     vClipEntries entries;
     ForSelectedRows(sgWList, [&](int index) {
         if (index >= instr->sampleTable.count) return false;

@@ -78,18 +78,16 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
         dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
         for (const int program : SelectedItems(sgIList)) {
             vInstr* instr = library->GetInstr(CurBank, program);
-            if (!instr) continue;
+            // A file saved without its wave data would lose it: delayed samples are read first.
+            if (!instr || !ReadDelayedSamples(*Sampler, *instr)) continue;
             Propose(dlgSaveI, DropProposal(folder, instr->GetName(), "qdi"));
             if (!dlgSaveI->Execute()) continue;
-            // A file saved without its wave data would lose it: delayed samples are read first.
-            LoadDelayedSamples(*Sampler, *instr);
             if (SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; }))
                 written.push_back(dlgSaveI->FileName);
         }
     } else if (Source == sgWList) {
         vInstr* instr = GetShownInstr();
-        if (!instr || !Sampler) return;
-        LoadDelayedSamples(*Sampler, *instr);
+        if (!instr) return;
         for (const int index : SelectedItems(sgWList)) {
             vSample* sample = index < instr->sampleTable.count ? instr->GetSample(index) : nullptr;
             if (!sample) continue;

@@ -1,11 +1,13 @@
 #pragma once
-#include "engine/host_interface/tolvsampler.h"
-#include "instruments/model/instr.h"
+// Wave data still on disk (a library folder's, not read yet) read before the editor writes a
+// sample out, through the instance whose library folder holds it, so that what is written
+// holds the whole wave. A read that fails says so in a "Stop" box naming the file; the
+// caller then writes nothing.
+class vInstr;
+class vSample;
+class vSampler;
 
-// Reads the wave data of every sample of the instrument still waiting on disk, through the
-// instance whose library folder holds it.
-inline void LoadDelayedSamples(vSampler& sampler, vInstr& instr) {
-    if (!instr.HasDelayedSamples()) return;
-    vSampler& home = sampler.FolderHome(instr);
-    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
-}
+// True when the sample holds its data now, or has none that a file could give.
+bool ReadDelayedSample(vSampler& sampler, vInstr& instr, vSample& sample);
+// The same for every sample of the instrument; false at the first that cannot be read.
+bool ReadDelayedSamples(vSampler& sampler, vInstr& instr);

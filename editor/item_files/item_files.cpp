@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "controls/grids/v_string_grid.h"
+#include "delayed_samples.h"
+#include "failed_load.h"
 #include "file_exists_at.h"
 #include "item_file_save.h"
 #include "library_reference.h"
@@ -41,6 +43,8 @@ void TfrmMain::SetInstrModified(bool instrument, bool waves) {
 AnsiString TfrmMain::GetRenderedFileName() const { return PluginFolder() + "\\iRend\\rend.wav"; }
 
 bool TfrmMain::SaveWaveDialog(vSample* sample) {
+    // A wave whose data its library file still holds is read first.
+    if (Sampler && sample->owner && !ReadDelayedSample(*Sampler, *sample->owner, *sample)) return false;
     if (!dlgSaveW->Execute()) return false;
     const AnsiString name = dlgSaveW->FileName;
     if (LowerExtension(name) != ".wav") return SaveItemFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
@@ -66,15 +70,17 @@ int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
     if (ParseLibraryReference(path, fromListText, reference)) {
         loaded = LoadLibraryItem(reference.file, reference.bank, fresh.get(), reference.index);
     } else if (extension == ".wav") {
-        if (!CheckWaveFile(path)) return 0;
-        loaded = fresh->ImportFile(path, kInstrFileFrameLimit);
+        loaded = CheckWaveFile(path) && fresh->ImportFile(path, kInstrFileFrameLimit);
     } else if (extension == ".qdi") {
         dFile file;
         loaded = file.Assign(path) == 0 && fresh->LoadFromFile(file) == 1;
     } else {
         loaded = fresh->ImportFile(path, kInstrFileFrameLimit);
     }
-    if (!loaded) return 0;
+    if (!loaded) {
+        ReportFailedLoad(path);
+        return 0;
+    }
 
     vInstr* old = library->GetInstr(CurBank, CurInstr);
     vInstr* placed = fresh.release();
@@ -104,6 +110,7 @@ void TfrmMain::miSaveInstrClick(TObject*) {
         NeedRefreshSave = true;
         return;
     }
+    if (!ReadDelayedSamples(*Sampler, *instr)) return;
     dlgSaveI->DefaultExt = "qdi";
     dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
     if (!dlgSaveI->Execute()) return;
@@ -125,8 +132,7 @@ void TfrmMain::miSaveWClick(TObject*) {
 
 void TfrmMain::miOpenProfClick(TObject*) {
     if (!GetShownInstr() || !dlgOpenProf->Execute()) return;
-    LoadProfileToSlot(CurProf, dlgOpenProf->FileName, true, nullptr);
-    SetInstrModified(true, true);
+    if (LoadProfileToSlot(CurProf, dlgOpenProf->FileName, true, nullptr)) SetInstrModified(true, true);
 }
 
 void TfrmMain::sgPListDblClick(TObject* Sender) { miOpenProfClick(Sender); }
@@ -148,8 +154,7 @@ void TfrmMain::miCreatefromrenderedWClick(TObject*) {
     }
     miCreateNewInstrClick(nullptr);
     if (!GetShownInstr()) return;
-    LoadWaveToSlot(CurWave, rendered, true, nullptr);
-    SetInstrModified(true, true);
+    if (LoadWaveToSlot(CurWave, rendered, true, nullptr)) SetInstrModified(true, true);
 }
 
 void TfrmMain::sgWListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST<WideString>& names) {
@@ -157,8 +162,7 @@ void TfrmMain::sgWListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST
     RowFromDropPoint(Sender, pt);
     for (int i = 0; i < names.GetCount(); ++i) {
         if (!names[i] || !FileExistsW(*names[i])) continue;
-        LoadWaveToSlot(-1, names[i]->ToAnsiString(), true, nullptr);
-        SetInstrModified(true, true);
+        if (LoadWaveToSlot(-1, names[i]->ToAnsiString(), true, nullptr)) SetInstrModified(true, true);
         unsigned char changed = 0;
         sgIListMiscChanged(sgIList, changed);
         Sender->SetRow(std::min(Sender->Row() + 1, Sender->RowCount() - 1));

@@ -299,8 +299,7 @@ void TfrmMain::sgIListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST
     for (int i = 0; i < names.GetCount(); ++i) {
         if (!names[i] || !FileExistsW(*names[i])) continue;
         Sender->SetRow(row);
-        LoadFileAsInstr(names[i]->ToAnsiString());
-        SetInstrModified(true, true);
+        if (LoadFileAsInstr(names[i]->ToAnsiString())) SetInstrModified(true, true);
         unsigned char changed = 0;
         sgIListMiscChanged(Sender, changed);
         row = std::min(row + 1, Sender->RowCount() - 1);

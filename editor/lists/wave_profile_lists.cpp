@@ -4,6 +4,7 @@
 
 #include "controls/grids/v_string_grid.h"
 #include "list_texts.h"
+#include "editor/item_files/failed_load.h"
 #include "editor/main_form/main_form.h"
 #include "editor/object_library/object_library_form.h"
 #include "engine/library/lib_joiner.h"
@@ -149,8 +150,7 @@ void TfrmMain::miDelProfClick(TObject*) {
 
 void TfrmMain::miOpenWaveClick(TObject*) {
     if (!GetShownInstr() || !dlgOpenWave->Execute()) return;
-    LoadWaveToSlot(CurWave, dlgOpenWave->FileName, true, nullptr);
-    SetInstrModified(true, true);
+    if (LoadWaveToSlot(CurWave, dlgOpenWave->FileName, true, nullptr)) SetInstrModified(true, true);
 }
 
 void TfrmMain::miDelWaveClick(TObject*) {
@@ -173,22 +173,24 @@ bool TfrmMain::CheckWaveFile(const AnsiString& path) {
 }
 
 vSample* TfrmMain::LoadWaveToSlot(int index, const AnsiString& path, bool refresh, xFile* source) {
-    // A sample file the editor saved holds a sample chunk, not a WAVE file.
-    const bool sampleFile = IsSampleFileName(path);
-    if (!path.IsEmpty() && !sampleFile && !CheckWaveFile(path)) return nullptr;
     vInstr* instr = GetShownInstr();
     if (!instr) return nullptr;
     vSample* into = index >= 0 && index < instr->SampleTableLength() ? instr->GetSample(index) : nullptr;
     const int slot = into ? index : (index == -1 ? instr->samples.GetCount() : index);
-    // The option's -1 asks for the whole wave.
-    const int frameLimit = LoadWaveOption < 0 ? 0 : LoadWaveOption;
+    if (slot < 0 || slot >= vInstr::kSampleSlots) return nullptr;
+    // A sample file the editor saved holds a sample chunk, not a WAVE file.
+    const bool sampleFile = IsSampleFileName(path);
     vSample* sample = nullptr;
-    {
+    if (path.IsEmpty() || sampleFile || CheckWaveFile(path)) {
+        // The option's -1 asks for the whole wave.
+        const int frameLimit = LoadWaveOption < 0 ? 0 : LoadWaveOption;
         // The hub's worker reads a library sample's path and settings under the gate.
         const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
         sample = sampleFile ? LoadSampleFile(*instr, slot, path, into)
                             : instr->LoadWave(slot, path, path.IsEmpty() ? source : nullptr, into, frameLimit);
     }
+    // A file that gives no wave leaves the slot as it was.
+    if (!sample && !path.IsEmpty()) ReportFailedLoad(path);
     if (refresh) {
         if (CurWave == -1 && sample && !into) CurWave = slot;
         RefreshWaveProps();
@@ -202,7 +204,9 @@ TfrmMain::vProf* TfrmMain::LoadProfileToSlot(int index, const AnsiString& path, 
     if (!instr) return nullptr;
     vProf* into = index >= 0 && index < instr->ProfileTableLength() ? instr->GetProfile(index) : nullptr;
     const int slot = into ? index : (index == -1 ? instr->profiles.GetCount() : index);
+    if (slot < 0 || slot >= vInstr::kProfileSlots) return nullptr;
     vProf* profile = instr->LoadProfile(slot, path, into, path.IsEmpty() ? source : nullptr);
+    if (!profile && !path.IsEmpty()) ReportFailedLoad(path);
     if (refresh) {
         if (CurProf == -1 && profile && !into) CurProf = slot;
         RefreshProfileAndFilter();

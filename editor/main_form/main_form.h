@@ -105,6 +105,8 @@ public:
     // every pointer of the form that the shown instrument's tables no longer hold is dropped.
     void LetGoOfFreed();
     bool CheckWaveFile(const AnsiString& path);
+    // A file (or, with an empty path, the source) into a slot of the shown instrument; a
+    // named file that gives nothing leaves the slot as it was and is reported.
     vSample* LoadWaveToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
     vProf* LoadProfileToSlot(int index, const AnsiString& path, bool refresh, xFile* source);
     void BuildGotoLetterMenu();
@@ -162,8 +164,10 @@ public:
 
     // Item files and dialogs (item_files/).
     void SetInstrModified(bool instrument, bool waves);
-    // Whether the file was written (false when the dialog was cancelled).
+    // Whether the file was written (false when the dialog was cancelled, or the wave's data
+    // could not be read from its library file, which is reported).
     bool SaveWaveDialog(vSample* sample);
+    // 1 when the file replaced the row's instrument; a file that gives none is reported.
     int LoadFileAsInstr(const AnsiString& path, bool fromListText = false);
     AnsiString GetRenderedFileName() const;
     void miSaveInstrClick(TObject* Sender);

@@ -294,8 +294,10 @@ public:
     vSampler& FolderHome(const vInstr& instr);
     // Writes the instrument file and, with saveWaves, one wave file per sample into the
     // instrument's folder; the flags of what was written are lowered. false when a file
-    // asked for could not be written (its flag stays raised, the old file stays whole);
-    // failedFile, when given and still empty, then gets that file's (or the folder's) name.
+    // asked for could not be written (its flag stays raised, the old file stays whole), or
+    // a wave's data could not be read from its file (that file stays; every wave file of the
+    // folder stays when the wave names none); failedFile, when given and still empty, then
+    // gets that file's (or the folder's) name.
     bool SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, AnsiString* failedFile = nullptr);
     // Deletes the instrument folder's wave files and instrument file; the folder stays.
     void CleanInstrFolder(const vInstr& instr);

@@ -42,10 +42,17 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, A
     const qx base = SafePathComponent(qx(instr.GetName().Length() > 0 ? instr.GetName() : AnsiString("sample")));
     std::set<std::string> kept;
     bool allWritten = true;
+    // A wave whose file could not be read and that names none: any wave file may be its own.
+    bool keepEveryWave = false;
     for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
         vSample& sample = *instr.samples[i];
-        if (sample.IsUnloaded()) {  // its file could not be read: it stays as it is
-            kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
+        if (sample.IsUnloaded()) {  // no data to write: its file stays as it is
+            if (!sample.filePath.IsEmpty()) kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
+            if (!sample.IsDelayed()) continue;  // emptied by an edit
+            // Its file could not be read: the instrument is not saved whole.
+            keepEveryWave = keepEveryWave || sample.filePath.IsEmpty();
+            allWritten = false;
+            failed(sample.filePath.IsEmpty() ? folder : home.ResolveLibraryPath(sample.filePath));
             continue;
         }
         // Samples of equal settings would share a file name: later ones get a number.
@@ -78,7 +85,8 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, A
                 stale.push_back(found->Name);
         },
         false);
-    for (const AnsiString& name : stale) DirectoryClean(folder, name, false);
+    if (!keepEveryWave)
+        for (const AnsiString& name : stale) DirectoryClean(folder, name, false);
     if (allWritten) instr.wavesModified = 0;
     return bodySaved && allWritten;
 }

@@ -160,10 +160,11 @@ int32_t vSample::SaveToFile(xFile& file) {
     return saved ? 1 : 0;
 }
 
-int32_t vSample::LoadFrom(vObjReader& in) {
+int32_t vSample::LoadFrom(vObjReader& in, bool needData) {
     vSampleImage image;
     image.header = header;
     if (!ReadSampleImage(in, guardCount, image) || !ZonesArePaidFor(image, guardCount)) return 0;
+    if (needData && !image.left) return 0;
     Restore(image);
     return 1;
 }

@@ -140,8 +140,8 @@ public:
     // at most that many. At most two channels are kept; the file's first sampler loop
     // becomes zone 0. An instrument without a name takes the sample's. Null for an index
     // outside 0..127 (nothing changed), a missing or empty file, or one that does not
-    // read as a WAVE file or sample chunk; a new sample is then dropped, a given one
-    // keeps only its new name and path.
+    // read as a WAVE file or sample chunk with at least one frame; a new sample is then
+    // dropped, a given one stays as it was (name, stored path, data, zones).
     vSample* LoadWave(int32_t index, const AnsiString& fileName, xFile* file, vSample* sample, int32_t frameLimit);
     static constexpr int32_t kReadNothing = 1;
 

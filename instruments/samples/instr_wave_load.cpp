@@ -1,6 +1,7 @@
 // vInstr::LoadWave: a WAVE file, or a sample chunk held in a file object, as a sample of
 // the instrument. The file is read whole into new channel arrays before the sample is
-// touched, so a sample that voices may be playing changes only once its voices are off it.
+// touched, so a sample that voices may be playing changes only once its voices are off it,
+// and a file that gives no wave leaves it as it was: name, stored path, data and zones.
 #include "instruments/chunks/chunk_stream.h"
 #include "instruments/model/instr.h"
 #include "instruments/chunks/text_field.h"
@@ -41,6 +42,8 @@ int32_t ZoneLoopType(uint32_t waveType) {
 }
 
 int32_t ToInt32(uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); }
+
+bool HasFrames(const vWaveImage& image) { return image.left && image.left->count > 2 * vSample::kGuardCount; }
 
 }  // namespace
 
@@ -102,6 +105,11 @@ vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file
                           int32_t frameLimit) {
     if (index < 0 || index >= kSampleSlots) return nullptr;
     if (file ? file->GetSize() <= 0 : !PathExists(fileName)) return nullptr;
+    const bool read = frameLimit != kReadNothing;
+    // A WAVE file is read whole before anything changes: one that gives no frame leaves a
+    // given sample as it was.
+    vWaveImage image;
+    if (read && !file && (!ReadWaveImage(fileName, frameLimit, image) || !HasFrames(image))) return nullptr;
 
     std::unique_ptr<vSample> made;
     if (!sample) {
@@ -125,24 +133,21 @@ vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file
         republish.instr = this;
     }
     if (file) {
-        sample->header.SetName(NameOr(fileName, kUntitled));
+        // The chunk is parsed whole before it replaces the sample (its header names it);
+        // one without wave data leaves the sample as it was.
+        if (read) {
+            if (!OpenStream(*file, chunk_tag::kSample)) return nullptr;
+            vObjReader in(*file);
+            if (!sample->LoadFrom(in, true)) return nullptr;
+        } else {
+            sample->header.SetName(NameOr(fileName, kUntitled));
+        }
         sample->filePath = AnsiString();
     } else {
         const qx first = GetTextField(qx(FileNamePart(fileName)), 0, ',');
         sample->header.SetName(NameOr(first.ToAnsiString(), kUntitled));
         sample->filePath = fileName;
-    }
-
-    if (frameLimit != kReadNothing) {
-        if (file) {
-            if (!OpenStream(*file, chunk_tag::kSample)) return nullptr;
-            vObjReader in(*file);
-            if (!sample->LoadFrom(in)) return nullptr;
-        } else {
-            vWaveImage image;
-            if (!ReadWaveImage(fileName, frameLimit, image)) return nullptr;
-            InstallWaveImage(*sample, image);
-        }
+        if (read) InstallWaveImage(*sample, image);
     }
 
     sample->header.index = static_cast<uint16_t>(index);

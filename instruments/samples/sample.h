@@ -132,12 +132,13 @@ public:
     // whole record file from its start. Both parse everything first and then replace
     // header, wave data and zones (voices detached first): 0, with the sample untouched,
     // for a file of fewer than 8 bytes, another kind of chunk, a damaged stream or zone
-    // ids whose table its zones and frames do not pay for (ZoneTableFits, chunk_stream.h).
+    // ids whose table its zones and frames do not pay for (ZoneTableFits, chunk_stream.h),
+    // and, with needData, for a chunk that holds no wave data.
     // Stored frames that are not finite are read as 0 (NaN) or full scale (infinities);
     // the header's values are kept to their ranges (vSampleHeader::KeepInRange).
     int32_t SaveToFile(xFile& file);
     int32_t SaveTo(vChunkWriter<xFile>& writer);
-    int32_t LoadFrom(vObjReader& reader);
+    int32_t LoadFrom(vObjReader& reader, bool needData = false);
     int32_t ReadUndoRecord(xFile& file);
     // After a read: the zone table, then the guards, channel pointers and zone 0.
     void AfterLoad();

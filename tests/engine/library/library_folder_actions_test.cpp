@@ -5,11 +5,16 @@
 #include "platform/win/windows/windows_model.h"
 #include "engine/host_interface/sampler_fixture.h"
 
+#include "support/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -95,6 +100,48 @@ TEST_F(FolderActions, SamplesOfEqualSettingsKeepTheirOwnFiles) {
     play.instr->wavesModified = 1;
     play.sampler.ForAllInstr(vSampler::kCountModified, true);
     EXPECT_EQ(Files("a.grp/00.i").size(), 3u);
+}
+
+// A wave the save cannot read keeps every file that may be its own: its file when its stored
+// path names one, every wave file of the folder when it names none. The save says which file
+// it could not write and the instrument stays modified.
+TEST_F(FolderActions, AWaveTheSaveCannotReadCostsNoFile) {
+    ASSERT_EQ(play.sampler.ForAllInstr(vSampler::kCountModified, true), 1);
+    const fs::path folder = root / "a.grp" / "00.i";
+    const auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : Files("a.grp/00.i")) files[name] = FileBytes(folder / name);
+        return files;
+    };
+    const std::map<std::string, std::string> saved = contents();
+    const struct Case {
+        const char* what;
+        std::function<void(vSample&)> spoil;
+        const char* named;  // in the name of what could not be written
+    } cases[] = {
+        {"no stored path", [](vSample& wave) { wave.filePath = AnsiString(); }, "00.i"},
+        {"its file damaged",
+         [&](vSample&) { std::ofstream(folder / kHigh, std::ios::binary | std::ios::trunc) << "RIFF"; },
+         "keys,'c-5'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, bytes] : saved) std::ofstream(folder / name, std::ios::binary) << bytes;
+        Reload();
+        vInstr* keys = At(0, 0);
+        ASSERT_NE(keys, nullptr);
+        ASSERT_EQ(keys->samples.GetCount(), 2);
+        vSample* high = keys->samples[0]->header.keyLow == 60 ? keys->samples[0] : keys->samples[1];
+        c.spoil(*high);
+        const std::string highFile = contents()[kHigh];
+        keys->wavesModified = 1;
+        AnsiString failed;
+        EXPECT_FALSE(play.sampler.SaveChanges(&failed));
+        EXPECT_EQ(Files("a.grp/00.i"), (std::vector<std::string>{kLow, kHigh, "body.qdi"}));
+        EXPECT_EQ(contents()[kHigh], highFile) << "the unread wave's file as it was";
+        EXPECT_NE(failed.LowerCase().str().find(c.named), std::string::npos) << failed.str();
+        EXPECT_EQ(keys->wavesModified, 1);
+    }
 }
 
 TEST_F(FolderActions, UnloadRemoveAndLoad) {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -120,7 +122,7 @@ TEST(LoadWave, NamesKeyRangesAndFrameLimits) {
     EXPECT_EQ(instr.LoadWave(4, longName.c_str(), nullptr, nullptr, 0)->GetName(), AnsiString(std::string(31, 'n')));
 }
 
-TEST(LoadWave, RefusalsChangeNothingButAGivenSamplesName) {
+TEST(LoadWave, RefusalsChangeNothing) {
     TempDir dir;
     vInstr instr;
     const std::string good = RampFile(dir, "good.wav", 1, 10);
@@ -131,24 +133,48 @@ TEST(LoadWave, RefusalsChangeNothingButAGivenSamplesName) {
     wide.data = Bytes(30, 0);
     const std::string wide24 = dir.file("wide.wav");
     WriteBytes(wide24, wide.Build());
+    const std::string empty = RampFile(dir, "empty.wav", 1, 0);
     EXPECT_EQ(instr.LoadWave(128, good.c_str(), nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(instr.LoadWave(-1, good.c_str(), nullptr, nullptr, 0), nullptr);
-    EXPECT_EQ(instr.LoadWave(0, dir.file("missing.wav").c_str(), nullptr, nullptr, 0), nullptr);
-    EXPECT_EQ(instr.LoadWave(0, bad.c_str(), nullptr, nullptr, 0), nullptr);
-    EXPECT_EQ(instr.LoadWave(0, wide24.c_str(), nullptr, nullptr, 0), nullptr);
+    for (const std::string& refused : {dir.file("missing.wav"), bad, wide24, empty})
+        EXPECT_EQ(instr.LoadWave(0, refused.c_str(), nullptr, nullptr, 0), nullptr) << refused;
     EXPECT_EQ(instr.samples.GetCount(), 0);
     EXPECT_TRUE(instr.GetName().IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.wav")));
 
-    // A given sample keeps its data and zones, and takes the new name and path.
+    // A given sample keeps its name, stored path, data and zones, and stays in its table;
+    // none of its voices is ended. So does one not read yet, whose file the path names.
+    std::unique_ptr<vSample> chunkSample(MakeRampSample(40, 2));
+    chunkSample->PrepareData(kG);
+    mFile whole;
+    ASSERT_EQ(chunkSample->SaveToFile(whole), 1);
+    Bytes stored(static_cast<size_t>(whole.GetSize()));
+    whole.Seek(0, 0);
+    whole.Read(stored.data(), 1, static_cast<uint32_t>(stored.size()));
+    vSample noData;
+    mFile withoutData, cut;
+    ASSERT_EQ(noData.SaveToFile(withoutData), 1);
+    cut.Write(stored.data(), 1, static_cast<uint32_t>(stored.size() - 1));
     OwnerStandIn owner;
     vInstr played(&owner);
     vSample* held = played.LoadWave(0, good.c_str(), nullptr, nullptr, 0);
+    vSample* unread = played.LoadWave(1, good.c_str(), nullptr, nullptr, vInstr::kReadNothing);
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(played.LoadWave(0, bad.c_str(), nullptr, held, 0), nullptr);
-    EXPECT_EQ(held->GetName(), AnsiString("bad.wav"));
-    EXPECT_EQ(held->filePath, AnsiString(bad.c_str()));
-    EXPECT_EQ(held->GetLength(), 10);
+    ASSERT_NE(unread, nullptr);
+    for (const auto& [name, file] : {std::pair<const char*, mFile*>{"bad.wav", nullptr}, {"empty.wav", nullptr},
+                                     {"a chunk without data", &withoutData}, {"a cut chunk", &cut}}) {
+        SCOPED_TRACE(name);
+        for (vSample* into : {held, unread}) {
+            const std::string path = file ? std::string() : dir.file(name);
+            EXPECT_EQ(played.LoadWave(into == held ? 0 : 1, path.c_str(), file, into, 0), nullptr);
+            EXPECT_EQ(into->GetName(), AnsiString("good.wav"));
+            EXPECT_EQ(into->filePath, AnsiString(good.c_str()));
+            EXPECT_EQ(played.GetSample(into == held ? 0 : 1), into);
+        }
+        EXPECT_EQ(held->GetLength(), 10);
+        EXPECT_EQ(held->leftData[kG + 3], Ramp(3, 0));
+        EXPECT_TRUE(unread->IsDelayed());
+    }
     EXPECT_TRUE(owner.detached.empty());
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+// Files the editor could not read, told in a "Stop" box naming the file.
+#include "platform/vcl/core/ansi_string.h"
+
+// A file the user chose or dropped gave nothing to load.
+void ReportFailedLoad(const AnsiString& fileName);
+// The wave data of a library file could not be read.
+void ReportFailedRead(const AnsiString& fileName);
