@@ -120,14 +120,12 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
     WInst* first = nullptr;
     int32_t lastKeyAfterFirst = savedLastKey;
     for (int32_t i = 0; i < count; ++i) {
-        // A sample without data plays its head while the rest is read; without a head, or
-        // for a host rendering offline, the note waits for the data (a voice of its own, no
-        // layer).
-        if (!samples[i]->HasPublishedData()) {
-            if (!samples[i]->PublishedHead() || RendersOffline()) {
-                AwaitSampleData(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
-                continue;
-            }
+        // A sample without data plays its head while the rest is read. Without a head the
+        // note waits for the data: here, when the host renders ahead and the data comes
+        // meanwhile, else in the waiting list (a voice of its own, no layer).
+        if (!samples[i]->HasPublishedData() && !samples[i]->PublishedHead() && !AwaitRead(*samples[i])) {
+            AwaitSampleData(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
+            continue;
         }
         if (first) channel->lastKey = savedLastKey;
         WInst* voice = StartVoice(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
