@@ -561,11 +561,12 @@ public:
     int64_t readWaitLeft = kWaitUnknown;
     // Whether the host renders faster than real time (audio thread; tests give it a clock).
     vRenderPace pace;
-    // Audio thread: waits for the read of a sample without published data where a voice or a
-    // note needs what memory does not hold (the rest after its head, or the data of a sample
-    // without one); true once the data is published. Only while the host renders ahead of
-    // real time (RendersAhead) does it wait, at most kReadWaitBound in all per block;
-    // otherwise it returns at once.
+    // Audio thread: waits for the read asked for of a sample without published data, where a
+    // voice or a note needs what memory does not hold (the rest after its head, or the data of
+    // a sample without one); true when the data is published. Only while the host renders
+    // ahead of real time (RendersAhead) does it wait, at most kReadWaitBound in all per block;
+    // otherwise it returns false at once, whatever the worker did meanwhile, so that what a
+    // real-time call plays does not depend on it.
     bool AwaitRead(vSample& sample);
     static constexpr int64_t kReadWaitBound = 10'000'000'000;  // nanoseconds
     // The waits AwaitRead made (any thread may read it).

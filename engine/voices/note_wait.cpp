@@ -48,9 +48,8 @@ void vSampler::ArriveInBlock() {
 }
 
 bool vSampler::AwaitRead(vSample& sample) {
-    if (sample.HasPublishedData()) return true;
     if (readWaitLeft == kWaitUnknown) readWaitLeft = RendersAhead() ? kReadWaitBound : 0;
-    if (readWaitLeft <= 0 || !vSampleReads::Request(&sample)) return false;
+    if (readWaitLeft <= 0) return false;
     // The state before the data, as StartWaitingNotes reads them.
     const auto pending = [&sample] {
         return sample.loadState.load(std::memory_order_acquire) != vSampleReads::kIdle && !sample.HasPublishedData();
