@@ -558,8 +558,21 @@ public:
     static constexpr int32_t kWaitingNotes = 32;
     vWaitingNote waitingNotes[kWaitingNotes];
     int32_t waitingNoteCount = 0;
+    // Nanoseconds the block may still wait for reads; kWaitUnknown until its first wait.
+    static constexpr int64_t kWaitUnknown = -1;
+    int64_t readWaitLeft = kWaitUnknown;
     // Whether the host renders faster than real time (audio thread; tests give it a clock).
     vRenderPace pace;
+    // Audio thread: waits for the read asked for of a sample without published data, where a
+    // voice or a note needs what memory does not hold (the rest after its head, or the data of
+    // a sample without one); true when the data is published. Only while the host renders
+    // ahead of real time (RendersAhead) does it wait, at most kReadWaitBound in all per block;
+    // otherwise it returns false at once, whatever the worker did meanwhile, so that what a
+    // real-time call plays does not depend on it.
+    bool AwaitRead(vSample& sample);
+    static constexpr int64_t kReadWaitBound = 10'000'000'000;  // nanoseconds
+    // The waits AwaitRead made (any thread may read it).
+    std::atomic<int64_t> readWaits{0};
 
 private:
     // One command record of the tracker host (host_command.h): 1 when it was carried out.
@@ -575,25 +588,21 @@ private:
     WInst* ContinueLegato(WInst& voice, int32_t mappedKey, int32_t velocity);
     WInst* StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
                       int32_t tag, int32_t velocity);
-    // Notes whose sample has no data yet (note_wait.cpp; audio thread, no allocation). A
-    // note asks the hub's worker for the data and waits; at the start of the first audio
-    // call that finds the data published it starts at its first frame. It ends silently
-    // when the read fails or is cancelled, at its note off, when its channel's voices are
-    // released and when what it would play is taken off the model. With the waiting list
-    // or the request queue full the note does not sound.
+    // Notes whose sample has neither data nor head (note_wait.cpp; audio thread, no
+    // allocation). A note asks the hub's worker for the data and, unless the read comes while
+    // its call may wait (AwaitRead), waits in a list; at the start of the first audio call
+    // that finds the data published it starts at its first frame. It ends silently when the
+    // read fails or is cancelled, at its note off, when its channel's voices are released and
+    // when what it would play is taken off the model. With the waiting list or the request
+    // queue full the note does not sound.
     void AwaitSampleData(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
                          int32_t tag, int32_t velocity);
     void StartWaitingNotes();
-    // A host rendering offline (not in real time) has the audio call wait, at most
-    // kOfflineReadWaitMs, until the reads its waiting notes and the voices on a head asked
-    // for have ended, so that each note starts where its event put it and plays on past its
-    // head; a real-time call never waits.
-    static constexpr int32_t kOfflineReadWaitMs = 10000;
-    void AwaitReadsWhenOffline();
-    // Whether the host renders offline: it says so (process level 4), or, whatever else it
-    // answers, its calls come faster than real time (pace). Its notes wait for the data
-    // rather than play a head.
-    bool RendersOffline();
+    // At the start of each audio call: the pace sees a new block, whose calls may wait anew.
+    void ArriveInBlock();
+    // Whether the host renders ahead of real time: it says it renders offline (process level
+    // 4), or, whatever it answers, the pace sees its blocks come faster than real time.
+    bool RendersAhead();
     // The notes that hold the target (null or this instance: all); for a note off, those of
     // the channel with that key (any key for -1), or of that tag for the tracker host's
     // edition. Return whether one went.

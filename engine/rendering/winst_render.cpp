@@ -163,7 +163,8 @@ void WInst::Render(float** outputs, int32_t n) {
     FinishRender(*renderer);
 }
 
-bool WInst::BeginRender(float** outputs, int32_t n, std::optional<vVoiceRenderer>& renderer) {
+bool WInst::BeginRender(float** outputs, int32_t frames, std::optional<vVoiceRenderer>& renderer) {
+    int32_t n = frames;
     if (n <= 0 || !outputs || !owner || !sample || !channel || !owner->resampler) return false;
     const uint64_t baseIncrement = static_cast<uint64_t>(incrementWhole) << 32 | incrementFraction;
     if (baseIncrement == 0) {
@@ -237,10 +238,12 @@ bool WInst::BeginRender(float** outputs, int32_t n, std::optional<vVoiceRenderer
     // No bound beyond the last position whose window ends inside the trailing guard.
     renderer->SetRegion(std::min(length - guard - half, geometry.SafeHigh()));
     if (head && !renderer->ReadsWithin(head->readable)) {
-        // The head ends before this call's reads: the voice holds where it is until the data
-        // is there, and a released one ends as a note waiting for its data would.
+        // The head ends before this call's reads. A host rendering ahead may wait for the
+        // rest; else the voice holds where it is until the data is there, and a released one
+        // ends as a note waiting for its data would.
         renderer.reset();
         startDelay = delayBefore;
+        if (owner->AwaitRead(*sample)) return BeginRender(outputs, frames, renderer);
         if (IsReleased() || silencing) {
             flags |= kEnded;
             channel->EndVoice(this);

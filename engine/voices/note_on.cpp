@@ -120,17 +120,17 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
     WInst* first = nullptr;
     int32_t lastKeyAfterFirst = savedLastKey;
     for (int32_t i = 0; i < count; ++i) {
-        // A sample without data plays its head while the rest is read; without a head, or
-        // for a host rendering offline, the note waits for the data (a voice of its own, no
-        // layer).
-        if (!samples[i]->HasPublishedData()) {
-            if (!samples[i]->PublishedHead() || RendersOffline()) {
-                AwaitSampleData(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
-                continue;
-            }
+        // A sample without data plays its head while the rest is read. Without a head the
+        // note asks for the data and waits for it: here, when the host renders ahead and the
+        // data comes meanwhile, else in the waiting list (a voice of its own, no layer).
+        vSample& layer = *samples[i];
+        if (!layer.HasPublishedData() && !layer.PublishedHead() &&
+            !(vSampleReads::Request(&layer) && AwaitRead(layer))) {
+            AwaitSampleData(*channel, *instr, key, mappedKey, layer, tag, velocity);
+            continue;
         }
         if (first) channel->lastKey = savedLastKey;
-        WInst* voice = StartVoice(*channel, *instr, key, mappedKey, *samples[i], tag, velocity);
+        WInst* voice = StartVoice(*channel, *instr, key, mappedKey, layer, tag, velocity);
         if (!first) {
             if (!voice) return nullptr;
             first = voice;

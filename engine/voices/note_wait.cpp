@@ -1,12 +1,21 @@
-// Notes that wait for the wave data of their sample: the data of a library folder's sample
-// is read on first use by the hub's worker. Audio thread; allocates nothing, takes no lock,
-// and waits only when the host renders offline or faster than real time.
+// Notes that wait for the wave data of their sample, and the audio thread's waits for reads:
+// the data of a library folder's sample is read on first use by the hub's worker. Audio
+// thread; allocates nothing, takes no lock, and waits only while the host renders ahead of
+// real time.
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/samples/sample.h"
 #include "instruments/samples/sample_reads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+namespace {
+
+// A waiting audio thread looks at the read this often.
+constexpr int64_t kReadWaitStep = 1'000'000;  // nanoseconds
+
+}  // namespace
 
 void vSampler::AwaitSampleData(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
                                int32_t tag, int32_t velocity) {
@@ -30,35 +39,33 @@ void vSampler::StartWaitingNotes() {
     waitingNoteCount = kept;
 }
 
-bool vSampler::RendersOffline() {
+bool vSampler::RendersAhead() {
     return pace.Ahead() || callHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline;
 }
 
-namespace {
-
-bool ReadPending(const vSample& sample) {
-    return sample.loadState.load(std::memory_order_acquire) != vSampleReads::kIdle;
+void vSampler::ArriveInBlock() {
+    if (pace.Arrive()) readWaitLeft = kWaitUnknown;
 }
 
-}  // namespace
-
-void vSampler::AwaitReadsWhenOffline() {
-    if (!RendersOffline()) return;
-    // Voices still on a head (started before the host was seen rendering ahead) wait too.
-    const auto readsEnded = [this] {
-        for (int32_t i = 0; i < waitingNoteCount; ++i)
-            if (ReadPending(*waitingNotes[i].sample)) return false;
-        for (int32_t i = 0; i < voiceHighWater; ++i) {
-            const WInst& voice = voices.data[i];
-            if (!voice.free && voice.sample && !voice.sample->HasPublishedData() && ReadPending(*voice.sample))
-                return false;
-        }
-        return true;
+bool vSampler::AwaitRead(vSample& sample) {
+    if (readWaitLeft == kWaitUnknown) readWaitLeft = RendersAhead() ? kReadWaitBound : 0;
+    if (readWaitLeft <= 0) return false;
+    // The state before the data, as StartWaitingNotes reads them.
+    const auto pending = [&sample] {
+        return sample.loadState.load(std::memory_order_acquire) != vSampleReads::kIdle && !sample.HasPublishedData();
     };
-    if (readsEnded()) return;
-    for (int32_t waited = 0; waited < kOfflineReadWaitMs && !readsEnded(); ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!pending()) return sample.HasPublishedData();
+    readWaits.fetch_add(1, std::memory_order_relaxed);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto waited = [&start] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    };
+    for (int64_t left = readWaitLeft; left > 0 && pending(); left = readWaitLeft - waited())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, kReadWaitStep)));
+    readWaitLeft = std::max<int64_t>(readWaitLeft - waited(), 0);
     pace.Waited();
+    return sample.HasPublishedData();
 }
 
 bool vSampler::DropWaitingNotes(const void* target) {

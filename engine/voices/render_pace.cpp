@@ -19,6 +19,7 @@ void vRenderPace::Reset() {
     lastLength = 0;
     runCalls = 0;
     runLength = 0;
+    arrived = false;
     ahead = false;
 }
 
@@ -28,7 +29,9 @@ int64_t vRenderPace::Now() const {
         .count();
 }
 
-void vRenderPace::Call(int64_t frames, int32_t rate) {
+bool vRenderPace::Arrive() {
+    if (arrived) return false;
+    arrived = true;
     const int64_t now = Now();
     const bool fast = last >= 0 && lastLength > 0 && 2 * (now - last) < lastLength;
     if (fast) {
@@ -40,5 +43,10 @@ void vRenderPace::Call(int64_t frames, int32_t rate) {
     }
     ahead = runCalls >= kEvidenceCalls && runLength >= static_cast<int64_t>(kEvidenceSeconds * kNanosPerSecond);
     last = now;
+    return true;
+}
+
+void vRenderPace::Carry(int64_t frames, int32_t rate) {
+    arrived = false;
     lastLength = rate > 0 && frames > 0 ? static_cast<int64_t>(static_cast<double>(frames) * kNanosPerSecond / rate) : 0;
 }

@@ -28,6 +28,7 @@ bool HoldsNoteOffs(const vWChanel& channel) {
 
 VstInt32 vSampler::processEvents(VstEvents* events) {
     const vAudioPass pass(audioFence);
+    ArriveInBlock();
     TakeRequests();
     BeginBlock();
     if (!events) return 1;

@@ -84,13 +84,11 @@ void vSampler::processReplacing(float** inputs, float** outputs, VstInt32 sample
     const vAudioPass pass(audioFence);
     const bool accumulate = sampleFrames <= 0;
     const int64_t frames = accumulate ? -static_cast<int64_t>(sampleFrames) : sampleFrames;
-    pace.Call(frames, sampleRate);
+    ArriveInBlock();
+    pace.Carry(frames, sampleRate);
     TakeRequests();
     PublishWatchedVoices();
-    if (waitingNoteCount > 0 || pace.Ahead()) {
-        AwaitReadsWhenOffline();
-        StartWaitingNotes();
-    }
+    if (waitingNoteCount > 0) StartWaitingNotes();
     const DenormalsOff denormalsOff;
 
     if (editorQueueCount.load(std::memory_order_acquire) > 0) DrainEditorQueue();

@@ -151,8 +151,9 @@ struct WInst : vWObject {
     void Render(float** outputs, int32_t n);
     // Render in two halves, for rendering several voices side by side: BeginRender sets
     // the call up and leaves its renderer in `renderer` (false: nothing to render, the call
-    // is over); the caller runs the renderer and then hands it to FinishRender.
-    bool BeginRender(float** outputs, int32_t n, std::optional<vVoiceRenderer>& renderer);
+    // is over); the caller runs the renderer and then hands it to FinishRender. A voice at
+    // the end of its sample's head may wait there for the rest (vSampler::AwaitRead).
+    bool BeginRender(float** outputs, int32_t frames, std::optional<vVoiceRenderer>& renderer);
     void FinishRender(const vVoiceRenderer& renderer);
     // One read in a forward loop: near the loop's end the window takes its values beyond
     // the end from the loop's start (loop.mode is a forward loop).

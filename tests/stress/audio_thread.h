@@ -30,8 +30,9 @@ inline double SecondsPerEdit() {
 // every block of 32 frames over a few keys, all outputs read for non-finite values. With
 // outputPairs, every block also carries the tracker host's command that moves the
 // instrument to another output pair. The plug-in's clock says the host plays in real time
-// for 1000 blocks, then renders a hundred times faster for 1000, and so on: notes of a
-// library folder play their heads, then wait for their reads.
+// for 1000 blocks, then renders a hundred times faster for 1000, and so on: voices of a
+// library folder play their heads, and where a head ends before its read they hold in real
+// time and wait for the read in the fast stretches.
 class AudioThread {
 public:
     explicit AudioThread(vSampler& sampler, bool outputPairs = false)

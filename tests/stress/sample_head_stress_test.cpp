@@ -1,6 +1,6 @@
 // Library samples whose notes start on the head read with the listing: the hub's worker
-// installs the whole data while voices play the head (and hold where it ends), while the
-// editor unloads, loads, edits and deletes the samples and lists the folder anew.
+// installs the whole data while voices play the head (and hold or wait where it ends), while
+// the editor unloads, loads, edits and deletes the samples and lists the folder anew.
 #include "audio_thread.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/sampler_fixture.h"

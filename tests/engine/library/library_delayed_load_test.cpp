@@ -133,6 +133,37 @@ TEST(DelayedLoadEnd, AWaitingNoteEndsSilentlyWhenItsReadCannotSucceed) {
     }
 }
 
+// A note on a sample without a head (unloaded, or none could be read): a host rendering
+// faster than real time has the note's call wait for the read, so the note starts in its own
+// block as an offline host hears it; a host playing in real time never waits, and the note
+// starts in the first block after the read.
+TEST(DelayedLoadWait, ANoteWithoutAHeadWaitsForItsReadOnlyWhenTheHostRendersAhead) {
+    for (const double hostTime : {1.0, 0.01}) {
+        SCOPED_TRACE(hostTime == 1.0 ? "real time" : "a hundred times faster");
+        LibraryPlay t;
+        ASSERT_NE(t.sample, nullptr);
+        t.sample->SetHead(nullptr);
+        t.play.hostTime = hostTime;
+        // Enough blocks for the pace to be seen: over 40 ms of audio.
+        t.play.RenderFor(32 * kDelayedLoadBlock, kDelayedLoadBlock);
+        const size_t from = t.play.left.size();
+        if (hostTime == 1.0) {
+            const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+            t.play.Send({NoteOn(60)});
+            t.play.Render(kDelayedLoadBlock);
+            EXPECT_EQ(t.PeakSince(from), 0.0f);
+            EXPECT_EQ(t.play.sampler.readWaits.load(), 0);
+        } else {
+            t.play.Send({NoteOn(60)});
+            t.play.Render(kDelayedLoadBlock);
+            EXPECT_GT(t.PeakSince(from), 0.01f) << "the note sounds in its own block";
+        }
+        LibraryPlay::WaitForWorker();
+        t.play.Render(kDelayedLoadBlock);
+        EXPECT_GT(t.PeakSince(from), 0.01f);
+    }
+}
+
 // The settings the user gave the sample before its data was read (an editor's, written
 // whole) stay through a read that fails and through the one that succeeds: the file name's
 // settings were taken when the sample was listed.

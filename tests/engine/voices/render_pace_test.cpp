@@ -1,8 +1,11 @@
 // A host that renders faster than real time hears every note of a library folder, whatever
-// it answers when asked its process level: the demo's first bar, whose notes are the first
-// of their samples, sounds as an offline host renders it. A host that plays in real time
-// never waits for a read, also when it fills its first blocks in a burst.
+// it answers when asked its process level and however slowly the worker reads: the demo's
+// first bar, whose notes are the first of their samples, sounds as an offline host renders
+// it. A host that plays in real time, however it fills its buffers, never has an audio call
+// wait for a read while its voices play the heads read with the listing.
 #include "engine/host_interface/sampler_fixture.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_reads.h"
 #include "support/temp_dir.h"
 #include "tools/demo/demo_bank.h"
@@ -12,16 +15,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kPaceRate = 44100;
 constexpr int32_t kPaceBlock = 512;
-constexpr int64_t kBlockNanos = int64_t{1000000000} * kPaceBlock / kPaceRate;
 
 // What the test's host answers when asked its process level.
 VstInt32 answeredLevel = kVstProcessLevelUnknown;
@@ -31,14 +40,51 @@ VstIntPtr PaceHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
     return opcode == audioMasterGetCurrentProcessLevel ? answeredLevel : 0;
 }
 
-// How the host calls the audio thread: the share of each block's length that passes on the
-// plug-in's clock per block (1 real time, 0.01 a hundred times faster), after `burst`
-// blocks that come at once; with holdReader the worker cannot install what it reads.
+// How the host calls the audio thread: blocks of kPaceBlock frames at `rate` Hz, in periods
+// of `period` blocks that come back to back, after each of which the plug-in's clock moves
+// on by the period's length times `blockTime` (1 real time, 0.01 a hundred times faster);
+// the first `burst` blocks come at once.
 struct HostPace {
     VstInt32 level;
     double blockTime;
     int32_t burst = 0;
-    bool holdReader = false;
+    int32_t period = 1;
+    int32_t rate = kPaceRate;
+};
+
+// How the hub's worker reads what the notes ask for: as soon as it can, not at all while the
+// host plays, or only once an audio call waits for a read (slower than any render).
+enum class Reader { kFree, kHeld, kSlow };
+
+// Holds the sample reader's gate from another thread until the sampler's audio thread waits
+// for a read, so that no read ends before a voice needs it.
+class SlowReader {
+public:
+    explicit SlowReader(const vSampler& sampler) : thread([this, &sampler] { Hold(sampler); }) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return holding; });
+    }
+    ~SlowReader() {
+        over = true;
+        thread.join();
+    }
+
+private:
+    void Hold(const vSampler& sampler) {
+        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            holding = true;
+        }
+        changed.notify_all();
+        while (sampler.readWaits.load() == 0 && !over) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    std::atomic<bool> over{false};
+    std::thread thread;
 };
 
 // The demo library written into a folder of the test's own, and the bank chunk naming it.
@@ -54,44 +100,51 @@ struct DemoFiles {
 };
 
 // The first `frames` frames of the events from a fresh instance with the demo bank
-// restored: the events go with the blocks they fall into. Output pair 1, where the demo
-// sounds.
+// restored (and `prepare` run on it): the events go with the blocks they fall into. Output
+// pair 1, where the demo sounds.
 struct DemoRender {
     std::vector<float> left, right;
-    int32_t blocksWithWaitingNotes = 0;
+    std::vector<bool> ahead;  // per block: whether the plug-in took the host for rendering ahead
+    int64_t waits = 0;        // the audio calls' waits for reads
 };
 
-DemoRender RenderDemo(DemoFiles& files, const HostPace& pace, const vsthost::MidiSequence& phrase, int64_t frames) {
+DemoRender RenderDemo(DemoFiles& files, const HostPace& pace, Reader reader, const vsthost::MidiSequence& phrase,
+                      int64_t frames, const std::function<void(vSampler&)>& prepare = nullptr) {
     answeredLevel = pace.level;
     vSampler sampler(&PaceHost);
     int64_t clockNanos = 0;
     sampler.pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &clockNanos);
-    sampler.setSampleRate(static_cast<float>(kPaceRate));
+    sampler.setSampleRate(static_cast<float>(pace.rate));
     sampler.setBlockSize(kPaceBlock);
     sampler.resume();
     EXPECT_NE(sampler.setChunk(files.bank.data(), static_cast<VstInt32>(files.bank.size()), false), 0);
+    if (prepare) prepare(sampler);
 
     std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(kPaceBlock));
     std::vector<float*> pointers;
     for (auto& output : outputs) pointers.push_back(output.data());
     DemoRender render;
-    std::unique_lock<std::recursive_mutex> reader(vSampleReads::Gate(), std::defer_lock);
-    if (pace.holdReader) reader.lock();
+    std::unique_lock<std::recursive_mutex> held(vSampleReads::Gate(), std::defer_lock);
+    if (reader == Reader::kHeld) held.lock();
+    std::optional<SlowReader> slow;
+    if (reader == Reader::kSlow) slow.emplace(sampler);
+    const auto periodNanos = std::llround(pace.blockTime * 1e9 * kPaceBlock * pace.period / pace.rate);
     size_t next = 0;
     for (int64_t start = 0, block = 0; start < frames; start += kPaceBlock, ++block) {
         vsthost::EventList events;
         for (; next < phrase.messages.size(); ++next) {
-            const auto at = static_cast<int64_t>(std::llround(phrase.messages[next].seconds * kPaceRate));
+            const auto at = static_cast<int64_t>(std::llround(phrase.messages[next].seconds * pace.rate));
             if (at >= start + kPaceBlock) break;
             events.add(phrase.messages[next].bytes, static_cast<VstInt32>(at - start));
         }
         sampler.processEvents(events.list());
         sampler.processReplacing(nullptr, pointers.data(), kPaceBlock);
-        render.blocksWithWaitingNotes += sampler.waitingNoteCount > 0 ? 1 : 0;
+        render.ahead.push_back(sampler.pace.Ahead());
         render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
         render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());
-        if (block + 1 >= pace.burst) clockNanos += std::llround(pace.blockTime * kBlockNanos);
+        if (block + 1 >= pace.burst && (block + 1) % pace.period == 0) clockNanos += periodNanos;
     }
+    render.waits = sampler.readWaits.load();
     return render;
 }
 
@@ -101,48 +154,82 @@ int64_t FirstBarFrames() { return std::llround(4 * 60.0 / demo::kPhraseTempo * k
 TEST(RenderPace, AHostRenderingFasterThanRealTimeHearsEveryNoteOfTheFirstBar) {
     DemoFiles files;
     const vsthost::MidiSequence phrase = vsthost::parseMidiFile(demo::MakeDemoPhrase());
-    const DemoRender offline = RenderDemo(files, {kVstProcessLevelOffline, 1.0}, phrase, FirstBarFrames());
+    const DemoRender offline = RenderDemo(files, {kVstProcessLevelOffline, 1.0}, Reader::kFree, phrase, FirstBarFrames());
     const struct {
         const char* what;
         HostPace pace;
-    } cases[] = {
+    } hosts[] = {
+        {"answers offline", {kVstProcessLevelOffline, 1.0}},
         {"answers unknown", {kVstProcessLevelUnknown, 0.01}},
         {"answers real time", {kVstProcessLevelRealtime, 0.01}},
         {"answers prefetch, at a third of real time", {kVstProcessLevelPrefetch, 0.3}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const DemoRender fast = RenderDemo(files, c.pace, phrase, FirstBarFrames());
-        ASSERT_EQ(fast.left.size(), offline.left.size());
-        size_t differ = fast.left.size();
-        for (size_t i = 0; i < fast.left.size() && differ == fast.left.size(); ++i)
-            if (fast.left[i] != offline.left[i] || fast.right[i] != offline.right[i]) differ = i;
-        EXPECT_EQ(differ, fast.left.size()) << "first frame that differs from the offline render";
+    for (const auto& host : hosts) {
+        for (const Reader reader : {Reader::kFree, Reader::kSlow}) {
+            if (host.pace.level == kVstProcessLevelOffline && reader == Reader::kFree) continue;
+            SCOPED_TRACE(std::string(host.what) + (reader == Reader::kSlow ? ", the worker reading only once a voice waits" : ""));
+            const DemoRender fast = RenderDemo(files, host.pace, reader, phrase, FirstBarFrames());
+            ASSERT_EQ(fast.left.size(), offline.left.size());
+            size_t differ = fast.left.size();
+            for (size_t i = 0; i < fast.left.size() && differ == fast.left.size(); ++i)
+                if (fast.left[i] != offline.left[i] || fast.right[i] != offline.right[i]) differ = i;
+            EXPECT_EQ(differ, fast.left.size()) << "first frame that differs from the offline render";
+            if (reader == Reader::kSlow) {
+                EXPECT_GT(fast.waits, 0) << "a voice reached the end of its head";
+            }
+        }
     }
 }
 
-// A real-time host, also one that fills its first four blocks at once: a pluck in the fifth
-// block plays the head read with the listing at once, while the worker cannot read.
+// Hosts that play in real time while the worker cannot read: one calling at real-time pace,
+// ones that fill their first four or eight blocks at once, and one that cuts each period of
+// 4096 frames at 48 kHz into calls of 512 back to back. Notes on samples of a freshly listed
+// library in the sixth block (where a fill of eight or a split period looks like rendering
+// ahead) sound in that block from their heads; a note on a sample without a head in the ninth
+// block, the first at real-time pace again, does not make its call wait either.
 TEST(RenderPace, AHostPlayingInRealTimeNeverWaitsForARead) {
     DemoFiles files;
-    constexpr int64_t kPluckAt = 4 * kPaceBlock + 100;
-    const vsthost::MidiSequence pluck{{{0.0, {0xC1, demo::kPluckProgram}},
-                                       {static_cast<double>(kPluckAt) / kPaceRate, {0x91, 69, 100}}},
-                                      vsthost::TempoMap(120.0)};
+    constexpr int64_t kNotesBlock = 5;
+    constexpr int64_t kHeadlessBlock = 8;
+    // Every voice stays within its head (8192 frames at the sample's own pitch).
+    constexpr int64_t kBlocks = 19;
+    const auto unloadHat = [](vSampler& sampler) {
+        vInstr* drums = sampler.ownLibrary->GetInstr(0, demo::kDrumProgram);
+        ASSERT_NE(drums, nullptr);
+        for (int32_t i = 0; i < drums->samples.GetCount(); ++i)
+            if (drums->samples[i]->header.keyLow == demo::kHatKey) drums->UnloadSample(drums->samples[i]);
+    };
     const struct {
         const char* what;
         HostPace pace;
-    } cases[] = {
-        {"real time", {kVstProcessLevelUnknown, 1.0, 0, true}},
-        {"four blocks at once, then real time", {kVstProcessLevelRealtime, 1.0, 4, true}},
+        bool looksAhead;  // in the notes' block
+    } hosts[] = {
+        {"real time", {kVstProcessLevelUnknown, 1.0}, false},
+        {"four blocks at once, then real time", {kVstProcessLevelRealtime, 1.0, 4}, false},
+        {"eight blocks at once, then real time, answering unknown", {kVstProcessLevelUnknown, 1.0, 8}, true},
+        {"eight blocks at once, then real time, answering real time", {kVstProcessLevelRealtime, 1.0, 8}, true},
+        {"periods cut into calls, answering unknown", {kVstProcessLevelUnknown, 1.0, 0, 8, 48000}, true},
+        {"periods cut into calls, answering real time", {kVstProcessLevelRealtime, 1.0, 0, 8, 48000}, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const DemoRender played = RenderDemo(files, c.pace, pluck, 6 * kPaceBlock);
-        EXPECT_EQ(played.blocksWithWaitingNotes, 0);
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.what);
+        const auto at = [&host](int64_t block) { return static_cast<double>(block * kPaceBlock + 100) / host.pace.rate; };
+        const vsthost::MidiSequence notes{{{0.0, {0xC1, demo::kPluckProgram}},
+                                           {0.0, {0xC2, demo::kDrumProgram}},
+                                           {at(kNotesBlock), {0x90, 48, 100}},
+                                           {at(kNotesBlock), {0x91, 57, 100}},
+                                           {at(kNotesBlock), {0x92, demo::kKickKey, 100}},
+                                           {at(kHeadlessBlock), {0x92, demo::kHatKey, 100}}},
+                                          vsthost::TempoMap(120.0)};
+        const DemoRender played =
+            RenderDemo(files, host.pace, Reader::kHeld, notes, kBlocks * kPaceBlock, unloadHat);
+        EXPECT_EQ(played.ahead[kNotesBlock], host.looksAhead);
+        EXPECT_FALSE(played.ahead[kHeadlessBlock]);
+        EXPECT_EQ(played.waits, 0);
         float peak = 0.0f;
-        for (int64_t i = kPluckAt; i < 5 * kPaceBlock; ++i) peak = std::max(peak, std::fabs(played.left[i]));
-        EXPECT_GT(peak, 0.01f) << "the pluck sounds in its first block";
+        for (int64_t i = kNotesBlock * kPaceBlock; i < (kNotesBlock + 1) * kPaceBlock; ++i)
+            peak = std::max(peak, std::fabs(played.left[i]));
+        EXPECT_GT(peak, 0.01f) << "the notes sound in their first block";
     }
 }
 
