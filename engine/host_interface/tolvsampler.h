@@ -247,6 +247,12 @@ public:
     void ImportConvSample(vInstr& instr, vConvSample& source, int32_t keyLow, int32_t keyHigh);
     static bool CopyConvSampleData(vConvSample& source, vSample& sample);
 
+    // The library path of the path block (the start-up path), whole: the editor, the host's
+    // chunk calls and the hub's worker read and write it on their threads. Any thread.
+    AnsiString LibraryPath() const;
+    // A path the block cannot hold whole is cut at its last byte; empty forgets the path.
+    void SetLibraryPath(const AnsiString& path);
+
     // Paths of the disk-based library (library_paths.cpp). The root is the expanded
     // start-up path without trailing separators; an empty start-up path stands for the
     // plug-in's folder + "\iLib". Stored sample paths are kept relative to the root, in
@@ -469,7 +475,10 @@ public:
     FormCfgRecord formCfg;
     qx converterPath;
     vBankHeader bankHeader;
+    // Read and written under pathLock once other threads may use the instance
+    // (LibraryPath, SetLibraryPath); a test may fill it before.
     vLibraryPathBlock pathBlock;
+    mutable std::mutex pathLock;
     qx statusText;
     mFile chunkFile;
     ObjArray<vArray<float>> mixBuffers;

@@ -12,6 +12,11 @@
 
 namespace {
 
+vLibraryPathBlock PathBlockOf(const vSampler& sampler) {
+    const std::lock_guard<std::mutex> hold(sampler.pathLock);
+    return sampler.pathBlock;
+}
+
 // Empties the chunk buffer and rewinds it.
 void EmptyChunkFile(mFile& file) {
     file.ChSize(0);
@@ -77,16 +82,21 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
 
 int32_t vSampler::SaveBankToFile(xFile& file) {
     vBankHeader header = BankHeaderOf(*this);
-    const int32_t saved = ::SaveBankToFile(file, *ownLibrary, header, pathBlock);
+    const int32_t saved = ::SaveBankToFile(file, *ownLibrary, header, PathBlockOf(*this));
     ChangeBankHeader(*this, [&header](vBankHeader& held) { held.instrumentCount = header.instrumentCount; });
     return saved;
 }
 
 int32_t vSampler::LoadBankFromFile(xFile& file) {
-    // Read beside the header: the hub's worker reads it meanwhile.
+    // Read beside the header and the path block: other threads read them meanwhile.
     vBankHeader header = BankHeaderOf(*this);
-    if (!::LoadBankFromFile(file, this, *ownLibrary, header, pathBlock)) return 0;
+    vLibraryPathBlock block = PathBlockOf(*this);
+    if (!::LoadBankFromFile(file, this, *ownLibrary, header, block)) return 0;
     ChangeBankHeader(*this, [&header](vBankHeader& held) { held = header; });
+    {
+        const std::lock_guard<std::mutex> hold(pathLock);
+        pathBlock = block;
+    }
     ReloadStartupPath();
     return 1;
 }
