@@ -45,6 +45,8 @@ VstInt32 vSampler::getChunk(void** data, bool isPreset) {
 }
 
 VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    // After the editor's call under way, whose dialog's answer may change the library.
+    const std::lock_guard<std::recursive_mutex> turn(libraryTurn);
     if (byteSize == -1) return RunHostCommand(data);
     if (!data || byteSize < 0) return 0;
     // 1 when the chunk was read, 0 when it was refused, so that a host can say so.

@@ -10,6 +10,7 @@
 #include "audio_thread.h"
 #include "controls/charts/chart_ext.h"
 #include "controls/grids/v_string_grid.h"
+#include "editor/form_fixture.h"
 #include "editor/drag_items/x11_pointer.h"
 #include "editor/main_form/main_form.h"
 #include "editor/main_form/x11_host.h"
@@ -20,7 +21,9 @@
 #include "platform/chart/chart.h"
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -102,6 +105,93 @@ TEST(X11ChunkRestore, AHostThreadRestoresChunksWhileTheUserDragsZones) {
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(form->Pats.GetCount(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(form->Pats[i]->Sample, shown->GetSample(i));
+    dispatch(effEditClose);
+}
+
+// A host thread restores the bank of a library folder without pause while the user clears the
+// instruments through the library panel (the question answered Yes). Each restore and each
+// clear is whole: whenever one of them is over, the instance lists the folder's two
+// instruments under the folder's path, or nothing under no path.
+TEST(X11ChunkRestore, AHostThreadRestoresAFolderBankWhileTheUserClearsTheLibrary) {
+    X11Host host;
+    SKIP_WITHOUT_X11_HOST(host);
+    X11Pointer pointer(host.Parent());
+    ASSERT_TRUE(pointer.Available());
+    sampler_testing::ScopedConfigHome home;
+    testing_support::TempDir files;
+    const std::filesystem::path folder = std::filesystem::path(files.path()) / "lib";
+    for (const char* wave : {"a.grp/00.i/Keys.wav", "a.grp/01.i/Bass.wav"}) {
+        std::filesystem::create_directories((folder / wave).parent_path());
+        editor_testing::WriteWave((folder / wave).string(), 500);
+    }
+    MessageBoxScript boxes;  // answered at once, before the editor's own boxes are installed
+    InstallEditorFactory([](AudioEffect* effect) -> AEffEditor* { return new vEditor(effect); });
+    auto play = std::make_unique<note_testing::PlayingSampler>();
+    InstallEditorFactory(nullptr);
+    play->AddSine({.frequency = 220.0, .frames = 4410});
+    vSampler& sampler = play->sampler;
+    std::string bank;
+    {
+        vSampler source;
+        source.SetLibraryPath(folder.string().c_str());
+        void* data = nullptr;
+        const VstInt32 size = source.getChunk(&data, false);
+        bank.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+    }
+
+    AEffect* effect = sampler.getAeffect();
+    auto dispatch = [effect](VstInt32 opcode, void* ptr = nullptr) {
+        return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+    };
+    ASSERT_NE(dispatch(effEditOpen, host.Parent()), 0);
+    TfrmMain* form = static_cast<vEditor*>(sampler.getEditor())->Form();
+    const auto click = [&](TControl* control) {
+        int x = control->Width() / 2, y = control->Height() / 2;
+        for (TControl* c = control; c && c->Parent(); c = c->Parent()) {
+            x += c->Left();
+            y += c->Top();
+        }
+        pointer.MoveTo(x, y);
+        pointer.Button(true);
+        pointer.Button(false);
+    };
+    click(form->sbLib);
+    for (int i = 0; i < 6000 && !form->pnlLibProp->Visible(); ++i) dispatch(effEditIdle);
+    ASSERT_TRUE(form->pnlLibProp->Visible());
+
+    // Seen in the library's turn, which neither a restore nor the editor's call holds then.
+    std::atomic<int64_t> mixed{0};
+    const auto check = [&] {
+        const std::lock_guard<std::recursive_mutex> turn(sampler.libraryTurn);
+        int listed = 0;
+        for (int program = 0; program < vInstrLibrary::kProgramCount; ++program)
+            listed += sampler.ownLibrary->GetInstr(0, program) != nullptr;
+        const std::string path = sampler.LibraryPath().c_str();
+        if (!(path.empty() && listed == 0) && !(path == folder.string() && listed == 2)) ++mixed;
+    };
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> restores{0};
+    std::thread hostThread([&] {
+        while (!stop) {
+            sampler.setChunk(bank.data(), static_cast<VstInt32>(bank.size()), false);
+            ++restores;
+            check();
+        }
+    });
+    EditWhilePlaying(sampler, [&](int64_t) {
+        boxes.PushAnswer(IDYES);
+        click(form->sbClearLoadings);
+        dispatch(effEditIdle);
+        dispatch(effEditIdle);
+        check();
+    });
+    stop = true;
+    hostThread.join();
+    EXPECT_GT(restores, 0);
+    int64_t clears = 0;
+    for (const MessageBoxRequest& box : boxes.Shown()) clears += box.text == "Sure to delete all loaded instruments ?";
+    EXPECT_GT(clears, 0) << "the user cleared the library";
+    EXPECT_EQ(mixed, 0);
     dispatch(effEditClose);
 }
 
