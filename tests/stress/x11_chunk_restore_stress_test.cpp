@@ -2,9 +2,9 @@
 // replace and the user drags its zones across the zone map through XTest (each move writes
 // the zone into its wave and draws its label again), a host thread restores bank and program
 // chunks without pause, which frees the waves the zone map shows. Every call of the host
-// into the editor finds only live waves: under AddressSanitizer in the test build, under
-// ThreadSanitizer in its own (run_tsan.sh runs this with an X server of its own). Without an X server it
-// skips.
+// into the editor finds only live waves. While the user clears the library, restores and
+// clears never mix. Under AddressSanitizer in the test build, under ThreadSanitizer in its own
+// (run_tsan.sh runs this with an X server of its own). Without an X server it skips.
 #include <gtest/gtest.h>
 
 #include "audio_thread.h"
@@ -120,24 +120,13 @@ TEST(X11ChunkRestore, AHostThreadRestoresAFolderBankWhileTheUserClearsTheLibrary
     sampler_testing::ScopedConfigHome home;
     testing_support::TempDir files;
     const std::filesystem::path folder = std::filesystem::path(files.path()) / "lib";
-    for (const char* wave : {"a.grp/00.i/Keys.wav", "a.grp/01.i/Bass.wav"}) {
-        std::filesystem::create_directories((folder / wave).parent_path());
-        editor_testing::WriteWave((folder / wave).string(), 500);
-    }
+    std::string bank = editor_testing::FolderLibraryBank(folder);
     MessageBoxScript boxes;  // answered at once, before the editor's own boxes are installed
     InstallEditorFactory([](AudioEffect* effect) -> AEffEditor* { return new vEditor(effect); });
     auto play = std::make_unique<note_testing::PlayingSampler>();
     InstallEditorFactory(nullptr);
     play->AddSine({.frequency = 220.0, .frames = 4410});
     vSampler& sampler = play->sampler;
-    std::string bank;
-    {
-        vSampler source;
-        source.SetLibraryPath(folder.string().c_str());
-        void* data = nullptr;
-        const VstInt32 size = source.getChunk(&data, false);
-        bank.assign(static_cast<const char*>(data), static_cast<size_t>(size));
-    }
 
     AEffect* effect = sampler.getAeffect();
     auto dispatch = [effect](VstInt32 opcode, void* ptr = nullptr) {
@@ -176,6 +165,10 @@ TEST(X11ChunkRestore, AHostThreadRestoresAFolderBankWhileTheUserClearsTheLibrary
             sampler.setChunk(bank.data(), static_cast<VstInt32>(bank.size()), false);
             ++restores;
             check();
+            // The next restore once the user has asked to clear again: back to back, restores
+            // would leave the editor's calls no turn.
+            for (const size_t asked = boxes.Shown().size(); !stop && boxes.Shown().size() == asked;)
+                std::this_thread::yield();
         }
     });
     EditWhilePlaying(sampler, [&](int64_t) {

@@ -118,6 +118,20 @@ bool OpenWithLibraryPanel(Plugin& plugin, X11Host& host, X11Pointer& pointer) {
     return IdleUntil({&plugin}, [&] { return plugin.Form()->pnlLibProp->Visible(); });
 }
 
+// A plug-in with one instrument, "Own" or as named, whose editor is open in a host window of
+// its own with the library panel shown; `open` false without an X server or when that failed.
+struct OpenEditor {
+    explicit OpenEditor(const char* instrument = "Own") {
+        if (!host.Available()) return;
+        plugin.Place(0, 0, instrument);
+        open = OpenWithLibraryPanel(plugin, host, pointer);
+    }
+    X11Host host;
+    X11Pointer pointer{host.Parent()};
+    Plugin plugin;
+    bool open = false;
+};
+
 // While it lives, each round of a modal loop runs `round` after the editor's own step; the loop
 // goes on while both say so. The editor's step comes back at the end unless the editor that
 // installed it closed meanwhile.
@@ -211,27 +225,23 @@ TEST_F(X11HostThreads, ClosingFromAHostThreadWhileTheEditorShowsAModalWindow) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        X11Host host;
-        SKIP_WITHOUT_X11_HOST(host);
-        X11Pointer pointer(host.Parent());
-        Plugin closing;
-        closing.Place(0, 0, "Own");
-        ASSERT_TRUE(OpenWithLibraryPanel(closing, host, pointer));
+        OpenEditor closingEditor;
+        SKIP_WITHOUT_X11_HOST(closingEditor.host);
+        ASSERT_TRUE(closingEditor.open);
+        Plugin& closing = closingEditor.plugin;
         // Above the first, so that the pointer reaches it.
-        std::unique_ptr<X11Host> otherHost = row.inAnotherEditor ? std::make_unique<X11Host>() : nullptr;
-        std::unique_ptr<X11Pointer> otherPointer = otherHost ? std::make_unique<X11Pointer>(otherHost->Parent()) : nullptr;
-        std::unique_ptr<Plugin> other = row.inAnotherEditor ? std::make_unique<Plugin>() : nullptr;
-        if (other) {
-            other->Place(0, 0, "Other");
-            ASSERT_TRUE(OpenWithLibraryPanel(*other, *otherHost, *otherPointer));
+        std::unique_ptr<OpenEditor> otherEditor = row.inAnotherEditor ? std::make_unique<OpenEditor>("Other") : nullptr;
+        if (otherEditor) {
+            ASSERT_TRUE(otherEditor->open);
         }
+        Plugin* other = otherEditor ? &otherEditor->plugin : nullptr;
         Plugin& showing = other ? *other : closing;
         const HWND closingForm = closing.Form()->Handle();
 
         std::atomic<bool> closed{false};
         std::thread host2;
         const auto end = Clock::now() + kBound;
-        Raise raise(row.shown, showing, other ? *otherPointer : pointer);
+        Raise raise(row.shown, showing, (otherEditor ? *otherEditor : closingEditor).pointer);
         {
             RoundWatch watch([&] {
                 if (!host2.joinable() && raise.Up())
@@ -242,7 +252,7 @@ TEST_F(X11HostThreads, ClosingFromAHostThreadWhileTheEditorShowsAModalWindow) {
                 return Clock::now() < end;
             });
             std::vector<Plugin*> editors{&closing};
-            if (other) editors.push_back(other.get());
+            if (other) editors.push_back(other);
             IdleUntil(editors, [&] { return host2.joinable(); });
             if (host2.joinable()) {
                 host2.join();
@@ -335,12 +345,10 @@ TEST_F(X11HostThreads, ClosedBetweenTwoCallsItsWindowsGoAtTheThreadsNextCall) {
 TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "playing from this library" : "another library");
-        X11Host host;
-        SKIP_WITHOUT_X11_HOST(host);
-        X11Pointer pointer(host.Parent());
-        Plugin shown;
-        shown.Place(0, 0, "Own");
-        ASSERT_TRUE(OpenWithLibraryPanel(shown, host, pointer));
+        OpenEditor editor;
+        SKIP_WITHOUT_X11_HOST(editor.host);
+        ASSERT_TRUE(editor.open);
+        Plugin& shown = editor.plugin;
         vSampler other;
         std::string chunk;
         if (linked) {
@@ -361,7 +369,7 @@ TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
         std::thread host2;
         bool restoredWhileUp = false, waitedWhileUp = false;
         const auto end = Clock::now() + kBound;
-        Raise raise(Shown::Box, shown, pointer);
+        Raise raise(Shown::Box, shown, editor.pointer);
         {
             RoundWatch watch([&] {
                 if (!host2.joinable() && raise.Up())
@@ -395,18 +403,7 @@ TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
 // bank the host saves next names the folder.
 TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
     const fs::path folder = fs::path(files.path()) / "lib";
-    for (const char* wave : {"a.grp/00.i/Keys.wav", "a.grp/01.i/Bass.wav"}) {
-        fs::create_directories((folder / wave).parent_path());
-        editor_testing::WriteWave((folder / wave).string(), 500);
-    }
-    std::string bank;
-    {
-        vSampler source;
-        source.SetLibraryPath(folder.string().c_str());
-        void* data = nullptr;
-        const VstInt32 size = source.getChunk(&data, false);
-        bank.assign(static_cast<const char*>(data), static_cast<size_t>(size));
-    }
+    std::string bank = editor_testing::FolderLibraryBank(folder);
     const std::string soundBank = files.file("set.sf2");
     editor_testing::WriteWave(soundBank, 10);
     converter.module.samples = {converter_testing::MakeSample("s", 10)};
@@ -416,14 +413,13 @@ TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
 
     for (const Shown dialog : {Shown::Box, Shown::FileDialog}) {
         SCOPED_TRACE(dialog == Shown::Box ? "Clear instruments" : "Load disk bank");
-        X11Host host;
-        SKIP_WITHOUT_X11_HOST(host);
-        X11Pointer pointer(host.Parent());
         FileDialogScript dialogs;  // the file chosen at once; the boxes on the screen
         dialogs.PushChoice({soundBank.c_str()});
-        Plugin plugin;
-        plugin.Place(0, 0, "Own");
-        ASSERT_TRUE(OpenWithLibraryPanel(plugin, host, pointer));
+        OpenEditor editor;
+        SKIP_WITHOUT_X11_HOST(editor.host);
+        ASSERT_TRUE(editor.open);
+        Plugin& plugin = editor.plugin;
+        X11Pointer& pointer = editor.pointer;
         vSampler& sampler = *plugin.sampler;
 
         std::atomic<bool> restored{false};
