@@ -31,16 +31,27 @@ namespace {
 
 using stress_testing::EditWhilePlaying;
 
-TEST(X11ChunkRestore, AHostThreadRestoresChunksWhileTheUserDragsZones) {
+class X11ChunkRestore : public testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_X11_HOST(host);
+        ASSERT_TRUE(pointer.Available());
+    }
+    // A playing instance with the plug-in's own editor, as the module installs it.
+    static std::unique_ptr<note_testing::PlayingSampler> PlayingWithEditor() {
+        InstallEditorFactory([](AudioEffect* effect) -> AEffEditor* { return new vEditor(effect); });
+        auto play = std::make_unique<note_testing::PlayingSampler>();
+        InstallEditorFactory(nullptr);
+        return play;
+    }
+
     X11Host host;
-    SKIP_WITHOUT_X11_HOST(host);
-    X11Pointer pointer(host.Parent());
-    ASSERT_TRUE(pointer.Available());
+    X11Pointer pointer{host.Parent()};
     sampler_testing::ScopedConfigHome home;
-    // The plug-in's own editor, as the module installs it.
-    InstallEditorFactory([](AudioEffect* effect) -> AEffEditor* { return new vEditor(effect); });
-    auto play = std::make_unique<note_testing::PlayingSampler>();
-    InstallEditorFactory(nullptr);
+};
+
+TEST_F(X11ChunkRestore, AHostThreadRestoresChunksWhileTheUserDragsZones) {
+    auto play = PlayingWithEditor();
     for (int i = 0; i < 3; ++i)
         play->AddSine({.frequency = 220.0 * (i + 1), .frames = 4410, .keyLow = static_cast<uint8_t>(i * 40),
                        .keyHigh = static_cast<uint8_t>(i * 40 + 39)});
@@ -112,19 +123,12 @@ TEST(X11ChunkRestore, AHostThreadRestoresChunksWhileTheUserDragsZones) {
 // instruments through the library panel (the question answered Yes). Each restore and each
 // clear is whole: whenever one of them is over, the instance lists the folder's two
 // instruments under the folder's path, or nothing under no path.
-TEST(X11ChunkRestore, AHostThreadRestoresAFolderBankWhileTheUserClearsTheLibrary) {
-    X11Host host;
-    SKIP_WITHOUT_X11_HOST(host);
-    X11Pointer pointer(host.Parent());
-    ASSERT_TRUE(pointer.Available());
-    sampler_testing::ScopedConfigHome home;
+TEST_F(X11ChunkRestore, AHostThreadRestoresAFolderBankWhileTheUserClearsTheLibrary) {
     testing_support::TempDir files;
     const std::filesystem::path folder = std::filesystem::path(files.path()) / "lib";
     std::string bank = editor_testing::FolderLibraryBank(folder);
     MessageBoxScript boxes;  // answered at once, before the editor's own boxes are installed
-    InstallEditorFactory([](AudioEffect* effect) -> AEffEditor* { return new vEditor(effect); });
-    auto play = std::make_unique<note_testing::PlayingSampler>();
-    InstallEditorFactory(nullptr);
+    auto play = PlayingWithEditor();
     play->AddSine({.frequency = 220.0, .frames = 4410});
     vSampler& sampler = play->sampler;
 
