@@ -5,10 +5,12 @@
 // thread the form lets go of every pointer into them before that happens. A notice from
 // another thread touches no control and no pointer of the form: it marks what the form
 // holds as possibly freed, and the freeing thread then waits for the form's pass under way
-// (vFormPass). Either way the form shows the instrument again at its next idle pass, with
-// the wave and profile the user had chosen.
+// (vFormPass) when the form may hold what goes: a part of a library its instance has played
+// from, or of one of its instance's working instruments. Either way the form shows the
+// instrument again at its next idle pass, with the wave and profile the user had chosen.
 //
-// Threads: made and destroyed on the form's user-interface thread.
+// Threads: made and destroyed on the form's user-interface thread; InstanceGone on the thread
+// that closes the editor while the form's thread runs none of the form's code.
 #include <atomic>
 #include <memory>
 #include <thread>
