@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "controls/images/imager.h"
 #include "controls/grids/v_string_grid.h"
+#include "editor_calls.h"
 #include "editor/main_form/main_form.h"
 #include "editor/main_form/shown_model.h"
 #include "editor/object_library/object_library_form.h"
@@ -23,6 +25,23 @@ namespace {
 ERect sharedRect{0, 0, vEditor::kHeight, vEditor::kWidth};
 
 vSampler* SamplerOf(AudioEffect* effect) { return dynamic_cast<vSampler*>(effect); }
+
+// The instance's library turn for one call into the editor; `wait` false takes it only when
+// it is free.
+class LibraryTurn {
+public:
+    LibraryTurn(AudioEffect* effect, bool wait) {
+        vSampler* sampler = SamplerOf(effect);
+        if (!sampler) return;
+        if (wait) hold_ = std::unique_lock<std::recursive_mutex>(sampler->libraryTurn);
+        else hold_ = std::unique_lock<std::recursive_mutex>(sampler->libraryTurn, std::try_to_lock);
+    }
+    // False while a restore of the host holds the turn.
+    bool Taken() const { return !hold_.mutex() || hold_.owns_lock(); }
+
+private:
+    std::unique_lock<std::recursive_mutex> hold_;
+};
 
 }  // namespace
 
@@ -56,12 +75,15 @@ void vEditor::FillNewForm() {
 }
 
 bool vEditor::open(void* ptr) {
+    const vEditorCall call;
+    const LibraryTurn turn(effect, true);
     AEffEditor::open(ptr);
     const bool fresh = !mainForm_;
     if (fresh) mainForm_ = std::make_unique<TfrmMain>(nullptr);
     const vFormPass pass(*mainForm_);
     if (fresh) {
         mainForm_->Sampler = SamplerOf(effect);
+        mainForm_->ShownModel->ShowFor(mainForm_->Sampler);
         FillNewForm();
         mainForm_->Imager8->SignalizeCanFileDragAccept(true);
         for (TVStringGrid* grid : {mainForm_->sgIList, mainForm_->sgPList, mainForm_->sgWList})
@@ -90,6 +112,20 @@ bool vEditor::open(void* ptr) {
 }
 
 void vEditor::close() {
+    if (mainForm_ && std::this_thread::get_id() != formThread_)
+        vEditorCalls::HandOver(
+            formThread_,
+            [this] {
+                const LibraryTurn turn(effect, true);
+                CloseHere();
+            },
+            [this] { return LeaveForm(); });
+    const vEditorCall call;
+    const LibraryTurn turn(effect, true);
+    CloseHere();
+}
+
+void vEditor::CloseHere() {
     accepting_ = false;
     if (mainForm_) {
         const vFormPass pass(*mainForm_);
@@ -103,8 +139,28 @@ void vEditor::close() {
     AEffEditor::close();
 }
 
+std::function<void()> vEditor::LeaveForm() {
+    accepting_ = false;
+    TfrmMain& form = *mainForm_;
+    vSampler* sampler = form.Sampler;
+    form.LeaveInstance();
+    if (sampler) form.StoreGuiState(sampler->formCfg);
+    std::shared_ptr<TfrmMain> leftForm(mainForm_.release());
+    std::shared_ptr<X11EditorHost> leftWindow(window_.release());
+    formHandle_ = nullptr;
+    parent_ = nullptr;
+    return [leftForm, leftWindow]() mutable {
+        leftForm->LetGoOfFreed();
+        leftWindow.reset();
+        leftForm.reset();
+    };
+}
+
 void vEditor::idle() {
+    const vEditorCall call;
     if (!mainForm_) return;
+    const LibraryTurn turn(effect, false);
+    if (!turn.Taken()) return;
     const vFormPass pass(*mainForm_);
     ServeEngineRequests();
     mainForm_->EditorIdle();

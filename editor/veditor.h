@@ -11,8 +11,20 @@
 // go of what is about to be freed act at once when they come from the user-interface thread.
 // Each of open, idle and close is one pass of the form (vFormPass): it begins by letting go of
 // what other threads freed, and another thread that frees what the form may hold waits for it.
+// Each also takes the instance's library turn (vSampler::libraryTurn) for its length, so a
+// restore of the host starts before it or after it, never within; an idle call that finds a
+// restore under way does nothing.
+//
+// A host may close the editor, or the plug-in, on a thread that is not the form's. The windows
+// still go on the form's thread (editor_calls.h): when that thread is inside a call of an
+// editor, its modal loops end (a dialog is cancelled, a menu chooses nothing, so unsaved
+// instruments are not saved) and close waits for the end of that call, where the form is
+// closed as on its own thread. When it is between calls, close returns at once: the form
+// forgets the instance, and its windows are destroyed at the start of that thread's next call
+// of any editor, before anything is pumped; until then nothing runs them.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -43,7 +55,7 @@ public:
     bool open(void* ptr) override;
     // Offers to save unsaved instruments, takes the form out of the host's window, stores
     // the browser state into the plug-in's editor settings record and frees the form.
-    // Nothing but the base's state without a form.
+    // Nothing but the base's state without a form. From another thread, as said above.
     void close() override;
     // The engine's requests, the form's idle pass, then the window's input and painting.
     void idle() override;
@@ -79,6 +91,11 @@ private:
     // Whether the caller is the thread that opened the form, which then exists.
     bool OnFormThread() const { return accepting_.load() && std::this_thread::get_id() == formThread_; }
     void ServeEngineRequests();
+    // close on the form's thread.
+    void CloseHere();
+    // close from another thread while the form's thread is between calls: the form lets go of
+    // the instance; returns what destroys the form and its window on the form's thread.
+    std::function<void()> LeaveForm();
     // The new form's filling for the host: the lists, the configuration and the browser.
     void FillNewForm();
 

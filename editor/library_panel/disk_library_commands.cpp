@@ -1,8 +1,6 @@
 // The library panel's disk commands: clearing the instruments, loading a bank or module file,
 // opening (or creating) a folder library, turning a disk library into one kept in memory, and
 // reading the wave data the current instrument has not read yet.
-#include <cstring>
-
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
 #include "editor/settings/path_field.h"
@@ -41,11 +39,6 @@ AnsiString ChooseLibraryFolder(const AnsiString& start) {
     return named ? AnsiString(path) : AnsiString();
 }
 
-AnsiString StoredPath(const vSampler& sampler) {
-    const char* path = sampler.pathBlock.path;
-    return AnsiString(path, static_cast<int>(strnlen(path, vLibraryPathBlock::kPathBytes)));
-}
-
 class HourGlass {
 public:
     HourGlass() { Screen->SetCursor(crHourGlass); }
@@ -80,7 +73,7 @@ void TfrmMain::Loaddiskbank1Click(TObject*) {
     if (!CopyPathField(path, fileName)) return;
     if (Core) Core->Updating = 1;
     Sampler->CloseLibrary(true);
-    std::memcpy(Sampler->pathBlock.path, path, sizeof path);
+    Sampler->SetLibraryPath(path);
     Sampler->LoadStartupPath();
     Sampler->editorRefresh = true;
     cbBankSelChange(this);
@@ -88,7 +81,7 @@ void TfrmMain::Loaddiskbank1Click(TObject*) {
 
 void TfrmMain::Opendiskbasedlibrary1Click(TObject*) {
     if (!Sampler) return;
-    AnsiString start = ExpandPluginPath(StoredPath(*Sampler));
+    AnsiString start = ExpandPluginPath(Sampler->LibraryPath());
     if (start.IsEmpty()) {
         start = PluginFolder() + "\\iLib";
         if (!TolvS::DirExists(qx(start))) ForceDirs(qx(start));
@@ -103,7 +96,7 @@ void TfrmMain::Opendiskbasedlibrary1Click(TObject*) {
     }
     HourGlass busy;
     if (Core) Core->Updating = 1;
-    std::memcpy(Sampler->pathBlock.path, path, sizeof path);
+    Sampler->SetLibraryPath(path);
     Sampler->LoadStartupPath();
     Sampler->editorRefresh = true;
     cbBankSelChange(this);
@@ -120,7 +113,7 @@ void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
         Sampler->diskLibrary = false;
     }
     // The instruments now travel in the host's project.
-    std::memset(Sampler->pathBlock.path, 0, sizeof Sampler->pathBlock.path);
+    Sampler->SetLibraryPath(AnsiString());
     cbBankSelChange(this);
     Sampler->editorRefresh = true;
 }

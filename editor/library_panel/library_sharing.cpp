@@ -21,11 +21,6 @@ AnsiString LibraryName(const vSampler& sampler) {
     return AnsiString(header.libraryName, static_cast<int>(strnlen(header.libraryName, vBankHeader::kNameBytes)));
 }
 
-AnsiString StoredLibraryPath(const vSampler& sampler) {
-    const char* path = sampler.pathBlock.path;
-    return AnsiString(path, static_cast<int>(strnlen(path, vLibraryPathBlock::kPathBytes)));
-}
-
 }  // namespace
 
 void TfrmMain::FillSharedLibList() {
@@ -77,7 +72,7 @@ void TfrmMain::UpdateLibraryPanel() {
         cbUseSharedLib->SetChecked(false);
     }
     edLibName->SetText(LibraryName(*Sampler));
-    const AnsiString path = StoredLibraryPath(*Sampler);
+    const AnsiString path = Sampler->LibraryPath();
     lbCurrentBankName->SetCaption(path);
     lbCurrentBankName->Hint = ExpandPluginPath(path);
     ctDiskBasedReadOnly->Active = !path.IsEmpty() && !Sampler->diskLibrary;

@@ -197,7 +197,7 @@ bool TfrmMain::ValidBank(int bank) const {
     return library && bank >= 0 && bank < library->GetBankCount();
 }
 
-bool TfrmMain::HasLibraryPath() const { return Sampler && Sampler->pathBlock.path[0] != '\0'; }
+bool TfrmMain::HasLibraryPath() const { return Sampler && !Sampler->LibraryPath().IsEmpty(); }
 
 bool TfrmMain::IsFolderLibrary() const { return HasLibraryPath() && Sampler->diskLibrary; }
 

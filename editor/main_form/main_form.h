@@ -104,6 +104,11 @@ public:
     // At the start of a pass (vFormPass), after another thread freed a part of the model:
     // every pointer of the form that the shown instrument's tables no longer hold is dropped.
     void LetGoOfFreed();
+    // The instance goes before the form (its editor closed from another thread while the
+    // form's thread was between calls): the form hears the model no more, the shown samples
+    // forget its zone rectangles, and Sampler is null; LetGoOfFreed then drops every pointer
+    // into the model. Touches no window; the form's thread runs none of its code meanwhile.
+    void LeaveInstance();
     bool CheckWaveFile(const AnsiString& path);
     // A file (or, with an empty path, the source) into a slot of the shown instrument; a
     // named file that gives nothing leaves the slot as it was and is reported.
@@ -525,6 +530,8 @@ private:
     void ChooseBank(int bank, bool showInstrument);
     void HookZoneMap();
     void ClearPats();
+    // The samples of the shown instrument forget the zone rectangles.
+    void UnhookPats();
     // The zone of the two-pass search at (x, y) (the active zone first); sets PatHit and
     // HoverPat on the way. stopAtHit: the press's search, else the cursor feedback's.
     vWSPat* FindPatAt(int x, int y, bool stopAtHit);

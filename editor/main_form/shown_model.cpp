@@ -2,6 +2,7 @@
 
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/zone_map/ws_pat.h"
+#include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_profile.h"
 #include "main_core.h"
 #include "main_form.h"
@@ -53,6 +54,19 @@ void vShownModel::SampleGoing(const vSample* sample) {
     else if (form_->LetGoOfSample(sample)) showAgain_ = true;
 }
 
+bool vShownModel::MayHold(const vInstr& instr) const {
+    const vSampler* instance = instance_.load();
+    if (!instance) return true;
+    if (const vInstrLibrary* library = instr.library.load()) return instance->HasPlayedFrom(library);
+    return instr.owner == instance;
+}
+
+void vShownModel::InstanceGone() {
+    vModelViews::Remove(this);
+    instance_ = nullptr;
+    FreedElsewhere();
+}
+
 void vShownModel::FreedElsewhere() {
     // Before the freeing thread looks for a pass under way: a pass that starts after that
     // look sees the mark.
@@ -70,6 +84,12 @@ vFormPass::vFormPass(TfrmMain& form) {
 
 vFormPass::~vFormPass() {
     if (passes_) passes_->Leave();
+}
+
+void TfrmMain::LeaveInstance() {
+    if (ShownModel) ShownModel->InstanceGone();
+    UnhookPats();
+    Sampler = nullptr;
 }
 
 void TfrmMain::LetGoOfFreed() {

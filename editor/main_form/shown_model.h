@@ -5,10 +5,12 @@
 // thread the form lets go of every pointer into them before that happens. A notice from
 // another thread touches no control and no pointer of the form: it marks what the form
 // holds as possibly freed, and the freeing thread then waits for the form's pass under way
-// (vFormPass). Either way the form shows the instrument again at its next idle pass, with
-// the wave and profile the user had chosen.
+// (vFormPass) when the form may hold what goes: a part of a library its instance has played
+// from, or of one of its instance's working instruments. Either way the form shows the
+// instrument again at its next idle pass, with the wave and profile the user had chosen.
 //
-// Threads: made and destroyed on the form's user-interface thread.
+// Threads: made and destroyed on the form's user-interface thread; InstanceGone on the thread
+// that closes the editor while the form's thread runs none of the form's code.
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "instruments/model/model_views.h"
 
 class TfrmMain;
+class vSampler;
 
 class vShownModel final : public vModelView {
 public:
@@ -28,6 +31,15 @@ public:
     void InstrumentChanging(const vInstr* instr) override;
     void SampleGoing(const vSample* sample) override;
     std::shared_ptr<const vViewPasses> Passes() const override { return passes_; }
+    // What the instance has played from: its libraries and its working instruments. Until the
+    // instance is named, anything.
+    bool MayHold(const vInstr& instr) const override;
+    // The instance whose editor shows the form; the form's thread, before the form shows any
+    // of its model.
+    void ShowFor(const vSampler* instance) { instance_ = instance; }
+    // The instance goes first: no notice reaches the form from now on, and the form's next
+    // look (LetGoOfFreed) lets go of everything. Any thread.
+    void InstanceGone();
 
     // Whether the form should show its instrument again; clears the request.
     bool TakeShowAgain() { return showAgain_.exchange(false); }
@@ -42,6 +54,7 @@ private:
     TfrmMain* form_;
     const std::thread::id formThread_;
     const std::shared_ptr<vViewPasses> passes_ = std::make_shared<vViewPasses>();
+    std::atomic<const vSampler*> instance_{nullptr};
     std::atomic<bool> showAgain_{false};
     std::atomic<bool> freed_{false};
 };

@@ -70,14 +70,18 @@ void TfrmMain::HookZoneMap() {
     chA->OnScroll = chA->OnZoom = chA->OnUndoZoom = [this](TObject*) { Keyb->FollowLinked = true; };
 }
 
-void TfrmMain::ClearPats() {
-    ActivePat = HoverPat = MovePat = SizePat = nullptr;
+void TfrmMain::UnhookPats() {
     // Through the shown instrument's table: a zone's own sample may be gone already.
     if (const vInstr* instr = GetShownInstr())
         for (int i = 0; i < instr->SampleTableLength(); ++i)
             if (vSample* sample = instr->GetSample(i))
                 for (int p = 0; p < Pats.GetCount(); ++p)
                     if (sample->wsPat == Pats[p]) sample->ClearWSPat();
+}
+
+void TfrmMain::ClearPats() {
+    ActivePat = HoverPat = MovePat = SizePat = nullptr;
+    UnhookPats();
     Pats.DeleteAll();
     if (Keyb) Keyb->HideMarker();  // no zone is selected, so no base note is named
 }

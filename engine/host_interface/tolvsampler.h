@@ -214,7 +214,9 @@ public:
     // audio call under way. getChunk's data stays valid until the next chunk call.
     VstInt32 getChunk(void** data, bool isPreset) override;
     // A byte size of -1 carries a host command record instead (host_command.h); a chunk
-    // answers 1 when it was read, 0 when it was refused.
+    // answers 1 when it was read, 0 when it was refused. Whole in the library's turn
+    // (libraryTurn): it waits for the editor's call under way, a dialog and its command
+    // included, and starts from the state that call left.
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     // The bank chunk of the own library, header and path block, into or from a file; a
     // bank read loads its start-up path. Non-audio threads; they allocate and may do I/O.
@@ -246,6 +248,12 @@ public:
     void ImportConvInstrument(vInstr& instr, vConvInstrument& source, float beatSeconds);
     void ImportConvSample(vInstr& instr, vConvSample& source, int32_t keyLow, int32_t keyHigh);
     static bool CopyConvSampleData(vConvSample& source, vSample& sample);
+
+    // The library path of the path block (the start-up path), whole: the editor, the host's
+    // chunk calls and the hub's worker read and write it on their threads. Any thread.
+    AnsiString LibraryPath() const;
+    // A path the block cannot hold whole is cut at its last byte; empty forgets the path.
+    void SetLibraryPath(const AnsiString& path);
 
     // Paths of the disk-based library (library_paths.cpp). The root is the expanded
     // start-up path without trailing separators; an empty start-up path stands for the
@@ -365,6 +373,10 @@ public:
     // Plays from the library. A change ends this instance's voices (waiting for the audio
     // call under way) and is announced to every instance of the process. Non-audio threads.
     void SetActiveLibrary(vInstrLibrary* library);
+    // Whether this instance has played from the library (its own, or one it was linked to at
+    // any time since it was made): its editor may hold parts of the library's instruments.
+    // Any thread.
+    bool HasPlayedFrom(const vInstrLibrary* library) const;
     // The library of the linked instance when it still exists, else the own one. The editor
     // and the hub's worker both ask for it: one at a time reads the link and switches, so
     // the library played is the one the latest link names.
@@ -466,12 +478,23 @@ public:
     std::unique_ptr<vInstrLibrary> ownLibrary;
     std::atomic<vInstrLibrary*> activeLibrary{nullptr};  // own, or a linked instance's; not owned
     std::mutex libraryLink;  // held while the link is read and activeLibrary follows it
+    // Every library activeLibrary has named, the own one first; only grows.
+    std::vector<const vInstrLibrary*> playedFrom;
+    mutable std::mutex playedLock;
     float masterGain = 1.0f;                 // audio thread; the host's value below
     float pitchShift = 0.0f;                 // -1..+1
     FormCfgRecord formCfg;
     qx converterPath;
     vBankHeader bankHeader;
+    // Read and written under pathLock once other threads may use the instance
+    // (LibraryPath, SetLibraryPath); a test may fill it before.
     vLibraryPathBlock pathBlock;
+    mutable std::mutex pathLock;
+    // Whose turn it is to change the library, its path and its flags: a restore of the host
+    // (setChunk, its commands) and each call of the host into the editor (open, idle,
+    // close, a dialog it shows included) take it for their whole length, so neither starts
+    // from a state the other has half changed. Recursive: a host may call in from a call.
+    std::recursive_mutex libraryTurn;
     qx statusText;
     mFile chunkFile;
     ObjArray<vArray<float>> mixBuffers;

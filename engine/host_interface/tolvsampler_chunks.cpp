@@ -12,6 +12,11 @@
 
 namespace {
 
+vLibraryPathBlock PathBlockOf(const vSampler& sampler) {
+    const std::lock_guard<std::mutex> hold(sampler.pathLock);
+    return sampler.pathBlock;
+}
+
 // Empties the chunk buffer and rewinds it.
 void EmptyChunkFile(mFile& file) {
     file.ChSize(0);
@@ -40,6 +45,8 @@ VstInt32 vSampler::getChunk(void** data, bool isPreset) {
 }
 
 VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    // After the editor's call under way, whose dialog's answer may change the library.
+    const std::lock_guard<std::recursive_mutex> turn(libraryTurn);
     if (byteSize == -1) return RunHostCommand(data);
     if (!data || byteSize < 0) return 0;
     // 1 when the chunk was read, 0 when it was refused, so that a host can say so.
@@ -77,16 +84,21 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
 
 int32_t vSampler::SaveBankToFile(xFile& file) {
     vBankHeader header = BankHeaderOf(*this);
-    const int32_t saved = ::SaveBankToFile(file, *ownLibrary, header, pathBlock);
+    const int32_t saved = ::SaveBankToFile(file, *ownLibrary, header, PathBlockOf(*this));
     ChangeBankHeader(*this, [&header](vBankHeader& held) { held.instrumentCount = header.instrumentCount; });
     return saved;
 }
 
 int32_t vSampler::LoadBankFromFile(xFile& file) {
-    // Read beside the header: the hub's worker reads it meanwhile.
+    // Read beside the header and the path block: other threads read them meanwhile.
     vBankHeader header = BankHeaderOf(*this);
-    if (!::LoadBankFromFile(file, this, *ownLibrary, header, pathBlock)) return 0;
+    vLibraryPathBlock block = PathBlockOf(*this);
+    if (!::LoadBankFromFile(file, this, *ownLibrary, header, block)) return 0;
     ChangeBankHeader(*this, [&header](vBankHeader& held) { held = header; });
+    {
+        const std::lock_guard<std::mutex> hold(pathLock);
+        pathBlock = block;
+    }
     ReloadStartupPath();
     return 1;
 }

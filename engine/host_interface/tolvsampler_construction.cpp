@@ -84,6 +84,7 @@ vSampler::vSampler(audioMasterCallback audioMaster)
 
     ownLibrary = std::make_unique<vInstrLibrary>();  // 12
     activeLibrary = ownLibrary.get();
+    playedFrom.push_back(ownLibrary.get());
 
     MaskFloatingPointTraps();  // 13
 

@@ -7,6 +7,8 @@
 #include "tolvsampler.h"
 #include "platform/win/windows/windows_model.h"
 
+#include <algorithm>
+
 VstInt32 vSampler::fxIdle() {
     // Posts only: the hidden window's messages run on the hub's worker.
     if (dummyForm) dummyForm->PostIdleMessages();
@@ -52,6 +54,13 @@ void vSampler::OnSyncCommand(const vSyncCommand& record) {
 }
 
 void vSampler::SetActiveLibrary(vInstrLibrary* library) {
+    // Noted before anyone can find it here: a thread that frees a part of it then waits for
+    // the editor.
+    {
+        const std::lock_guard<std::mutex> hold(playedLock);
+        if (library && std::find(playedFrom.begin(), playedFrom.end(), library) == playedFrom.end())
+            playedFrom.push_back(library);
+    }
     vInstrLibrary* before = activeLibrary.exchange(library);
     if (library == before) return;
     // The library left may be destroyed before the announcement below is handled (the
@@ -59,6 +68,11 @@ void vSampler::SetActiveLibrary(vInstrLibrary* library) {
     // returns.
     StopAllVoices();
     if (dummyForm) PostMessageA(HWND_BROADCAST, dummyForm->msgSharesChanged, 0, 0);
+}
+
+bool vSampler::HasPlayedFrom(const vInstrLibrary* library) const {
+    const std::lock_guard<std::mutex> hold(playedLock);
+    return std::find(playedFrom.begin(), playedFrom.end(), library) != playedFrom.end();
 }
 
 void vSampler::UpdateLinkedLibrary() {

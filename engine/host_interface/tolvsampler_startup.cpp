@@ -6,8 +6,6 @@
 #include "tolvsampler.h"
 #include "platform/text/paths.h"
 
-#include <cstring>
-
 #include <sys/stat.h>
 
 namespace {
@@ -24,8 +22,8 @@ bool IsFolder(const AnsiString& path) {
 void vSampler::LoadStartupPath() {
     if (editorLink) editorLink->LibraryReloading();
     statusText = qx();
-    if (pathBlock.path[0] == '\0') return;
-    const AnsiString stored(pathBlock.path, static_cast<int>(strnlen(pathBlock.path, sizeof pathBlock.path)));
+    const AnsiString stored = LibraryPath();
+    if (stored.IsEmpty()) return;
     const AnsiString path = ExpandPluginPath(stored);
     bool loaded = false;
     if (IsFolder(path)) {

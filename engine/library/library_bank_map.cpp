@@ -4,6 +4,7 @@
 // Lines end with a carriage return; a line feed after it is passed over.
 #include "library_folder_names.h"
 #include "loaded_instruments.h"
+#include "regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
@@ -71,15 +72,17 @@ std::unique_ptr<vInstr> MakeMapInstrument(vSampler& owner, const qx& bankName, c
     auto instr = std::make_unique<vInstr>();
     instr->GetOrCreateProfile(0, "main");
     // The file lies in the bank folder: a name that is not one plain component is not
-    // looked up anywhere.
+    // looked up anywhere, and what is not a plain file (a pipe would hold the thread when its
+    // head is read) is passed over.
     const AnsiString file = fields[1]->ToAnsiString();
-    if (winpath::IsPlainComponent(file.str()) && IsWaveName(file)) {
-        vSample* sample = instr->LoadWave(0, bankFolder + "\\" + file, nullptr, nullptr, vInstr::kReadNothing);
+    const AnsiString wave = bankFolder + "\\" + file;
+    if (winpath::IsPlainComponent(file.str()) && IsWaveName(file) && IsRegularFile(wave)) {
+        vSample* sample = instr->LoadWave(0, wave, nullptr, nullptr, vInstr::kReadNothing);
         if (sample && instr->samples.GetCount() == 1) {
             const char* settings = std::strchr(line.c_str(), ',') + 1;
             vSample::ApplyFileNameSettings(sample, settings);
             sample->filePath = AnsiString(bankName.c_str()) + ".grp\\" + file.LowerCase();
-            ReadSampleHead(*sample, bankFolder + "\\" + file);
+            ReadSampleHead(*sample, wave);
         }
     }
     if (instr->GetName().IsEmpty()) instr->SetName("Untitled");

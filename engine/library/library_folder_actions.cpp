@@ -110,7 +110,7 @@ bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFil
         listed = item == instr;
     if (!listed) return true;
     const vSampler& home = FolderHome(*instr);
-    if (!keepFiles && home.diskLibrary && home.pathBlock.path[0] != '\0') CleanInstrFolder(*instr);
+    if (!keepFiles && home.diskLibrary && !home.LibraryPath().IsEmpty()) CleanInstrFolder(*instr);
     library->DeleteInstr(instr);
     return true;
 }

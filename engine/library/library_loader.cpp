@@ -1,7 +1,7 @@
 // The disk-based library: a root folder of bank folders "x.grp" holding instrument folders
 // "nn.i", each with the instrument file "body.qdi" and one ".wav" file per sample whose
-// name carries the sample's settings. Loading reads the listings and the instrument files
-// only; no wave file is opened.
+// name carries the sample's settings. Loading reads the listings, the instrument files and
+// the heads of the wave files; what is not a plain file is passed over.
 #include "library_folder_names.h"
 #include "loaded_instruments.h"
 #include "regular_file.h"
@@ -57,6 +57,8 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
         folder, everyFile,
         [&](const AnsiString& path, TSearchRec* found) {
             if (!found || (found->Attr & kFolderAttribute) || !MatchesNoCase("*.wav", found->Name)) return;
+            // Its head is read here: a pipe or a device of that name would hold the thread.
+            if (!IsRegularFile(path)) return;
             vSample* sample = instr->LoadWave(instr->samples.GetCount(), path, nullptr, nullptr, vInstr::kReadNothing);
             if (!sample) return;
             sample->filePath = MakeLibraryRelative(path);

@@ -30,7 +30,7 @@ void vSampler::ClearLibrary(bool own, bool forgetPath) {
     vInstrLibrary* library = own ? ownLibrary.get() : activeLibrary.load();
     StopAllVoices();
     if (library) EmptyLibrary(*library);
-    if (forgetPath) pathBlock.path[0] = '\0';
+    if (forgetPath) SetLibraryPath(AnsiString());
     editorRefresh = true;
     if (editorLink) editorLink->LibraryChanged();
 }

@@ -4,7 +4,9 @@
 #include "engine/host_interface/plugin_path.h"
 #include "engine/host_interface/tolvsampler.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -34,9 +36,19 @@ bool IsAbsolute(const std::string& path) {
 
 }  // namespace
 
+AnsiString vSampler::LibraryPath() const {
+    const std::lock_guard<std::mutex> hold(pathLock);
+    return AnsiString(pathBlock.path, static_cast<int>(strnlen(pathBlock.path, sizeof pathBlock.path)));
+}
+
+void vSampler::SetLibraryPath(const AnsiString& path) {
+    const std::lock_guard<std::mutex> hold(pathLock);
+    std::memset(pathBlock.path, 0, sizeof pathBlock.path);
+    std::memcpy(pathBlock.path, path.c_str(), std::min(static_cast<size_t>(path.Length()), sizeof pathBlock.path - 1));
+}
+
 AnsiString vSampler::GetLibraryRoot() const {
-    const AnsiString stored(pathBlock.path, static_cast<int>(strnlen(pathBlock.path, sizeof pathBlock.path)));
-    AnsiString root = ExpandPluginPath(stored);
+    AnsiString root = ExpandPluginPath(LibraryPath());
     if (root.Length() == 0) root = PluginFolder() + kDefaultLibrary;
     return WithoutTrailingSeparators(root);
 }

@@ -39,7 +39,7 @@ vInstr::~vInstr() {
 
 void vInstr::StopVoices() {
     // The windows that show the instrument let go of it first, whether or not it played.
-    vModelViews::InstrumentChanging(this, owner != nullptr);
+    vModelViews::InstrumentChanging(this);
     if (owner && reach.Ever()) owner->StopInstrumentVoices(this);
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+class vInstrLibrary;
 class vInstrOwner;
 class vObjReader;
 class vParamCurve;
@@ -157,6 +158,9 @@ public:
     bool ImportFile(const AnsiString& path, int32_t frameLimit);
 
     vInstrOwner* owner;
+    // The library whose list holds it (set once, when the library takes it), or null: which
+    // editors may show it (model_views.h). Read on any thread.
+    std::atomic<const vInstrLibrary*> library{nullptr};
     vAudioReaders::vAudioReach reach;  // a voice took one of its samples
     vInstrHeader header;
     uint8_t outputIndex = 0;  // first output channel of the voices: twice the output pair

@@ -18,7 +18,9 @@ vInstrLibrary::~vInstrLibrary() {
 }
 
 void vInstrLibrary::AddInstr(vInstr* instr) {
-    if (instr) instruments.Append(instr);
+    if (!instr) return;
+    instr->library.store(this);
+    instruments.Append(instr);
 }
 
 bool vInstrLibrary::PlaceInstr(vInstr* instr, int32_t bank, int32_t program) {

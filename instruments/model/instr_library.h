@@ -32,7 +32,7 @@ public:
         return bank >= 0 && bank < kBankCount && program >= 0 && program < kProgramCount;
     }
 
-    // Appends an instrument to the list, taking ownership.
+    // Appends an instrument to the list, taking ownership; the instrument's library is this.
     void AddInstr(vInstr* instr);
     // Puts an instrument of the list at a bank and program (giving the bank its row of 128
     // empty entries first) and sets its header's bank and program. An instrument that

@@ -1,5 +1,6 @@
 #include "model_views.h"
 
+#include "instr.h"
 #include "instruments/live_edit/view_passes.h"
 
 #include <algorithm>
@@ -19,16 +20,22 @@ Views& Registered() {
     return views;
 }
 
+// The instrument, when a view may show it.
+const vInstr* Shown(const vInstr* instr) { return instr && instr->owner ? instr : nullptr; }
+
+// `held`: the instrument whose part changes, when the views that may hold it are waited for.
 template <class Call>
-void Tell(Call call, bool wait) {
+void Tell(Call call, const vInstr* held) {
     std::vector<std::shared_ptr<const vViewPasses>> passes;
     {
         Views& views = Registered();
         const std::lock_guard<std::recursive_mutex> hold(views.lock);
         // By index: a view may be added while the others are told.
         for (size_t i = 0; i < views.list.size(); ++i) {
-            call(*views.list[i]);
-            if (auto viewPasses = wait ? views.list[i]->Passes() : nullptr) passes.push_back(std::move(viewPasses));
+            vModelView& view = *views.list[i];
+            call(view);
+            if (!held || !view.MayHold(*held)) continue;
+            if (auto viewPasses = view.Passes()) passes.push_back(std::move(viewPasses));
         }
     }
     // With the list let go: a view's pass may give notices of its own meanwhile.
@@ -51,12 +58,12 @@ void Remove(vModelView* view) {
     views.list.erase(std::remove(views.list.begin(), views.list.end(), view), views.list.end());
 }
 
-void InstrumentChanging(const vInstr* instr, bool wait) {
-    Tell([instr](vModelView& view) { view.InstrumentChanging(instr); }, wait);
+void InstrumentChanging(const vInstr* instr) {
+    Tell([instr](vModelView& view) { view.InstrumentChanging(instr); }, Shown(instr));
 }
 
-void SampleGoing(const vSample* sample, bool wait) {
-    Tell([sample](vModelView& view) { view.SampleGoing(sample); }, wait);
+void SampleGoing(const vSample* sample, const vInstr* instr) {
+    Tell([sample](vModelView& view) { view.SampleGoing(sample); }, Shown(instr));
 }
 
 }  // namespace vModelViews

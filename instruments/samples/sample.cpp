@@ -61,7 +61,7 @@ vSample::vSample() {
 vSample::~vSample() {
     // Without an owner its instrument let go of it, and of all its samples, with a notice of
     // its own (made before the sample reader's gate was taken, which the views may need).
-    vModelViews::SampleGoing(this, owner && owner->owner);
+    vModelViews::SampleGoing(this, owner);
     DetachFromVoices();
     vSampleReads::Cancel(this);
     RemoveUndoFiles();

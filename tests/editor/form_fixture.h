@@ -49,6 +49,20 @@ inline bool LoadSavedBank(const std::string& path, vSampler& into) {
     return true;
 }
 
+// A library folder at `root` of two instruments, each of one wave of 500 frames (bank 0,
+// programs 0 and 1), and the bank chunk of an instance whose start-up path names the folder.
+inline std::string FolderLibraryBank(const std::filesystem::path& root) {
+    for (const char* wave : {"a.grp/00.i/Keys.wav", "a.grp/01.i/Bass.wav"}) {
+        std::filesystem::create_directories((root / wave).parent_path());
+        WriteWave((root / wave).string(), 500);
+    }
+    vSampler source;
+    source.SetLibraryPath(root.string().c_str());
+    void* data = nullptr;
+    const VstInt32 size = source.getChunk(&data, false);
+    return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
 class FormTest : public testing::Test {
 protected:
     FormTest() {

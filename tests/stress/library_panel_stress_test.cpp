@@ -3,9 +3,12 @@
 // into the played instrument, the disk commands under an instance that plays from the same
 // library, and switching between the own and a shared library while both instances play.
 // Under AddressSanitizer in the test build and under ThreadSanitizer in its own (run_tsan.sh).
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "audio_thread.h"
 #include "editor/form_fixture.h"
@@ -153,6 +156,43 @@ TEST_F(LibraryPanelEdits, SwitchingBetweenOwnAndSharedLibraryWhileBothPlay) {
     form->cbUseSharedLib->SetChecked(false);
     form->EditorIdle();
     EXPECT_EQ(play.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
+}
+
+// The library path while the editor's disk commands change it and the host's and the worker's
+// threads read it (the saved bank's path block, the library folder's root): every read gets a
+// whole path the commands set, never a mixture.
+TEST_F(LibraryPanelEdits, TheLibraryPathIsReadWholeWhileTheDiskCommandsChangeIt) {
+    // Two folder libraries whose paths differ in every byte they share.
+    const std::string second = files.file(std::string(200, 'x'));
+    fs::create_directories(fs::path(second) / "a.grp" / "00.i");
+    const std::string expected[] = {"", folder, second};
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> reads{0}, torn{0};
+    std::thread host([&] {
+        while (!stop) {
+            const std::string path = play.sampler.LibraryPath().c_str();
+            const std::string root = play.sampler.GetLibraryRoot().c_str();
+            const auto whole = [&](const std::string& text) {
+                return std::find(std::begin(expected), std::end(expected), text) != std::end(expected);
+            };
+            // Without a path the root is the plug-in's own library folder.
+            if (!whole(path) || !(whole(root) || root.ends_with("\\iLib"))) ++torn;
+            ++reads;
+        }
+    });
+    Stress([&](int64_t n) {
+        if (n % 3 == 2) {
+            boxes.PushAnswer(IDYES);
+            form->ConvertalldiskbasedinstrumentsMemorybased1Click(nullptr);
+        } else {
+            browse.PushChoice(n % 3 == 0 ? folder : second);
+            form->Opendiskbasedlibrary1Click(nullptr);
+        }
+    });
+    stop = true;
+    host.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0);
 }
 
 }  // namespace

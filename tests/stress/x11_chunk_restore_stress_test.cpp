@@ -2,14 +2,15 @@
 // replace and the user drags its zones across the zone map through XTest (each move writes
 // the zone into its wave and draws its label again), a host thread restores bank and program
 // chunks without pause, which frees the waves the zone map shows. Every call of the host
-// into the editor finds only live waves: under AddressSanitizer in the test build, under
-// ThreadSanitizer in its own (run_tsan.sh runs this with an X server of its own). Without an X server it
-// skips.
+// into the editor finds only live waves. While the user clears the library, restores and
+// clears never mix. Under AddressSanitizer in the test build, under ThreadSanitizer in its own
+// (run_tsan.sh runs this with an X server of its own). Without an X server it skips.
 #include <gtest/gtest.h>
 
 #include "audio_thread.h"
 #include "controls/charts/chart_ext.h"
 #include "controls/grids/v_string_grid.h"
+#include "editor/form_fixture.h"
 #include "editor/drag_items/x11_pointer.h"
 #include "editor/main_form/main_form.h"
 #include "editor/main_form/x11_host.h"
@@ -20,7 +21,9 @@
 #include "platform/chart/chart.h"
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -28,16 +31,27 @@ namespace {
 
 using stress_testing::EditWhilePlaying;
 
-TEST(X11ChunkRestore, AHostThreadRestoresChunksWhileTheUserDragsZones) {
+class X11ChunkRestore : public testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_X11_HOST(host);
+        ASSERT_TRUE(pointer.Available());
+    }
+    // A playing instance with the plug-in's own editor, as the module installs it.
+    static std::unique_ptr<note_testing::PlayingSampler> PlayingWithEditor() {
+        InstallEditorFactory([](AudioEffect* effect) -> AEffEditor* { return new vEditor(effect); });
+        auto play = std::make_unique<note_testing::PlayingSampler>();
+        InstallEditorFactory(nullptr);
+        return play;
+    }
+
     X11Host host;
-    SKIP_WITHOUT_X11_HOST(host);
-    X11Pointer pointer(host.Parent());
-    ASSERT_TRUE(pointer.Available());
+    X11Pointer pointer{host.Parent()};
     sampler_testing::ScopedConfigHome home;
-    // The plug-in's own editor, as the module installs it.
-    InstallEditorFactory([](AudioEffect* effect) -> AEffEditor* { return new vEditor(effect); });
-    auto play = std::make_unique<note_testing::PlayingSampler>();
-    InstallEditorFactory(nullptr);
+};
+
+TEST_F(X11ChunkRestore, AHostThreadRestoresChunksWhileTheUserDragsZones) {
+    auto play = PlayingWithEditor();
     for (int i = 0; i < 3; ++i)
         play->AddSine({.frequency = 220.0 * (i + 1), .frames = 4410, .keyLow = static_cast<uint8_t>(i * 40),
                        .keyHigh = static_cast<uint8_t>(i * 40 + 39)});
@@ -102,6 +116,79 @@ TEST(X11ChunkRestore, AHostThreadRestoresChunksWhileTheUserDragsZones) {
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(form->Pats.GetCount(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(form->Pats[i]->Sample, shown->GetSample(i));
+    dispatch(effEditClose);
+}
+
+// A host thread restores the bank of a library folder without pause while the user clears the
+// instruments through the library panel (the question answered Yes). Each restore and each
+// clear is whole: whenever one of them is over, the instance lists the folder's two
+// instruments under the folder's path, or nothing under no path.
+TEST_F(X11ChunkRestore, AHostThreadRestoresAFolderBankWhileTheUserClearsTheLibrary) {
+    testing_support::TempDir files;
+    const std::filesystem::path folder = std::filesystem::path(files.path()) / "lib";
+    std::string bank = editor_testing::FolderLibraryBank(folder);
+    MessageBoxScript boxes;  // answered at once, before the editor's own boxes are installed
+    auto play = PlayingWithEditor();
+    play->AddSine({.frequency = 220.0, .frames = 4410});
+    vSampler& sampler = play->sampler;
+
+    AEffect* effect = sampler.getAeffect();
+    auto dispatch = [effect](VstInt32 opcode, void* ptr = nullptr) {
+        return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+    };
+    ASSERT_NE(dispatch(effEditOpen, host.Parent()), 0);
+    TfrmMain* form = static_cast<vEditor*>(sampler.getEditor())->Form();
+    const auto click = [&](TControl* control) {
+        int x = control->Width() / 2, y = control->Height() / 2;
+        for (TControl* c = control; c && c->Parent(); c = c->Parent()) {
+            x += c->Left();
+            y += c->Top();
+        }
+        pointer.MoveTo(x, y);
+        pointer.Button(true);
+        pointer.Button(false);
+    };
+    click(form->sbLib);
+    for (int i = 0; i < 6000 && !form->pnlLibProp->Visible(); ++i) dispatch(effEditIdle);
+    ASSERT_TRUE(form->pnlLibProp->Visible());
+
+    // Seen in the library's turn, which neither a restore nor the editor's call holds then.
+    std::atomic<int64_t> mixed{0};
+    const auto check = [&] {
+        const std::lock_guard<std::recursive_mutex> turn(sampler.libraryTurn);
+        int listed = 0;
+        for (int program = 0; program < vInstrLibrary::kProgramCount; ++program)
+            listed += sampler.ownLibrary->GetInstr(0, program) != nullptr;
+        const std::string path = sampler.LibraryPath().c_str();
+        if (!(path.empty() && listed == 0) && !(path == folder.string() && listed == 2)) ++mixed;
+    };
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> restores{0};
+    std::thread hostThread([&] {
+        while (!stop) {
+            sampler.setChunk(bank.data(), static_cast<VstInt32>(bank.size()), false);
+            ++restores;
+            check();
+            // The next restore once the user has asked to clear again: back to back, restores
+            // would leave the editor's calls no turn.
+            for (const size_t asked = boxes.Shown().size(); !stop && boxes.Shown().size() == asked;)
+                std::this_thread::yield();
+        }
+    });
+    EditWhilePlaying(sampler, [&](int64_t) {
+        boxes.PushAnswer(IDYES);
+        click(form->sbClearLoadings);
+        dispatch(effEditIdle);
+        dispatch(effEditIdle);
+        check();
+    });
+    stop = true;
+    hostThread.join();
+    EXPECT_GT(restores, 0);
+    int64_t clears = 0;
+    for (const MessageBoxRequest& box : boxes.Shown()) clears += box.text == "Sure to delete all loaded instruments ?";
+    EXPECT_GT(clears, 0) << "the user cleared the library";
+    EXPECT_EQ(mixed, 0);
     dispatch(effEditClose);
 }
 

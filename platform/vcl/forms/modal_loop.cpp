@@ -1,5 +1,7 @@
 #include "modal_loop.h"
 
+#include <algorithm>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,23 @@
 namespace {
 
 TModalLoopStep modalLoopStep;
+
+// The threads whose loops are asked to end, once per request.
+struct EndRequests {
+    std::mutex lock;
+    std::vector<std::thread::id> threads;
+};
+
+EndRequests& Ends() {
+    static EndRequests requests;
+    return requests;
+}
+
+bool LoopsOfThisThreadEnd() {
+    EndRequests& ends = Ends();
+    const std::lock_guard<std::mutex> hold(ends.lock);
+    return std::find(ends.threads.begin(), ends.threads.end(), std::this_thread::get_id()) != ends.threads.end();
+}
 
 // Disables the shown, enabled top-level windows of this thread but one for its lifetime.
 class TaskWindowsDisabled {
@@ -42,10 +61,22 @@ TModalLoopStep SetModalLoopStep(TModalLoopStep step) {
 }
 
 bool RunModalLoopStep() {
-    if (QuitRequested()) return false;
+    if (QuitRequested() || LoopsOfThisThreadEnd()) return false;
     // A copy: the step may install another while it runs.
     const TModalLoopStep step = modalLoopStep;
-    return step && step() && !QuitRequested();
+    return step && step() && !QuitRequested() && !LoopsOfThisThreadEnd();
+}
+
+TModalLoopsEnd::TModalLoopsEnd(std::thread::id thread) : thread_(thread) {
+    EndRequests& ends = Ends();
+    const std::lock_guard<std::mutex> hold(ends.lock);
+    ends.threads.push_back(thread);
+}
+
+TModalLoopsEnd::~TModalLoopsEnd() {
+    EndRequests& ends = Ends();
+    const std::lock_guard<std::mutex> hold(ends.lock);
+    ends.threads.erase(std::find(ends.threads.begin(), ends.threads.end(), thread_));
 }
 
 bool RunModalWindowLoop(HWND modalWindow, const std::function<bool()>& done) {

@@ -6,6 +6,7 @@
 //
 // Threads: the UI thread only.
 #include <functional>
+#include <thread>
 
 #include "platform/win/windows/windows_model.h"
 
@@ -15,8 +16,24 @@
 using TModalLoopStep = std::function<bool()>;
 TModalLoopStep SetModalLoopStep(TModalLoopStep step);
 // One round of the installed step, for every modal loop (menus, message boxes, dialogs); false
-// without one, and once the program is asked to end (quit_request.h).
+// without one, once the program is asked to end (quit_request.h), and while the calling
+// thread's loops are asked to end (TModalLoopsEnd).
 bool RunModalLoopStep();
+
+// While one lives, the modal loops of one thread end as the quit request ends them all: the loop
+// under way ends at its next round, as cancelled (a menu chooses nothing, a box gives the answer
+// that loses nothing, a dialog is cancelled), and the loops the thread starts meanwhile end at
+// once. Made on any thread, for another (an editor closed from a thread of the host's).
+class TModalLoopsEnd {
+public:
+    explicit TModalLoopsEnd(std::thread::id thread);
+    ~TModalLoopsEnd();
+    TModalLoopsEnd(const TModalLoopsEnd&) = delete;
+    TModalLoopsEnd& operator=(const TModalLoopsEnd&) = delete;
+
+private:
+    std::thread::id thread_;
+};
 
 // The loop of a modal window (a dialog, a message box, a modal form): rounds of the installed
 // step until done() holds or the loop ends. Meanwhile every other shown, enabled top-level

@@ -6,6 +6,7 @@
 
 #include "support/cpu_time.h"
 #include "support/foreign_files.h"
+#include "support/named_pipe.h"
 #include "support/riff_bytes.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,18 @@ TEST_F(HostileBank, IsImportedOrRefusedQuicklyWithinBoundedMemory) {
     // Far below the gigabytes these files once asked for; the sanitizer's quarantine of
     // freed memory (256 MB) included.
     EXPECT_LT(PeakKilobytes() - peakBefore, 512 * 1024);
+}
+
+// A pipe named like a bank: the restore does not open it (which would wait for a writer) and
+// says why the library is empty.
+TEST_F(HostileBank, APipeNamedLikeABankIsRefusedWithoutBeingOpened) {
+    const std::string pipe = dir.file("x.sf2");
+    ASSERT_TRUE(MakePipe(pipe));
+    vSampler sampler;
+    EXPECT_TRUE(EndsWithoutWaitingOnPipes([&] { Restore(sampler, pipe); }, {pipe}))
+        << "the restore waited on the pipe";
+    EXPECT_EQ(sampler.statusText.ToAnsiString(), AnsiString(("Problem loading file:" + pipe).c_str()));
+    EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 0);
 }
 
 TEST_F(HostileBank, OneSampleInManyRegionsIsDecodedOnce) {

@@ -8,6 +8,7 @@
 #include "engine/host_interface/sampler_fixture.h"
 #include "storage/files/dfile.h"
 #include "support/cpu_time.h"
+#include "support/named_pipe.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,23 @@ struct LibraryLoader : testing::Test {
     testing_support::TempDir dir;
     vSampler sampler;
 };
+
+// Pipes named like waves, in an instrument folder and in a bank map: the load reads no head
+// from them (opening one waits for a writer) and leaves them out.
+TEST_F(LibraryLoader, PipesNamedLikeWavesArePassedOver) {
+    const fs::path bank = Folder("a.grp");
+    const fs::path pipes[] = {Folder("a.grp/00.i") / "Pipe.wav", bank / "mapped.wav"};
+    for (const fs::path& pipe : pipes) ASSERT_TRUE(testing_support::MakePipe(pipe.string()));
+    Touch(Folder("a.grp/00.i") / "Keys.wav");
+    std::ofstream(bank / "map.txt", std::ios::binary) << "1,mapped.wav,'C-2'-'C-5',0-127,'C-4'\r";
+    EXPECT_TRUE(testing_support::EndsWithoutWaitingOnPipes([&] { Load(); }, {pipes[0].string(), pipes[1].string()}))
+        << "the load waited on a pipe";
+    ASSERT_NE(At(0, 0), nullptr);
+    ASSERT_EQ(At(0, 0)->samples.GetCount(), 1);
+    EXPECT_EQ(At(0, 0)->samples[0]->GetName(), AnsiString("Keys.wav"));
+    ASSERT_NE(At(0, 1), nullptr) << "the map's line makes its instrument";
+    EXPECT_EQ(At(0, 1)->samples.GetCount(), 0);
+}
 
 TEST_F(LibraryLoader, FoldersGivePositionsWhateverTheirCase) {
     WriteBody(Folder("A.GRP/05.I"), "Grand", 3, 3);

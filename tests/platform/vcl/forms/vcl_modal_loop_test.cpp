@@ -2,7 +2,9 @@
 // runs, as Win32 disables a dialog's owner, and gives them back afterwards.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/vcl/controls/panel.h"
@@ -88,6 +90,39 @@ TEST_F(VclModalLoop, TheOtherShownWindowsOfTheThreadTakeNoInputWhileItRuns) {
     SetModalLoopStep(nullptr);
     EXPECT_FALSE(RunModalWindowLoop(dialog.Handle(), [] { return false; }));
     EXPECT_TRUE(IsWindowEnabled(owner.form.Handle()));
+}
+
+// Another thread asks this thread's loops to end: the one under way ends at its next round, as
+// cancelled, and so does each one started meanwhile; a loop of another thread runs on; once
+// the request goes, loops run again.
+TEST_F(VclModalLoop, AnotherThreadEndsTheLoopsOfOneThread) {
+    TForm dialog(nullptr);
+    dialog.Show();
+    const std::thread::id self = std::this_thread::get_id();
+    std::atomic<int> rounds{0};
+    SetModalLoopStep([&] {
+        ++rounds;
+        return true;
+    });
+    std::atomic<bool> asked{false}, otherRuns{false}, release{false};
+    std::thread asker([&] {
+        while (rounds < 3) std::this_thread::yield();
+        const TModalLoopsEnd end(self);
+        otherRuns = RunModalLoopStep();  // the loops of this thread are not asked to end
+        asked = true;
+        while (!release) std::this_thread::yield();
+    });
+    EXPECT_FALSE(RunModalWindowLoop(dialog.Handle(), [] { return false; })) << "the loop ends cancelled";
+    while (!asked) std::this_thread::yield();
+    const int ended = rounds;
+    EXPECT_FALSE(RunModalWindowLoop(dialog.Handle(), [] { return false; }));
+    EXPECT_FALSE(RunModalLoopStep());
+    EXPECT_EQ(rounds, ended) << "a loop started meanwhile runs no round";
+    release = true;
+    asker.join();
+    EXPECT_TRUE(otherRuns);
+    int more = 0;
+    EXPECT_TRUE(RunModalWindowLoop(dialog.Handle(), [&] { return ++more > 2; })) << "loops run again";
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// The host's calls into the editors, counted per user-interface thread. While a thread is in
+// one (open, idle or close of any instance's editor) it may pump the windows of every editor
+// it shows; between its calls it runs none of their code. A host may close a plug-in from
+// another thread meanwhile, and the editor's windows must still go on their own thread:
+// HandOver gives the thread the work to do, at the end of the call under way or at the start
+// of its next call, before that pumps anything.
+//
+// Threads: vEditorCall on the user-interface thread that makes the call; HandOver on any
+// other thread.
+#include <functional>
+#include <thread>
+
+// One call of the host into an editor, on the calling thread. The outermost call of a thread
+// does the work handed to the thread, first at its start and then at its end.
+class vEditorCall {
+public:
+    vEditorCall();
+    ~vEditorCall();
+    vEditorCall(const vEditorCall&) = delete;
+    vEditorCall& operator=(const vEditorCall&) = delete;
+
+private:
+    bool outermost_;
+};
+
+namespace vEditorCalls {
+
+// While `thread` is in a call: its modal loops end (a dialog is cancelled, a menu chooses
+// nothing), `there` runs on it at the end of the call, and HandOver returns after that. Else
+// `here` runs at once on the calling thread while `thread` is kept out of its calls, and what
+// it returns runs at the start of `thread`'s next call; HandOver does not wait for that, which
+// may never come.
+void HandOver(std::thread::id thread, const std::function<void()>& there,
+              const std::function<std::function<void()>()>& here);
+
+}  // namespace vEditorCalls
