@@ -27,14 +27,13 @@ vBookEngine::vBookEngine() : driver(new VCLDisplayDriver), images(new vNamedImag
 vBookEngine::~vBookEngine() {
     // A thread still working on the sheets under the lock finishes first; the sheets release
     // the driver before it goes.
-    LockW(true);
+    const vLockLevel level(this, true);
     SetSheetLister(nullptr);
     if (childSheetContainer && childSheetContainer->sheetLister == this) childSheetContainer->sheetLister = nullptr;
     activeSheet = nullptr;
     sheets.clear();
     driver.reset();
     images.reset();
-    LockW(false);
 }
 
 int vBookEngine::IndexOf(const AnsiString& name) const {
