@@ -173,11 +173,19 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
     }
     SaveObjectsTo(pack, !withData);
     // A pack that would be refused on opening is no save.
-    if (pack.UnpackedTotal() > kMaxUnpackedTotal) {
-        lastFault = AnsiString("The sheet ") + name + " holds more text than a file can (64 MiB)";
+    if (const AnsiString fault = OpeningFault(pack); !fault.IsEmpty()) {
+        lastFault = AnsiString("The sheet \"") + name + "\" is not saved, as it would not open again: " + fault;
         return false;
     }
     return true;
+}
+
+AnsiString vCellEngine::OpeningFault(FPACK& pack) {
+    if (pack.ObjectCount() > FPACK::kDefaultMaxObjects)
+        return AnsiString("its file would hold ") + Number(pack.ObjectCount()).c_str() + " entries, more than " +
+               Number(FPACK::kDefaultMaxObjects).c_str();
+    if (pack.UnpackedTotal() > kMaxUnpackedTotal) return "it holds more text than a file can (64 MiB)";
+    return AnsiString();
 }
 
 bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {

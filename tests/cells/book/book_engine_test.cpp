@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "earlier_book.h"
@@ -205,18 +208,133 @@ TEST(BookEngine, ABadSheetListChangesNothing) {
     }
 }
 
+// A file whose sheets together hold more cells than a book may (made here from a book and a
+// sheet saved alone, as no book saves such a file) is refused, and the book stays as it was.
 TEST(BookEngine, SheetsTooLargeTogetherAreRefused) {
     MemoryBookPack m;
     {
         Book b;
-        for (const char* name : {"A", "B"})
-            b.book.CreateSheet(name, false, false, false, false)->SetGridSize(1024, 2100);
-        b.book.SaveTo(m.pack, false);
+        b.book.CreateSheet("A", false, false, false, false)->SetGridSize(1024, 2100);
+        ASSERT_TRUE(b.book.SaveTo(m.pack, false));
+        vCellEngine lone;
+        lone.name = "B";
+        lone.SetGridSize(1024, 2100);
+        lone.SaveTo(m.pack, false);
+        m.pack["sheetsList"] << AnsiString("A;B");
     }
     Book b;
     b.book.CreateSheet("C", false, false, false, false);
     EXPECT_FALSE(b.book.LoadFrom(m.pack, false));
+    EXPECT_NE(b.book.lastFault.Pos("4194304 cells"), 0) << b.book.lastFault.c_str();
     EXPECT_EQ(b.Names(), Names({"C"}));
+}
+
+std::vector<std::pair<int, int>> Grids(vBookEngine& book) {
+    std::vector<std::pair<int, int>> grids;
+    for (int i = 0; i < book.SheetCount(); ++i) grids.emplace_back(book.SheetAt(i)->ColCount(), book.SheetAt(i)->RowCount());
+    return grids;
+}
+
+// A book filled to its bound of cells through the ways a user has (new sheets, a copy, a
+// larger grid, more rows and columns) refuses each way beyond it with the reason, changing
+// nothing, and its save opens again whole.
+TEST(BookEngine, WhatIsSavedOpensAgainAtTheBoundOfCells) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> grids;  // columns, rows
+        bool bookReason;  // refused by the book's bound, which says why (a sheet's own is silent)
+        bool withData;    // the texts too (time: each cell is written and read)
+    };
+    const Case cases[] = {
+        {"as many cells as a book holds, in two sheets", {{1024, 2048}, {2048, 1024}}, true, true},
+        {"one sheet of as many cells as a sheet holds", {{2048, 2048}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Book b;
+        b.book.SetObjectToInform(nullptr);  // no record of an event per cell
+        for (size_t i = 0; i < c.grids.size(); ++i) {
+            vCellEngine* sheet = b.book.CreateSheet(AnsiString(("g" + std::to_string(i)).c_str()), false, false, false, false);
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetGridSize(c.grids[i].first, c.grids[i].second);
+        }
+        EXPECT_EQ(b.book.CellCount(), vBookEngine::kMaxBookCells);
+        vCellEngine& last = *b.book.SheetAt(b.book.SheetCount() - 1);
+        if (c.withData) last.SetValue(last.ColCount() - 1, last.RowCount() - 1, "last cell");
+        b.book.ActivateSheet(last.name);
+        const Names names = b.Names();
+        const auto grids = Grids(b.book);
+
+        struct Way {
+            const char* what;
+            std::function<void()> take;
+            bool bookReason;
+        };
+        const Way ways[] = {
+            {"a new sheet", [&] { EXPECT_EQ(b.book.CreateSheet("new", false, false, false, false), nullptr); }, true},
+            {"a copy", [&] { EXPECT_EQ(b.book.CreateSheetCopy("copy", false, false, false, false), nullptr); }, true},
+            {"a larger grid", [&] { last.SetGridSize(last.ColCount() + 1, last.RowCount()); }, c.bookReason},
+            {"a row more", [&] { last.AddRows(vCellEngine::kNoEnd, 1, qx("")); }, c.bookReason},
+            {"a column more", [&] { last.AddCols(vCellEngine::kNoEnd, 1, qx("")); }, c.bookReason},
+        };
+        for (const Way& way : ways) {
+            b.book.lastFault = AnsiString();
+            way.take();
+            if (way.bookReason) {
+                EXPECT_NE(b.book.lastFault.Pos("4194304 cells together"), 0) << way.what << ": " << b.book.lastFault.c_str();
+            }
+            EXPECT_EQ(b.Names(), names) << way.what;
+            EXPECT_EQ(Grids(b.book), grids) << way.what;
+        }
+
+        MemoryBookPack m;
+        ASSERT_TRUE(b.book.SaveTo(m.pack, c.withData)) << b.book.lastFault.c_str();
+        Book loaded;
+        loaded.book.SetObjectToInform(nullptr);
+        ASSERT_TRUE(loaded.book.LoadFrom(m.pack, c.withData)) << loaded.book.lastFault.c_str();
+        EXPECT_EQ(loaded.Names(), names);
+        EXPECT_EQ(Grids(loaded.book), grids);
+        vCellEngine& back = *loaded.book.SheetAt(loaded.book.SheetCount() - 1);
+        if (c.withData) {
+            EXPECT_EQ(back.StoredText(back.ColCount() - 1, back.RowCount() - 1), "last cell");
+        }
+    }
+}
+
+// The book takes as many sheets as a file may list, and refuses one more, new or copied.
+TEST(BookEngine, NoSheetBeyondTheBoundOfSheets) {
+    Book b;
+    for (int i = 0; i < vBookEngine::kMaxSheets; ++i)
+        ASSERT_NE(b.book.CreateSheet(AnsiString(("s" + std::to_string(i)).c_str()), false, false, false, false), nullptr);
+    for (const bool copy : {false, true}) {
+        b.book.lastFault = AnsiString();
+        EXPECT_EQ(copy ? b.book.CreateSheetCopy("more", false, false, false, false)
+                       : b.book.CreateSheet("more", false, false, false, false),
+                  nullptr);
+        EXPECT_NE(b.book.lastFault.Pos("1024 sheets"), 0) << b.book.lastFault.c_str();
+        EXPECT_EQ(b.book.SheetCount(), vBookEngine::kMaxSheets);
+    }
+    // A sheet in place of one of the same name takes no room.
+    EXPECT_NE(b.book.CreateSheet("s0", false, false, false, true), nullptr);
+}
+
+// A book beyond the bounds (reached here past the book's own ways, which refuse it) is not
+// saved: the reason is given and the pack keeps the book saved before.
+TEST(BookEngine, ABookBeyondTheBoundsIsNotSaved) {
+    Book b;
+    b.book.CreateSheet("A", false, false, false, false)->SetValue(1, 1, "kept");
+    MemoryBookPack m;
+    ASSERT_TRUE(b.book.SaveTo(m.pack, true));
+    auto huge = std::make_unique<vCellEngine>();
+    huge->name = "huge";
+    huge->SetGridSize(2048, 2048);
+    b.book.sheets.push_back(std::move(huge));
+    EXPECT_FALSE(b.book.SaveTo(m.pack, true));
+    EXPECT_NE(b.book.lastFault.Pos("4194404"), 0) << b.book.lastFault.c_str();
+    Book loaded;
+    ASSERT_TRUE(loaded.book.LoadFrom(m.pack, true));
+    EXPECT_EQ(loaded.Names(), Names({"A"}));
+    EXPECT_EQ(loaded.book.GetSheet("A")->StoredText(1, 1), "kept");
 }
 
 TEST(BookEngine, ACopyCarriesTheActiveSheet) {
