@@ -12,6 +12,8 @@ namespace {
 constexpr const char* kSheetWord = "\xCB\xE8\xF1\xF2";
 constexpr int kLastSheetNumber = 65534;
 constexpr const char* kSheetList = "sheetsList";
+// Every sheet writes its settings under its name and this.
+constexpr const char* kSettingsSuffix = ".setData";
 
 int64_t CellsOf(const vCellEngine& sheet) { return int64_t{sheet.RowCount()} * sheet.ColCount(); }
 
@@ -275,6 +277,9 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
         fault = sheets[i]->StorageFault();
     if (const AnsiString bounds = BoundsFault(SheetCount(), CellCount()); fault.IsEmpty() && !bounds.IsEmpty())
         fault = "The book is not saved, as it would not open again: " + bounds;
+    if (fault.IsEmpty() && !unlisted_.empty())
+        fault = AnsiString("The book is not saved: its file holds the sheet \"") + unlisted_.front() +
+                "\", which the book could not list from it, and a save would lose it";
     if (!fault.IsEmpty()) {
         lastFault = fault;
         return false;
@@ -296,8 +301,25 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
 
 bool vBookEngine::HoldsSheetList(FPACK& pack) { return pack.GetObjectRecByName(kSheetList) != nullptr; }
 
+std::vector<AnsiString> vBookEngine::UnlistedSheets(FPACK& pack, const std::vector<AnsiString>& names) {
+    std::vector<AnsiString> unlisted;
+    const std::string suffix = kSettingsSuffix;
+    for (int i = 0; i < pack.ObjectCount(); ++i) {
+        const ONEOBJECTDESCRIPTOR* entry = pack.GetObjectRecByNum(i);
+        if (!entry || entry->IsDeleted()) continue;
+        const std::string key = entry->name;
+        if (key.size() <= suffix.size() || !key.ends_with(suffix)) continue;
+        const AnsiString name(key.substr(0, key.size() - suffix.size()));
+        if (std::find(names.begin(), names.end(), name) == names.end()) unlisted.push_back(name);
+    }
+    return unlisted;
+}
+
 bool vBookEngine::LoadFrom(FPACK& pack, bool withData) {
-    const std::vector<AnsiString> names = ReadNameList(pack, kSheetList);
+    const NameHeld held = [&](const AnsiString& name) {
+        return pack.GetObjectRecByName(StoredKey(name + kSettingsSuffix)) != nullptr;
+    };
+    const std::vector<AnsiString> names = ReadNameList(pack, kSheetList, held);
     if (names.empty()) {
         lastFault = "The file holds no list of sheets";
         return false;
@@ -330,6 +352,7 @@ bool vBookEngine::LoadFrom(FPACK& pack, bool withData) {
         }
         loaded.push_back(std::move(sheet));
     }
+    unlisted_ = UnlistedSheets(pack, names);
     activeSheet = nullptr;
     activeName = AnsiString();
     sheets.clear();

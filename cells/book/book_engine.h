@@ -97,12 +97,15 @@ public:
 
     // Deletes every object of the pack first: give the book a pack of its own, and write it
     // out only on success. False, with the reason in lastFault, when a sheet or object name
-    // cannot be saved or the book is beyond the bounds (the pack is then left as it was), or
+    // cannot be saved, the book is beyond the bounds, or its file held a sheet it could not
+    // list (LoadFrom; the pack is then left as it was), or
     // when the pack would not open again (vCellEngine::OpeningFault; it is then incomplete).
     bool SaveTo(FPACK& pack, bool withData);
     // Every listed sheet and object is taken under the name the file gives it. False, with the
     // reason in lastFault, and the book as it was, when the pack holds no usable sheet list,
-    // holds a sheet the sheet refuses (vCellEngine::LoadFrom), or is beyond the bounds.
+    // holds a sheet the sheet refuses (vCellEngine::LoadFrom), or is beyond the bounds. A sheet
+    // whose entries the file holds but whose name its list does not give (a crafted name with
+    // ';') is not taken, and the book then refuses to save over it.
     bool LoadFrom(FPACK& pack, bool withData);
     // Whether the pack holds a list of sheets: a book, as opposed to sheets stored alone.
     static bool HoldsSheetList(FPACK& pack);
@@ -122,8 +125,12 @@ public:
     AnsiString lastFault;
 
 private:
+    // Sheets the file last loaded held but could not list: no save may drop them.
+    std::vector<AnsiString> unlisted_;
     int IndexOf(const AnsiString& name) const;
     bool Holds(const vCellEngine* sheet) const;
+    // The sheets whose settings the pack holds that are not among the names.
+    static std::vector<AnsiString> UnlistedSheets(FPACK& pack, const std::vector<AnsiString>& names);
     // Whether the book may take `added` sheets more and its cells change by cellChange; false
     // with the reason, after `what`, in lastFault.
     bool RoomFor(int added, int64_t cellChange, const AnsiString& what);

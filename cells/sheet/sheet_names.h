@@ -10,6 +10,7 @@
 // naming it, only a name its list would not give back.
 #include "platform/vcl/core/ansi_string.h"
 
+#include <functional>
 #include <vector>
 
 class FPACK;
@@ -33,10 +34,16 @@ AnsiString StoredKey(const AnsiString& key);
 // a view's block goes among its own keys.
 AnsiString ArrayBlockKey(const AnsiString& sheetName, const AnsiString& viewName);
 
+// Whether the file holds entries of the named sheet or object.
+using NameHeld = std::function<bool(const AnsiString& name)>;
+
 // Lists of names: joined by ';' and read back split at ';' outside quotes, empty pieces
-// dropped. The list is stored as a text object holding exactly its bytes.
+// dropped. The list is stored as a text object holding exactly its bytes. Earlier versions
+// joined names holding a quote all the same, so a quote may hold the names after it in one
+// piece: a piece whose entries the file does not hold, but which split at every ';' names
+// some it does hold, stands for those.
 void WriteNameList(FPACK& pack, const AnsiString& key, const std::vector<AnsiString>& names);
-std::vector<AnsiString> ReadNameList(FPACK& pack, const AnsiString& key);
-// Why the list would not give back every name as it is (`what` names the kind: "sheet",
-// "object"), or the empty text.
+std::vector<AnsiString> ReadNameList(FPACK& pack, const AnsiString& key, const NameHeld& held);
+// Why the list, read back from a file holding entries of every name, would not give back
+// every name as it is (`what` names the kind: "sheet", "object"), or the empty text.
 AnsiString NameListFault(const std::vector<AnsiString>& names, const char* what);

@@ -236,9 +236,11 @@ bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
 
 bool vCellEngine::LoadObjectsFrom(FPACK& pack) {
     // Names come as the file gives them: rules apply to names given, not to names kept.
-    for (const AnsiString& objectName : ReadNameList(pack, name + ".ObjLst")) {
+    auto typeKey = [&](const AnsiString& objectName) { return StoredKey(name + "." + objectName + ".type"); };
+    const NameHeld held = [&](const AnsiString& objectName) { return pack.GetObjectRecByName(typeKey(objectName)) != nullptr; };
+    for (const AnsiString& objectName : ReadNameList(pack, name + ".ObjLst", held)) {
         AnsiString typeText;
-        pack[StoredKey(name + "." + objectName + ".type")] >> typeText;
+        pack[typeKey(objectName)] >> typeText;
         vCellObject* object = CreateVCellObjectByType(typeText);
         if (!object) continue;
         object->name = objectName;

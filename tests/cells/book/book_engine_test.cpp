@@ -493,6 +493,72 @@ TEST(BookEngine, EarlierBooksOpenWholeAndSaveWhole) {
     EXPECT_EQ(dynamic_cast<vCellCrArrayObject&>(*reloaded.book.SheetAt(2)->objects[0]).color, 0xFFu);
 }
 
+// Earlier versions took any name and joined the names of a list by ';' all the same, so a
+// quote in one made the rest of the list read as one name. Every sheet and object whose
+// entries the file holds opens, wherever the quote stands, and a save keeps them all.
+TEST(BookEngine, EarlierListsWithAQuoteOpenWholeAndSaveWhole) {
+    const Names orders[] = {{"Bob's", "Other", "Notes"}, {"Other", "Bob's", "Notes"}, {"Other", "Notes", "Bob's"}};
+    for (const Names& order : orders) {
+        SCOPED_TRACE(order[0] + ";" + order[1] + ";" + order[2]);
+        MemoryBookPack old;
+        for (const std::string& name : order) {
+            vCellEngine sheet;
+            earlier_book::Fill(sheet, name);
+            // Buttons whose list reads "it's;b": named after they are made, as earlier versions
+            // took any name.
+            sheet.CreateButtonCell(1, 0, "q", qx("quoted"), 1, "");
+            sheet.CreateButtonCell(2, 0, "b", qx("plain"), 1, "");
+            sheet.objects[0]->name = "it's";
+            earlier_book::WriteSheet(sheet, name, old.pack);
+        }
+        old.pack["sheetsList"] << AnsiString((order[0] + ";" + order[1] + ";" + order[2]).c_str());
+
+        Book b;
+        ASSERT_TRUE(b.book.LoadFrom(old.pack, true)) << b.book.lastFault.c_str();
+        EXPECT_EQ(b.Names(), order);
+        for (const std::string& name : order) {
+            vCellEngine* sheet = b.book.GetSheet(AnsiString(name.c_str()));
+            ASSERT_NE(sheet, nullptr) << name;
+            EXPECT_EQ(sheet->StoredText(3, 4), (name + "34").c_str()) << name;
+            EXPECT_EQ(ObjectNames(*sheet), (Names{"it's", "b"})) << name;
+            EXPECT_EQ(sheet->GetValue(1, 0, nullptr), "quoted") << name;
+        }
+        MemoryBookPack again;
+        ASSERT_TRUE(b.book.SaveTo(again.pack, true)) << b.book.lastFault.c_str();
+        Book reloaded;
+        ASSERT_TRUE(reloaded.book.LoadFrom(again.pack, true)) << reloaded.book.lastFault.c_str();
+        ExpectSameBooks(reloaded.book, b.book);
+    }
+}
+
+// A crafted book holds the entries of a sheet "x;y", which its list cannot give (it reads as
+// "x" and "y"): the book opens with what the list gives and refuses, saying why, any save that
+// would lose that sheet; the pack saved to keeps what it held.
+TEST(BookEngine, NoSaveDropsASheetTheListCouldNotGive) {
+    MemoryBookPack crafted;
+    vCellEngine sheet;
+    earlier_book::Fill(sheet, "c");
+    earlier_book::WriteSheet(sheet, "x;y", crafted.pack);
+    crafted.pack["sheetsList"] << AnsiString("x;y");
+    Book b;
+    ASSERT_TRUE(b.book.LoadFrom(crafted.pack, true)) << b.book.lastFault.c_str();
+    EXPECT_EQ(b.Names(), (Names{"x", "y"}));
+
+    MemoryBookPack target;
+    target.pack["kept"] << AnsiString("earlier save");
+    EXPECT_FALSE(b.book.SaveTo(target.pack, true));
+    EXPECT_NE(b.book.lastFault.Pos("\"x;y\""), 0) << b.book.lastFault.c_str();
+    AnsiString kept;
+    target.pack["kept"] >> kept;
+    EXPECT_EQ(kept, "earlier save");
+
+    // A book that loads a file its list gives whole saves again.
+    MemoryBookPack whole;
+    earlier_book::Write(whole.pack);
+    ASSERT_TRUE(b.book.LoadFrom(whole.pack, true));
+    EXPECT_TRUE(b.book.SaveTo(target.pack, true)) << b.book.lastFault.c_str();
+}
+
 // Row and column numbers and ten sort buttons are made on a sheet of any name the rules take,
 // and come back from a save.
 TEST(BookEngine, NumbersAndSortButtonsForEveryNameLength) {
