@@ -284,6 +284,7 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
         lastFault = fault;
         return false;
     }
+    const StoredKeyLedger keys;
     pack.DeleteObjects("*", false);
     for (const auto& sheet : sheets) {
         if (!sheet->SaveTo(pack, withData)) {
@@ -292,6 +293,10 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
         }
     }
     WriteNameList(pack, kSheetList, names);
+    if (const AnsiString meeting = keys.Fault(); !meeting.IsEmpty()) {
+        lastFault = "The book is not saved: " + meeting;
+        return false;
+    }
     if (const AnsiString opening = vCellEngine::OpeningFault(pack); !opening.IsEmpty()) {
         lastFault = "The book is not saved, as it would not open again: " + opening;
         return false;

@@ -98,8 +98,9 @@ public:
     // Deletes every object of the pack first: give the book a pack of its own, and write it
     // out only on success. False, with the reason in lastFault, when a sheet or object name
     // cannot be saved, the book is beyond the bounds, or its file held a sheet it could not
-    // list (LoadFrom; the pack is then left as it was), or
-    // when the pack would not open again (vCellEngine::OpeningFault; it is then incomplete).
+    // list (LoadFrom; the pack is then left as it was), or when two keys would be stored
+    // alike (StoredKeyLedger) or the pack would not open again (vCellEngine::OpeningFault;
+    // it is then incomplete).
     bool SaveTo(FPACK& pack, bool withData);
     // Every listed sheet and object is taken under the name the file gives it. False, with the
     // reason in lastFault, and the book as it was, when the pack holds no usable sheet list,

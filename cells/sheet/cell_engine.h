@@ -331,7 +331,8 @@ public:
 
     // Persistence. SaveTo writes nothing and answers false, with the reason in lastFault,
     // when an object's name cannot be stored (StorageFault), and answers false, the pack then
-    // incomplete, when the pack would not open again (OpeningFault).
+    // incomplete, when two of the save's keys would be stored alike (StoredKeyLedger) or the
+    // pack would not open again (OpeningFault).
     bool SaveTo(FPACK& pack, bool withData);
     // Why the pack would be refused on opening, or the empty text: more entries than a file
     // opened may hold (FPACK::kDefaultMaxObjects), or more text than a file can

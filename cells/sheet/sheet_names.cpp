@@ -106,11 +106,36 @@ AnsiString ObjectNameFault(const AnsiString& objectName, bool blockUnderName) {
     return AnsiString();
 }
 
+namespace {
+thread_local StoredKeyLedger* activeLedger = nullptr;
+}  // namespace
+
+StoredKeyLedger::StoredKeyLedger() : joined_(activeLedger) {
+    if (!joined_) activeLedger = this;
+}
+
+StoredKeyLedger::~StoredKeyLedger() {
+    if (!joined_) activeLedger = nullptr;
+}
+
+AnsiString StoredKeyLedger::Fault() const { return joined_ ? joined_->fault_ : fault_; }
+
+void StoredKeyLedger::Record(const AnsiString& key, const AnsiString& stored) {
+    const auto [at, added] = keys_.emplace(stored.str(), key.str());
+    if (added || at->second == key.str() || !fault_.IsEmpty()) return;
+    fault_ = AnsiString("the keys ") + Quoted(AnsiString(at->second)) + " and " + Quoted(key) +
+             " would both be stored as " + Quoted(stored) + "; rename one of their sheets or objects";
+}
+
 AnsiString StoredKey(const AnsiString& key) {
-    if (key.Length() <= FPACK::kMaxNameLength) return key;
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(Digest(key.str())));
-    return AnsiString(key.str().substr(0, kLongKeyHead)) + ".#" + digits;
+    AnsiString stored = key;
+    if (key.Length() > FPACK::kMaxNameLength) {
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(Digest(key.str())));
+        stored = AnsiString(key.str().substr(0, kLongKeyHead)) + ".#" + digits;
+    }
+    if (activeLedger) activeLedger->Record(key, stored);
+    return stored;
 }
 
 AnsiString ArrayBlockKey(const AnsiString& sheetName, const AnsiString& viewName) {

@@ -11,6 +11,8 @@
 #include "platform/vcl/core/ansi_string.h"
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class FPACK;
@@ -29,6 +31,26 @@ AnsiString ObjectNameFault(const AnsiString& objectName, bool blockUnderName);
 // else its first bytes, ".#" and 16 hexadecimal digits of a digest of the whole key. Earlier
 // versions never stored a key that long, so their files read the same.
 AnsiString StoredKey(const AnsiString& key);
+// Collects the keys one save stores while it lives, as StoredKey makes them, to find two
+// different keys stored alike: a long key keeps only its first bytes and a digest, so two
+// may meet, and the later would replace the earlier. A ledger made while another lives on
+// the same thread joins it.
+class StoredKeyLedger {
+public:
+    StoredKeyLedger();
+    ~StoredKeyLedger();
+    StoredKeyLedger(const StoredKeyLedger&) = delete;
+    StoredKeyLedger& operator=(const StoredKeyLedger&) = delete;
+    // Which two keys met, or the empty text.
+    AnsiString Fault() const;
+
+private:
+    friend AnsiString StoredKey(const AnsiString& key);
+    void Record(const AnsiString& key, const AnsiString& stored);
+    StoredKeyLedger* joined_;
+    std::unordered_map<std::string, std::string> keys_;  // stored key -> key
+    AnsiString fault_;
+};
 // The key of an array view's block: the view's name alone, unless that name could be another
 // key of the book (it holds a '.' or is the book's list key: names from earlier files); such
 // a view's block goes among its own keys.

@@ -156,6 +156,7 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
         lastFault = fault;
         return false;
     }
+    const StoredKeyLedger keys;
     SaveArray(pack, name + ".rowH", rowHeights, 2);
     SaveArray(pack, name + ".colW", colWidths, 2);
     SaveArray(pack, name + ".rIsHd", rowHidden, 1);
@@ -172,6 +173,10 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
             pack.DeleteObject(Key(kQuotedSuffix));
     }
     SaveObjectsTo(pack, !withData);
+    if (const AnsiString fault = keys.Fault(); !fault.IsEmpty()) {
+        lastFault = AnsiString("The sheet \"") + name + "\" is not saved: " + fault;
+        return false;
+    }
     // A pack that would be refused on opening is no save.
     if (const AnsiString fault = OpeningFault(pack); !fault.IsEmpty()) {
         lastFault = AnsiString("The sheet \"") + name + "\" is not saved, as it would not open again: " + fault;

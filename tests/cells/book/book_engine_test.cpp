@@ -559,6 +559,46 @@ TEST(BookEngine, NoSaveDropsASheetTheListCouldNotGive) {
     EXPECT_TRUE(b.book.SaveTo(target.pack, true)) << b.book.lastFault.c_str();
 }
 
+// A key longer than a packed file's key is stored as its first 45 bytes, ".#" and the 16
+// lowercase hexadecimal digits of the 64-bit FNV-1a digest of the whole key; saved files
+// depend on these bytes.
+TEST(BookEngine, ALongKeyIsStoredAsItsHeadAndDigest) {
+    MemoryBookPack old;
+    earlier_book::Write(old.pack);
+    Book b;
+    ASSERT_TRUE(b.book.LoadFrom(old.pack, true));
+    MemoryBookPack saved;
+    ASSERT_TRUE(b.book.SaveTo(saved.pack, true)) << b.book.lastFault.c_str();
+    // The 54-byte sheet name and ".rIsHd.szf" make a key of 64 bytes.
+    const char* stored = "Quarterly figures of the northern warehouse, .#fa0b3196e9b3ac06";
+    ASSERT_NE(saved.pack.GetObjectRecByName(stored), nullptr);
+    std::vector<char> size(5);
+    ASSERT_TRUE(saved.pack.GetObject(stored, size.data(), 4, nullptr));
+    EXPECT_EQ(size[0], 1);  // one byte per hidden flag
+}
+
+// Two sheets whose names differ only in their last 16 bytes, chosen so that their keys have
+// the same digest (names from an earlier file: a name given is shorter), would be stored
+// under the same keys, the later sheet replacing the earlier: the save is refused and says
+// which keys met.
+TEST(BookEngine, ASaveWhoseKeysWouldMeetIsRefused) {
+    const std::string head = "Sales ledger of the eastern branch, 2015-2020";
+    const std::string first = head + "bd92808d8f54c66b", second = head + "206dc5bd91367a20";
+    MemoryBookPack old;
+    old.pack["sheetsList"] << AnsiString((first + ";" + second).c_str());
+    Book b;
+    ASSERT_TRUE(b.book.LoadFrom(old.pack, true));
+    ASSERT_EQ(b.Names(), (Names{first, second}));
+    MemoryBookPack saved;
+    EXPECT_FALSE(b.book.SaveTo(saved.pack, true));
+    const std::string fault = b.book.lastFault.c_str();
+    EXPECT_NE(fault.find(first), std::string::npos) << fault;
+    EXPECT_NE(fault.find(second), std::string::npos) << fault;
+    // Either name alone saves.
+    b.book.DeleteSheet(AnsiString(second.c_str()));
+    EXPECT_TRUE(b.book.SaveTo(saved.pack, true)) << b.book.lastFault.c_str();
+}
+
 // Row and column numbers and ten sort buttons are made on a sheet of any name the rules take,
 // and come back from a save.
 TEST(BookEngine, NumbersAndSortButtonsForEveryNameLength) {
