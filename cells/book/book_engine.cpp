@@ -12,8 +12,12 @@ namespace {
 constexpr const char* kSheetWord = "\xCB\xE8\xF1\xF2";
 constexpr int kLastSheetNumber = 65534;
 constexpr const char* kSheetList = "sheetsList";
+// Every sheet writes its settings under its name and this.
+constexpr const char* kSettingsSuffix = ".setData";
 
-int64_t CellsOf(vCellEngine& sheet) { return int64_t{sheet.RowCount()} * sheet.ColCount(); }
+int64_t CellsOf(const vCellEngine& sheet) { return int64_t{sheet.RowCount()} * sheet.ColCount(); }
+
+AnsiString Number(int64_t n) { return AnsiString(std::to_string(n).c_str()); }
 
 }  // namespace
 
@@ -27,14 +31,13 @@ vBookEngine::vBookEngine() : driver(new VCLDisplayDriver), images(new vNamedImag
 vBookEngine::~vBookEngine() {
     // A thread still working on the sheets under the lock finishes first; the sheets release
     // the driver before it goes.
-    LockW(true);
+    const vLockLevel level(this, true);
     SetSheetLister(nullptr);
     if (childSheetContainer && childSheetContainer->sheetLister == this) childSheetContainer->sheetLister = nullptr;
     activeSheet = nullptr;
     sheets.clear();
     driver.reset();
     images.reset();
-    LockW(false);
 }
 
 int vBookEngine::IndexOf(const AnsiString& name) const {
@@ -61,6 +64,38 @@ std::unique_ptr<vCellEngine> vBookEngine::NewSheet(const AnsiString& name) {
     return sheet;
 }
 
+AnsiString vBookEngine::BoundsFault(int64_t sheetCount, int64_t cells) {
+    if (sheetCount > kMaxSheets)
+        return AnsiString("a book holds at most ") + Number(kMaxSheets) + " sheets (here " + Number(sheetCount) + ")";
+    if (cells > kMaxBookCells)
+        return AnsiString("the sheets of a book hold at most ") + Number(kMaxBookCells) + " cells together (here " +
+               Number(cells) + ")";
+    return AnsiString();
+}
+
+int64_t vBookEngine::CellCount() const {
+    int64_t cells = 0;
+    for (const auto& sheet : sheets) cells += CellsOf(*sheet);
+    return cells;
+}
+
+bool vBookEngine::Holds(const vCellEngine* sheet) const {
+    return std::any_of(sheets.begin(), sheets.end(), [&](const auto& s) { return s.get() == sheet; });
+}
+
+bool vBookEngine::RoomFor(int added, int64_t cellChange, const AnsiString& what) {
+    const AnsiString fault = BoundsFault(SheetCount() + added, CellCount() + cellChange);
+    if (fault.IsEmpty()) return true;
+    lastFault = what + ": " + fault;
+    return false;
+}
+
+bool vBookEngine::MayHold(const vCellEngine& sheet, int64_t cells) {
+    const int64_t change = cells - CellsOf(sheet);
+    if (change <= 0 || !Holds(&sheet)) return true;
+    return RoomFor(0, change, AnsiString("The sheet \"") + sheet.name + "\" does not grow");
+}
+
 vCellEngine* vBookEngine::CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                                       bool replace) {
     if (const AnsiString fault = SheetNameFault(name); !fault.IsEmpty()) {
@@ -69,11 +104,14 @@ vCellEngine* vBookEngine::CreateSheet(const AnsiString& name, bool activate, boo
     }
     const int existing = IndexOf(name);
     if (existing >= 0 && !replace) return sheets[static_cast<size_t>(existing)].get();
+    std::unique_ptr<vCellEngine> sheet = NewSheet(name);
+    const int64_t replaced = existing >= 0 ? CellsOf(*sheets[static_cast<size_t>(existing)]) : 0;
+    if (!RoomFor(existing >= 0 ? 0 : 1, CellsOf(*sheet) - replaced, "No sheet is added")) return nullptr;
     if (existing >= 0) {
         if (activeSheet == sheets[static_cast<size_t>(existing)].get()) activeSheet = nullptr;
         sheets.erase(sheets.begin() + existing);
     }
-    return Insert(NewSheet(name), activate, noListerRepaint, afterActive);
+    return Insert(std::move(sheet), activate, noListerRepaint, afterActive);
 }
 
 void vBookEngine::StoreOpenEdit() {
@@ -107,6 +145,10 @@ vCellEngine* vBookEngine::CreateSheetCopy(const AnsiString& name, bool activate,
         lastFault = fault;
         return nullptr;
     }
+    // The copy takes the place of a sheet of that name, or comes beside the others.
+    const int target = IndexOf(name);
+    const int64_t targetCells = target >= 0 ? CellsOf(*sheets[static_cast<size_t>(target)]) : 0;
+    if (!RoomFor(target >= 0 ? 0 : 1, CellsOf(*activeSheet) - targetCells, "The sheet is not copied")) return nullptr;
     FPACK pack(FPACK::kMemoryMode);
     pack.memoryFile.Assign("copy");
     if (!pack.Open("copy", nullptr, FPACK::kDefaultMaxObjects, true)) return nullptr;
@@ -233,10 +275,16 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
     AnsiString fault = NameListFault(names, "sheet");
     for (size_t i = 0; i < sheets.size() && fault.IsEmpty(); ++i)
         fault = sheets[i]->StorageFault();
+    if (const AnsiString bounds = BoundsFault(SheetCount(), CellCount()); fault.IsEmpty() && !bounds.IsEmpty())
+        fault = "The book is not saved, as it would not open again: " + bounds;
+    if (fault.IsEmpty() && !unlisted_.empty())
+        fault = AnsiString("The book is not saved: its file holds the sheet \"") + unlisted_.front() +
+                "\", which the book could not list from it, and a save would lose it";
     if (!fault.IsEmpty()) {
         lastFault = fault;
         return false;
     }
+    const StoredKeyLedger keys;
     pack.DeleteObjects("*", false);
     for (const auto& sheet : sheets) {
         if (!sheet->SaveTo(pack, withData)) {
@@ -245,20 +293,45 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
         }
     }
     WriteNameList(pack, kSheetList, names);
+    if (const AnsiString meeting = keys.Fault(); !meeting.IsEmpty()) {
+        lastFault = "The book is not saved: " + meeting;
+        return false;
+    }
+    if (const AnsiString opening = vCellEngine::OpeningFault(pack); !opening.IsEmpty()) {
+        lastFault = "The book is not saved, as it would not open again: " + opening;
+        return false;
+    }
     return true;
 }
 
 bool vBookEngine::HoldsSheetList(FPACK& pack) { return pack.GetObjectRecByName(kSheetList) != nullptr; }
 
+std::vector<AnsiString> vBookEngine::UnlistedSheets(FPACK& pack, const std::vector<AnsiString>& names) {
+    std::vector<AnsiString> unlisted;
+    const std::string suffix = kSettingsSuffix;
+    for (int i = 0; i < pack.ObjectCount(); ++i) {
+        const ONEOBJECTDESCRIPTOR* entry = pack.GetObjectRecByNum(i);
+        if (!entry || entry->IsDeleted()) continue;
+        const std::string key = entry->name;
+        if (key.size() <= suffix.size() || !key.ends_with(suffix)) continue;
+        const AnsiString name(key.substr(0, key.size() - suffix.size()));
+        if (std::find(names.begin(), names.end(), name) == names.end()) unlisted.push_back(name);
+    }
+    return unlisted;
+}
+
 bool vBookEngine::LoadFrom(FPACK& pack, bool withData) {
-    const std::vector<AnsiString> names = ReadNameList(pack, kSheetList);
+    const NameHeld held = [&](const AnsiString& name) {
+        return pack.GetObjectRecByName(StoredKey(name + kSettingsSuffix)) != nullptr;
+    };
+    const std::vector<AnsiString> names = ReadNameList(pack, kSheetList, held);
     if (names.empty()) {
         lastFault = "The file holds no list of sheets";
         return false;
     }
-    if (names.size() > static_cast<size_t>(kMaxSheets)) {
-        lastFault = AnsiString("The file lists ") + std::to_string(names.size()).c_str() + " sheets, more than " +
-                    std::to_string(kMaxSheets).c_str();
+    const char* const kTooLarge = "The file is larger than a book may be: ";
+    if (const AnsiString fault = BoundsFault(static_cast<int64_t>(names.size()), 0); !fault.IsEmpty()) {
+        lastFault = kTooLarge + fault;
         return false;
     }
     // Every sheet is read aside first: a list or a sheet the book cannot take leaves it whole.
@@ -278,13 +351,13 @@ bool vBookEngine::LoadFrom(FPACK& pack, bool withData) {
             return true;
         });
         cells += CellsOf(*sheet);
-        if (cells > kMaxBookCells) {
-            lastFault = AnsiString("The sheets of the file hold more than ") +
-                        std::to_string(kMaxBookCells).c_str() + " cells together";
+        if (const AnsiString fault = BoundsFault(static_cast<int64_t>(names.size()), cells); !fault.IsEmpty()) {
+            lastFault = kTooLarge + fault;
             return false;
         }
         loaded.push_back(std::move(sheet));
     }
+    unlisted_ = UnlistedSheets(pack, names);
     activeSheet = nullptr;
     activeName = AnsiString();
     sheets.clear();

@@ -27,10 +27,21 @@ class FPACK;
 
 class vBookEngine : public vNamedObject, public vClassWithCriticalSection {
 public:
-    // A sheet list read from a file holds at most this many names; a longer one is refused.
+    // The bounds of a book, kept alike where a file is read and where a book is made or saved,
+    // so that whatever is saved opens again: at most kMaxSheets sheets, holding at most
+    // kMaxBookCells cells together. A sheet is not added, copied or grown beyond them, a book
+    // beyond them is not saved, and a file beyond them is refused.
     static constexpr int kMaxSheets = 1024;
-    // The cells all sheets of one loaded book may hold together.
     static constexpr int64_t kMaxBookCells = vCellEngine::kMaxCells;
+    // Why a book of sheetCount sheets holding cells cells together breaks the bounds, or the
+    // empty text.
+    static AnsiString BoundsFault(int64_t sheetCount, int64_t cells);
+    // The cells of all sheets together.
+    int64_t CellCount() const;
+    // Whether the sheet may hold `cells` cells: false, the reason in lastFault, when it is one of
+    // the book's sheets and would take the book beyond kMaxBookCells. A sheet read aside, not
+    // (yet) in the book, is not counted.
+    bool MayHold(const vCellEngine& sheet, int64_t cells);
 
     vBookEngine();
     // Waits for another thread's level on the book's lock before the sheets go; no thread may
@@ -39,12 +50,13 @@ public:
 
     // Returns the sheet of that name: the existing one unless replace is set, else a new one;
     // with activate an edit open on the sheet shown before is stored first.
-    // A name that breaks the rules for given names (cells/sheet/sheet_names.h) is refused:
-    // null, the reason in lastFault.
+    // A name that breaks the rules for given names (cells/sheet/sheet_names.h), or a new sheet
+    // the bounds leave no room for, is refused: null, the reason in lastFault.
     vCellEngine* CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                              bool replace);
     // A copy of the active sheet (texts, sizes, configuration, objects, an open edit's text)
-    // under a new name; null and nothing done without an active sheet.
+    // under a new name; null and nothing done without an active sheet, and null with the
+    // reason in lastFault for a name CreateSheet refuses or a copy beyond the bounds.
     vCellEngine* CreateSheetCopy(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                                  bool replace);
     // The last sheet is never deleted; an empty name means the active sheet.
@@ -83,14 +95,18 @@ public:
     bool RenameSheet(int index, const AnsiString& name);
     void RefreshRowByVName(const qx& vName, const qx& values, bool firstOnly);
 
-    // Deletes every object of the pack first: give the book a pack of its own. False, with the
-    // reason in lastFault, when a sheet or object name cannot be saved (the pack is then left
-    // as it was) or a sheet holds more text than a file can (the pack is then incomplete).
+    // Deletes every object of the pack first: give the book a pack of its own, and write it
+    // out only on success. False, with the reason in lastFault, when a sheet or object name
+    // cannot be saved, the book is beyond the bounds, or its file held a sheet it could not
+    // list (LoadFrom; the pack is then left as it was), or when two keys would be stored
+    // alike (StoredKeyLedger) or the pack would not open again (vCellEngine::OpeningFault;
+    // it is then incomplete).
     bool SaveTo(FPACK& pack, bool withData);
     // Every listed sheet and object is taken under the name the file gives it. False, with the
     // reason in lastFault, and the book as it was, when the pack holds no usable sheet list,
-    // lists more than kMaxSheets, holds a sheet the sheet refuses (vCellEngine::LoadFrom), or
-    // its sheets together exceed kMaxBookCells.
+    // holds a sheet the sheet refuses (vCellEngine::LoadFrom), or is beyond the bounds. A sheet
+    // whose entries the file holds but whose name its list does not give (a crafted name with
+    // ';') is not taken, and the book then refuses to save over it.
     bool LoadFrom(FPACK& pack, bool withData);
     // Whether the pack holds a list of sheets: a book, as opposed to sheets stored alone.
     static bool HoldsSheetList(FPACK& pack);
@@ -110,7 +126,15 @@ public:
     AnsiString lastFault;
 
 private:
+    // Sheets the file last loaded held but could not list: no save may drop them.
+    std::vector<AnsiString> unlisted_;
     int IndexOf(const AnsiString& name) const;
+    bool Holds(const vCellEngine* sheet) const;
+    // The sheets whose settings the pack holds that are not among the names.
+    static std::vector<AnsiString> UnlistedSheets(FPACK& pack, const std::vector<AnsiString>& names);
+    // Whether the book may take `added` sheets more and its cells change by cellChange; false
+    // with the reason, after `what`, in lastFault.
+    bool RoomFor(int added, int64_t cellChange, const AnsiString& what);
     // An edit open on the active sheet, about to go out of sight or be copied, is stored as
     // Enter would store it.
     void StoreOpenEdit();

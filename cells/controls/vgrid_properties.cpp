@@ -4,42 +4,17 @@
 
 #include "storage/drawing/font_bridges.h"
 
-namespace {
-
-// One level of the book's lock for a scope; nothing without a book.
-class BookLevel {
-public:
-    BookLevel(vBookEngine* book, bool write) : book_(book), write_(write) {
-        if (!book_) return;
-        if (write_) book_->LockW(true);
-        else book_->LockR(true);
-    }
-    ~BookLevel() {
-        if (!book_) return;
-        if (write_) book_->LockW(false);
-        else book_->LockR(false);
-    }
-    BookLevel(const BookLevel&) = delete;
-    BookLevel& operator=(const BookLevel&) = delete;
-
-private:
-    vBookEngine* book_;
-    bool write_;
-};
-
-}  // namespace
-
 // A getter: the value the sheet gives, or the type's zero without a sheet.
 #define VGRID_GET(Type, Name, expression)                   \
     Type TVGrid::Get##Name() {                              \
-        const BookLevel level(FBook.get(), false);          \
+        const vLockLevel level(FBook.get(), false);         \
         vCellEngine* sheet = GetActiveSheet();              \
         return sheet ? static_cast<Type>(expression) : Type{}; \
     }
 // A setter that runs `apply` when the value differs from `current`, then repaints when asked.
 #define VGRID_SET_CHANGED(Type, Name, current, apply, repaint) \
     void TVGrid::Set##Name(Type value) {                    \
-        const BookLevel level(FBook.get(), true);           \
+        const vLockLevel level(FBook.get(), true);          \
         vCellEngine* sheet = GetActiveSheet();              \
         if (!sheet || (current) == value) return;           \
         apply;                                              \
@@ -48,7 +23,7 @@ private:
 // A setter that always runs `apply`, then repaints when asked.
 #define VGRID_SET_ALWAYS(Type, Name, apply, repaint)        \
     void TVGrid::Set##Name(Type value) {                    \
-        const BookLevel level(FBook.get(), true);           \
+        const vLockLevel level(FBook.get(), true);          \
         vCellEngine* sheet = GetActiveSheet();              \
         if (!sheet) return;                                 \
         apply;                                              \
@@ -136,7 +111,7 @@ VGRID_SET_CHANGED(TColor, ColorOfHGrid, sheet->GetColorOfHGrid(), sheet->SetColo
 // The first shown column (row) and the fixed counts: the sheet ignores a value out of its
 // bounds; the first shown cell is checked in every case, and a changed count repaints.
 void TVGrid::SetLeftCol(int value) {
-    const BookLevel level(FBook.get(), true);
+    const vLockLevel level(FBook.get(), true);
     vCellEngine* sheet = GetActiveSheet();
     if (!sheet) return;
     const int before = sheet->GetLeftCol();
@@ -146,7 +121,7 @@ void TVGrid::SetLeftCol(int value) {
 }
 
 void TVGrid::SetTopRow(int value) {
-    const BookLevel level(FBook.get(), true);
+    const vLockLevel level(FBook.get(), true);
     vCellEngine* sheet = GetActiveSheet();
     if (!sheet) return;
     const int before = sheet->GetTopRow();
@@ -156,7 +131,7 @@ void TVGrid::SetTopRow(int value) {
 }
 
 void TVGrid::SetFixedCols(int value) {
-    const BookLevel level(FBook.get(), true);
+    const vLockLevel level(FBook.get(), true);
     vCellEngine* sheet = GetActiveSheet();
     if (!sheet) return;
     const int before = sheet->GetFixedCols();
@@ -166,7 +141,7 @@ void TVGrid::SetFixedCols(int value) {
 }
 
 void TVGrid::SetFixedRows(int value) {
-    const BookLevel level(FBook.get(), true);
+    const vLockLevel level(FBook.get(), true);
     vCellEngine* sheet = GetActiveSheet();
     if (!sheet) return;
     const int before = sheet->GetFixedRows();
@@ -178,7 +153,7 @@ void TVGrid::SetFixedRows(int value) {
 // Repaints at once the shown fixed and scrolling cells of the row that loses the mark and
 // of the row that gets it; nothing else is invalidated.
 void TVGrid::SetYPosOfMarkedLine(int value) {
-    const BookLevel level(FBook.get(), true);
+    const vLockLevel level(FBook.get(), true);
     vCellEngine* sheet = GetActiveSheet();
     if (!sheet || sheet->markedLine == value) return;
     const int old = sheet->markedLine;
@@ -193,7 +168,7 @@ void TVGrid::SetYPosOfMarkedLine(int value) {
 }
 
 void TVGrid::SetPresetFont(int preset, TFont* font) {
-    const BookLevel level(FBook.get(), true);
+    const vLockLevel level(FBook.get(), true);
     vCellEngine* sheet = GetActiveSheet();
     if (!sheet || !font) return;
     vFont converted;

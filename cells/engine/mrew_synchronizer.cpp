@@ -177,15 +177,17 @@ void vMREWSynchronizer::EndRead() {
 }
 
 void vMREWSynchronizer::WaitForReaders(uint32_t me) {
-    // The event may still be signalled from a reader that left before another came (a new
-    // reader resets it outside the spin word): every wake looks at the readers again.
+    // Every look at the readers is taken under the spin word: a reader ending its last level
+    // frees its record and lowers FCount under it, so the look never falls between the two, and
+    // new readers, which count themselves under `lock`, cannot come while the writer holds it.
+    // The event only wakes the writer, whatever state it was left in: it is reset under the
+    // spin word after a look, so a reader leaving after the look signals it again.
     for (;;) {
-        drainEvent.Wait();
         TakeSpin(me, 1, 0);
-        const bool drained = FCount.load() == 0 || WriterIsOnlyReader();
-        if (!drained) drainEvent.Reset();
+        if (FCount.load() == 0 || WriterIsOnlyReader()) return;
+        drainEvent.Reset();
         GiveSpin();
-        if (drained) return;
+        drainEvent.Wait();
     }
 }
 
@@ -194,10 +196,12 @@ std::recursive_mutex* vMREWSynchronizer::BeginWrite() {
     if (!writeMode.load()) {
         const uint32_t me = MREWThreadId();
         writerThread.store(me);
-        if (!WriterIsOnlyReader()) WaitForReaders(me);
+        WaitForReaders(me);
+        // Still under the spin word: the count taken is the writer's own read levels.
         savedReaders = FCount.exchange(0);
         writerThread.store(0);
         writeMode.store(true);
+        GiveSpin();
     }
     FCount.fetch_add(1);
     return &lock;
@@ -205,12 +209,9 @@ std::recursive_mutex* vMREWSynchronizer::BeginWrite() {
 
 void vMREWSynchronizer::EndWrite() {
     if (FCount.fetch_sub(1) - 1 == 0) {
-        const int32_t restored = savedReaders;
+        // The writer's own read levels count again; a writer of another thread looks at them.
+        FCount.store(savedReaders);
         savedReaders = 0;
-        // The writer's own read levels count again: a writer of another thread must wait for
-        // them, so the drain event may not stay signalled.
-        if (restored != 0) drainEvent.Reset();
-        FCount.store(restored);
         writeMode.store(false);
     }
     lock.unlock();

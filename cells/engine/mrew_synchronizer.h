@@ -6,7 +6,8 @@
 // that starts reading for the first time passes briefly through `lock`, so no new reader
 // enters while a writer waits or writes; a thread that already reads counts further levels
 // in its record under the spin word alone, so recursive reading never waits for a writer
-// that waits for it. A writer waits on `drainEvent` until no other thread holds a read level.
+// that waits for it. A writer waits on `drainEvent` until no other thread holds a read level;
+// it looks at the readers only under the spin word, under which they leave.
 // No wait ever times out: when the tries of a polling loop run out, the lock sounds alarms
 // and starts them again.
 //
@@ -77,7 +78,7 @@ public:
 
 private:
     void TakeSpin(uint32_t me, int tries, int alarms);
-    // The writer's wait until no other thread holds a read level.
+    // The writer's wait until no other thread holds a read level; returns holding the spin word.
     void WaitForReaders(uint32_t me);
     void GiveSpin() { spin.store(0, std::memory_order_release); }
     void EnterLock();
@@ -108,4 +109,23 @@ public:
     vMREWSynchronizer* synchronizer;
     std::atomic<int32_t> readDepth{0};
     std::atomic<int32_t> writeDepth{0};
+};
+
+// One read or write level of an owner's lock for a scope, so that no way out of the scope
+// leaves it held; nothing without an owner.
+class vLockLevel {
+public:
+    vLockLevel(vClassWithCriticalSection* owner, bool write) : owner_(owner), write_(write) { Take(true); }
+    ~vLockLevel() { Take(false); }
+    vLockLevel(const vLockLevel&) = delete;
+    vLockLevel& operator=(const vLockLevel&) = delete;
+
+private:
+    void Take(bool take) {
+        if (!owner_) return;
+        if (write_) owner_->LockW(take);
+        else owner_->LockR(take);
+    }
+    vClassWithCriticalSection* owner_;
+    bool write_;
 };

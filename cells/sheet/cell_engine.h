@@ -48,7 +48,8 @@ public:
 
     // The largest grid a sheet takes: rows × columns, and rows and columns each (a row or a
     // column costs more than a cell). A file may ask for more rows or columns when it holds
-    // their sizes itself (LoadFrom).
+    // their sizes itself (LoadFrom). A sheet of a book grows only as far as the book's bounds
+    // leave room (vBookEngine::kMaxBookCells).
     static constexpr int64_t kMaxCells = 4 * 1024 * 1024;
     static constexpr int kMaxRows = 1 << 20;
     static constexpr int kMaxCols = 1 << 14;
@@ -329,9 +330,14 @@ public:
     bool editorBorrowed = true;
 
     // Persistence. SaveTo writes nothing and answers false, with the reason in lastFault,
-    // when an object's name cannot be stored (StorageFault), and answers false when the sheet
-    // holds more text than a file can.
+    // when an object's name cannot be stored (StorageFault), and answers false, the pack then
+    // incomplete, when two of the save's keys would be stored alike (StoredKeyLedger) or the
+    // pack would not open again (OpeningFault).
     bool SaveTo(FPACK& pack, bool withData);
+    // Why the pack would be refused on opening, or the empty text: more entries than a file
+    // opened may hold (FPACK::kDefaultMaxObjects), or more text than a file can
+    // (kMaxUnpackedTotal).
+    static AnsiString OpeningFault(FPACK& pack);
     // False, with the reason in lastFault, for a file the sheet does not take: settings texts
     // longer than vCellObject::kMaxConfigText, or a grid beyond the bounds (kMaxCells; more
     // than kMaxCols columns or kMaxRows rows only where the file holds that many of their
@@ -559,6 +565,9 @@ private:
     // The key of the sheet's own entry with that suffix.
     AnsiString Key(const char* suffix) const;
     std::vector<AnsiString> ObjectNames();
+    // Whether the sheet's book, if any, takes a grid of that many cells on this sheet (the
+    // bounds of a book, vBookEngine::MayHold); the reason goes to the book's lastFault.
+    bool BookTakes(int64_t cells);
     // While a file is loaded: the columns (X) and rows (Y) whose sizes it holds, which the
     // grid may reach beyond kMaxCols and kMaxRows.
     vPoint<int> fileGrid{0, 0};

@@ -10,7 +10,9 @@
 void vCellEngine::AddCols(int at, int count, const qx& text) {
     if (at < 0 || count <= 0) return;
     if (at > colCount) at = colCount;  // kNoEnd among them
-    if (int64_t{colCount} + count > kMaxCols || (int64_t{colCount} + count) * MaxRef(rowCount, 1) > kMaxCells) return;
+    if (int64_t{colCount} + count > kMaxCols || (int64_t{colCount} + count) * MaxRef(rowCount, 1) > kMaxCells ||
+        !BookTakes((int64_t{colCount} + count) * rowCount))
+        return;
     const qx kept = text;  // text may be a cell of this sheet
     ForEachColArray([&](auto& array) {
         const int32_t before = array.count;

@@ -12,7 +12,9 @@ void vCellEngine::AddRows(int at, int count, const qx& text) {
     if (at < 0 || count <= 0) return;
     if (at == kNoEnd) at = rowCount;
     if (at > rowCount) at = rowCount;
-    if (int64_t{rowCount} + count > kMaxRows || (int64_t{rowCount} + count) * MaxRef(colCount, 1) > kMaxCells) return;
+    if (int64_t{rowCount} + count > kMaxRows || (int64_t{rowCount} + count) * MaxRef(colCount, 1) > kMaxCells ||
+        !BookTakes((int64_t{rowCount} + count) * colCount))
+        return;
     ApplyITableOrder();
     rowHeights.Insert(at, count);
     vNames.Insert(at, count);

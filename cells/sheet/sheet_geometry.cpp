@@ -2,6 +2,7 @@
 #include "cell_engine.h"
 #include "sheet_arrays.h"
 
+#include "cells/book/book_engine.h"
 #include "platform/win/gdi/gdi.h"
 
 namespace {
@@ -18,9 +19,9 @@ void FitArray(ObjArray<T>& array, int32_t n) {
 
 void vCellEngine::SetGridSize(int columns, int rows) {
     if (columns < 0 || rows < 0) return;
-    // A grid beyond the bound is refused as a whole.
+    // A grid beyond the bounds is refused as a whole.
     if (columns > MaxRef(kMaxCols, fileGrid.X) || rows > MaxRef(kMaxRows, fileGrid.Y) ||
-        int64_t{columns} * rows > kMaxCells)
+        int64_t{columns} * rows > kMaxCells || !BookTakes(int64_t{columns} * rows))
         return;
     FitArray(rowHeights, rows);
     FitArray(vNames, rows);
@@ -32,6 +33,8 @@ void vCellEngine::SetGridSize(int columns, int rows) {
     colCount = columns;
     CheckSelectionsSize();
 }
+
+bool vCellEngine::BookTakes(int64_t cells) { return !book || book->MayHold(*this, cells); }
 
 void vCellEngine::SetDefaultCellSize(int width, int height) {
     const short w = static_cast<short>(width);

@@ -5,6 +5,7 @@
 #include "storage/packed/fpack.h"
 #include "storage/values/vtypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -48,12 +49,37 @@ uint64_t Digest(const std::string& bytes) {
     return hash;
 }
 
-std::vector<AnsiString> SplitNames(qx& list) {
-    FOBJLIST<qx> pieces;
-    if (!list.IsEmpty()) list.Split(pieces, ';', false);
+// Split at ';' outside quotes (quoted) or at every ';', empty pieces dropped.
+std::vector<AnsiString> SplitNames(const AnsiString& list, bool quoted) {
     std::vector<AnsiString> names;
+    if (!quoted) {
+        size_t from = 0;
+        const std::string& text = list.str();
+        for (size_t at = text.find(';'); from <= text.size(); at = text.find(';', from)) {
+            if (at == std::string::npos) at = text.size();
+            if (at > from) names.emplace_back(text.substr(from, at - from));
+            from = at + 1;
+        }
+        return names;
+    }
+    qx text(list);
+    FOBJLIST<qx> pieces;
+    if (!text.IsEmpty()) text.Split(pieces, ';', false);
     for (auto* node = pieces.head; node; node = node->next)
         if (node->item && !node->item->IsEmpty()) names.push_back(node->item->ToAnsiString());
+    return names;
+}
+
+std::vector<AnsiString> ReadNames(const AnsiString& list, const NameHeld& held) {
+    std::vector<AnsiString> names;
+    for (const AnsiString& piece : SplitNames(list, true)) {
+        std::vector<AnsiString> parts;
+        if (!held(piece))
+            for (const AnsiString& part : SplitNames(piece, false))
+                if (held(part)) parts.push_back(part);
+        if (parts.empty()) names.push_back(piece);
+        else names.insert(names.end(), parts.begin(), parts.end());
+    }
     return names;
 }
 
@@ -85,11 +111,36 @@ AnsiString ObjectNameFault(const AnsiString& objectName, bool blockUnderName) {
     return AnsiString();
 }
 
+namespace {
+thread_local StoredKeyLedger* activeLedger = nullptr;
+}  // namespace
+
+StoredKeyLedger::StoredKeyLedger() : joined_(activeLedger) {
+    if (!joined_) activeLedger = this;
+}
+
+StoredKeyLedger::~StoredKeyLedger() {
+    if (!joined_) activeLedger = nullptr;
+}
+
+AnsiString StoredKeyLedger::Fault() const { return joined_ ? joined_->fault_ : fault_; }
+
+void StoredKeyLedger::Record(const AnsiString& key, const AnsiString& stored) {
+    const auto [at, added] = keys_.emplace(stored.str(), key.str());
+    if (added || at->second == key.str() || !fault_.IsEmpty()) return;
+    fault_ = AnsiString("the keys ") + Quoted(AnsiString(at->second)) + " and " + Quoted(key) +
+             " would both be stored as " + Quoted(stored) + "; rename one of their sheets or objects";
+}
+
 AnsiString StoredKey(const AnsiString& key) {
-    if (key.Length() <= FPACK::kMaxNameLength) return key;
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(Digest(key.str())));
-    return AnsiString(key.str().substr(0, kLongKeyHead)) + ".#" + digits;
+    AnsiString stored = key;
+    if (key.Length() > FPACK::kMaxNameLength) {
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(Digest(key.str())));
+        stored = AnsiString(key.str().substr(0, kLongKeyHead)) + ".#" + digits;
+    }
+    if (activeLedger) activeLedger->Record(key, stored);
+    return stored;
 }
 
 AnsiString ArrayBlockKey(const AnsiString& sheetName, const AnsiString& viewName) {
@@ -102,15 +153,16 @@ void WriteNameList(FPACK& pack, const AnsiString& key, const std::vector<AnsiStr
     pack.UpdateObject(StoredKey(key), list.c_str(), list.Length(), QX::STRING, "");
 }
 
-std::vector<AnsiString> ReadNameList(FPACK& pack, const AnsiString& key) {
-    qx list;
+std::vector<AnsiString> ReadNameList(FPACK& pack, const AnsiString& key, const NameHeld& held) {
+    AnsiString list;
     pack[StoredKey(key)] >> list;
-    return SplitNames(list);
+    return ReadNames(list, held);
 }
 
 AnsiString NameListFault(const std::vector<AnsiString>& names, const char* what) {
-    qx list(Joined(names));
-    const std::vector<AnsiString> back = SplitNames(list);
+    const std::vector<AnsiString> back = ReadNames(Joined(names), [&](const AnsiString& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    });
     for (size_t i = 0; i < names.size(); ++i) {
         if (i < back.size() && back[i] == names[i]) continue;
         if (names[i].IsEmpty()) return AnsiString("An empty ") + what + " name cannot be saved";

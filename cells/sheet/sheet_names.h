@@ -10,6 +10,9 @@
 // naming it, only a name its list would not give back.
 #include "platform/vcl/core/ansi_string.h"
 
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class FPACK;
@@ -28,15 +31,41 @@ AnsiString ObjectNameFault(const AnsiString& objectName, bool blockUnderName);
 // else its first bytes, ".#" and 16 hexadecimal digits of a digest of the whole key. Earlier
 // versions never stored a key that long, so their files read the same.
 AnsiString StoredKey(const AnsiString& key);
+// Collects the keys one save stores while it lives, as StoredKey makes them, to find two
+// different keys stored alike: a long key keeps only its first bytes and a digest, so two
+// may meet, and the later would replace the earlier. A ledger made while another lives on
+// the same thread joins it.
+class StoredKeyLedger {
+public:
+    StoredKeyLedger();
+    ~StoredKeyLedger();
+    StoredKeyLedger(const StoredKeyLedger&) = delete;
+    StoredKeyLedger& operator=(const StoredKeyLedger&) = delete;
+    // Which two keys met, or the empty text.
+    AnsiString Fault() const;
+
+private:
+    friend AnsiString StoredKey(const AnsiString& key);
+    void Record(const AnsiString& key, const AnsiString& stored);
+    StoredKeyLedger* joined_;
+    std::unordered_map<std::string, std::string> keys_;  // stored key -> key
+    AnsiString fault_;
+};
 // The key of an array view's block: the view's name alone, unless that name could be another
 // key of the book (it holds a '.' or is the book's list key: names from earlier files); such
 // a view's block goes among its own keys.
 AnsiString ArrayBlockKey(const AnsiString& sheetName, const AnsiString& viewName);
 
+// Whether the file holds entries of the named sheet or object.
+using NameHeld = std::function<bool(const AnsiString& name)>;
+
 // Lists of names: joined by ';' and read back split at ';' outside quotes, empty pieces
-// dropped. The list is stored as a text object holding exactly its bytes.
+// dropped. The list is stored as a text object holding exactly its bytes. Earlier versions
+// joined names holding a quote all the same, so a quote may hold the names after it in one
+// piece: a piece whose entries the file does not hold, but which split at every ';' names
+// some it does hold, stands for those.
 void WriteNameList(FPACK& pack, const AnsiString& key, const std::vector<AnsiString>& names);
-std::vector<AnsiString> ReadNameList(FPACK& pack, const AnsiString& key);
-// Why the list would not give back every name as it is (`what` names the kind: "sheet",
-// "object"), or the empty text.
+std::vector<AnsiString> ReadNameList(FPACK& pack, const AnsiString& key, const NameHeld& held);
+// Why the list, read back from a file holding entries of every name, would not give back
+// every name as it is (`what` names the kind: "sheet", "object"), or the empty text.
 AnsiString NameListFault(const std::vector<AnsiString>& names, const char* what);

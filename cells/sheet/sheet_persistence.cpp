@@ -156,6 +156,7 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
         lastFault = fault;
         return false;
     }
+    const StoredKeyLedger keys;
     SaveArray(pack, name + ".rowH", rowHeights, 2);
     SaveArray(pack, name + ".colW", colWidths, 2);
     SaveArray(pack, name + ".rIsHd", rowHidden, 1);
@@ -172,12 +173,24 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
             pack.DeleteObject(Key(kQuotedSuffix));
     }
     SaveObjectsTo(pack, !withData);
+    if (const AnsiString fault = keys.Fault(); !fault.IsEmpty()) {
+        lastFault = AnsiString("The sheet \"") + name + "\" is not saved: " + fault;
+        return false;
+    }
     // A pack that would be refused on opening is no save.
-    if (pack.UnpackedTotal() > kMaxUnpackedTotal) {
-        lastFault = AnsiString("The sheet ") + name + " holds more text than a file can (64 MiB)";
+    if (const AnsiString fault = OpeningFault(pack); !fault.IsEmpty()) {
+        lastFault = AnsiString("The sheet \"") + name + "\" is not saved, as it would not open again: " + fault;
         return false;
     }
     return true;
+}
+
+AnsiString vCellEngine::OpeningFault(FPACK& pack) {
+    if (pack.ObjectCount() > FPACK::kDefaultMaxObjects)
+        return AnsiString("its file would hold ") + Number(pack.ObjectCount()).c_str() + " entries, more than " +
+               Number(FPACK::kDefaultMaxObjects).c_str();
+    if (pack.UnpackedTotal() > kMaxUnpackedTotal) return "it holds more text than a file can (64 MiB)";
+    return AnsiString();
 }
 
 bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {
@@ -228,9 +241,11 @@ bool vCellEngine::LoadFrom(FPACK& pack, bool withData) {
 
 bool vCellEngine::LoadObjectsFrom(FPACK& pack) {
     // Names come as the file gives them: rules apply to names given, not to names kept.
-    for (const AnsiString& objectName : ReadNameList(pack, name + ".ObjLst")) {
+    auto typeKey = [&](const AnsiString& objectName) { return StoredKey(name + "." + objectName + ".type"); };
+    const NameHeld held = [&](const AnsiString& objectName) { return pack.GetObjectRecByName(typeKey(objectName)) != nullptr; };
+    for (const AnsiString& objectName : ReadNameList(pack, name + ".ObjLst", held)) {
         AnsiString typeText;
-        pack[StoredKey(name + "." + objectName + ".type")] >> typeText;
+        pack[typeKey(objectName)] >> typeText;
         vCellObject* object = CreateVCellObjectByType(typeText);
         if (!object) continue;
         object->name = objectName;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "earlier_book.h"
@@ -205,18 +208,133 @@ TEST(BookEngine, ABadSheetListChangesNothing) {
     }
 }
 
+// A file whose sheets together hold more cells than a book may (made here from a book and a
+// sheet saved alone, as no book saves such a file) is refused, and the book stays as it was.
 TEST(BookEngine, SheetsTooLargeTogetherAreRefused) {
     MemoryBookPack m;
     {
         Book b;
-        for (const char* name : {"A", "B"})
-            b.book.CreateSheet(name, false, false, false, false)->SetGridSize(1024, 2100);
-        b.book.SaveTo(m.pack, false);
+        b.book.CreateSheet("A", false, false, false, false)->SetGridSize(1024, 2100);
+        ASSERT_TRUE(b.book.SaveTo(m.pack, false));
+        vCellEngine lone;
+        lone.name = "B";
+        lone.SetGridSize(1024, 2100);
+        lone.SaveTo(m.pack, false);
+        m.pack["sheetsList"] << AnsiString("A;B");
     }
     Book b;
     b.book.CreateSheet("C", false, false, false, false);
     EXPECT_FALSE(b.book.LoadFrom(m.pack, false));
+    EXPECT_NE(b.book.lastFault.Pos("4194304 cells"), 0) << b.book.lastFault.c_str();
     EXPECT_EQ(b.Names(), Names({"C"}));
+}
+
+std::vector<std::pair<int, int>> Grids(vBookEngine& book) {
+    std::vector<std::pair<int, int>> grids;
+    for (int i = 0; i < book.SheetCount(); ++i) grids.emplace_back(book.SheetAt(i)->ColCount(), book.SheetAt(i)->RowCount());
+    return grids;
+}
+
+// A book filled to its bound of cells through the ways a user has (new sheets, a copy, a
+// larger grid, more rows and columns) refuses each way beyond it with the reason, changing
+// nothing, and its save opens again whole.
+TEST(BookEngine, WhatIsSavedOpensAgainAtTheBoundOfCells) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> grids;  // columns, rows
+        bool bookReason;  // refused by the book's bound, which says why (a sheet's own is silent)
+        bool withData;    // the texts too (time: each cell is written and read)
+    };
+    const Case cases[] = {
+        {"as many cells as a book holds, in two sheets", {{1024, 2048}, {2048, 1024}}, true, true},
+        {"one sheet of as many cells as a sheet holds", {{2048, 2048}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Book b;
+        b.book.SetObjectToInform(nullptr);  // no record of an event per cell
+        for (size_t i = 0; i < c.grids.size(); ++i) {
+            vCellEngine* sheet = b.book.CreateSheet(AnsiString(("g" + std::to_string(i)).c_str()), false, false, false, false);
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetGridSize(c.grids[i].first, c.grids[i].second);
+        }
+        EXPECT_EQ(b.book.CellCount(), vBookEngine::kMaxBookCells);
+        vCellEngine& last = *b.book.SheetAt(b.book.SheetCount() - 1);
+        if (c.withData) last.SetValue(last.ColCount() - 1, last.RowCount() - 1, "last cell");
+        b.book.ActivateSheet(last.name);
+        const Names names = b.Names();
+        const auto grids = Grids(b.book);
+
+        struct Way {
+            const char* what;
+            std::function<void()> take;
+            bool bookReason;
+        };
+        const Way ways[] = {
+            {"a new sheet", [&] { EXPECT_EQ(b.book.CreateSheet("new", false, false, false, false), nullptr); }, true},
+            {"a copy", [&] { EXPECT_EQ(b.book.CreateSheetCopy("copy", false, false, false, false), nullptr); }, true},
+            {"a larger grid", [&] { last.SetGridSize(last.ColCount() + 1, last.RowCount()); }, c.bookReason},
+            {"a row more", [&] { last.AddRows(vCellEngine::kNoEnd, 1, qx("")); }, c.bookReason},
+            {"a column more", [&] { last.AddCols(vCellEngine::kNoEnd, 1, qx("")); }, c.bookReason},
+        };
+        for (const Way& way : ways) {
+            b.book.lastFault = AnsiString();
+            way.take();
+            if (way.bookReason) {
+                EXPECT_NE(b.book.lastFault.Pos("4194304 cells together"), 0) << way.what << ": " << b.book.lastFault.c_str();
+            }
+            EXPECT_EQ(b.Names(), names) << way.what;
+            EXPECT_EQ(Grids(b.book), grids) << way.what;
+        }
+
+        MemoryBookPack m;
+        ASSERT_TRUE(b.book.SaveTo(m.pack, c.withData)) << b.book.lastFault.c_str();
+        Book loaded;
+        loaded.book.SetObjectToInform(nullptr);
+        ASSERT_TRUE(loaded.book.LoadFrom(m.pack, c.withData)) << loaded.book.lastFault.c_str();
+        EXPECT_EQ(loaded.Names(), names);
+        EXPECT_EQ(Grids(loaded.book), grids);
+        vCellEngine& back = *loaded.book.SheetAt(loaded.book.SheetCount() - 1);
+        if (c.withData) {
+            EXPECT_EQ(back.StoredText(back.ColCount() - 1, back.RowCount() - 1), "last cell");
+        }
+    }
+}
+
+// The book takes as many sheets as a file may list, and refuses one more, new or copied.
+TEST(BookEngine, NoSheetBeyondTheBoundOfSheets) {
+    Book b;
+    for (int i = 0; i < vBookEngine::kMaxSheets; ++i)
+        ASSERT_NE(b.book.CreateSheet(AnsiString(("s" + std::to_string(i)).c_str()), false, false, false, false), nullptr);
+    for (const bool copy : {false, true}) {
+        b.book.lastFault = AnsiString();
+        EXPECT_EQ(copy ? b.book.CreateSheetCopy("more", false, false, false, false)
+                       : b.book.CreateSheet("more", false, false, false, false),
+                  nullptr);
+        EXPECT_NE(b.book.lastFault.Pos("1024 sheets"), 0) << b.book.lastFault.c_str();
+        EXPECT_EQ(b.book.SheetCount(), vBookEngine::kMaxSheets);
+    }
+    // A sheet in place of one of the same name takes no room.
+    EXPECT_NE(b.book.CreateSheet("s0", false, false, false, true), nullptr);
+}
+
+// A book beyond the bounds (reached here past the book's own ways, which refuse it) is not
+// saved: the reason is given and the pack keeps the book saved before.
+TEST(BookEngine, ABookBeyondTheBoundsIsNotSaved) {
+    Book b;
+    b.book.CreateSheet("A", false, false, false, false)->SetValue(1, 1, "kept");
+    MemoryBookPack m;
+    ASSERT_TRUE(b.book.SaveTo(m.pack, true));
+    auto huge = std::make_unique<vCellEngine>();
+    huge->name = "huge";
+    huge->SetGridSize(2048, 2048);
+    b.book.sheets.push_back(std::move(huge));
+    EXPECT_FALSE(b.book.SaveTo(m.pack, true));
+    EXPECT_NE(b.book.lastFault.Pos("4194404"), 0) << b.book.lastFault.c_str();
+    Book loaded;
+    ASSERT_TRUE(loaded.book.LoadFrom(m.pack, true));
+    EXPECT_EQ(loaded.Names(), Names({"A"}));
+    EXPECT_EQ(loaded.book.GetSheet("A")->StoredText(1, 1), "kept");
 }
 
 TEST(BookEngine, ACopyCarriesTheActiveSheet) {
@@ -373,6 +491,112 @@ TEST(BookEngine, EarlierBooksOpenWholeAndSaveWhole) {
     ASSERT_TRUE(reloaded.book.LoadFrom(again.pack, true)) << reloaded.book.lastFault.c_str();
     ExpectSameBooks(reloaded.book, b.book);
     EXPECT_EQ(dynamic_cast<vCellCrArrayObject&>(*reloaded.book.SheetAt(2)->objects[0]).color, 0xFFu);
+}
+
+// Earlier versions took any name and joined the names of a list by ';' all the same, so a
+// quote in one made the rest of the list read as one name. Every sheet and object whose
+// entries the file holds opens, wherever the quote stands, and a save keeps them all.
+TEST(BookEngine, EarlierListsWithAQuoteOpenWholeAndSaveWhole) {
+    const Names orders[] = {{"Bob's", "Other", "Notes"}, {"Other", "Bob's", "Notes"}, {"Other", "Notes", "Bob's"}};
+    for (const Names& order : orders) {
+        SCOPED_TRACE(order[0] + ";" + order[1] + ";" + order[2]);
+        MemoryBookPack old;
+        for (const std::string& name : order) {
+            vCellEngine sheet;
+            earlier_book::Fill(sheet, name);
+            // Buttons whose list reads "it's;b": named after they are made, as earlier versions
+            // took any name.
+            sheet.CreateButtonCell(1, 0, "q", qx("quoted"), 1, "");
+            sheet.CreateButtonCell(2, 0, "b", qx("plain"), 1, "");
+            sheet.objects[0]->name = "it's";
+            earlier_book::WriteSheet(sheet, name, old.pack);
+        }
+        old.pack["sheetsList"] << AnsiString((order[0] + ";" + order[1] + ";" + order[2]).c_str());
+
+        Book b;
+        ASSERT_TRUE(b.book.LoadFrom(old.pack, true)) << b.book.lastFault.c_str();
+        EXPECT_EQ(b.Names(), order);
+        for (const std::string& name : order) {
+            vCellEngine* sheet = b.book.GetSheet(AnsiString(name.c_str()));
+            ASSERT_NE(sheet, nullptr) << name;
+            EXPECT_EQ(sheet->StoredText(3, 4), (name + "34").c_str()) << name;
+            EXPECT_EQ(ObjectNames(*sheet), (Names{"it's", "b"})) << name;
+            EXPECT_EQ(sheet->GetValue(1, 0, nullptr), "quoted") << name;
+        }
+        MemoryBookPack again;
+        ASSERT_TRUE(b.book.SaveTo(again.pack, true)) << b.book.lastFault.c_str();
+        Book reloaded;
+        ASSERT_TRUE(reloaded.book.LoadFrom(again.pack, true)) << reloaded.book.lastFault.c_str();
+        ExpectSameBooks(reloaded.book, b.book);
+    }
+}
+
+// A crafted book holds the entries of a sheet "x;y", which its list cannot give (it reads as
+// "x" and "y"): the book opens with what the list gives and refuses, saying why, any save that
+// would lose that sheet; the pack saved to keeps what it held.
+TEST(BookEngine, NoSaveDropsASheetTheListCouldNotGive) {
+    MemoryBookPack crafted;
+    vCellEngine sheet;
+    earlier_book::Fill(sheet, "c");
+    earlier_book::WriteSheet(sheet, "x;y", crafted.pack);
+    crafted.pack["sheetsList"] << AnsiString("x;y");
+    Book b;
+    ASSERT_TRUE(b.book.LoadFrom(crafted.pack, true)) << b.book.lastFault.c_str();
+    EXPECT_EQ(b.Names(), (Names{"x", "y"}));
+
+    MemoryBookPack target;
+    target.pack["kept"] << AnsiString("earlier save");
+    EXPECT_FALSE(b.book.SaveTo(target.pack, true));
+    EXPECT_NE(b.book.lastFault.Pos("\"x;y\""), 0) << b.book.lastFault.c_str();
+    AnsiString kept;
+    target.pack["kept"] >> kept;
+    EXPECT_EQ(kept, "earlier save");
+
+    // A book that loads a file its list gives whole saves again.
+    MemoryBookPack whole;
+    earlier_book::Write(whole.pack);
+    ASSERT_TRUE(b.book.LoadFrom(whole.pack, true));
+    EXPECT_TRUE(b.book.SaveTo(target.pack, true)) << b.book.lastFault.c_str();
+}
+
+// A key longer than a packed file's key is stored as its first 45 bytes, ".#" and the 16
+// lowercase hexadecimal digits of the 64-bit FNV-1a digest of the whole key; saved files
+// depend on these bytes.
+TEST(BookEngine, ALongKeyIsStoredAsItsHeadAndDigest) {
+    MemoryBookPack old;
+    earlier_book::Write(old.pack);
+    Book b;
+    ASSERT_TRUE(b.book.LoadFrom(old.pack, true));
+    MemoryBookPack saved;
+    ASSERT_TRUE(b.book.SaveTo(saved.pack, true)) << b.book.lastFault.c_str();
+    // The 54-byte sheet name and ".rIsHd.szf" make a key of 64 bytes.
+    const char* stored = "Quarterly figures of the northern warehouse, .#fa0b3196e9b3ac06";
+    ASSERT_NE(saved.pack.GetObjectRecByName(stored), nullptr);
+    std::vector<char> size(5);
+    ASSERT_TRUE(saved.pack.GetObject(stored, size.data(), 4, nullptr));
+    EXPECT_EQ(size[0], 1);  // one byte per hidden flag
+}
+
+// Two sheets whose names differ only in their last 16 bytes, chosen so that their keys have
+// the same digest (names from an earlier file: a name given is shorter), would be stored
+// under the same keys, the later sheet replacing the earlier: the save is refused and says
+// which keys met.
+TEST(BookEngine, ASaveWhoseKeysWouldMeetIsRefused) {
+    const std::string head = "Sales ledger of the eastern branch, 2015-2020";
+    const std::string first = head + "bd92808d8f54c66b", second = head + "206dc5bd91367a20";
+    MemoryBookPack old;
+    old.pack["sheetsList"] << AnsiString((first + ";" + second).c_str());
+    Book b;
+    ASSERT_TRUE(b.book.LoadFrom(old.pack, true));
+    ASSERT_EQ(b.Names(), (Names{first, second}));
+    MemoryBookPack saved;
+    EXPECT_FALSE(b.book.SaveTo(saved.pack, true));
+    const std::string fault = b.book.lastFault.c_str();
+    EXPECT_NE(fault.find(first), std::string::npos) << fault;
+    EXPECT_NE(fault.find(second), std::string::npos) << fault;
+    // Either name alone saves.
+    b.book.DeleteSheet(AnsiString(second.c_str()));
+    EXPECT_TRUE(b.book.SaveTo(saved.pack, true)) << b.book.lastFault.c_str();
 }
 
 // Row and column numbers and ten sort buttons are made on a sheet of any name the rules take,

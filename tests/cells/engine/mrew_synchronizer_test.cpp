@@ -4,7 +4,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +20,7 @@ namespace {
 using lock_testing::Finish;
 using lock_testing::StillBlocked;
 using lock_testing::WaitUntil;
+using lock_testing::Watchdog;
 using lock_testing::Worker;
 
 // Counts alarms and drops the pauses (a yield per try can cost a time slice each on a busy
@@ -110,6 +115,8 @@ TEST_F(MREW, AWriterWaitsUntilAnotherThreadStopsReading) {
 // newcomer resets it outside the spin word, the leaver signals it under it): a writer that
 // wakes looks at the readers again and waits on for the one still reading.
 TEST_F(MREW, AWriterWokenWhileAnotherThreadStillReadsWaitsOn) {
+    // A writer let in keeps the reader's record taken: the lock's destructor would wait for it.
+    Watchdog watchdog(2 * lock_testing::kDeadline, "the lock's destructor after a writer got in beside a reader");
     vMREWSynchronizer lock;
     Worker reader, writer;
     reader.Do([&] { lock.BeginRead(); });
@@ -121,6 +128,37 @@ TEST_F(MREW, AWriterWokenWhileAnotherThreadStillReadsWaitsOn) {
     Finish(writing, "the writer after the read");
     EXPECT_TRUE(lock.writeMode);
     writer.Do([&] { lock.EndWrite(); });
+}
+
+// A reader ending its last level frees its record and then lowers the count, both under the
+// spin word. A writer arriving between the two (the reader's thread is held there here, as a
+// busy machine may hold it) waits for the spin word; it never takes the reader's level for
+// its own.
+TEST_F(MREW, AWriterArrivingWhileAReaderEndsItsLastLevelWaitsForIt) {
+    Watchdog watchdog(2 * lock_testing::kDeadline, "the lock's destructor after a writer took a reader's level");
+    vMREWSynchronizer lock;
+    Worker reader, writer;
+    uint32_t readerId = 0;
+    reader.Do([&] {
+        lock.BeginRead();
+        readerId = MREWThreadId();
+    });
+    // The first half of the reader's EndRead.
+    lock.spin.store(readerId);
+    lock.threadRecords[0].depth.store(0);
+    lock.threadRecords[0].threadId.store(0);
+    std::future<void> writing = writer.Post([&] { lock.BeginWrite(); });
+    EXPECT_TRUE(StillBlocked(writing));
+    // The second half.
+    lock.FCount.fetch_sub(1);
+    lock.drainEvent.Set();
+    lock.spin.store(0);
+    Finish(writing, "the writer after the reader's last level");
+    EXPECT_EQ(lock.savedReaders, 0);
+    EXPECT_EQ(lock.FCount, 1);
+    writer.Do([&] { lock.EndWrite(); });
+    EXPECT_EQ(lock.FCount, 0);
+    EXPECT_FALSE(lock.writeMode);
 }
 
 TEST_F(MREW, AWriterPastTheTryLimitSoundsAlarmsAndGoesOn) {
@@ -213,52 +251,125 @@ TEST_F(MREW, ClassWithCriticalSectionCountsItsLevelsAndTags) {
     EXPECT_EQ(owner.synchronizer->FCount, 0);
 }
 
-// Readers and writers on several threads, each level recursive now and then: no reader is
-// inside while a writer writes, and what a writer wrote is what readers see.
-TEST_F(MREW, StressNoReaderInsideWhileAWriterWrites) {
-    MREWHooks() = DefaultMREWHooks();  // real pauses
-    vClassWithCriticalSection owner;
-    std::atomic<int> readersInside{0}, writersInside{0}, faults{0};
-    int64_t guarded = 0;  // written only under the write level
-    constexpr int kRounds = 400;
+// Who takes the lock in one setting of the stress.
+struct Crowd {
+    const char* name;
+    int readers;            // each holds 1 to 3 levels a round
+    int writers;            // each holds 1 or 2 write levels a round and reads inside them
+    bool writersReadFirst;  // a writer holds a read level when it asks to write
+};
+
+struct StressFigures {
+    int64_t readerRounds = 0;
+    int64_t writerRounds = 0;
+    // A reader inside with a writer, two writers inside, a write seen half done.
+    int64_t overlaps = 0;
+    // Inside a write: FCount not the write depth, or the readers' count kept not the writer's own.
+    int64_t miscounts = 0;
+};
+
+double StressSeconds() {
+    const char* text = std::getenv("BROVANTA_STRESS_SECONDS");
+    const double seconds = text ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds : 2.0;
+}
+
+// Runs the crowd on real threads for the time given, every thread counting itself in while
+// inside, then destroys the lock. Half the readers and every writer go through the owner's
+// scope guard, the other readers through the lock itself. A thread stuck in the lock, or a
+// destructor waiting for a level nobody holds, stops the program.
+StressFigures Stress(const Crowd& crowd, double seconds) {
+    const auto time = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    Watchdog watchdog(time + lock_testing::kDeadline, "the lock stress to end: a thread is stuck in the lock");
+    auto owner = std::make_unique<vClassWithCriticalSection>();
+    vMREWSynchronizer& lock = *owner->synchronizer;
+    std::atomic<int> readersInside{0}, writersInside{0};
+    std::atomic<int64_t> readerRounds{0}, writerRounds{0}, overlaps{0}, miscounts{0};
+    std::atomic<bool> stop{false};
+    int64_t guarded = 0;  // written only under the write level, odd while a write is half done
+    auto inside = [&] {
+        readersInside.fetch_add(1);
+        if (writersInside.load() != 0 || lock.writeMode.load()) overlaps.fetch_add(1);
+        if (guarded % 2 != 0) overlaps.fetch_add(1);
+        readersInside.fetch_sub(1);
+    };
     auto reader = [&](int seed) {
-        for (int i = 0; i < kRounds; ++i) {
-            owner.LockR(true);
-            const bool nested = (i + seed) % 3 == 0;
-            if (nested) owner.LockR(true);
-            readersInside.fetch_add(1);
-            if (writersInside.load() != 0) faults.fetch_add(1);
-            const int64_t seen = guarded;
-            if (seen % 2 != 0) faults.fetch_add(1);
-            readersInside.fetch_sub(1);
-            if (nested) owner.LockR(false);
-            owner.LockR(false);
+        for (int i = 0; !stop.load(); ++i) {
+            const int depth = 1 + (i + seed) % 3;
+            if (seed % 2 == 0) {
+                std::optional<vLockLevel> levels[3];
+                for (int d = 0; d < depth; ++d) levels[d].emplace(owner.get(), false);
+                inside();
+            } else {
+                for (int d = 0; d < depth; ++d) lock.BeginRead();
+                inside();
+                for (int d = 0; d < depth; ++d) lock.EndRead();
+            }
+            readerRounds.fetch_add(1);
         }
     };
     auto writer = [&] {
-        for (int i = 0; i < kRounds / 4; ++i) {
-            // No writer holds a read level first: a thread that reads and then asks to write
-            // waits for the lock a second writer holds while that writer waits for the first
-            // one's read level, for ever.
-            owner.LockW(true);
-            owner.LockW(true);
-            if (writersInside.fetch_add(1) != 0) faults.fetch_add(1);
-            if (readersInside.load() != 0) faults.fetch_add(1);
-            ++guarded;  // odd only while inside
+        for (int i = 0; !stop.load(); ++i) {
+            std::optional<vLockLevel> first;
+            if (crowd.writersReadFirst) first.emplace(owner.get(), false);
+            const int depth = 1 + i % 2;
+            std::optional<vLockLevel> outer(std::in_place, owner.get(), true), inner;
+            if (depth == 2) inner.emplace(owner.get(), true);
+            const vLockLevel reading(owner.get(), false);  // not counted while writing
+            if (writersInside.fetch_add(1) != 0) overlaps.fetch_add(1);
+            if (readersInside.load() != 0) overlaps.fetch_add(1);
+            if (lock.FCount.load() != depth || lock.savedReaders != (crowd.writersReadFirst ? 1 : 0))
+                miscounts.fetch_add(1);
+            ++guarded;
             std::this_thread::yield();
             ++guarded;
             writersInside.fetch_sub(1);
-            owner.LockW(false);
-            owner.LockW(false);
+            writerRounds.fetch_add(1);
         }
     };
     std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i) threads.emplace_back(reader, i);
-    for (int i = 0; i < 2; ++i) threads.emplace_back(writer);
+    for (int i = 0; i < crowd.readers; ++i) threads.emplace_back(reader, i);
+    for (int i = 0; i < crowd.writers; ++i) threads.emplace_back(writer);
+    std::this_thread::sleep_for(time);
+    stop.store(true);
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(faults.load(), 0);
-    EXPECT_EQ(guarded, 2 * 2 * (kRounds / 4));
-    EXPECT_EQ(owner.synchronizer->FCount, 0);
+    EXPECT_EQ(lock.FCount, 0);
+    EXPECT_FALSE(lock.writeMode);
+    owner.reset();
+    return {readerRounds.load(), writerRounds.load(), overlaps.load(), miscounts.load()};
+}
+
+// Readers and writers on several threads, levels nested: no reader is inside while a writer
+// writes, never two writers, what a writer wrote is what readers see, the counts stay true
+// and the lock ends free. BROVANTA_STRESS_SECONDS sets the time per setting (soak: minutes).
+TEST_F(MREW, StressNoReaderInsideWhileAWriterWrites) {
+    MREWHooks().pause = DefaultMREWHooks().pause;  // real pauses
+    // A failed contract check stops the program; say first that the stress broke the lock.
+    MREWHooks().assertionFailed = [](const char* condition) {
+        std::fprintf(stderr, "the lock stress broke the lock's counts: a level ended that was not held (%s)\n",
+                     condition);
+    };
+    // A writer that reads first writes alone: two writers of which one reads first wait for
+    // each other for ever (one holds a read level the other waits for, the other the lock).
+    const Crowd crowds[] = {
+        {"4 readers, 2 writers", 4, 2, false},
+        {"1 reader, 1 writer", 1, 1, false},
+        {"3 readers, 1 writer reading first", 3, 1, true},
+    };
+    const double seconds = StressSeconds();
+    for (const Crowd& crowd : crowds) {
+        SCOPED_TRACE(crowd.name);
+        const StressFigures figures = Stress(crowd, seconds);
+        std::printf("%s: %lld reader and %lld writer rounds, %lld overlaps, %lld miscounts\n", crowd.name,
+                    static_cast<long long>(figures.readerRounds), static_cast<long long>(figures.writerRounds),
+                    static_cast<long long>(figures.overlaps), static_cast<long long>(figures.miscounts));
+        EXPECT_EQ(figures.overlaps, 0);
+        EXPECT_EQ(figures.miscounts, 0);
+        EXPECT_GT(figures.readerRounds, 0);
+        EXPECT_GT(figures.writerRounds, 0);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        messages.clear();
+    }
 }
 
 TEST(MREWDeathTest, EndingAReadNeverBegunStopsTheProgram) {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "storage/packed/fpack.h"
-#include "storage/packed/objequ_holder.h"
 #include "sheet_setup.h"
+#include "storage/packed/fpack.h"
+#include "storage/packed/fpack_helpers.h"
+#include "storage/packed/objequ_holder.h"
 
 namespace {
 
@@ -193,6 +194,48 @@ TEST(SheetPersistence, FileLoadingReadsOnly) {
 // A sheet saved over its earlier version in the same file loads as the later save alone would:
 // a clearing value the later save no longer writes (one the array does not own) is not read
 // back from the earlier one.
+// A pack image of n empty entries, made at once (written one by one they would take minutes:
+// every entry written writes the catalog again).
+std::string PackOfEmptyEntries(int n) {
+    auto packet = PacketOver("");
+    Put(*packet, "e", "");
+    const std::string one = ImageOf(*packet);
+    const size_t entryAt = one.size() - kFpackEntrySize;
+    std::string image = one.substr(0, entryAt);
+    for (int i = 0; i < n; ++i) {
+        std::string entry = one.substr(entryAt);
+        const std::string name = "e" + std::to_string(i);
+        std::memcpy(&entry[4], name.c_str(), name.size() + 1);
+        image += entry;
+    }
+    PutI32At(image, 80, n);
+    return image;
+}
+
+// A sheet whose entries would take its pack beyond what a file opened may hold is not saved,
+// and says so; one entry fewer in the pack, and it is.
+TEST(SheetPersistence, ASaveThatWouldNotOpenAgainIsRefused) {
+    vCellEngine counted;
+    counted.name = "S";
+    MemoryPack alone;
+    ASSERT_TRUE(counted.SaveTo(alone.pack, true));
+    const int own = alone.pack.ObjectCount();
+    for (const int held : {FPACK::kDefaultMaxObjects - own, FPACK::kDefaultMaxObjects - own + 1}) {
+        auto pack = PacketOver(PackOfEmptyEntries(held));
+        ASSERT_EQ(pack->ObjectCount(), held);
+        vCellEngine sheet;
+        sheet.name = "S";
+        const bool fits = held + own <= FPACK::kDefaultMaxObjects;
+        EXPECT_EQ(sheet.SaveTo(*pack, true), fits) << held;
+        if (fits) {
+            EXPECT_TRUE(PacketOver(ImageOf(*pack))->GetObjectRecByName("S.setData")) << held;
+        } else {
+            EXPECT_NE(sheet.lastFault.Pos("more than 10000"), 0) << sheet.lastFault.c_str();
+            EXPECT_EQ(PacketOver(ImageOf(*pack))->GetObjectRecByName("e0"), nullptr) << "such a file opens";
+        }
+    }
+}
+
 TEST(SheetPersistence, ASheetSavedOverItsEarlierVersionLoadsAsTheLaterSave) {
     const std::string over = ::testing::TempDir() + "/sheet_over.pack";
     const std::string fresh = ::testing::TempDir() + "/sheet_fresh.pack";
