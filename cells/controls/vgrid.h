@@ -109,6 +109,9 @@ public:
     TAllowCellEvent OnAllowChangeCell;
     TMouseWheelCellEvent OnMouseWheelCell;
     TRenameRefusedEvent OnRenameRefused;
+    // A new sheet or a copy that the book refused (its bounds, a name), with the reason.
+    using TCommandRefusedEvent = std::function<void(TObject* Sender, const AnsiString& reason)>;
+    TCommandRefusedEvent OnCommandRefused;
     // Switches: the sheet's switch of the same name.
     bool GetLeftNumerate(); void SetLeftNumerate(bool on);
     bool GetTopNumerate(); void SetTopNumerate(bool on);

@@ -63,10 +63,15 @@ void TVGrid::RunCommand(int tag) {
         if (!listed) return;
         // The tabs are laid out anew: a name typed on one goes to its sheet first.
         StoreTabEdit();
-        if (tag == cmdCreatePage) listed->CreateSheet(listed->GetUniqueSheetName(), true, false, true, false);
+        listed->lastFault = AnsiString();
+        vCellEngine* made = nullptr;
+        if (tag == cmdCreatePage) made = listed->CreateSheet(listed->GetUniqueSheetName(), true, false, true, false);
         else if (tag == cmdDeletePage) listed->DeleteSheet(AnsiString());
-        else listed->CreateSheetCopy(listed->GetUniqueSheetName(), true, false, true, false);
+        else made = listed->CreateSheetCopy(listed->GetUniqueSheetName(), true, false, true, false);
         FListedGrid->Invalidate();
+        // A sheet the book has no room for is refused with its reason.
+        if (tag != cmdDeletePage && !made && !listed->lastFault.IsEmpty() && OnCommandRefused)
+            OnCommandRefused(this, listed->lastFault);
         return;
     }
     vCellEngine* sheet = GetActiveSheet();

@@ -279,6 +279,9 @@ int ShowBook(const char* path, bool fresh) {
         notices.Add("cellview: the sheet keeps its name: " + ForTerminal(reason),
                     AnsiString("The sheet keeps its name: ") + reason + ".");
     };
+    view.tabs->OnCommandRefused = [&notices](TObject*, const AnsiString& reason) {
+        notices.Add("cellview: " + ForTerminal(reason), reason + ".");
+    };
     const HWND window = view.form.Handle();
     std::string error;
     std::unique_ptr<X11EditorHost> host = X11EditorHost::Open(0, window, error);

@@ -262,4 +262,26 @@ TEST_F(VGridCommandsTest, GridListerAndMenuGoInAnyOrder) {
     }
 }
 
+
+TEST_F(VGridCommandsTest, ASheetTheBookHasNoRoomForIsRefusedWithTheReason) {
+    auto* menu = new TPopupMenu(&form);
+    TMenuItem* create = AddItem(menu->Items(), TVGrid::cmdCreatePage);
+    TMenuItem* copy = AddItem(menu->Items(), TVGrid::cmdCreatePageCopy);
+    grid->SetSheetLister(lister);
+    lister->SetPopupedMenu(menu);
+    std::vector<std::string> refusals;
+    lister->OnCommandRefused = [&](TObject*, const AnsiString& reason) { refusals.emplace_back(reason.c_str()); };
+    vBookEngine& book = *grid->Book();
+    // One sheet holding every cell the book may hold: neither a copy nor a new sheet fits.
+    book.GetActiveSheet()->SetGridSize(2048, 2048);
+    ASSERT_EQ(book.CellCount(), vBookEngine::kMaxBookCells);
+    copy->Click();
+    create->Click();
+    EXPECT_EQ(book.SheetCount(), 1);
+    EXPECT_EQ(Tabs(*lister), Names(book));
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_NE(refusals[0].find("The sheet is not copied"), std::string::npos) << refusals[0];
+    EXPECT_NE(refusals[1].find("No sheet is added"), std::string::npos) << refusals[1];
+}
+
 }  // namespace
