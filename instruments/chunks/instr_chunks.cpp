@@ -40,6 +40,7 @@ int32_t vInstr::LoadFrom(vObjReader& in) {
     // have no owner yet, so reading them touches no voice.
     vInstrHeader read = header;
     if (!ReadRecord(in, read)) return 0;
+    read.KeepInRange();
     std::vector<std::unique_ptr<vProf>> readProfiles;
     std::vector<std::unique_ptr<vSample>> readSamples;
     for (bool more = true; more;) {

@@ -26,6 +26,7 @@ struct vProfImage {
 bool ReadProfileImage(vObjReader& in, vProfImage& image) {
     if (!ReadRecord(in, image.record)) return false;
     image.record.name[vProfRecord::kNameLength] = '\0';
+    image.record.KeepInRange();
     for (;;) {
         uint16_t tag = 0;
         uint32_t length = 0;
@@ -34,7 +35,7 @@ bool ReadProfileImage(vObjReader& in, vProfImage& image) {
         if (tag < chunk_tag::kFirstCurve || tag > chunk_tag::kLastCurve) return false;
         std::optional<vCurveImage>& curve = image.curves[tag - chunk_tag::kFirstCurve];
         curve.emplace();
-        if (!in.U32(length) || !ReadCurveImage(in, *curve)) return false;
+        if (!in.U32(length) || !ReadCurveImage(in, tag, *curve)) return false;
     }
 }
 

@@ -107,6 +107,16 @@ bool FlushProof(float v) {
     return m == 0 || (m >= kSmallest && m <= kInfinity);
 }
 
+// The curve's value at x on the segment, x held to the span of the points: the value of a
+// position before the first point or past the last is that point's, never one on the line
+// through the segment's points carried on beyond them (which a steep last segment would
+// carry far beyond its values).
+float ValueOnCurve(const vCurvePoints& points, int32_t segment, double x) {
+    const double held = std::min(std::max(x, static_cast<double>(points.xs[0])),
+                                 static_cast<double>(points.xs[points.count - 1]));
+    return points.Interpolate(segment, static_cast<float>(held));
+}
+
 }  // namespace
 
 void vCurveInst::TakeSpan(uint32_t revision, const vCurvePoints& points) {
@@ -178,7 +188,7 @@ vCurveInst::Outcome vCurveInst::StepOnce(const vCurvePoints& points) {
                 if (!releasedSustain) {
                     if (z->loopType == vCZoneRecord::kForward) {
                         FollowPosition(n, xs);
-                        value = points.Interpolate(segment, static_cast<float>(position));
+                        value = ValueOnCurve(points, segment, position);
                         segment = z->loopIndex;
                         position = z->loopX;
                         return Outcome::Running;
@@ -226,7 +236,7 @@ vCurveInst::Outcome vCurveInst::StepOnce(const vCurvePoints& points) {
     }
 
     FollowPosition(n, xs);
-    if (position <= xs[n - 1]) GlideTo(points.Interpolate(segment, static_cast<float>(position)));
+    if (position <= xs[n - 1]) GlideTo(ValueOnCurve(points, segment, position));
     return finished ? Outcome::RunOut : Outcome::Running;
 }
 

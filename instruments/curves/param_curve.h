@@ -127,8 +127,9 @@ public:
 
     // The chunk stream (param_curve_chunks.cpp). SaveTo writes the curve chunk under the
     // record's tag: true. LoadFrom reads a curve chunk's body (the reader stands after its
-    // length) and replaces record, points and zones; false, with the curve untouched, for
-    // a damaged chunk. Editor thread, with no voice on the curve.
+    // length) and replaces record, points and zones, its numbers kept to the range of the
+    // curve's own tag (ReadCurveImage); false, with the curve untouched, for a damaged
+    // chunk. Editor thread, with no voice on the curve.
     bool SaveTo(vChunkWriter<xFile>& writer);
     bool LoadFrom(vObjReader& reader);
 

@@ -4,8 +4,11 @@
 
 #include "param_curve.h"
 #include "instruments/chunks/chunk_stream.h"
+#include "storage/packed/stored_value.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -61,9 +64,45 @@ void ClampPointIndexes(vCZoneRecord& record, int32_t pointCount) {
     record.loopIndex = std::clamp(record.loopIndex, 0, last);
 }
 
+constexpr float kLargest = std::numeric_limits<float>::max();
+
+// X positions ascending: one that is no finite number, or lies below the one before it,
+// takes the one before it (0 for the first).
+void KeepAscending(std::vector<float>& xs) {
+    float before = 0.0f;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if (!std::isfinite(xs[i]) || (i > 0 && xs[i] < before)) xs[i] = before;
+        before = xs[i];
+    }
+}
+
+// The zone's bounds as finite numbers: NaN 0, an infinity the largest float of its sign.
+void KeepZoneBounds(std::array<uint8_t, vCZoneRecord::kSize>& bytes) {
+    vCZoneRecord record;
+    record.ReadFrom(bytes.data(), bytes.size());
+    for (float* x : {&record.startX, &record.loopX, &record.endX}) *x = StoredWithin(*x, -kLargest, kLargest, 0.0f);
+    uint8_t image[vCZoneRecord::kSize];
+    record.WriteTo(image);
+    std::copy(std::begin(image), std::end(image), bytes.begin());
+}
+
+void KeepInRange(vCurveImage& image, uint16_t tag) {
+    const vCurveRange range = vCurveRecord::RangeOf(tag);
+    vCurveRecord& record = image.record;
+    record.minimum = StoredWithin(record.minimum, range.minimum, range.maximum, range.minimum);
+    record.maximum = StoredWithin(record.maximum, range.minimum, range.maximum, range.maximum);
+    record.timeScale = StoredWithin(record.timeScale, vCurveRecord::kLeastTimeScale, vCurveRecord::kGreatestTimeScale,
+                                    vCurveRecord{}.timeScale);
+    record.tempoLock = StoredWithin(record.tempoLock, 0.0f, vCurveRecord::kLongestBeat, 0.0f);
+    const float middle = (range.minimum + range.maximum) * 0.5f;
+    for (float& y : image.ys) y = StoredWithin(y, range.minimum, range.maximum, middle);
+    KeepAscending(image.xs);
+    for (auto& zone : image.zones) KeepZoneBounds(zone);
+}
+
 }  // namespace
 
-bool ReadCurveImage(vObjReader& in, vCurveImage& image) {
+bool ReadCurveImage(vObjReader& in, uint16_t curveTag, vCurveImage& image) {
     uint8_t record[vCurveRecord::kSize];
     if (!in.Bytes(record, sizeof record)) return false;
     image.record.ReadFrom(record, sizeof record);
@@ -72,6 +111,7 @@ bool ReadCurveImage(vObjReader& in, vCurveImage& image) {
         if (!in.U16(tag)) return false;
         switch (tag) {
             case chunk_tag::kEnd:
+                KeepInRange(image, curveTag);
                 return ZoneIdTableFits(image);
             case chunk_tag::kCurvePoints:
                 if (!ReadPoints(in, image)) return false;
@@ -144,7 +184,7 @@ bool vParamCurve::SaveTo(vChunkWriter<xFile>& out) {
 
 bool vParamCurve::LoadFrom(vObjReader& in) {
     vCurveImage image;
-    if (!ReadCurveImage(in, image)) return false;
+    if (!ReadCurveImage(in, record.tag, image)) return false;
     ApplyCurveImage(*this, image);
     return true;
 }

@@ -26,7 +26,15 @@ struct vCurveImage {
 // its children. false for a stream that is cut, holds a chunk a curve does not have,
 // point counts that run past their chunk, or zone ids whose table its zones and points do
 // not pay for (ZoneTableFits, chunk_stream.h).
-bool ReadCurveImage(vObjReader& in, vCurveImage& image);
+//
+// Its numbers are brought into what the cursors step over and the editor shows, for the
+// curve of the chunk tag `curveTag` (vCurveRecord::RangeOf): the value range and the Y values
+// within the tag's range (a Y that is no number the middle of it, a bound that is no
+// number the tag's own); X positions ascending and finite (ones that are not take the X
+// before them, 0 for the first); zone bounds finite (NaN 0, an infinity the largest
+// float); the time scale within 0.001..1000 (NaN 1); the tempo lock within 0..60 seconds
+// (NaN 0, not locked). What the editor writes is within all of these and reads unchanged.
+bool ReadCurveImage(vObjReader& in, uint16_t curveTag, vCurveImage& image);
 
 // Replaces the curve's record, points and zones by the image's. Points and indexes are
 // made safe to step over: X and Y keep equal counts, an image without points keeps the

@@ -15,7 +15,14 @@ void Overlay(Record& record, const uint8_t* stored, size_t length, uint8_t (&ima
     if (stored) std::memcpy(image, stored, std::min(length, N));
 }
 
+// The pitch curve's range, in units of two semitones.
+constexpr float kPitchRange = 8.0f;
+
 }  // namespace
+
+vCurveRange vCurveRecord::RangeOf(uint16_t tag) {
+    return tag == kPitchTag ? vCurveRange{-kPitchRange, kPitchRange} : vCurveRange{0.0f, 1.0f};
+}
 
 void vCurveRecord::WriteTo(uint8_t (&bytes)[kSize]) const {
     RecordImage out(bytes);

@@ -9,8 +9,26 @@
 #include <cstddef>
 #include <cstdint>
 
+// A curve's value range: its points lie within it, and the editor's axis shows it.
+struct vCurveRange {
+    float minimum;
+    float maximum;
+};
+
 struct vCurveRecord {
     static constexpr uint16_t kSize = 56;
+    // The chunk tag of a profile's pitch curve.
+    static constexpr uint16_t kPitchTag = 11;
+    // The longest beat a tempo lock holds, in seconds: that of 1 beat per minute, the
+    // slowest tempo the engine follows.
+    static constexpr float kLongestBeat = 60.0f;
+    // The time scales the editor keeps to.
+    static constexpr double kLeastTimeScale = 0.001;
+    static constexpr double kGreatestTimeScale = 1000.0;
+
+    // The range a profile gives its curve of that chunk tag: -8..8 for the pitch curve,
+    // 0..1 (a new curve's) for the others.
+    static vCurveRange RangeOf(uint16_t tag);
     // Flag bits.
     static constexpr uint8_t kSustain = 1;    // zone 2 in use
     static constexpr uint8_t kTempoSync = 2;  // shown by the editor

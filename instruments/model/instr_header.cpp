@@ -1,8 +1,18 @@
 #include "instr_header.h"
 
+#include "instruments/samples/sample_header.h"
 #include "storage/packed/record_image.h"
+#include "storage/packed/stored_value.h"
 
+#include <cmath>
 #include <cstring>
+
+void vInstrHeader::KeepInRange() {
+    const vInstrHeader created;
+    constexpr auto widest = static_cast<float>(vSampleHeader::kWidestPitch);
+    freqShift = StoredWithin(freqShift, -widest, widest, created.freqShift);
+    if (!std::isfinite(gain)) gain = created.gain;
+}
 
 void vInstrHeader::WriteTo(uint8_t (&bytes)[kSize]) const {
     RecordImage out(bytes);

@@ -12,6 +12,14 @@ struct vInstrHeader {
     static constexpr int32_t kKeyCount = 128;
     static constexpr int32_t kNoRedirect = -1;
 
+    // Brings the values a file gives into the ranges an instrument is played and saved
+    // with: the shift within the widest pitch a sample's shift takes
+    // (vSampleHeader::kWidestPitch), a shift that is no number 0; a gain that is no finite
+    // number the creation value 1. The key map, the output pair, the redirect and the
+    // default profile are taken as stored: the voices and the library look each one up
+    // within its table.
+    void KeepInRange();
+
     void WriteTo(uint8_t (&bytes)[kSize]) const;
     // Takes the stored image's fields after its size field, as far as length reaches.
     void ReadFrom(const uint8_t* bytes, size_t length);

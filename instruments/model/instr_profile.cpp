@@ -7,9 +7,11 @@ namespace {
 constexpr float kDefaultX[2] = {0.0f, 2.0f};
 constexpr float kVolumeY[2] = {1.0f, 1.0f};
 constexpr float kRisingY[2] = {0.0f, 1.0f};
-// The pitch curve's range in units of two semitones.
-constexpr float kPitchRange = 8.0f;
 constexpr int32_t kCurveMode = 1;
+// The pitch curve's slot: its chunk tag gives it the pitch range.
+constexpr int32_t kPitchSlot = 2;
+static_assert(vInstr::vProf::kKinds[kPitchSlot] == vInstr::vProf::kPitch &&
+              vInstr::vProf::kFirstCurveTag + kPitchSlot == vCurveRecord::kPitchTag);
 
 }  // namespace
 
@@ -23,8 +25,9 @@ vInstr::vProf::vProf(vInstr* instrOwner) : owner(instrOwner) {
         if (c->PointCount() == 0) {
             const int32_t kind = kKinds[slot];
             c->SetPoints(kDefaultX, kind == kVolume ? kVolumeY : kRisingY, 2);
-            c->record.minimum = kind == kPitch ? -kPitchRange : 0.0f;
-            c->record.maximum = kind == kPitch ? kPitchRange : 1.0f;
+            const vCurveRange range = vCurveRecord::RangeOf(c->record.tag);
+            c->record.minimum = range.minimum;
+            c->record.maximum = range.maximum;
             c->SetDefaultZones();
         }
         curves[slot] = std::move(curve);

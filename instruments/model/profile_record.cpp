@@ -1,8 +1,26 @@
 #include "profile_record.h"
 
 #include "storage/packed/record_image.h"
+#include "storage/packed/stored_value.h"
 
+#include <cmath>
 #include <cstring>
+
+namespace {
+
+// A finite v as it is; otherwise as StoredWithin gives it.
+float FiniteOr(float v, float lo, float hi, float none) { return std::isfinite(v) ? v : StoredWithin(v, lo, hi, none); }
+
+}  // namespace
+
+void vProfRecord::KeepInRange() {
+    const vProfRecord created;
+    glideSpeed = FiniteOr(glideSpeed, 0.0f, kLongestGlide, created.glideSpeed);
+    randomPanOffset = FiniteOr(randomPanOffset, -kWidestPanOffset, kWidestPanOffset, created.randomPanOffset);
+    randomPanScale = FiniteOr(randomPanScale, 0.0f, 1.0f, created.randomPanScale);
+    noteFade = FiniteOr(noteFade, kShortestFade, kLongestFade, created.noteFade);
+    freqShiftScale = FiniteOr(freqShiftScale, kLeastShiftScale, kGreatestShiftScale, created.freqShiftScale);
+}
 
 void vProfRecord::WriteTo(uint8_t (&bytes)[kSize]) const {
     RecordImage out(bytes);

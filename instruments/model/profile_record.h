@@ -14,6 +14,20 @@ struct vProfRecord {
     // Filter kinds of the voices.
     static constexpr uint8_t kTwoPole = 0;
     static constexpr uint8_t kLadder = 1;
+    // The ranges of the profile panel's knobs.
+    static constexpr float kLongestGlide = 127.0f;
+    static constexpr float kWidestPanOffset = 0.5f;
+    static constexpr float kShortestFade = 0.02f;
+    static constexpr float kLongestFade = 8.0f;
+    static constexpr float kLeastShiftScale = 0.0125f;
+    static constexpr float kGreatestShiftScale = 16.0f;
+
+    // Brings the numbers a file gives into what the profile is played and saved with: a
+    // value that is no number takes the creation value, an infinity the bound of its sign
+    // of the knob that sets it (glide 0..127, pan offset -0.5..0.5, pan scale 0..1, note
+    // fade 0.02..8, pitch shift scale 0.0125..16). Finite values are kept as stored: the
+    // voices hold each to what they play (a note fade of 0 means the channel's release).
+    void KeepInRange();
 
     void WriteTo(uint8_t (&bytes)[kSize]) const;
     // Takes the stored image's fields after its size field, as far as length reaches.

@@ -1,24 +1,18 @@
 #include "sample_header.h"
 
 #include "storage/packed/record_image.h"
+#include "storage/packed/stored_value.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-// v within lo..hi; the creation value `none` for NaN.
-float WithinOr(float v, float lo, float hi, float none) { return std::isnan(v) ? none : std::clamp(v, lo, hi); }
-
-}  // namespace
-
 void vSampleHeader::KeepInRange() {
     const vSampleHeader created;
-    defaultVolume = WithinOr(defaultVolume, 0.0f, 1.0f, created.defaultVolume);
-    volume = WithinOr(volume, 0.0f, 1.0f, created.volume);
+    defaultVolume = StoredWithin(defaultVolume, 0.0f, 1.0f, created.defaultVolume);
+    volume = StoredWithin(volume, 0.0f, 1.0f, created.volume);
     constexpr auto widest = static_cast<float>(kWidestPitch);
-    freqShift = WithinOr(freqShift, -widest, widest, created.freqShift);
+    freqShift = StoredWithin(freqShift, -widest, widest, created.freqShift);
     if (!std::isfinite(panMode)) panMode = created.panMode;
     baseValue = std::clamp(baseValue, kBaseNoteOrigin - kWidestPitch, kBaseNoteOrigin + kWidestPitch);
     if (rate < 1) rate = created.rate;

@@ -3,7 +3,7 @@
 # model's own writers and runs the target for a bounded time.
 #   run.sh <work folder> [seconds] [target: chunks (default), fpack, struct_text, waves,
 #   expression, bmp, modules, soundbanks, component_image, language, sheets, headed_columns,
-#   sheet_clipboard, cell_text, text_editor, obj_lib or sample_files]
+#   sheet_clipboard, cell_text, text_editor, obj_lib, sample_files or instrument_files]
 # Exits 77 (reported as skipped) when clang or its fuzzer runtime is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,6 +28,7 @@ case "$target" in
     text_editor) fuzzer=fuzz_text_editor seeder=text_editor_seeds rss=512 ;;
     obj_lib) fuzzer=fuzz_obj_lib seeder=obj_lib_seeds rss=512 ;;
     sample_files) fuzzer=fuzz_sample_files seeder=sample_file_seeds rss=512 ;;
+    instrument_files) fuzzer=fuzz_instrument_files seeder=instrument_file_seeds rss=512 ;;
     *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 

@@ -1,35 +1,23 @@
 // libFuzzer target over the sample-file reader: the input, stored in an anonymous memory
 // file (memory_file.h), is opened as a sample file into the instrument a running plug-in
-// object plays, and a note of it is rendered.
+// object plays (note_player.h), and a note of it is rendered.
 //
 // What loads keeps its header values in their ranges, saves and loads again with the same
-// bytes, and plays no louder than a plain file of its frames does: with the four-point
-// cubic kernel (whose weights add up to at most 1.25 in magnitude) and the top volume of
-// 1, every output sample stays within 1.25 x the loudest value the sample holds, which is
-// itself at most vSample::kLoudestValue.
-#include "engine/host_interface/tolvsampler.h"
+// bytes, and plays no louder than a plain file of its frames does: at the top volume of 1,
+// within the cubic kernel's gain of the loudest value the sample holds, which is itself at
+// most vSample::kLoudestValue.
 #include "engine/import/sample_file.h"
-#include "engine/rendering/std_res.h"
-#include "instruments/model/instr.h"
-#include "instruments/model/instr_library.h"
-#include "instruments/samples/sample.h"
-#include "memory_file.h"
+#include "note_player.h"
 #include "storage/files/mfile.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
-constexpr int32_t kCubicMode = 2;
-constexpr float kCubicGain = 1.25f;
-constexpr int32_t kBlock = 256;
-constexpr int32_t kBlocks = 2;
-constexpr int32_t kKey = 60;
+using note_player::kCubicGain;
+using note_player::Loudest;
+using note_player::RequireInRange;
 
 // The bytes the sample saves, written through a memory file object.
 std::string Saved(vSample& sample) {
@@ -41,81 +29,12 @@ std::string Saved(vSample& sample) {
     return bytes;
 }
 
-void RequireInRange(const vSampleHeader& h) {
-    Require(h.volume >= 0.0f && h.volume <= 1.0f);
-    Require(h.defaultVolume >= 0.0f && h.defaultVolume <= 1.0f);
-    Require(std::fabs(h.freqShift) <= vSampleHeader::kWidestPitch);
-    Require(std::isfinite(h.panMode));
-    Require(std::abs(h.GetBaseNote()) <= vSampleHeader::kWidestPitch);
-    Require(h.rate >= 1);
-    Require(h.channels == 1 || h.channels == 2);
-}
-
-float Loudest(const vSample& sample) {
-    float loudest = 0.0f;
-    for (const vArray<float>* array : {sample.leftChannel, sample.rightChannel})
-        if (array)
-            for (int32_t i = 0; i < array->count; ++i) loudest = std::max(loudest, std::fabs(array->data[i]));
-    return loudest;
-}
-
-// A resumed plug-in object whose instrument at bank 0, program 0 the inputs load into.
-struct Player {
-    Player() {
-        sampler.setSampleRate(44100.0f);
-        sampler.setBlockSize(kBlock);
-        sampler.resume();
-        sampler.resampler->SetMode(kCubicMode);
-        instr = new vInstr(&sampler);
-        instr->GetOrCreateProfile(0, "main");
-        sampler.ownLibrary->AddInstr(instr);
-        sampler.ownLibrary->PlaceInstr(instr, 0, 0);
-        buffers.assign(vSampler::kOutputCount, std::vector<float>(kBlock));
-        for (auto& buffer : buffers) outputs.push_back(buffer.data());
-    }
-
-    void NoteOn() {
-        VstMidiEvent event{};
-        event.type = kVstMidiType;
-        event.byteSize = sizeof event;
-        event.midiData[0] = static_cast<char>(0x90);
-        event.midiData[1] = kKey;
-        event.midiData[2] = 127;
-        VstEvents list{};
-        list.numEvents = 1;
-        list.events[0] = reinterpret_cast<VstEvent*>(&event);
-        sampler.processEvents(&list);
-    }
-
-    // The loudest output value of the note's first blocks (infinity for one that is no number).
-    float PlayNote() {
-        NoteOn();
-        float peak = 0.0f;
-        for (int32_t b = 0; b < kBlocks; ++b) {
-            sampler.processReplacing(nullptr, outputs.data(), kBlock);
-            for (const auto& buffer : buffers)
-                for (float v : buffer) peak = std::isnan(v) ? INFINITY : std::max(peak, std::fabs(v));
-        }
-        return peak;
-    }
-
-    void Clear() {
-        sampler.StopAllVoices();
-        while (instr->samples.GetCount() > 0) instr->DeleteSample(instr->samples[0]->header.index);
-    }
-
-    vSampler sampler;
-    vInstr* instr = nullptr;
-    std::vector<std::vector<float>> buffers;
-    std::vector<float*> outputs;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const MemoryFile inputFile("input.qdis");
     static const MemoryFile savedFile("saved.qdis");
-    static Player player;
+    static note_player::Player player;
     inputFile.Store(data, size);
 
     vInstr& instr = *player.instr;

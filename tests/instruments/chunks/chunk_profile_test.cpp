@@ -100,13 +100,13 @@ TEST(CurveChunk, StoredCountsIndexesAndZonesAreMadeSafe) {
     vCZoneRecord badId;
     badId.id = 0x10000;
 
-    // Y and X of unequal counts: the points both have.
+    // Y and X of unequal counts: the points both have. The pitch curve's range holds the values.
     vParamCurve curve;
-    curve.record.tag = 12;
+    curve.record.tag = vCurveRecord::kPitchTag;
     ASSERT_TRUE(LoadCurve(curve, CurveChunk(record, {1, 2, 3}, {0, 1}, {wild, badId}, 3)));
     EXPECT_EQ(Xs(curve), (std::vector<float>{0, 1}));
     EXPECT_EQ(Ys(curve), (std::vector<float>{1, 2}));
-    EXPECT_EQ(curve.record.tag, 12);
+    EXPECT_EQ(curve.record.tag, vCurveRecord::kPitchTag);
     const vCZoneRecord& z = curve.GetZone(5)->record;
     EXPECT_EQ(z.startIndex, 1);
     EXPECT_EQ(z.endIndex, 0);
@@ -119,6 +119,7 @@ TEST(CurveChunk, StoredCountsIndexesAndZonesAreMadeSafe) {
     ASSERT_TRUE(LoadCurve(curve, CurveChunk(record, {}, {}, {}, 0)));
     EXPECT_EQ(Xs(curve), (std::vector<float>{0, 1}));
     vParamCurve bare;
+    bare.record.tag = vCurveRecord::kPitchTag;
     ASSERT_TRUE(LoadCurve(bare, CurveChunk(record, {}, {}, {}, 0)));
     EXPECT_EQ(Ys(bare), (std::vector<float>{0.0f}));
     EXPECT_NE(bare.GetZone(0), nullptr);

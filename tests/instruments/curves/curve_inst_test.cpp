@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -231,6 +232,42 @@ TEST(CurveInst, ForwardLoopJumpsBackAndReportsFinishedOnce) {
                                  {true, 2.5, 0.625f, false},
                                  {true, 2.0, 0.8125f, true},  // value at 3.25, then back to the loop x
                                  {true, 2.75, 0.6875f, false}});
+}
+
+// A forward loop's jump takes the value of a position past the last point, and a
+// ping-pong turn at a loop x before the first point that of a position before it: each is
+// the point's own value, not one on a steep end segment's line carried on to the position.
+TEST(CurveInst, PositionsBeyondThePointsTakeTheValuesOfTheEndPoints) {
+    const struct {
+        const char* what;
+        std::initializer_list<std::pair<float, float>> points;
+        int32_t loopType;
+        float start, loopX, end;
+        double step;
+        float last;  // the end point's value the position beyond it takes
+    } cases[] = {
+        {"forward loop past a steep last segment", {{0, 0}, {0.01f, 0}, {0.0101f, 1}}, vCZoneRecord::kForward, 0,
+         0, 0.0101f, 0.003, 1.0f},
+        {"ping-pong turn before a steep first segment", {{1, 1}, {1.0001f, 0}, {3, 0}}, vCZoneRecord::kPingPong, 0,
+         0.5f, 1.0001f, 2.0, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vParamCurve curve;
+        SetCurvePoints(curve, c.points);
+        curve.SetZone(c.loopType, 0, c.start, c.loopX, c.end, 1);
+        vCurveInst cursor;
+        StartCursor(cursor, curve, c.step, 0);
+        // Within the points' values, as far as the lines' rounding goes.
+        constexpr float kRounding = 1e-4f;
+        bool reached = false;
+        for (const Tick& tick : StepTimes(cursor, 40)) {
+            EXPECT_GE(tick.value, -kRounding);
+            EXPECT_LE(tick.value, 1.0f + kRounding);
+            reached = reached || std::fabs(tick.value - c.last) < kRounding;
+        }
+        EXPECT_TRUE(reached);
+    }
 }
 
 TEST(CurveInst, ZoneWithoutLoopOrLinkRunsOnAlongTheCurve) {
