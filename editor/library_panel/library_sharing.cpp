@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/charts/chart_ext.h"
 #include "editor/main_form/main_core.h"
@@ -30,14 +32,17 @@ void TfrmMain::FillSharedLibList() {
     vLibJoiner* hub = GetLibJoiner();
     if (!hub || !Sampler) return;
     const AnsiString ownName = LibraryName(*Sampler);
-    for (int i = 0; i < hub->instances.count; ++i) {
-        vSampler* other = hub->instances[i];
+    // Gathered first: an instance closed on another thread meanwhile waits only for the visit.
+    std::vector<std::pair<AnsiString, double>> offered;
+    hub->VisitInstances([&](vSampler& other) {
         // Offered: the others that play from their own library under another name.
-        if (!other || other == Sampler || other->activeLibrary.load() != other->ownLibrary.get()) continue;
-        const AnsiString name = LibraryName(*other);
-        if (name == ownName) continue;
+        if (&other == Sampler || other.activeLibrary.load() != other.ownLibrary.get()) return;
+        const AnsiString name = LibraryName(other);
+        if (name != ownName) offered.emplace_back(name, BankHeaderOf(other).instanceId);
+    });
+    for (const auto& [name, id] : offered) {
         cbSharedLibList->Items()->Add(name);
-        SharedLibIds.push_back(BankHeaderOf(*other).instanceId);
+        SharedLibIds.push_back(id);
     }
     if (cbSharedLibList->ItemIndex() < 0 && !SharedLibIds.empty()) cbSharedLibList->SetItemIndex(0);
 }

@@ -512,7 +512,8 @@ public:
     bool baseToneDoubling = false;
     vWaveCapturer recorder;
     std::atomic<vWaveCapturer*> activeRecorder{nullptr};
-    bool diskLibrary = false;
+    // Whole: the hub's worker resolves sample paths with it while a disk command sets it.
+    std::atomic<bool> diskLibrary{false};
     FOBJLIST<qx> bankFolderNames;
     FOBJLIST<qx> instrFolderNames;
     vArray<float> fadeTable;

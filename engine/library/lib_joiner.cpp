@@ -67,6 +67,7 @@ vLibJoiner::vLibJoiner() : convHolder(std::make_unique<vConvHolder>()) { ResetWa
 
 void vLibJoiner::RegisterInstance(vSampler* instance) {
     RunOnWorker([this, instance] {
+        const std::lock_guard<std::mutex> hold(instancesLock);
         for (int32_t i = 0; i < instances.count; ++i) {
             if (!instances.data[i]) {
                 instances.data[i] = instance;
@@ -86,17 +87,27 @@ void vLibJoiner::RemoveInstance(vSampler* instance) {
         WInst* voice = slot.load();
         if (voice && voice->owner == instance) slot.compare_exchange_strong(voice, nullptr);
     }
-    for (int32_t i = 0; i < instances.count; ++i) {
-        if (instances.data[i] == instance) {
-            instances.data[i] = nullptr;
-            break;
+    {
+        const std::lock_guard<std::mutex> hold(instancesLock);
+        for (int32_t i = 0; i < instances.count; ++i) {
+            if (instances.data[i] == instance) {
+                instances.data[i] = nullptr;
+                break;
+            }
         }
     }
     for (int32_t i = 0; i < instances.count; ++i)
         if (vSampler* other = instances.data[i]; other && other != instance) other->UnlinkFrom(instance);
 }
 
+void vLibJoiner::VisitInstances(const std::function<void(vSampler&)>& visit) const {
+    const std::lock_guard<std::mutex> hold(instancesLock);
+    for (int32_t i = 0; i < instances.count; ++i)
+        if (vSampler* instance = instances.data[i]) visit(*instance);
+}
+
 int32_t vLibJoiner::SumVoices() {
+    const std::lock_guard<std::mutex> hold(instancesLock);
     int32_t registered = 0;
     int32_t voices = 0;
     for (int32_t i = 0; i < instances.count; ++i) {
@@ -110,12 +121,14 @@ int32_t vLibJoiner::SumVoices() {
 }
 
 vSampler* vLibJoiner::FirstInstance() const {
+    const std::lock_guard<std::mutex> hold(instancesLock);
     for (int32_t i = 0; i < instances.count; ++i)
         if (instances.data[i]) return instances.data[i];
     return nullptr;
 }
 
 vSampler* vLibJoiner::FindById(double stamp) const {
+    const std::lock_guard<std::mutex> hold(instancesLock);
     for (int32_t i = 0; i < instances.count; ++i) {
         vSampler* instance = instances.data[i];
         if (instance && std::fabs(BankHeaderOf(*instance).instanceId - stamp) < kStampTolerance) return instance;
@@ -141,8 +154,7 @@ void vLibJoiner::NewLibraryName(const char* format, qx& name) const {
         if (n > 1 && std::strcmp(candidate, previous) == 0) break;
         std::memcpy(previous, candidate, sizeof previous);
         bool taken = false;
-        for (int32_t i = 0; i < instances.count && !taken; ++i)
-            taken = instances.data[i] && HasLibraryName(*instances.data[i], candidate);
+        VisitInstances([&](vSampler& instance) { taken = taken || HasLibraryName(instance, candidate); });
         if (!taken) {
             name = candidate;
             return;

@@ -67,6 +67,10 @@ public:
     // Clears the instance's watched voices and its slot, then every other instance that
     // played from its library goes back to its own.
     void UnregisterInstance(vSampler* instance);
+    // Calls visit with each registered instance, on the calling thread. An instance being
+    // closed meanwhile stays registered, and so alive, until the visits are over; visit must
+    // not register, unregister or look instances up itself.
+    void VisitInstances(const std::function<void(vSampler&)>& visit) const;
     // Sums the instances' sounding voices into totalVoices; returns how many are registered.
     int32_t SumVoices();
     vSampler* FirstInstance() const;
@@ -111,7 +115,10 @@ public:
     int32_t totalVoices = 0;
     qx lastLibraryFile;                 // last library file chosen in any editor
     qx sharedListText;                  // list text of the bank last opened in any editor
-    vArray<vSampler*> instances;        // a null slot is free
+    // A null slot is free. Written on the worker under instancesLock; read under it on any
+    // other thread.
+    vArray<vSampler*> instances;
+    mutable std::mutex instancesLock;
     FOBJLIST<mFile> copiedInstruments;  // the editors' shared clipboards
     FOBJLIST<mFile> copiedSamples;
     FOBJLIST<mFile> copiedProfiles;
