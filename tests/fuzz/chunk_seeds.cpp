@@ -6,10 +6,8 @@
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/model/instr_profile.h"
-#include "instruments/samples/sample.h"
-#include "storage/files/dfile.h"
+#include "seed_files.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -17,15 +15,8 @@ namespace {
 
 vSample* SmallSample(int32_t frames, int32_t channels, uint16_t index) {
     auto* sample = new vSample();
-    sample->header.channels = channels;
     sample->header.index = index;
-    for (int32_t c = 0; c < channels; ++c) {
-        auto* array = new vArray<float>();
-        array->Resize(frames + 2 * vSample::kGuardCount);
-        for (int32_t i = 0; i < frames; ++i) array->data[vSample::kGuardCount + i] = 0.125f * static_cast<float>(i - c);
-        (c == 0 ? sample->leftChannel : sample->rightChannel) = array;
-    }
-    sample->PrepareData(vSample::kGuardCount);
+    seed_files::Fill(*sample, frames, channels, [](int32_t i, int32_t c) { return 0.125f * static_cast<float>(i - c); });
     sample->GetOrCreateZone(0, 1, 1, 1, 2, frames - 1, 1);
     return sample;
 }
@@ -43,21 +34,10 @@ vInstr* SmallInstrument(int32_t bank, int32_t program) {
     return instr;
 }
 
-bool Write(const std::string& path, bool (*save)(xFile&)) {
-    dFile file;
-    return file.Create(path.c_str(), 0) == 0 && save(file);
-}
+using seed_files::Write;
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = std::string(argv[1]) + "/";
-    const bool written =
-        Write(folder + "program", [](xFile& f) {
+bool WriteAll(const std::string& folder) {
+    return Write(folder + "program", [](xFile& f) {
             vInstr* instr = SmallInstrument(0, 0);
             const bool ok = instr->SaveToFile(f, true) == 1;
             delete instr;
@@ -92,6 +72,8 @@ int main(int argc, char** argv) {
             std::strcpy(block.path, "\\library");
             return SaveBankToFile(f, library, header, block) == 1;
         });
-    if (!written) std::fprintf(stderr, "could not write the seeds into %s\n", argv[1]);
-    return written ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return seed_files::Main(argc, argv, WriteAll); }

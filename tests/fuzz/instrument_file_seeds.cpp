@@ -5,16 +5,12 @@
 // instrument and profile panels change. Usage: instrument_file_seeds <folder>
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_profile.h"
-#include "instruments/samples/sample.h"
-#include "storage/files/dfile.h"
+#include "seed_files.h"
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr int32_t g = vSample::kGuardCount;
 // The key the target plays: each wave's base note, so that it plays at its own rate.
 constexpr int32_t kPlayedKey = 60;
 constexpr uint32_t kPlayed = vInstr::vProf::kVolume | vInstr::vProf::kPanning | vInstr::vProf::kPitch;
@@ -22,33 +18,17 @@ constexpr uint32_t kFilters = vInstr::vProf::kCutoff | vInstr::vProf::kResonance
 
 void AddWave(vInstr& instr, int32_t frames, int32_t channels, uint16_t index) {
     auto* sample = new vSample();
-    sample->header.channels = channels;
     sample->header.index = index;
     sample->header.baseValue = vSampleHeader::kBaseNoteOrigin - kPlayedKey;
-    for (int32_t c = 0; c < channels; ++c) {
-        auto* array = new vArray<float>();
-        array->Resize(frames + 2 * g);
-        for (int32_t i = 0; i < frames; ++i)
-            array->data[g + i] = 0.5f * static_cast<float>(std::sin(0.2 * i * (c + 1)));
-        (c == 0 ? sample->leftChannel : sample->rightChannel) = array;
-    }
-    sample->PrepareData(g);
+    seed_files::Fill(*sample, frames, channels, seed_files::Sine);
     instr.AddSample(sample);
 }
 
 bool Write(const std::string& path, vInstr& instr) {
-    dFile file;
-    return file.Create(path.c_str(), 0) == 0 && instr.SaveToFile(file, true) == 1;
+    return seed_files::Write(path, [&](xFile& file) { return instr.SaveToFile(file, true) == 1; });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = std::string(argv[1]) + "/";
+bool WriteAll(const std::string& folder) {
 
     vInstr curves;
     curves.SetName("curves");
@@ -94,8 +74,9 @@ int main(int argc, char** argv) {
     knobs->record.freqShiftScale = 4.0f;
     AddWave(panels, 300, 1, 0);
 
-    const bool written =
-        Write(folder + "curves", curves) && Write(folder + "filtered", filtered) && Write(folder + "panels", panels);
-    if (!written) std::fprintf(stderr, "could not write the seeds into %s\n", argv[1]);
-    return written ? 0 : 1;
+    return Write(folder + "curves", curves) && Write(folder + "filtered", filtered) && Write(folder + "panels", panels);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return seed_files::Main(argc, argv, WriteAll); }

@@ -2,6 +2,7 @@
 // without a sampler loop, a longer format chunk and chunks the reader skips.
 // Usage: wave_seeds <folder>
 #include "instruments/waves/wave_source.h"
+#include "seed_files.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,20 +51,15 @@ bool WriteForeign(const std::string& path) {
     return std::fclose(file) == 0 && written;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = std::string(argv[1]) + "/";
+bool WriteAll(const std::string& folder) {
     using F = vWaveFormat;
-    const bool written = Write(folder + "pcm8-mono", F::Make(F::kPcm, 1, 22050, 8), false) &&
+    return Write(folder + "pcm8-mono", F::Make(F::kPcm, 1, 22050, 8), false) &&
                          Write(folder + "pcm16-stereo-loop", F::Make(F::kPcm, 2, 44100, 16), true) &&
                          Write(folder + "pcm32-three", F::Make(F::kPcm, 3, 48000, 32), false) &&
                          Write(folder + "float-mono-loop", F::Make(F::kFloat, 1, 44100, 32), true) &&
                          WriteForeign(folder + "float-foreign");
-    if (!written) std::fprintf(stderr, "could not write the seeds into %s\n", argv[1]);
-    return written ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return seed_files::Main(argc, argv, WriteAll); }
