@@ -94,11 +94,11 @@ int32_t vSampler::LoadBankFromFile(xFile& file) {
     vBankHeader header = BankHeaderOf(*this);
     vLibraryPathBlock block = PathBlockOf(*this);
     if (!::LoadBankFromFile(file, this, *ownLibrary, header, block)) return 0;
-    ChangeBankHeader(*this, [&header](vBankHeader& held) { held = header; });
-    {
+    {  // the path first: a thread that sees the new header finds the path that goes with it
         const std::lock_guard<std::mutex> hold(pathLock);
         pathBlock = block;
     }
+    ChangeBankHeader(*this, [&header](vBankHeader& held) { held = header; });
     ReloadStartupPath();
     return 1;
 }

@@ -218,9 +218,14 @@ void vLibJoiner::RemoveWatchedVoice(WInst* voice) {
 vConverter* vLibJoiner::GetConverter() {
     if (!convHolder) return nullptr;
     if (convHolder->converter) return convHolder->converter;
-    vSampler* first = FirstInstance();
-    if (!first) return nullptr;
-    AnsiString path = first->converterPath.ToAnsiString();
+    // The first instance's setting, read while it cannot be closed.
+    bool registered = false;
+    AnsiString path;
+    VisitInstances([&](vSampler& instance) {
+        if (!registered) path = instance.converterPath.ToAnsiString();
+        registered = true;
+    });
+    if (!registered) return nullptr;
     if (path.IsEmpty()) path = PluginFolder() + kConverterFile;
     if (convHolder->module) convHolder->Load(false, path);
     convHolder->Load(true, path);

@@ -66,7 +66,7 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, A
         if (!sample.SaveWave(path)) {
             // Whatever the folder held for it stays until a save succeeds.
             kept.insert(path.LowerCase().str());
-            if (!sample.filePath.IsEmpty()) kept.insert(ResolveLibraryPath(sample.filePath).LowerCase().str());
+            if (!sample.filePath.IsEmpty()) kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
             allWritten = false;
             failed(path);
             continue;
