@@ -9,6 +9,7 @@
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "platform/text/paths.h"
+#include "storage/object_library/obj_lib.h"
 
 #include <algorithm>
 #include <functional>
@@ -64,14 +65,6 @@ std::string Terminated(char (&buffer)[conv::kNameCapacity]) {
     return buffer;
 }
 
-// A name from the bank as a field of an instrument list's entry line: the list's field
-// separator '*' and line breaks become '_', and a name that would make the line its
-// group's closing line ("</GRP>") loses its '<'. Every entry then reads back whole.
-std::string ListField(std::string name, bool startsLine) {
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == '*' || c == '\n' || c == '\r'; }, '_');
-    if (startsLine && name.starts_with("</GRP>")) name[0] = '_';
-    return name;
-}
 
 }  // namespace
 
@@ -109,8 +102,8 @@ bool vSampler::ImportFile(const AnsiString& path, int32_t /*flag*/, AnsiString* 
             if (!listText) continue;
             SortByProgram(entries);
             for (const ProgramEntry& e : entries)
-                text += ListField(e.a, true) + "*" + ListField(e.b, false) + "*" + path.str() + "," +
-                        std::to_string(banks[pos]) + "," + std::to_string(e.program) + "***1\n";
+                text += vObjLib::FittedEntryField(e.a, true) + "*" + vObjLib::FittedEntryField(e.b, false) + "*" +
+                        path.str() + "," + std::to_string(banks[pos]) + "," + std::to_string(e.program) + "***1\n";
             text += "</GRP>\n";
         }
         if (listText) *listText = AnsiString(text);

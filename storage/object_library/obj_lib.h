@@ -13,6 +13,7 @@
 //
 // Threads: the caller's (the editor's user-interface thread).
 #include <cstdint>
+#include <string>
 
 #include "foundation/named_object.h"
 #include "foundation/obj_list.h"
@@ -94,6 +95,9 @@ public:
     // its lines at LF, and ends a group's name at its first double quote (an empty name
     // makes no group).
     static bool FitsEntryField(const AnsiString& text);
+    // The text made to read back whole as an entry's field: "*" and line breaks become "_",
+    // and a field that starts its line loses the "<" that would make it a group's closing line.
+    static std::string FittedEntryField(std::string text, bool startsLine);
     static bool FitsGroupName(const AnsiString& name);
 
     FOBJLIST<vObjGroup> Groups;

@@ -1,4 +1,5 @@
 // Reading and writing the text of an instrument list, and its safe save.
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,12 @@ bool ListFileExists(const AnsiString& fileName) {
 }  // namespace
 
 bool vObjLib::FitsEntryField(const AnsiString& text) { return text.str().find_first_of("*\n") == std::string::npos; }
+
+std::string vObjLib::FittedEntryField(std::string text, bool startsLine) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '*' || c == '\n' || c == '\r'; }, '_');
+    if (startsLine && IsGroupEnd(text)) text[0] = '_';
+    return text;
+}
 
 bool vObjLib::FitsGroupName(const AnsiString& name) {
     return !name.IsEmpty() && name.str().find_first_of("\"\n") == std::string::npos;
