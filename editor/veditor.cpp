@@ -119,7 +119,11 @@ void vEditor::close() {
                 const LibraryTurn turn(effect, true);
                 CloseHere();
             },
-            [this] { return LeaveForm(); });
+            [this] {
+                // The form lets go of the model, which a restore on a third thread may be freeing.
+                const LibraryTurn turn(effect, true);
+                return LeaveForm();
+            });
     const vEditorCall call;
     const LibraryTurn turn(effect, true);
     CloseHere();

@@ -2,6 +2,7 @@
 
 #include "proto_storage.h"
 #include "editor/main_form/main_core.h"
+#include "instruments/curves/param_curve_record.h"
 #include "platform/chart/chart.h"
 #include "platform/vcl/core/sys_utils.h"
 #include "storage/texts/vformat.h"
@@ -12,8 +13,8 @@
 namespace {
 
 double LimitTimeScale(double scale) {
-    if (!(scale >= 0.001)) return 0.001;  // NaN too
-    return std::min(scale, 1000.0);
+    if (!(scale >= vCurveRecord::kLeastTimeScale)) return vCurveRecord::kLeastTimeScale;  // NaN too
+    return std::min(scale, vCurveRecord::kGreatestTimeScale);
 }
 
 // The standard conversion; text that does not read as a number reads as 0.
