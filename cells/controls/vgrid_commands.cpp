@@ -132,6 +132,8 @@ void TVGrid::StoreTabEdit() {
 
 void TVGrid::DetachSheetLister() {
     if (!FSheetLister) return;
+    // A name still open on a tab goes to its sheet while the strip still lists this book.
+    FSheetLister->StoreTabEdit();
     if (FBook && FSheetLister->FBook) {
         WriteLevel own(*FBook);
         WriteLevel level(*FSheetLister->FBook);

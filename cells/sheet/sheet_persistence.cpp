@@ -11,6 +11,8 @@
 #include "cell_engine.h"
 #include "quoted_cells.h"
 #include "sheet_names.h"
+#include "storage/files/file_system.h"
+#include "storage/files/replace_file.h"
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
 #include "storage/values/vtypes.h"
@@ -262,18 +264,35 @@ bool vCellEngine::LoadObjectsFrom(FPACK& pack) {
     return true;
 }
 
+namespace {
+
+// Opens a pack in memory over a file's bytes (the raw bytes, without a terminator); none
+// give an empty pack.
+bool OpenInMemory(FPACK& pack, const qx& image) {
+    pack.memoryFile.Assign("sheet");
+    if (image.count > 0) pack.memoryFile.Write(image.data, static_cast<uint32_t>(image.count), 1);
+    return pack.Open("sheet", nullptr, FPACK::kDefaultMaxObjects, true);
+}
+
+}  // namespace
+
 bool vCellEngine::SaveTo(const AnsiString& fileName, bool withData) {
-    FPACK pack(fileName, nullptr, 0);
-    return SaveTo(pack, withData);
+    // Saved into the file's entries in memory; the file is replaced only by a whole save, so
+    // a refused one leaves it as it was, other entries included.
+    qx image;  // stays empty when there is no file yet
+    if (!image.LoadFromFile(fileName, -1) && FileExistsW(WideString(fileName))) return false;
+    FPACK pack(FPACK::kMemoryMode);
+    if (!OpenInMemory(pack, image) || !SaveTo(pack, withData)) return false;
+    const TMemoryStream* saved = pack.memoryFile.stream;
+    if (!saved) return false;
+    const auto size = static_cast<uint32_t>(saved->GetSize());
+    return SaveWholeFile(fileName, [&](xFile& to) { return to.Write(saved->Memory(), size, 1) == 1; });
 }
 
 bool vCellEngine::LoadFrom(const AnsiString& fileName) {
     // Read into memory first: the file is neither created nor written.
-    qx image;  // the raw bytes, without a terminator
+    qx image;
     if (!image.LoadFromFile(fileName, -1) || image.count <= 0) return false;
     FPACK pack(FPACK::kMemoryMode);
-    pack.memoryFile.Assign("sheet");
-    pack.memoryFile.Write(image.data, static_cast<uint32_t>(image.count), 1);
-    if (!pack.Open("sheet", nullptr, FPACK::kDefaultMaxObjects, true)) return false;
-    return LoadFrom(pack, true);
+    return OpenInMemory(pack, image) && LoadFrom(pack, true);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "sheet_setup.h"
@@ -191,9 +193,6 @@ TEST(SheetPersistence, FileLoadingReadsOnly) {
     std::remove(saved.c_str());
 }
 
-// A sheet saved over its earlier version in the same file loads as the later save alone would:
-// a clearing value the later save no longer writes (one the array does not own) is not read
-// back from the earlier one.
 // A pack image of n empty entries, made at once (written one by one they would take minutes:
 // every entry written writes the catalog again).
 std::string PackOfEmptyEntries(int n) {
@@ -213,7 +212,8 @@ std::string PackOfEmptyEntries(int n) {
 }
 
 // A sheet whose entries would take its pack beyond what a file opened may hold is not saved,
-// and says so; one entry fewer in the pack, and it is.
+// and says so; one entry fewer in the pack, and it is. Saved to a file holding those entries,
+// the refused save leaves the file as it was, and the other keeps them.
 TEST(SheetPersistence, ASaveThatWouldNotOpenAgainIsRefused) {
     vCellEngine counted;
     counted.name = "S";
@@ -233,9 +233,26 @@ TEST(SheetPersistence, ASaveThatWouldNotOpenAgainIsRefused) {
             EXPECT_NE(sheet.lastFault.Pos("more than 10000"), 0) << sheet.lastFault.c_str();
             EXPECT_EQ(PacketOver(ImageOf(*pack))->GetObjectRecByName("e0"), nullptr) << "such a file opens";
         }
+
+        const std::string path = ::testing::TempDir() + "/sheet_beside_entries.pack";
+        const std::string before = PackOfEmptyEntries(held);
+        std::ofstream(path, std::ios::binary) << before;
+        EXPECT_EQ(sheet.SaveTo(AnsiString(path.c_str()), true), fits) << held;
+        std::ifstream file(path, std::ios::binary);
+        const std::string after{std::istreambuf_iterator<char>(file), {}};
+        if (fits) {
+            const auto reopened = PacketOver(after);
+            EXPECT_TRUE(reopened->GetObjectRecByName("S.setData") && reopened->GetObjectRecByName("e0")) << held;
+        } else {
+            EXPECT_EQ(after, before) << "a refused save changed the file";
+        }
+        std::remove(path.c_str());
     }
 }
 
+// A sheet saved over its earlier version in the same file loads as the later save alone would:
+// a clearing value the later save no longer writes (one the array does not own) is not read
+// back from the earlier one.
 TEST(SheetPersistence, ASheetSavedOverItsEarlierVersionLoadsAsTheLaterSave) {
     const std::string over = ::testing::TempDir() + "/sheet_over.pack";
     const std::string fresh = ::testing::TempDir() + "/sheet_fresh.pack";
