@@ -52,9 +52,10 @@ std::shared_ptr<X11ClipboardBridge> X11ClipboardBridge::Acquire() {
 }
 
 X11ClipboardBridge::X11ClipboardBridge(std::unique_ptr<Connection> connection) : x_(std::move(connection)) {
-    // What this process copied before the first editor opened is offered only once it changes
-    // again; until then a paste takes what the selection holds.
-    seenSequence_ = GetClipboardSequenceNumber();
+    // What this process copied while no editor was open is offered when nobody holds the
+    // selection (a copy made before the last editor closed); otherwise only once it changes
+    // again, and until then a paste takes what the selection holds.
+    if (XGetSelectionOwner(x_->display, x_->clipboard) != None) seenSequence_ = GetClipboardSequenceNumber();
     x_->reader = std::make_unique<X11SelectionReader>(x_->display, x_->window, x_->clipboard,
                                                       [this](const XEvent& event) { Dispatch(event); });
     SetClipboardRenderer([this] { Render(); });

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "platform/text/codepage.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "x11_error_trap.h"
 
 namespace {
+
+// How often a wait looks whether the thread's modal loops are asked to end.
+constexpr long kEndLookMs = 50;
 
 long NowMs() {
     using namespace std::chrono;
@@ -42,6 +46,7 @@ X11SelectionReader::X11SelectionReader(Display* display, Window window, Atom sel
 X11SelectionReader::Text X11SelectionReader::Read(Window holder) {
     holder_ = holder;
     gone_ = false;
+    cancelled_ = false;
     deadline_ = NowMs() + kMostMs;
     {
         // Told when the owner's window goes; a window already gone makes the server refuse.
@@ -50,6 +55,7 @@ X11SelectionReader::Text X11SelectionReader::Read(Window holder) {
     }
     requestTime_ = ServerTime();
     Text text = Choose();
+    if (cancelled_) text = {std::nullopt, {}};
     X11ErrorTrap trap(display_);
     XSelectInput(display_, holder, NoEventMask);
     return text;
@@ -116,12 +122,15 @@ X11SelectionReader::Reply X11SelectionReader::TakeIncrementally(Atom property) {
         if (!arrived) return Reply::Of(gone_ ? Outcome::kGone : Outcome::kSilent);
         Reply chunk = ReadProperty(property);
         if (chunk.outcome == Outcome::kText && chunk.bytes.empty()) return whole;  // the end
-        // Past the bound the rest is still taken, so the owner finishes, and thrown away.
-        if (chunk.outcome != Outcome::kText || whole.bytes.size() + chunk.bytes.size() > kMaxTextBytes) {
-            whole.outcome = Outcome::kTooLarge;
-            std::string().swap(whole.bytes);
-        }
+        // After a piece past the bound or one that cannot be read, the rest is still taken, so
+        // the owner finishes, and thrown away.
         if (whole.outcome != Outcome::kText) continue;
+        if (chunk.outcome != Outcome::kText) whole.outcome = chunk.outcome;
+        else if (whole.bytes.size() + chunk.bytes.size() > kMaxTextBytes) whole.outcome = Outcome::kTooLarge;
+        if (whole.outcome != Outcome::kText) {
+            std::string().swap(whole.bytes);
+            continue;
+        }
         whole.type = chunk.type;
         whole.format = chunk.format;
         whole.bytes += chunk.bytes;
@@ -170,6 +179,10 @@ Time X11SelectionReader::ServerTime() {
 bool X11SelectionReader::Await(const std::function<bool(const XEvent&)>& take, XEvent* taken) {
     const long silentBy = std::min(NowMs() + kPatienceMs, deadline_);
     while (!gone_) {
+        if (ModalLoopsEnd()) {
+            cancelled_ = true;
+            return false;
+        }
         while (XPending(display_)) {
             XNextEvent(display_, taken);
             if (take(*taken)) return true;
@@ -182,8 +195,9 @@ bool X11SelectionReader::Await(const std::function<bool(const XEvent&)>& take, X
         const long left = silentBy - NowMs();
         if (left <= 0) return false;
         pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-        // A connection that broke counts as an owner gone.
-        if (poll(&connection, 1, static_cast<int>(left)) > 0 && (connection.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        // A connection that broke counts as an owner gone. Short slices: a request to end the
+        // thread's loops comes from another thread, without an event.
+        if (poll(&connection, 1, static_cast<int>(std::min(left, kEndLookMs))) > 0 && (connection.revents & (POLLERR | POLLHUP | POLLNVAL)))
             gone_ = true;
     }
     return false;

@@ -8,7 +8,9 @@
 // Bounds: a text larger than kMaxTextBytes is refused; an incremental (INCR) transfer of one
 // is still taken to its end and thrown away, so the owner is not left waiting. The owner may
 // stay silent for kPatienceMs at a time and the whole read lasts at most kMostMs; an owner
-// whose window goes meanwhile ends the read at once.
+// whose window goes meanwhile ends the read at once. A read also ends at once, with no text
+// and no reason to show, when the thread's modal loops are asked to end (ModalLoopsEnd: the
+// editor is closed from another thread, or the program ends).
 //
 // While it waits, every other event of the connection goes to the serve function given, so
 // that requests for a selection this process holds are answered meanwhile.
@@ -27,7 +29,8 @@ public:
     static constexpr int kPatienceMs = 5000;
     static constexpr int kMostMs = 30000;
 
-    // The text in Windows-1251, or why none came (a phrase to follow "Nothing was pasted: ").
+    // The text in Windows-1251, or why none came (a phrase to follow "Nothing was pasted: ";
+    // empty for a read that was cancelled).
     struct Text {
         std::optional<std::string> windows1251;
         std::string fault;
@@ -71,5 +74,6 @@ private:
     Window holder_ = 0;
     Time requestTime_ = 0;
     bool gone_ = false;
+    bool cancelled_ = false;  // the thread's modal loops were asked to end
     long deadline_ = 0;  // milliseconds of the monotonic clock
 };

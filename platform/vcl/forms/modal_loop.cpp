@@ -60,11 +60,13 @@ TModalLoopStep SetModalLoopStep(TModalLoopStep step) {
     return step;
 }
 
+bool ModalLoopsEnd() { return QuitRequested() || LoopsOfThisThreadEnd(); }
+
 bool RunModalLoopStep() {
-    if (QuitRequested() || LoopsOfThisThreadEnd()) return false;
+    if (ModalLoopsEnd()) return false;
     // A copy: the step may install another while it runs.
     const TModalLoopStep step = modalLoopStep;
-    return step && step() && !QuitRequested() && !LoopsOfThisThreadEnd();
+    return step && step() && !ModalLoopsEnd();
 }
 
 TModalLoopsEnd::TModalLoopsEnd(std::thread::id thread) : thread_(thread) {

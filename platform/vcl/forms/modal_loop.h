@@ -19,6 +19,9 @@ TModalLoopStep SetModalLoopStep(TModalLoopStep step);
 // without one, once the program is asked to end (quit_request.h), and while the calling
 // thread's loops are asked to end (TModalLoopsEnd).
 bool RunModalLoopStep();
+// True once the program is asked to end and while the calling thread's loops are asked to end:
+// a wait of the thread's own that stands for a modal loop (a paste's read) ends then too.
+bool ModalLoopsEnd();
 
 // While one lives, the modal loops of one thread end as the quit request ends them all: the loop
 // under way ends at its next round, as cancelled (a menu chooses nothing, a box gives the answer

@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/text/codepage.h"
 #include "platform/vcl/controls/edit.h"
+#include "platform/vcl/forms/modal_loop.h"
 #include "platform/win/input/clipboard.h"
 #include "platform/win/windows/message_box.h"
 #include "platform/x11/x11_clipboard_bridge.h"
@@ -124,6 +126,19 @@ TEST_F(X11Clipboard, EachPasteLaysInTheTextCopiedLast) {
     EXPECT_EQ(NextBox(), "");
 }
 
+// Copied in one editor, pasted in the next after the last one closed (the selection went with
+// its window): the copy stands, here and for other programs.
+TEST_F(X11Clipboard, ACopyOutlivesTheEditorsUntilAnotherProgramCopies) {
+    CopyAndServe("kept");
+    bridge_.reset();
+    bridge_ = X11ClipboardBridge::Acquire();
+    ASSERT_TRUE(bridge_);
+    bridge_->Serve();
+    EXPECT_EQ(Paste(), "kept");
+    EXPECT_EQ(testing_support::XclipRead([&] { bridge_->Serve(); }, kPatience), "kept");
+    EXPECT_EQ(NextBox(), "");
+}
+
 // The X server hands the ids of a client that ended to the next one: a new program can copy
 // with the window id of the one asked before.
 TEST_F(X11Clipboard, ANewOwnerWithTheWindowIdOfAnEndedOneIsAsked) {
@@ -229,6 +244,22 @@ TEST_F(X11Clipboard, WhenNoTextComesNothingIsPastedAndABoxSaysWhy) {
         EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(X11SelectionReader::kMostMs)) << c.what;
         EXPECT_EQ(NextBox(), std::string("Nothing was pasted: ") + c.reason + ".") << c.what;
     }
+}
+
+// An editor closed from a host thread asks the user-interface thread's modal loops to end: a
+// paste waiting for a silent owner ends with them, and nothing is said of it.
+TEST_F(X11Clipboard, APasteEndsWithTheThreadsModalLoopsAndSaysNothing) {
+    CopyAndServe("stale");
+    X11SelectionOwner owner({.text = "x", .manner = Manner::kSilent});
+    ASSERT_TRUE(owner.Started());
+    {
+        const TModalLoopsEnd closing(std::this_thread::get_id());
+        const auto start = Clock::now();
+        EXPECT_EQ(Paste(), std::nullopt);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(X11SelectionReader::kPatienceMs))
+            << "the paste waited for the owner";
+    }
+    EXPECT_EQ(NextBox(), "");
 }
 
 // The editor's fields paste through the same clipboard: the latest text, or nothing and a box.
