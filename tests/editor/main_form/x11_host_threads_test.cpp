@@ -400,7 +400,8 @@ TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
 // A host restores a bank of a library folder while the user's "Clear instruments" or "Load disk
 // bank" waits for its answer; the user answers Yes once the restore waits. The restore starts
 // from what the answer left: the instance lists the folder's instruments, each plays, and the
-// bank the host saves next names the folder.
+// bank the host saves next names the folder. So too when the editor's instance plays the
+// library of the instance restored.
 TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
     const fs::path folder = fs::path(files.path()) / "lib";
     std::string bank = editor_testing::FolderLibraryBank(folder);
@@ -411,8 +412,16 @@ TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
     converter_testing::Link(converter.module);
     converter.banks = {{0, {{7, "Strings", "x"}}}};
 
-    for (const Shown dialog : {Shown::Box, Shown::FileDialog}) {
-        SCOPED_TRACE(dialog == Shown::Box ? "Clear instruments" : "Load disk bank");
+    const struct {
+        const char* what;
+        Shown dialog;
+        bool linked;
+    } cases[] = {{"Clear instruments", Shown::Box, false},
+                 {"Load disk bank", Shown::FileDialog, false},
+                 {"Clear instruments of the library of the instance restored", Shown::Box, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Shown dialog = c.dialog;
         FileDialogScript dialogs;  // the file chosen at once; the boxes on the screen
         dialogs.PushChoice({soundBank.c_str()});
         OpenEditor editor;
@@ -420,7 +429,9 @@ TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
         ASSERT_TRUE(editor.open);
         Plugin& plugin = editor.plugin;
         X11Pointer& pointer = editor.pointer;
-        vSampler& sampler = *plugin.sampler;
+        vSampler owner;  // the instance whose library the editor's plays, when linked
+        if (c.linked) plugin.sampler->SetActiveLibrary(owner.ownLibrary.get());
+        vSampler& sampler = c.linked ? owner : *plugin.sampler;
 
         std::atomic<bool> restored{false};
         std::atomic<pid_t> restoring{0};
@@ -466,7 +477,9 @@ TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
                 EXPECT_EQ(sample.GetLength(), 500);
             }
         vSampler reloaded;
-        const std::string saved = plugin.Chunk(false);
+        void* data = nullptr;
+        const VstInt32 size = sampler.getChunk(&data, false);
+        const std::string saved(static_cast<const char*>(data), static_cast<size_t>(size));
         reloaded.setChunk(const_cast<char*>(saved.data()), static_cast<VstInt32>(saved.size()), false);
         EXPECT_EQ(std::string(reloaded.LibraryPath().c_str()), folder.string());
     }
