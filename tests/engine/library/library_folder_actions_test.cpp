@@ -256,6 +256,19 @@ TEST_F(FolderActions, ALinkedInstanceActsInTheFolderOfTheLibraryItPlays) {
     EXPECT_TRUE(other.sampler.SaveChanges());
     EXPECT_EQ(Files("a.grp/00.i"), (std::vector<std::string>{kLow, kHigh, "body.qdi"}));
     EXPECT_EQ(otherFiles(), padFiles);
+
+    // Waves whose new files cannot be written (folders stand in their names) keep their old
+    // files in the owner's folder.
+    const fs::path folder = root / "a.grp/00.i";
+    play.instr->SetName("Renamed");
+    for (const std::string& name : {kLow, kHigh}) fs::create_directory(folder / ("Renamed" + name.substr(4)));
+    play.instr->wavesModified = 1;
+    EXPECT_FALSE(other.sampler.SaveChanges());
+    EXPECT_TRUE(fs::is_regular_file(folder / kLow) && fs::is_regular_file(folder / kHigh)) << "an old wave file went";
+    for (const std::string& name : {kLow, kHigh}) fs::remove(folder / ("Renamed" + name.substr(4)));
+    play.instr->SetName("Keys");
+    EXPECT_TRUE(other.sampler.SaveChanges());
+    EXPECT_EQ(Files("a.grp/00.i"), (std::vector<std::string>{kLow, kHigh, "body.qdi"}));
     EXPECT_TRUE(other.sampler.UnloadDiskSamples());
     EXPECT_TRUE(play.instr->GetSample(0)->IsUnloaded());
     EXPECT_TRUE(other.sampler.LoadAllDelayedSamples());
