@@ -84,7 +84,8 @@ bench)
     install_missing
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF -DBROVANTA_BENCH=ON
     cmake --build build/bench -j "$(jobs)" --target brovanta vsthost melbrix bench_kernels bench_voice_render \
-        voice_render_count fluidsynth_bench bench_first_note bench_editor_idle bench_library_listing
+        voice_render_count fluidsynth_bench fluidsynth_chord bench_first_note bench_stream bench_editor_idle \
+        bench_library_listing
     python3 bench/run_bench.py build/bench
     ;;
 *)

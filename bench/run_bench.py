@@ -155,6 +155,16 @@ def main():
         note = first["FirstNote/%d/iterations:20/manual_time" % size]
         rows.append(("First note of a never-played %d MB library sample: blocks of 256 until sound" % size,
                      "%.0f (%.3f ms)" % (note["blocks"], note["real_time"])))
+    for line in run([os.path.join(bench, "bench_stream")]).splitlines():
+        f = line.split()
+        if len(f) == 10 and f[0] == "pad":
+            rows.append(("Chord on a %s MB library pad (%s), live host %s: longest call, waits for reads"
+                         % (f[1], f[3], f[5]), "%.2f ms, %s" % (float(f[7]), f[9])))
+    chord = os.path.join(bench, "fluidsynth_chord")
+    if os.path.exists(chord) and os.path.exists(args.bank):
+        longest = min(float(run([chord, args.bank]).split()[1]) for _ in range(3))
+        rows.append(("FluidSynth, the same chord from its bank in memory, 8 blocks at once: longest call",
+                     "%.2f ms" % longest))
     listing = google_benchmark(os.path.join(bench, "bench_library_listing"), ".")
     whole, heads = listing["ListLibrary"], listing["ReadHeads"]
     rows.append(("Listing of a library folder of %d samples: time, of which reading the heads" % whole["samples"],

@@ -69,7 +69,7 @@ void TfrmCurveEd::RebuildZones() {
 
 void TfrmCurveEd::RefreshZones() {
     // A sample's zones bound by its length, which the reader may be installing meanwhile.
-    const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
+    const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
     for (int i = 0; i < Zones.GetCount(); ++i) {
         vOneZ* z = Zones[i];
         z->RefreshCaption();

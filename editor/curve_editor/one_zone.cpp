@@ -120,7 +120,7 @@ void vOneZ::SetStart(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
         if (vWaveZone* zone = GetWaveZone())
             zone->SetRange(Frame(Rate(), x), ReadWhole(zone->record.loopStart), ReadWhole(zone->record.end));
     } else if (vCZone* zone = GetCurveZone()) {
@@ -145,7 +145,7 @@ void vOneZ::SetEnd(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
         if (vWaveZone* zone = GetWaveZone())
             zone->SetRange(ReadWhole(zone->record.start), ReadWhole(zone->record.loopStart), Frame(Rate(), x));
     } else if (vCZone* zone = GetCurveZone()) {
@@ -166,7 +166,7 @@ void vOneZ::SetLoop(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
         if (vWaveZone* zone = GetWaveZone())
             zone->SetRange(ReadWhole(zone->record.start), Frame(Rate(), x), ReadWhole(zone->record.end));
     }

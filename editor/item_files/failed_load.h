@@ -4,5 +4,6 @@
 
 // A file the user chose or dropped gave nothing to load.
 void ReportFailedLoad(const AnsiString& fileName);
-// The wave data of a library file could not be read.
-void ReportFailedRead(const AnsiString& fileName);
+// The wave data of a library file could not be read; timedOut: the disk did not give it in
+// time (another read of it was under way and did not end).
+void ReportFailedRead(const AnsiString& fileName, bool timedOut = false);

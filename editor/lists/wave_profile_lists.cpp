@@ -185,7 +185,7 @@ vSample* TfrmMain::LoadWaveToSlot(int index, const AnsiString& path, bool refres
         // The option's -1 asks for the whole wave.
         const int frameLimit = LoadWaveOption < 0 ? 0 : LoadWaveOption;
         // The hub's worker reads a library sample's path and settings under the gate.
-        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
         sample = sampleFile ? LoadSampleFile(*instr, slot, path, into)
                             : instr->LoadWave(slot, path, path.IsEmpty() ? source : nullptr, into, frameLimit);
     }

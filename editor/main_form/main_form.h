@@ -344,6 +344,11 @@ public:
     // A negative note plays its absolute value without taking the focus.
     void AuditionNoteOn(int note, int velocity);
     void AuditionNoteOff(int note, int velocity);
+    // The instrument whose unread samples a note asked the worker for, and where the piano
+    // was clicked: the idle pass shows its waves once they are read (ShowAuditionedWaves).
+    vInstr* AuditionedInstr = nullptr;
+    int AuditionX = 0, AuditionY = 0;
+    void ShowAuditionedWaves();
 
     // The profile panel (editor/panels/): the curve bar, the option pages, the instrument's
     // note shift.

@@ -55,18 +55,30 @@ void TfrmMain::AuditionNoteOn(int note, int velocity) {
     Sampler->QueueMidiEvent(MidiEvent(0xCF, CurInstr, 0));
     Sampler->QueueMidiEvent(MidiEvent(0x9F, note, velocity));
 
-    // The instrument's samples without data are loaded here too, so that the zone map and
-    // the wave editor can show them.
+    // The instrument's samples without data are read by the hub's worker (the note asks for
+    // those it plays, this for the rest), so that the zone map and the wave editor can show
+    // them once they are there; the user-interface thread goes on meanwhile.
     vInstr* instr = GetCurrentInstr();
     if (!instr || !instr->HasDelayedSamples()) return;
+    instr->RequestDelayedSamples();
+    AuditionedInstr = instr;
+    AuditionX = Keyb ? Keyb->MouseDownX : 0;
+    AuditionY = Keyb ? Keyb->MouseDownY : 0;
+}
+
+void TfrmMain::ShowAuditionedWaves() {
+    vInstr* instr = GetCurrentInstr();
+    // Another instrument is shown now: it shows its own waves.
+    if (instr != AuditionedInstr || !instr) {
+        AuditionedInstr = nullptr;
+        return;
+    }
+    if (instr->ReadsUnderWay()) return;
+    AuditionedInstr = nullptr;
     Core->Updating = 1;
     try {
-        vSampler& home = Sampler->FolderHome(*instr);
-        for (int i = 0; i < instr->samples.GetCount(); ++i) home.LoadDelayedSample(*instr, *instr->samples[i]);
-        const int x = Keyb ? Keyb->MouseDownX : 0;
-        const int y = Keyb ? Keyb->MouseDownY : 0;
-        chAMouseDown(chA, mbLeft, 0, x, y);
-        chAMouseUp(chA, mbLeft, 0, x, y);
+        chAMouseDown(chA, mbLeft, 0, AuditionX, AuditionY);
+        chAMouseUp(chA, mbLeft, 0, AuditionX, AuditionY);
         if (ActivePat) {
             SelectPat(ActivePat);
             SelectWaveOfActivePat();

@@ -41,6 +41,7 @@ void TfrmMain::EditorIdle() {
             NeedOpenInstrRow = false;
             sgIListDblClick(nullptr);
         }
+        if (AuditionedInstr) ShowAuditionedWaves();
         if (NeedZoneLabels) {
             NeedZoneLabels = false;
             RefreshZoneLabels();

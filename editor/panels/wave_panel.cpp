@@ -37,7 +37,7 @@ void TfrmMain::RefreshUsedCount() {
 
 void TfrmMain::RefreshWaveProps() {
     // The hub's reader installs no wave data while the panel reads the sample.
-    const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
+    const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
     Core->Updating = 1;
     if (Sampler) SetKnobFromModel(knbQuality, HardSetOf(*Sampler).tickLength);
     ShowBaseToneName();

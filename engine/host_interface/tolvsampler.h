@@ -285,14 +285,14 @@ public:
     // instrument displaces the one at its place).
     void ApplyBankMap(const qx& bankName, const AnsiString& bankFolder, vLoadedInstruments& loaded);
     // Delayed wave data (library_delayed_load.cpp). Non-audio threads. LoadDelayedSample
-    // reads the data of a sample of this instance's library that has none from its stored
-    // path (once more when that path or the root changed meanwhile); the header stays as it
-    // is (the file name's settings were taken when the sample was listed, and the user may
+    // makes the whole data of a sample of this instance's library that has none the
+    // sample's now, from its stored path: it reads the pieces of the sample's stream itself,
+    // and waits for a piece the worker reads meanwhile (sample_reads.h); the header stays as
+    // it is (the file name's settings were taken when the sample was listed, and the user may
     // have edited them since). False when no data was read, with the sample still without
-    // data. A sample the worker is reading is left to it (false), so that one loader works
-    // on a sample at a time. Notes ask the hub's worker for the data
-    // (vLibJoiner::ReadRequestedSamples).
-    bool LoadDelayedSample(vInstr& instr, vSample& sample);
+    // data; timedOut tells whether a piece another thread read took too long. Notes ask the
+    // hub's worker for the data (vLibJoiner::ReadRequestedSamples).
+    bool LoadDelayedSample(vInstr& instr, vSample& sample, bool* timedOut = nullptr);
 
     // Folder actions (library_folder_actions.cpp); non-audio threads. What voices may
     // play leaves the tables and its voices end in every instance before it goes.
@@ -585,15 +585,23 @@ public:
     // Nanoseconds the block may still wait for reads; kWaitUnknown until its first wait.
     static constexpr int64_t kWaitUnknown = -1;
     int64_t readWaitLeft = kWaitUnknown;
+    // Whether the block renders ahead of real time (RendersAhead; -1: not asked yet).
+    int8_t aheadInBlock = -1;
     // Whether the host renders faster than real time (audio thread; tests give it a clock).
     vRenderPace pace;
-    // Audio thread: waits for the read asked for of a sample without published data, where a
-    // voice or a note needs what memory does not hold (the rest after its head, or the data of
-    // a sample without one); true when the data is published. Only while the host renders
-    // ahead of real time (RendersAhead) does it wait, at most kReadWaitBound in all per block;
-    // otherwise it returns false at once, whatever the worker did meanwhile, so that what a
-    // real-time call plays does not depend on it.
-    bool AwaitRead(vSample& sample);
+    // Audio thread: waits for a read of a sample without published data, where a voice or a
+    // note needs what memory does not hold: the head's elements up to `need` (from the piece
+    // the sample's stream reads), or, for kHeadNeeded, a head at all (a sample without
+    // one); true when that is there. Only while the host renders ahead of real time
+    // (RendersAhead) does it wait, at most kReadWaitBound in all per block, and not while the
+    // reader itself waits for the audio calls; otherwise it returns at once, whatever the
+    // worker did meanwhile, so that what a real-time call plays does not depend on it.
+    static constexpr int64_t kHeadNeeded = -1;
+    bool AwaitRead(vSample& sample, int64_t need);
+    // Whether the block renders ahead of real time: the host says it renders offline
+    // (process level 4); it says real time (2): never; any other answer: the pace sees its
+    // blocks come faster than real time. Asked once per block.
+    bool RendersAhead();
     static constexpr int64_t kReadWaitBound = 10'000'000'000;  // nanoseconds
     // The waits AwaitRead made (any thread may read it).
     std::atomic<int64_t> readWaits{0};
@@ -624,9 +632,7 @@ private:
     void StartWaitingNotes();
     // At the start of each audio call: the pace sees a new block, whose calls may wait anew.
     void ArriveInBlock();
-    // Whether the host renders ahead of real time: it says it renders offline (process level
-    // 4), or, whatever it answers, the pace sees its blocks come faster than real time.
-    bool RendersAhead();
+
     // The notes that hold the target (null or this instance: all); for a note off, those of
     // the channel with that key (any key for -1), or of that tag for the tracker host's
     // edition. Return whether one went.

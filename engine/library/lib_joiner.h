@@ -20,6 +20,7 @@
 #include "foundation/obj_list.h"
 #include "foundation/qx.h"
 #include "foundation/varray.h"
+#include "instruments/samples/sample_reads.h"
 #include "platform/win/system/wake_signal.h"
 #include "platform/win/system/win_types.h"
 #include "storage/files/mfile.h"
@@ -59,8 +60,9 @@ public:
     // Returns once the worker has read every sample asked for and dispatched every message
     // posted to its windows before the call.
     void WaitForWorker();
-    // The worker: reads the samples asked for, one after the other; the number loaded.
-    int32_t ReadRequestedSamples();
+    // The worker: reads pieces of the samples asked for (with readAll, all of them, waiting
+    // for the gate where it must); what is left.
+    vSampleReads::vServed ReadRequestedSamples(bool readAll);
 
     // Into the first free slot, else appended (on the worker).
     void RegisterInstance(vSampler* instance);
@@ -147,9 +149,11 @@ private:
     void RemoveInstance(vSampler* instance);
     void StartWorker();
     void WorkerLoop();
-    // One round of the worker's own work: sample reads (all of them, or only when asked
-    // for), the recorders, the window messages and timers.
-    void ServeRound(bool readAll);
+    // One round of the worker's own work: sample reads (all of them, or what is asked for
+    // and under way), the recorders, the window messages and timers. The longest the worker
+    // may sleep after it, in milliseconds (0: come back at once).
+    DWORD ServeRound(bool readAll);
+    bool readsUnderWay = false;  // the worker's: streams were left at its last round
 
     std::thread worker;
     std::atomic<std::thread::id> workerId{};

@@ -12,8 +12,16 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
+
+namespace {
+
+// How soon the worker looks again at reads that wait for the gate another thread holds.
+constexpr DWORD kGateRetryMs = 1;
+
+}  // namespace
 
 vLibJoiner::~vLibJoiner() {
     {
@@ -88,21 +96,28 @@ void vLibJoiner::WorkerLoop() {
             }
         }
         if (stopping) break;
+        DWORD sleep = NextTimerDelay();
         try {
-            ServeRound(false);
+            sleep = std::min(sleep, ServeRound(false));
         } catch (...) {
             // A window procedure or a recorder's finish that fails ends only itself.
         }
         // What came since the looks above has raised the signal: the wait returns at once.
-        workerSignal.Wait(NextTimerDelay());
+        workerSignal.Wait(sleep);
     }
     vSampleReads::SetWakeSignal(nullptr);
     SetQueueSignal(nullptr);
 }
 
-void vLibJoiner::ServeRound(bool readAll) {
-    if (vSampleReads::TakeRequestFlag() || readAll) ReadRequestedSamples();
+DWORD vLibJoiner::ServeRound(bool readAll) {
+    // Streams under way are served every round; a request wakes the worker for a new one.
+    const bool asked = vSampleReads::TakeRequestFlag();
+    const vSampleReads::vServed served =
+        asked || readAll || readsUnderWay ? ReadRequestedSamples(readAll) : vSampleReads::vServed::kIdle;
+    readsUnderWay = served != vSampleReads::vServed::kIdle;
     for (int32_t i = 0; i < instances.count; ++i)
         if (vSampler* instance = instances.data[i]) instance->ServeRecorder();
     PumpWindowMessages();
+    if (served == vSampleReads::vServed::kMore) return 0;
+    return served == vSampleReads::vServed::kGateBusy ? kGateRetryMs : INFINITE;
 }

@@ -185,8 +185,8 @@ bool WInst::BeginRender(float** outputs, int32_t frames, std::optional<vVoiceRen
         rightData = std::atomic_ref<float*>(sample->rightData).load(std::memory_order_acquire);
         length = sample->header.storedLength;
     } else if (head) {
-        leftData = head->left->data;
-        rightData = head->right ? head->right->data : leftData;
+        leftData = head->leftData;
+        rightData = head->rightData ? head->rightData : leftData;
         length = head->storedLength;
     }
     if (phasePosition > length || !leftData || length <= 0) {
@@ -237,19 +237,6 @@ bool WInst::BeginRender(float** outputs, int32_t frames, std::optional<vVoiceRen
     renderer->ReadZone(zone);
     // No bound beyond the last position whose window ends inside the trailing guard.
     renderer->SetRegion(std::min(length - guard - half, geometry.SafeHigh()));
-    if (head && !renderer->ReadsWithin(head->readable)) {
-        // The head ends before this call's reads. A host rendering ahead may wait for the
-        // rest; else the voice holds where it is until the data is there, and a released one
-        // ends as a note waiting for its data would.
-        renderer.reset();
-        startDelay = delayBefore;
-        if (owner->AwaitRead(*sample)) return BeginRender(outputs, frames, renderer);
-        if (IsReleased() || silencing) {
-            flags |= kEnded;
-            channel->EndVoice(this);
-        }
-        return false;
-    }
 
     // Curve factors.
     const float volume = (curveFlags & CurveBit(kVolumeSlot)) ? CursorValue(*owner, *this, kVolumeSlot) : 1.0f;
@@ -278,7 +265,72 @@ bool WInst::BeginRender(float** outputs, int32_t frames, std::optional<vVoiceRen
         renderer->SetTotals(leftGain * channel->leftGain * owner->masterGain * leftFactor,
                             rightGain * channel->rightGain * owner->masterGain * rightFactor);
     }
-    return true;
+    if (!head) return true;
+    switch (FitToHead(*head, *renderer)) {
+        case kFits: return true;
+        case kWaited:
+            renderer.reset();
+            startDelay = delayBefore;
+            return BeginRender(outputs, frames, renderer);
+        default:
+            // Held where it is until the frames are there; a released voice ends as a note
+            // waiting for its data would.
+            renderer.reset();
+            startDelay = delayBefore;
+            if (IsReleased() || silencing) {
+                flags |= kEnded;
+                channel->EndVoice(this);
+            }
+            return false;
+    }
+}
+
+WInst::vHeadFit WInst::FitToHead(const vSampleHead& head, vVoiceRenderer& renderer) {
+    const int64_t ready = head.Ready();
+    const int64_t n = renderer.remaining;
+    const auto plays = [&] {
+        if (dataHold == kHeld || dataHold == kFading) {
+            // Its gains rise again from where they are.
+            dataHold = kRising;
+            SetHoldSlew(renderer.leftTarget, renderer.rightTarget);
+        }
+        return kFits;
+    };
+    // A head that holds the whole data plays as the data does.
+    if (ready >= head.storedLength) return plays();
+    if (owner->RendersAhead()) {
+        // Ahead of real time a call renders as from the whole data: it waits for what it reads.
+        const int64_t need = renderer.HighestRead(n);
+        if (need < ready) return plays();
+        if (owner->AwaitRead(*sample, need)) return kWaited;
+        // The wait gave up: as in real time.
+    }
+    if (renderer.HighestRead(n + 2 * kHoldFadeSamples) < ready) return plays();
+    if (dataHold == kHeld) return kHolds;
+    // Its gains fall to 0 over what is read, then it holds.
+    if (dataHold != kFading) {
+        dataHold = kFading;
+        SetHoldSlew(leftGainNow, rightGainNow);
+    }
+    const int64_t fall = std::min<int64_t>(n, kHoldFadeSamples);
+    if (renderer.HighestRead(fall) < ready) {
+        renderer.remaining = static_cast<int32_t>(fall);
+        renderer.SetTotals(0.0f, 0.0f);
+        return kFits;
+    }
+    // No room left (its pitch rose at once): it stops where it is.
+    leftGainNow = rightGainNow = 0.0f;
+    dataHold = kHeld;
+    return kHolds;
+}
+
+void WInst::SetHoldSlew(float left, float right) {
+    const auto step = [](float gain) {
+        return std::max(kGainSlewStep, std::fabs(gain) / static_cast<float>(kHoldFadeSamples));
+    };
+    leftSlewStep = step(left);
+    rightSlewStep = step(right);
+    leftSlewing = rightSlewing = 1;
 }
 
 void WInst::FinishRender(const vVoiceRenderer& renderer) {
@@ -286,6 +338,12 @@ void WInst::FinishRender(const vVoiceRenderer& renderer) {
     phaseFraction = static_cast<uint32_t>(renderer.phase);
     leftGainNow = renderer.leftGain;
     rightGainNow = renderer.rightGain;
+    if (dataHold == kFading && OutputSilent()) {
+        dataHold = kHeld;
+    } else if (dataHold == kRising && !renderer.Slewing()) {
+        dataHold = kPlaying;
+        leftSlewStep = rightSlewStep = kGainSlewStep;
+    }
     if (renderer.fallingSilent) [[unlikely]] {
         if (OutputSilent() && !free) {
             flags |= kEnded;

@@ -112,9 +112,10 @@ public:
     void SetBounds(int64_t start, int64_t end);
     void SetTotals(float left, float right);
 
-    // Whether every element the rest of the call can read lies below `readable` (after
-    // SetRegion): the call renders the same from a sample's head as from its whole data.
-    bool ReadsWithin(int64_t readable) const;
+    // The highest element of the arrays that the next `frames` samples of the call may read
+    // (after SetRegion; INT64_MAX: any): below a head's ready elements, they render the
+    // same from the head as from the whole data.
+    int64_t HighestRead(int64_t frames) const;
 
     // One sample the general way: read, filter, mix, advance. False once the voice ended.
     bool Step();

@@ -125,7 +125,7 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
         // data comes meanwhile, else in the waiting list (a voice of its own, no layer).
         vSample& layer = *samples[i];
         if (!layer.HasPublishedData() && !layer.PublishedHead() &&
-            !(vSampleReads::Request(&layer) && AwaitRead(layer))) {
+            !(vSampleReads::Request(&layer) && AwaitRead(layer, kHeadNeeded))) {
             AwaitSampleData(*channel, *instr, key, mappedKey, layer, tag, velocity);
             continue;
         }
@@ -223,9 +223,10 @@ WInst* vSampler::StartVoice(vWChanel& channel, vInstr& instr, int32_t key, int32
     voice.startStamp = blockCounter;
     voice.tail = 0;
     voice.leftGainNow = voice.rightGainNow = 0.0f;
-    voice.leftSlewStep = voice.rightSlewStep = 0.001f;
+    voice.leftSlewStep = voice.rightSlewStep = kGainSlewStep;
     voice.leftSlewing = voice.rightSlewing = 1;
     voice.silencing = 0;
+    voice.dataHold = WInst::kPlaying;
     voice.lastLeft = voice.lastRight = 0.0f;
     voice.gainTarget = 1.0f;
     voice.gainStep = voice.panStep = 0.0f;

@@ -1,9 +1,11 @@
 // Notes that wait for the wave data of their sample, and the audio thread's waits for reads:
-// the data of a library folder's sample is read on first use by the hub's worker. Audio
-// thread; allocates nothing, takes no lock, and waits only while the host renders ahead of
-// real time.
+// the data of a library folder's sample is read on first use by the hub's worker, piece by
+// piece. Audio thread; allocates nothing, takes no lock, and waits only while the host
+// renders ahead of real time.
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/live_edit/audio_readers.h"
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
 
 #include <algorithm>
@@ -12,8 +14,8 @@
 
 namespace {
 
-// A waiting audio thread looks at the read this often.
-constexpr int64_t kReadWaitStep = 1'000'000;  // nanoseconds
+// A waiting audio thread looks at the read this often: a piece takes about a millisecond.
+constexpr int64_t kReadWaitStep = 100'000;  // nanoseconds
 
 }  // namespace
 
@@ -29,7 +31,7 @@ void vSampler::StartWaitingNotes() {
         const vWaitingNote note = waitingNotes[i];
         // The state before the data: a read that has ended has published what it read.
         const uint8_t state = note.sample->loadState.load(std::memory_order_acquire);
-        if (note.sample->HasPublishedData()) {
+        if (note.sample->HasPublishedData() || note.sample->PublishedHead()) {
             BeginBlock();
             StartVoice(*note.channel, *note.instr, note.key, note.mappedKey, *note.sample, note.tag, note.velocity);
         } else if (state != vSampleReads::kIdle) {
@@ -40,21 +42,40 @@ void vSampler::StartWaitingNotes() {
 }
 
 bool vSampler::RendersAhead() {
-    return pace.Ahead() || callHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline;
+    if (aheadInBlock < 0) {
+        // The host's word first: real time is never kept waiting, offline always waits; any
+        // other answer leaves it to the pace.
+        const VstIntPtr level = callHost(audioMasterGetCurrentProcessLevel);
+        if (level == kVstProcessLevelRealtime) aheadInBlock = 0;
+        else if (level == kVstProcessLevelOffline) aheadInBlock = 1;
+        else aheadInBlock = pace.Ahead() ? 1 : 0;
+    }
+    return aheadInBlock != 0;
 }
 
 void vSampler::ArriveInBlock() {
-    if (pace.Arrive()) readWaitLeft = kWaitUnknown;
+    if (pace.Arrive()) {
+        readWaitLeft = kWaitUnknown;
+        aheadInBlock = -1;
+    }
 }
 
-bool vSampler::AwaitRead(vSample& sample) {
+bool vSampler::AwaitRead(vSample& sample, int64_t need) {
     if (readWaitLeft == kWaitUnknown) readWaitLeft = RendersAhead() ? kReadWaitBound : 0;
     if (readWaitLeft <= 0) return false;
-    // The state before the data, as StartWaitingNotes reads them.
-    const auto pending = [&sample] {
-        return sample.loadState.load(std::memory_order_acquire) != vSampleReads::kIdle && !sample.HasPublishedData();
+    // What the note or voice needs: a head (kHeadNeeded), or the head's elements up to need.
+    const auto there = [&sample, need] {
+        if (sample.HasPublishedData()) return true;
+        const vSampleHead* head = sample.PublishedHead();
+        return head && (need == kHeadNeeded || head->Ready() > need);
     };
-    if (!pending()) return sample.HasPublishedData();
+    // The state before the data, as StartWaitingNotes reads them. A reader that waits for
+    // the audio calls itself cannot read meanwhile.
+    const auto pending = [&] {
+        return sample.loadState.load(std::memory_order_acquire) != vSampleReads::kIdle && !there() &&
+               !vAudioReaders::ReaderBlocked();
+    };
+    if (!pending()) return there();
     readWaits.fetch_add(1, std::memory_order_relaxed);
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -65,7 +86,7 @@ bool vSampler::AwaitRead(vSample& sample) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, kReadWaitStep)));
     readWaitLeft = std::max<int64_t>(readWaitLeft - waited(), 0);
     pace.Waited();
-    return sample.HasPublishedData();
+    return there();
 }
 
 bool vSampler::DropWaitingNotes(const void* target) {

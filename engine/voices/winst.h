@@ -14,12 +14,15 @@
 
 // One frame in the 32.32 phase: 2^32.
 inline constexpr double kPhaseOne = 4294967296.0;
+// A voice's gains move towards their targets by this much a sample.
+inline constexpr float kGainSlewStep = 0.001f;
 // Each repeat fades out over its last 0.15 s (or the whole slice when shorter).
 inline constexpr double kRepeatFadeSeconds = 0.15;
 
 class vInstr;
 class vVoiceRenderer;
 class vSample;
+struct vSampleHead;
 class vWaveZone;
 struct vLoopBounds;
 struct vReadGeometry;
@@ -56,14 +59,23 @@ struct WInst : vWObject {
     float lastLeft = 0.0f;          // last output before gain
     float lastRight = 0.0f;
     float leftGainNow = 0.0f;       // per-sample gain smoothing
-    float leftSlewStep = 0.001f;
+    float leftSlewStep = kGainSlewStep;
     uint8_t leftSlewing = 1;
     float rightGainNow = 0.0f;
-    float rightSlewStep = 0.001f;
+    float rightSlewStep = kGainSlewStep;
     uint8_t rightSlewing = 1;
     // Its envelope has ended: the output gains fall to 0 over kSilencingSamples, then the
     // voice ends (see Silence).
     uint8_t silencing = 0;
+    // Playing from its sample's head, it found the frames it needs next not read yet while
+    // the host plays in real time: its gains fall to 0 as they slew while it plays on over
+    // what is read (kFading), then its position holds (kHeld) until the frames are there,
+    // and its gains rise again as they slew, so neither the stop nor the start clicks.
+    // The fall and the rise take kHoldFadeSamples (their slew steps set for them), and a
+    // voice keeps twice that far from what is not read.
+    enum : uint8_t { kPlaying = 0, kFading = 1, kHeld = 2, kRising = 3 };
+    uint8_t dataHold = kPlaying;
+    static constexpr int32_t kHoldFadeSamples = 256;
     uint8_t repeatCount = 0;
     uint8_t repeatVolumeCode = 0;
     int32_t sliceStart = 0;
@@ -152,8 +164,16 @@ struct WInst : vWObject {
     // Render in two halves, for rendering several voices side by side: BeginRender sets
     // the call up and leaves its renderer in `renderer` (false: nothing to render, the call
     // is over); the caller runs the renderer and then hands it to FinishRender. A voice at
-    // the end of its sample's head may wait there for the rest (vSampler::AwaitRead).
+    // the end of what its sample's head holds may wait there for the rest
+    // (vSampler::AwaitRead), or hold (dataHold).
     bool BeginRender(float** outputs, int32_t frames, std::optional<vVoiceRenderer>& renderer);
+    // Whether the call, set up to play from the head, renders: as set up, as a fall to
+    // silence over fewer samples (kFits), after a wait for reads (kWaited: set it up again),
+    // or not at all (kHolds).
+    enum vHeadFit { kFits, kWaited, kHolds };
+    vHeadFit FitToHead(const vSampleHead& head, vVoiceRenderer& renderer);
+    // Slew steps that take gains from or to these values in kHoldFadeSamples.
+    void SetHoldSlew(float left, float right);
     void FinishRender(const vVoiceRenderer& renderer);
     // One read in a forward loop: near the loop's end the window takes its values beyond
     // the end from the loop's start (loop.mode is a forward loop).

@@ -69,7 +69,7 @@ int32_t vInstr::LoadFrom(vObjReader& in) {
     StopVoices();
     {
         // The reader of delayed sample data looks through a sample to its instrument.
-        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
         for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->owner = nullptr;
         samples.DeleteAll();
     }

@@ -182,7 +182,7 @@ void vSample::AfterLoad() {
 
 void vSample::Restore(vSampleImage& image) {
     // The reader of delayed data looks at the arrays under the gate.
-    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
     // Nothing the audio thread finds leads to what goes next, and no voice holds it.
     if (owner) owner->UnpublishSample(this);
     PublishTable<vWaveZone>(zoneTable, {});

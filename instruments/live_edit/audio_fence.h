@@ -25,6 +25,8 @@ public:
     }
     void Leave() { passes.fetch_add(1, std::memory_order_seq_cst); }
     void Wait() const;
+    // The count of passes now (odd: inside a call).
+    uint32_t Passes() const { return passes.fetch_add(0, std::memory_order_seq_cst); }
 
 private:
     // Read-modify-writes only, so every pass orders the state changes around it.

@@ -24,6 +24,36 @@ std::vector<vAudioFence*>& Fences() {
     return fences;
 }
 
+// Guards the fence list together with Guard (writers hold both, readers either) and the
+// frees left without waiting: a thread that must never wait takes only this one, which no
+// one holds while waiting for an audio call.
+std::mutex& ListGuard() {
+    static std::mutex guard;
+    return guard;
+}
+
+// A free left without waiting, with the passes of the fences that were inside a call then.
+struct Unwaited {
+    std::function<void()> free;
+    std::vector<std::pair<const vAudioFence*, uint32_t>> inside;
+};
+
+// At the end of the process no audio call is left: whatever still waits is freed then.
+struct UnwaitedFrees {
+    std::vector<Unwaited> list;
+    ~UnwaitedFrees() {
+        for (const Unwaited& left : list) left.free();
+    }
+};
+
+std::vector<Unwaited>& UnwaitedList() {
+    static UnwaitedFrees unwaited;
+    return unwaited.list;
+}
+
+std::atomic<bool (*)()> readerProbe{nullptr};
+std::atomic<int32_t> readerBlocked{0};
+
 // What waits for the audio calls under way. At the end of the process no audio call is
 // left: whatever still waits is freed then.
 struct RetiredList {
@@ -44,7 +74,16 @@ constexpr size_t kRetiredBatch = 64;
 std::vector<std::function<void()>> WaitLocked() {
     std::vector<std::function<void()>> safe;
     safe.swap(Retired());
+    {
+        const std::lock_guard list(ListGuard());
+        for (Unwaited& left : UnwaitedList()) safe.push_back(std::move(left.free));
+        UnwaitedList().clear();
+    }
+    bool (*const probe)() = readerProbe.load(std::memory_order_acquire);
+    const bool blocks = probe && probe();
+    if (blocks) readerBlocked.fetch_add(1, std::memory_order_seq_cst);
     for (const vAudioFence* fence : Fences()) fence->Wait();
+    if (blocks) readerBlocked.fetch_sub(1, std::memory_order_seq_cst);
     return safe;
 }
 
@@ -56,14 +95,49 @@ void RunAll(const std::vector<std::function<void()>>& frees) {
 
 void Register(vAudioFence& fence) {
     const std::lock_guard lock(Guard());
+    const std::lock_guard list(ListGuard());
     Fences().push_back(&fence);
 }
 
 void Unregister(vAudioFence& fence) {
     const std::lock_guard lock(Guard());
+    const std::lock_guard list(ListGuard());
     auto& fences = Fences();
     fences.erase(std::remove(fences.begin(), fences.end(), &fence), fences.end());
 }
+
+void RetireWithoutWaiting(std::function<void()> free) {
+    Unwaited left{std::move(free), {}};
+    const std::lock_guard list(ListGuard());
+    for (const vAudioFence* fence : Fences()) {
+        const uint32_t passes = fence->Passes();
+        if (passes % 2 != 0) left.inside.emplace_back(fence, passes);
+    }
+    UnwaitedList().push_back(std::move(left));
+}
+
+void CollectRetired() {
+    std::vector<std::function<void()>> safe;
+    {
+        const std::lock_guard list(ListGuard());
+        const auto& fences = Fences();
+        const auto over = [&fences](const Unwaited& left) {
+            for (const auto& [fence, passes] : left.inside)
+                if (std::find(fences.begin(), fences.end(), fence) != fences.end() && fence->Passes() == passes)
+                    return false;
+            return true;
+        };
+        auto& unwaited = UnwaitedList();
+        const auto kept = std::stable_partition(unwaited.begin(), unwaited.end(), [&](const Unwaited& left) { return !over(left); });
+        for (auto it = kept; it != unwaited.end(); ++it) safe.push_back(std::move(it->free));
+        unwaited.erase(kept, unwaited.end());
+    }
+    RunAll(safe);
+}
+
+bool ReaderBlocked() { return readerBlocked.load(std::memory_order_seq_cst) > 0; }
+
+void SetReaderProbe(bool (*blocksReader)()) { readerProbe.store(blocksReader, std::memory_order_release); }
 
 void WaitForAudioCalls() {
     std::unique_lock lock(Guard());

@@ -36,6 +36,20 @@ void EndVoicesReaching(const void* target);
 // a republished copy or table replaced.
 void RetireAfterAudioCalls(std::function<void()> free);
 
+// The same for a thread that must never wait for an audio call (the sample reader, on which
+// an audio call may wait): free runs once every audio call under way now is over, as a
+// later CollectRetired sees without waiting, or at the next wait of any thread.
+void RetireWithoutWaiting(std::function<void()> free);
+// Runs what RetireWithoutWaiting left whose audio calls are over; never waits.
+void CollectRetired();
+
+// Whether a thread the sample reader may need waits for the audio calls now: an audio call
+// that waits for a read gives up then (it would wait for itself). BlocksReader tells the
+// waits whether their thread is such a thread (the reader itself, or one holding what it
+// needs); sample_reads.cpp sets it.
+bool ReaderBlocked();
+void SetReaderProbe(bool (*blocksReader)());
+
 // Set by an audio thread the first time a voice takes the object that holds it: a thread
 // that has unpublished an object no voice ever took may skip ending voices and waiting.
 class vAudioReach {

@@ -28,7 +28,7 @@ vInstr::~vInstr() {
     StopVoices();
     {
         // The reader of delayed sample data looks through a sample to its instrument.
-        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
         for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->owner = nullptr;
         samples.DeleteAll();
     }
@@ -187,9 +187,21 @@ void vInstr::ShiftBaseNotes(int32_t n) {
 
 bool vInstr::HasDelayedSamples() const {
     // The worker installs read data under the gate.
-    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
     for (int32_t i = 0; i < samples.GetCount(); ++i)
         if (samples[i]->IsDelayed()) return true;
+    return false;
+}
+
+void vInstr::RequestDelayedSamples() {
+    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+    for (int32_t i = 0; i < samples.GetCount(); ++i)
+        if (samples[i]->IsDelayed() && !samples[i]->filePath.IsEmpty()) vSampleReads::Request(samples[i]);
+}
+
+bool vInstr::ReadsUnderWay() const {
+    for (int32_t i = 0; i < samples.GetCount(); ++i)
+        if (samples[i]->loadState.load(std::memory_order_acquire) != vSampleReads::kIdle) return true;
     return false;
 }
 
@@ -205,7 +217,7 @@ bool vInstr::UnloadSamples() {
 
 int32_t vInstr::RemoveUnloadedSamples() {
     // No read of delayed data installs into a sample meanwhile.
-    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
     std::vector<vSample*> doomed;
     for (int32_t i = 0; i < samples.GetCount(); ++i)
         if (samples[i]->IsDelayed()) doomed.push_back(samples[i]);

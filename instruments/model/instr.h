@@ -106,6 +106,10 @@ public:
     // Samples of a disk-based library whose wave data is read on first use. Non-audio
     // threads: it waits while the sample reader installs data.
     bool HasDelayedSamples() const;
+    // Asks the hub's worker for the data of every sample that waits for its file (any
+    // non-audio thread); whether a read of one of them is still asked for or under way.
+    void RequestDelayedSamples();
+    bool ReadsUnderWay() const;
     // Frees the wave data of one sample of this instrument (voices detached first).
     bool UnloadSample(vSample* sample);
     bool UnloadSamples();

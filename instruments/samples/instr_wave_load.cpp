@@ -6,8 +6,8 @@
 #include "instruments/model/instr.h"
 #include "instruments/chunks/text_field.h"
 #include "instruments/waves/path_exists.h"
+#include "instruments/waves/wave_frames_reader.h"
 #include "instruments/waves/wave_image.h"
-#include "instruments/waves/wave_source.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,9 +19,6 @@ const char kUntitled[] = "Untitled";
 // The key range of a sample added to an instrument that already has samples.
 constexpr uint8_t kAddedKeyLow = 48;
 constexpr uint8_t kAddedKeyHigh = 52;
-constexpr int32_t kStoredChannels = 2;
-// The frames a file is read in at a time.
-constexpr int32_t kReadBlockFrames = 65536;
 
 AnsiString FileNamePart(const AnsiString& path) {
     const std::string& bytes = path.str();
@@ -48,37 +45,28 @@ bool HasFrames(const vWaveImage& image) { return image.left && image.left->count
 }  // namespace
 
 bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image) {
-    if (!PathExists(name)) return false;
-    vWaveSourceBase factory(vWaveFormat::Default());
-    const std::unique_ptr<vWaveSourceBase> stream(factory.Open(name, 0, false));
-    if (!stream) return false;
-    image.channels = std::min(stream->GetChannels(), kStoredChannels);
-    image.rate = ToInt32(stream->format.sampleRate);
-    image.looped = stream->loopBlock.IsPresent() && stream->loopBlock.loopCount >= 1;
-    image.loop = stream->loopBlock.loops[0];
-
+    vWaveFramesReader reader;
+    if (!reader.Open(name)) return false;
+    TakeWaveHeader(reader, image);
     constexpr int32_t g = vSample::kGuardCount;
-    // frameCount is what the file really holds, whatever its header claims; a file that
-    // holds more (a sparse one) is read up to the cap.
-    int32_t n = stream->frameCount;
+    int32_t n = reader.Frames();
     if (frameLimit != 0) n = std::clamp(frameLimit, 0, n);
-    n = std::min(n, kMaxWaveImageValues / image.channels);
-    image.fileFrames = std::min(stream->frameCount, INT32_MAX - 2 * g);
     image.left = std::make_unique<vArray<float>>();
     image.left->Resize(n + 2 * g);
     if (image.channels > 1) {
         image.right = std::make_unique<vArray<float>>();
         image.right->Resize(n + 2 * g);
     }
-    float* const buffers[] = {image.left->data + g, image.right ? image.right->data + g : nullptr, nullptr};
-    // Block by block: the stream holds one block of the file's bytes, not all of them.
-    const int32_t block = std::max(std::min(n, kReadBlockFrames), 1);
-    stream->SetBlockSize(block, true);
-    stream->LoadBlock(0, stream->streamBlockFrames, true);
-    stream->streamBlockStart = 0;
-    for (int32_t done = 0; done < n; done += block) stream->readFrames(buffers, done, -std::min(block, n - done));
-    stream->Close();
+    reader.Read(image.left->data + g, image.right ? image.right->data + g : nullptr, n);
     return true;
+}
+
+void TakeWaveHeader(const vWaveFramesReader& reader, vWaveImage& image) {
+    image.channels = reader.Channels();
+    image.rate = reader.Rate();
+    image.looped = reader.Looped();
+    image.loop = reader.Loop();
+    image.fileFrames = reader.FileFrames();
 }
 
 void InstallWaveImage(vSample& sample, vWaveImage& image) {

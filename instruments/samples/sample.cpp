@@ -89,11 +89,23 @@ void vSample::SetHead(std::unique_ptr<vSampleHead> made) {
     delete former;
 }
 
-void vSample::RetireHead() {
+void vSample::SwapHead(std::unique_ptr<vSampleHead> made) {
     vSampleHead* former = head;
-    if (!former) return;
+    std::atomic_ref<vSampleHead*>(head).store(made.release(), std::memory_order_release);
+    if (former) vAudioReaders::RetireWithoutWaiting([former] { delete former; });
+}
+
+void vSample::AdoptHeadData() {
+    vSampleHead* former = head;
+    if (!former || !former->WholeLength()) return;
+    leftChannel = former->left.release();
+    rightChannel = former->right.release();
+    header.storedLength = leftChannel->count;
+    emptied.store(false, std::memory_order_release);
+    EnsureZoneZero(leftChannel->count, guardCount);
+    SetChannelPointers(leftChannel->data, rightChannel ? rightChannel->data : leftChannel->data);
     std::atomic_ref<vSampleHead*>(head).store(nullptr, std::memory_order_release);
-    vAudioReaders::RetireAfterAudioCalls([former] { delete former; });
+    vAudioReaders::RetireWithoutWaiting([former] { delete former; });
 }
 
 int32_t vSample::GetLength() {
@@ -219,6 +231,8 @@ void vSample::PrepareArray(float* d, int32_t count, int32_t g) {
 
 float vSample::PlayableFrame(float v) { return Playable(v); }
 
+void vSample::MakePlayableRun(float* d, int32_t n) { MakePlayable(d, n); }
+
 void vSample::EnsureZoneZero(int64_t count, int32_t g) {
     if (FindZone(0)) return;
     // The requested loop start lies beyond the end for the usual guard, so SetRange puts it
@@ -253,7 +267,7 @@ void vSample::DetachFromVoices() {
 void vSample::FreeData() {
     // The one reader of its data is stopped first; then the data is unpublished: a note
     // that starts meanwhile passes over a sample without data.
-    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
     vSampleReads::Cancel(this);
     SetChannelPointers(nullptr, nullptr);
     vSampleHead* formerHead = std::atomic_ref<vSampleHead*>(head).exchange(nullptr, std::memory_order_acq_rel);

@@ -106,10 +106,14 @@ public:
     }
     // Audio thread: the frames a voice may play, from the data or from its head's length.
     int32_t PlayableFrames() const;
-    // Publishes a head for a sample no voice can reach yet; one it held goes.
+    // Publishes a head for a sample no voice plays; one it held goes at once.
     void SetHead(std::unique_ptr<vSampleHead> made);
-    // Once the whole data is published: the head goes once no audio call can read it.
-    void RetireHead();
+    // Publishes a head in place of one voices may be playing, which goes once no audio call
+    // can read it (the reader's: it never waits for an audio call).
+    void SwapHead(std::unique_ptr<vSampleHead> made);
+    // The head's whole-length arrays become the sample's data, published; the head goes
+    // once no audio call can read it. The voices on the head play on from the data.
+    void AdoptHeadData();
     // Takes every voice of the owner plug-in object off this sample.
     void DetachFromVoices();
     // Frees both channel arrays and the head (the sample becomes unloaded), voices detached
@@ -121,8 +125,9 @@ public:
     // Makes the frames of `count` elements with g guards playable and mirrors the guards
     // (PrepareData's per-channel step).
     static void PrepareArray(float* d, int32_t count, int32_t g);
-    // A stored frame value as PrepareData makes it playable.
+    // A stored frame value as PrepareData makes it playable, and a run of them in place.
     static float PlayableFrame(float v);
+    static void MakePlayableRun(float* d, int32_t n);
     void RemoveUndoFiles();
 
     // The chunk stream (sample_chunks.cpp). SaveTo writes the sample chunk (tag 2): header,

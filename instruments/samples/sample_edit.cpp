@@ -6,7 +6,7 @@
 #include <mutex>
 
 void vSample::EditData(const std::function<void()>& change) {
-    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
     if (owner) owner->UnpublishSample(this);
     SetChannelPointers(nullptr, nullptr);
     DetachFromVoices();

@@ -1,57 +1,48 @@
 #include "sample_head.h"
 
 #include "sample.h"
+#include "instruments/waves/wave_frames_reader.h"
 #include "instruments/waves/wave_image.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 
-namespace {
-
-constexpr int32_t g = vSample::kGuardCount;
-
-// The frames of a channel of the whole data before `end`, as PrepareData will make them,
-// equal the head's (the leading guard follows from them).
-bool SameStart(const vArray<float>& whole, const vArray<float>& head, int64_t end) {
-    if (whole.count < end || head.count < end) return false;
-    for (int64_t i = g; i < end; ++i)
-        if (std::bit_cast<uint32_t>(vSample::PlayableFrame(whole.data[i])) != std::bit_cast<uint32_t>(head.data[i]))
-            return false;
-    return true;
+int32_t vSampleHead::FramesAt(int32_t rate) {
+    return std::max(kFrames, static_cast<int32_t>(std::ceil(kSeconds * std::max(rate, 0))));
 }
 
-}  // namespace
+vSampleHead::vSampleHead(std::unique_ptr<vArray<float>> leftArray, std::unique_ptr<vArray<float>> rightArray,
+                         int64_t readyElements, int32_t length)
+    : leftData(leftArray->data),
+      rightData(rightArray ? rightArray->data : nullptr),
+      storedLength(length),
+      left(std::move(leftArray)),
+      right(std::move(rightArray)),
+      ready(readyElements) {}
 
 bool ReadSampleHead(vSample& sample, const AnsiString& path) {
+    constexpr int32_t g = vSample::kGuardCount;
+    vWaveFramesReader reader;
+    if (!reader.Open(path) || reader.Frames() <= 0) return false;
     vWaveImage image;
-    if (!ReadWaveImage(path, vSampleHead::kFrames, image) || image.fileFrames <= 0) return false;
-    auto head = std::make_unique<vSampleHead>();
-    const int32_t count = image.left->count;
-    head->storedLength = image.fileFrames + 2 * g;
-    // A whole file is its own head, trailing guard included; of a longer one, the trailing
-    // guard mirrors frames the whole data does not end with.
-    head->readable = image.fileFrames == count - 2 * g ? count : count - g;
+    TakeWaveHeader(reader, image);
+    const int32_t frames = std::min(reader.Frames(), vSampleHead::FramesAt(reader.Rate()));
+    const int32_t count = frames + 2 * g;
+    image.left = std::make_unique<vArray<float>>();
+    image.left->Resize(count);
+    if (image.channels > 1) {
+        image.right = std::make_unique<vArray<float>>();
+        image.right->Resize(count);
+    }
+    reader.Read(image.left->data + g, image.right ? image.right->data + g : nullptr, frames);
     for (vArray<float>* array : {image.left.get(), image.right.get()})
         if (array) vSample::PrepareArray(array->data, count, g);
+    const int32_t storedLength = reader.Frames() + 2 * g;
+    // A whole file is its own head, trailing guard included; of a longer one, the trailing
+    // guard mirrors frames the whole data does not end with.
+    const int64_t ready = count == storedLength ? count : count - g;
     ApplyWaveImageHeader(sample, image);
-    sample.EnsureZoneZero(head->storedLength, g);
-    head->left = std::move(image.left);
-    head->right = std::move(image.right);
-    sample.SetHead(std::move(head));
-    return true;
-}
-
-bool ContinueFromHead(vSample& sample, vWaveImage& image) {
-    const vSampleHead* head = sample.head;
-    if (!head || !image.left || image.left->count != head->storedLength || image.rate != sample.header.rate ||
-        image.channels != sample.header.channels || !image.right != !head->right)
-        return false;
-    const int64_t frames = std::min<int64_t>(head->readable, head->storedLength - g);
-    if (!SameStart(*image.left, *head->left, frames) || (head->right && !SameStart(*image.right, *head->right, frames)))
-        return false;
-    sample.leftChannel = image.left.release();
-    sample.rightChannel = image.right.release();
-    sample.PrepareData(vSample::kGuardCount);
-    sample.RetireHead();
+    sample.EnsureZoneZero(storedLength, g);
+    sample.SetHead(std::make_unique<vSampleHead>(std::move(image.left), std::move(image.right), ready, storedLength));
     return true;
 }

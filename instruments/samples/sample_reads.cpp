@@ -1,19 +1,23 @@
 #include "sample_reads.h"
 
 #include "sample.h"
+#include "sample_stream.h"
+#include "instruments/live_edit/audio_readers.h"
 #include "platform/win/system/wake_signal.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <memory>
+#include <vector>
 
 namespace vSampleReads {
 namespace {
 
 // A bounded queue of many producers (bounded sequence-stamped cells): producers claim a
 // cell by compare-and-swap and never wait for one another or for the consumer. The one
-// consumer holds the gate.
+// consumer holds the reads' lock.
 class RequestRing {
 public:
     RequestRing() {
@@ -41,11 +45,11 @@ public:
 
     // Null when empty (or when the oldest cell is still being written).
     vSample* Pop() {
-        Cell& cell = cells[head % kCapacity];
-        if (cell.sequence.load(std::memory_order_acquire) != head + 1) return nullptr;
+        Cell& cell = cells[first % kCapacity];
+        if (cell.sequence.load(std::memory_order_acquire) != first + 1) return nullptr;
         vSample* sample = cell.sample;
-        cell.sequence.store(head + kCapacity, std::memory_order_release);
-        ++head;
+        cell.sequence.store(first + kCapacity, std::memory_order_release);
+        ++first;
         return sample;
     }
 
@@ -56,79 +60,244 @@ private:
     };
     std::array<Cell, kCapacity> cells;
     std::atomic<uint64_t> tail{0};
-    uint64_t head = 0;  // the consumer's, under the gate
+    uint64_t first = 0;  // the consumer's
 };
+
+using Lock = std::unique_lock<std::mutex>;
 
 struct Reads {
     RequestRing ring;
     std::atomic<bool> requested{false};
     std::atomic<WakeSignal*> signal{nullptr};
-    std::recursive_mutex gate;
-    // Under the gate: the requests taken from the ring, oldest first, and the read under way.
+    std::atomic<std::thread::id> worker{};
+    vGate gate;
+    // The reads' lock, and what it guards: the requests taken from the ring, oldest first,
+    // and the streams under way. `changed` is told of every piece, end and cancel.
+    std::mutex lock;
+    std::condition_variable changed;
     std::deque<vSample*> queued;
-    vSample* reading = nullptr;
-    bool cancelled = false;
+    std::vector<std::unique_ptr<vSampleStream>> streams;
 
     void Drain() {
         while (vSample* sample = ring.Pop()) queued.push_back(sample);
     }
+
+    vSampleStream* Find(const vSample* sample) const {
+        for (const auto& stream : streams)
+            if (stream->sample == sample && !stream->cancelled) return stream.get();
+        return nullptr;
+    }
+
+    // Under the lock, with the gate: a stream for the sample, taken out of the queue.
+    vSampleStream* Start(vSample& sample, const vPathOf& pathOf) {
+        queued.erase(std::remove(queued.begin(), queued.end(), &sample), queued.end());
+        sample.loadState.store(kReading, std::memory_order_release);
+        streams.push_back(std::make_unique<vSampleStream>(sample, pathOf(sample)));
+        return streams.back().get();
+    }
+
+    // Under the lock: the stream leaves; a sample not cancelled goes back to idle.
+    void Remove(vSampleStream* stream) {
+        if (!stream->cancelled) stream->sample->loadState.store(kIdle, std::memory_order_release);
+        streams.erase(std::find_if(streams.begin(), streams.end(), [stream](const auto& s) { return s.get() == stream; }));
+        changed.notify_all();
+    }
+
+    // Under the lock, with the gate: the stream's step that changes its sample; over, it goes.
+    void GateStep(Lock& held, vSampleStream* stream) {
+        const vSampleStream::vGateOutcome outcome = stream->GateStep();
+        if (outcome == vSampleStream::vGateOutcome::kGoesOn) {
+            changed.notify_all();
+            return;
+        }
+        std::unique_ptr<vSampleStream> over;
+        if (outcome == vSampleStream::vGateOutcome::kReplace) {
+            const auto at = std::find_if(streams.begin(), streams.end(), [stream](const auto& s) { return s.get() == stream; });
+            over = std::move(*at);
+        }
+        Remove(stream);
+        if (!over) return;
+        // Replacing ends the sample's voices, and so waits for the audio calls: never under
+        // the reads' lock, which a Cancel on the way takes.
+        held.unlock();
+        over->ReplaceData();
+        held.lock();
+    }
+
+    // With the lock and the gate: the steps that need the gate, then new streams for queued
+    // samples while there is room.
+    void GateSteps(Lock& held, const vPathOf& pathOf) {
+        for (;;) {
+            const auto next = std::find_if(streams.begin(), streams.end(), [](const auto& s) { return s->NeedsGate(); });
+            if (next == streams.end()) break;
+            GateStep(held, next->get());
+        }
+        Drain();
+        while (!queued.empty() && static_cast<int32_t>(streams.size()) < kStreams) {
+            vSample* sample = queued.front();
+            queued.pop_front();
+            // Only a sample still asked for (a Cancel may have come between a request's claim
+            // of its place and its entry) that still waits for its data.
+            uint8_t asked = kQueued;
+            if (!sample->loadState.compare_exchange_strong(asked, kReading, std::memory_order_acq_rel)) continue;
+            if (sample->IsDelayed()) Start(*sample, pathOf);
+            else sample->loadState.store(kIdle, std::memory_order_release);
+        }
+    }
+
+    bool AnyClaimable() const {
+        return std::any_of(streams.begin(), streams.end(), [](const auto& s) { return s->Claimable(); });
+    }
+    bool AnyGateWork() const {
+        return std::any_of(streams.begin(), streams.end(), [](const auto& s) { return s->NeedsGate(); }) ||
+               (!queued.empty() && static_cast<int32_t>(streams.size()) < kStreams);
+    }
+
+    // With the lock: the stream's claimed piece, read with the lock let go.
+    void ReadPiece(Lock& held, vSampleStream* stream) {
+        stream->claimed = true;
+        held.unlock();
+        stream->ReadClaimed();
+        held.lock();
+        stream->Release();
+        changed.notify_all();
+    }
 };
 
-// Made when the module loads: the audio thread's first request must not construct it (the
-// queue of taken requests allocates).
+// Made when the module loads: the audio thread's first request must not construct it.
 Reads reads;
 
 Reads& State() { return reads; }
 
+// A thread that waits for the audio calls blocks the reader when it is the worker or holds
+// the gate: an audio call waiting for a piece stops waiting then.
+bool BlocksReader() {
+    Reads& r = State();
+    return r.gate.HeldHere() || r.worker.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
+const bool probeSet = (vAudioReaders::SetReaderProbe(&BlocksReader), true);
+
 }  // namespace
+
+void vGate::lock() {
+    mutex.lock();
+    if (depth++ == 0) owner.store(std::this_thread::get_id(), std::memory_order_release);
+}
+
+bool vGate::try_lock() {
+    if (!mutex.try_lock()) return false;
+    if (depth++ == 0) owner.store(std::this_thread::get_id(), std::memory_order_release);
+    return true;
+}
+
+void vGate::unlock() {
+    if (--depth == 0) owner.store(std::thread::id(), std::memory_order_release);
+    mutex.unlock();
+}
+
+bool vGate::HeldHere() const { return owner.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
 bool Request(vSample* sample) {
     uint8_t idle = kIdle;
     if (!sample->loadState.compare_exchange_strong(idle, kQueued, std::memory_order_acq_rel)) return true;
-    Reads& reads = State();
-    if (!reads.ring.Push(sample)) {
+    Reads& r = State();
+    if (!r.ring.Push(sample)) {
         sample->loadState.store(kIdle, std::memory_order_release);
         return false;
     }
-    reads.requested.store(true, std::memory_order_release);
-    if (WakeSignal* signal = reads.signal.load(std::memory_order_acquire)) signal->Raise();
+    r.requested.store(true, std::memory_order_release);
+    if (WakeSignal* signal = r.signal.load(std::memory_order_acquire)) signal->Raise();
     return true;
 }
 
 bool TakeRequestFlag() { return State().requested.exchange(false, std::memory_order_acq_rel); }
 
-void SetWakeSignal(WakeSignal* signal) { State().signal.store(signal, std::memory_order_release); }
-
-std::recursive_mutex& Gate() { return State().gate; }
-
-vSample* Next() {
-    Reads& reads = State();
-    reads.Drain();
-    if (reads.queued.empty()) return nullptr;
-    reads.reading = reads.queued.front();
-    reads.queued.pop_front();
-    reads.cancelled = false;
-    reads.reading->loadState.store(kReading, std::memory_order_release);
-    return reads.reading;
+void SetWakeSignal(WakeSignal* signal) {
+    Reads& r = State();
+    r.worker.store(signal ? std::this_thread::get_id() : std::thread::id(), std::memory_order_release);
+    r.signal.store(signal, std::memory_order_release);
 }
 
-bool Cancelled() { return State().cancelled; }
+vGate& Gate() { return State().gate; }
 
-void Finish() {
-    Reads& reads = State();
-    if (reads.reading && !reads.cancelled) reads.reading->loadState.store(kIdle, std::memory_order_release);
-    reads.reading = nullptr;
-    reads.cancelled = false;
+vServed ServeStreams(int32_t pieces, const vPathOf& pathOf, bool waitForGate) {
+    Reads& r = State();
+    // The steps that need the gate, when it is free (or waited for); false when it was not.
+    const auto gateSteps = [&] {
+        std::unique_lock<vGate> gate(r.gate, std::defer_lock);
+        if (waitForGate) gate.lock();
+        else if (!gate.try_lock()) return false;
+        Lock held(r.lock);
+        r.GateSteps(held, pathOf);
+        return true;
+    };
+    gateSteps();
+    {
+        Lock held(r.lock);
+        for (int32_t n = 0; n < pieces; ++n) {
+            vSampleStream* least = nullptr;
+            for (const auto& stream : r.streams)
+                if (stream->Claimable() && (!least || stream->SecondsRead() < least->SecondsRead())) least = stream.get();
+            if (!least) break;
+            r.ReadPiece(held, least);
+        }
+    }
+    vAudioReaders::CollectRetired();
+    const bool gateFree = gateSteps();
+    const Lock held(r.lock);
+    r.Drain();
+    if (r.streams.empty() && r.queued.empty()) return vServed::kIdle;
+    if (r.AnyClaimable() || (gateFree && r.AnyGateWork())) return vServed::kMore;
+    // Steps that wait for the gate, or only pieces other threads read now (whose end wakes
+    // no one): look again soon.
+    return vServed::kGateBusy;
+}
+
+vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience) {
+    Reads& r = State();
+    const std::lock_guard<vGate> gate(r.gate);
+    if (!sample.IsDelayed() || sample.filePath.IsEmpty()) return vWholeRead::kNotRead;
+    Lock held(r.lock);
+    r.Drain();
+    vSampleStream* stream = r.Find(&sample);
+    if (!stream) stream = r.Start(sample, pathOf);
+    for (;;) {
+        if (stream->NeedsGate()) {
+            // The data comes with the last step, unless the read failed.
+            r.GateStep(held, stream);
+            stream = r.Find(&sample);
+            if (!stream) return sample.IsDelayed() ? vWholeRead::kNotRead : vWholeRead::kRead;
+        } else if (stream->Claimable()) {
+            r.ReadPiece(held, stream);
+        } else if (!r.changed.wait_for(held, patience, [stream] { return !stream->claimed; })) {
+            // Another thread's piece takes too long.
+            return vWholeRead::kTimedOut;
+        }
+    }
 }
 
 void Cancel(vSample* sample) {
     if (sample->loadState.load(std::memory_order_acquire) == kIdle) return;
-    Reads& reads = State();
-    const std::lock_guard<std::recursive_mutex> hold(reads.gate);
-    reads.Drain();
-    reads.queued.erase(std::remove(reads.queued.begin(), reads.queued.end(), sample), reads.queued.end());
-    if (reads.reading == sample) reads.cancelled = true;
+    Reads& r = State();
+    const std::lock_guard<vGate> gate(r.gate);
+    Lock held(r.lock);
+    r.Drain();
+    r.queued.erase(std::remove(r.queued.begin(), r.queued.end(), sample), r.queued.end());
+    if (vSampleStream* stream = r.Find(sample)) {
+        // A piece under way ends first; then nothing more is written into the sample.
+        r.changed.wait(held, [stream] { return !stream->claimed; });
+        stream->Cancel();
+        r.Remove(stream);
+    }
     sample->loadState.store(kIdle, std::memory_order_release);
+}
+
+bool Busy() {
+    Reads& r = State();
+    const Lock held(r.lock);
+    r.Drain();
+    return !r.queued.empty() || !r.streams.empty();
 }
 
 }  // namespace vSampleReads

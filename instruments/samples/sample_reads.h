@@ -1,18 +1,30 @@
 #pragma once
 // vSampleReads: the process-wide queue through which notes ask for the wave data of samples
-// that were created without it (the samples of a library folder), and the one reader that
-// serves it.
+// that were created without it (the samples of a library folder), and the streams that
+// read it (sample_stream.h).
 //
-// A sample is idle (no read asked for), queued or being read (vSample::loadState); only
-// a queued sample is read, so there is exactly one reader per sample.
+// A sample is idle (no read asked for), queued or being read (vSample::loadState); a
+// queued sample gets a stream when one of the kStreams places is free, and one stream reads
+// it: the hub's worker reads its pieces, least read stream first (ServeStreams), and a
+// thread that needs a sample's whole data at once (the editor's save of a library wave)
+// reads pieces of the same stream itself (ReadWhole), taking turns with the worker.
 //
 // Threads: Request is for the audio threads: it takes no lock, allocates nothing and never
-// waits. The reader (one thread) takes requests with Next and ends each with Finish, holding
-// Gate() whenever it touches a sample; it may let the gate go while it reads a file, and
-// must then check Cancelled() once it holds it again. Every thread that frees a sample's
-// data or destroys a sample calls Cancel first (vSample does so itself).
+// waits. Everything else runs on other threads. Two locks: the gate, which every thread
+// holds that touches a sample's data and head fields (the editor, a thread freeing data),
+// and the reads' own lock around the queue, the streams and the publishing of pieces, held
+// only briefly and never while waiting for anything else. File work runs with neither
+// held. The worker never waits for the gate, so a thread that holds the gate may wait for
+// a piece; and no one who holds either waits for an audio call that may be waiting for a
+// piece (the one exception, a changed file's data, tells the audio calls to stop waiting).
+#include "platform/vcl/core/ansi_string.h"
+
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 class vSample;
 class WakeSignal;
@@ -23,6 +35,8 @@ enum : uint8_t { kIdle = 0, kQueued = 1, kReading = 2 };
 
 // The queue's room; a request beyond it is refused.
 constexpr uint32_t kCapacity = 256;
+// Streams under way at once; more queued samples wait for a place.
+constexpr int32_t kStreams = 16;
 
 // Audio thread: asks for the sample's data. True when the sample is queued or being read
 // (by this request or an earlier one); false when the queue is full.
@@ -31,25 +45,56 @@ bool Request(vSample* sample);
 // Whether a request came since the last call. Any thread.
 bool TakeRequestFlag();
 
-// The reader's signal, raised by every request that queues a sample (null: none). The
-// reader sets it before it looks for requests and takes it away before the signal goes.
+// The worker's signal, raised by every request that queues a sample (null: none). The
+// worker sets it before it looks for requests and takes it away before the signal goes.
 void SetWakeSignal(WakeSignal* signal);
 
-// Held by the reader while it touches a sample, and by every Cancel.
-std::recursive_mutex& Gate();
+// The gate: a recursive mutex held by every thread that touches a sample's data or head
+// fields while a stream may be reading it, and by every Cancel. It knows whether the
+// calling thread holds it.
+class vGate {
+public:
+    void lock();
+    bool try_lock();
+    void unlock();
+    bool HeldHere() const;
 
-// The reader, holding the gate: the oldest queued sample, which becomes the one being read
-// (null when none is queued).
-vSample* Next();
-// The reader, holding the gate: whether the sample being read was cancelled meanwhile (it
-// may be gone: touch it no more).
-bool Cancelled();
-// The reader, holding the gate: the read is over; a sample not cancelled goes back to idle.
-void Finish();
+private:
+    std::recursive_mutex mutex;
+    std::atomic<std::thread::id> owner{};
+    int32_t depth = 0;  // the owner's
+};
+vGate& Gate();
+
+// The path a sample's wave file has now (called with the gate held); empty: none.
+using vPathOf = std::function<AnsiString(const vSample&)>;
+
+// What the worker's round left.
+enum class vServed {
+    kIdle,      // nothing queued, no stream under way
+    kMore,      // pieces are left to read: come back at once
+    kGateBusy,  // only steps that need the gate are left, and another thread holds it
+};
+
+// The worker: starts streams for queued samples, reads up to `pieces` pieces (least read
+// stream first) and takes the steps that need the gate when the gate is free (with
+// `waitForGate`, waiting for it: only where no one can hold it while waiting for the worker).
+vServed ServeStreams(int32_t pieces, const vPathOf& pathOf, bool waitForGate = false);
+
+enum class vWholeRead { kRead, kNotRead, kTimedOut };
+// A non-audio thread that needs the whole data of a sample now, holding the gate (once or
+// more): reads its stream's pieces (one is started unless the sample is queued or read
+// already), waiting while another thread reads a piece, until the data is the sample's.
+// kRead: the sample has its data now. kNotRead: it had data already, names no file, or its
+// file did not read. kTimedOut: another thread's piece took longer than `patience`.
+vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience);
 
 // Any non-audio thread, once no audio call can find the sample any more or its data is
-// about to be freed: takes it out of the queue, and makes a read under way of it count as
-// cancelled. Waits while the reader holds the gate.
+// about to be freed: takes it out of the queue and ends its stream (waiting while a piece of
+// it is being read). Takes the gate.
 void Cancel(vSample* sample);
+
+// Whether a sample is queued or being read (the worker's loop, tests).
+bool Busy();
 
 }  // namespace vSampleReads

@@ -9,6 +9,7 @@
 #include <memory>
 
 class vSample;
+class vWaveFramesReader;
 
 // What a WAVE file gives a sample: channel 0 and (for two or more channels) channel 1
 // with the guards around them, the rate and the file's first loop.
@@ -30,6 +31,9 @@ constexpr int32_t kMaxWaveImageValues = 1 << 27;
 // does not exist or does not open as a wave stream. Throws std::bad_alloc when the arrays
 // cannot be had.
 bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image);
+
+// What an opened reader tells of the file: channels, rate, loop and frames.
+void TakeWaveHeader(const vWaveFramesReader& reader, vWaveImage& image);
 
 // The sample takes the image's data, rate, channels and loop; its voices are taken off it
 // first when it held data or a head. The data is published last.

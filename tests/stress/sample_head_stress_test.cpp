@@ -1,6 +1,7 @@
 // Library samples whose notes start on the head read with the listing: the hub's worker
-// installs the whole data while voices play the head (and hold or wait where it ends), while
-// the editor unloads, loads, edits and deletes the samples and lists the folder anew.
+// streams the rest in pieces while voices play them (and hold or wait where what is read
+// ends), while the editor unloads, reads (taking turns with the worker), edits and deletes
+// the samples, asks for their reads and lists the folder anew.
 #include "audio_thread.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/sampler_fixture.h"
@@ -22,12 +23,12 @@ namespace {
 using note_testing::PlayingSampler;
 using stress_testing::EditWhilePlaying;
 
-// Three samples longer than a head, so that voices also reach its end before the data.
+// Three samples of a few pieces each, so that voices also reach the end of what is read.
 AnsiString WriteLongSampleLibrary(const testing_support::TempDir& dir, PlayingSampler& play) {
     const std::filesystem::path folder = dir.path() / "lib" / "a.grp" / "00.i";
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 3; ++i) {
-        vSample* sample = play.AddSine({.frequency = 110.0 * (i + 1), .frames = 60000,
+        vSample* sample = play.AddSine({.frequency = 110.0 * (i + 1), .frames = 200000,
                                         .keyLow = static_cast<uint8_t>(i * 40),
                                         .keyHigh = static_cast<uint8_t>(i * 40 + 39)});
         const std::string name = "tone" + std::to_string(i) + ",'C-0'-'G-10',0-127,'C-4'.wav";
@@ -47,7 +48,7 @@ TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChang
     EditWhilePlaying(play.sampler, [&](int64_t n) {
         vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0);
         vSample* sample = instr && instr->samples.GetCount() > 0 ? instr->samples[n % instr->samples.GetCount()] : nullptr;
-        switch (n % 6) {
+        switch (n % 7) {
             case 0:
                 // Fresh heads; the former instrument's voices end.
                 play.sampler.LoadLibraryFolder(root);
@@ -60,18 +61,22 @@ TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChang
                 break;
             case 3: {
                 // Whether it has data, asked as the editor asks: no read installs meanwhile.
-                const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+                const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
                 if (sample && !sample->IsUnloaded())
                     sample->EditData([&] { sample->leftChannel->data[vSample::kGuardCount + 10] = 0.25f; });
                 break;
             }
             case 4:
-                if (sample && n % 24 == 4) instr->DeleteSample(sample->header.index);
+                if (sample && n % 28 == 4) instr->DeleteSample(sample->header.index);
+                break;
+            case 5:
+                // As a piano click asks for the instrument's unread samples.
+                if (instr) instr->RequestDelayedSamples();
                 break;
             default:
                 // Voices play on their heads while the worker reads what they asked for.
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                if (n % 12 == 5) GetLibJoiner()->WaitForWorker();
+                if (n % 14 == 6) GetLibJoiner()->WaitForWorker();
         }
     });
 }

@@ -17,6 +17,7 @@
 #include "editor/form_fixture.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/voices/note_fixture.h"
+#include "instruments/samples/sample_reads.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_tools.h"
 
@@ -197,6 +198,33 @@ TEST_F(UnreadWaveEdits, ALoopMovedInTheWaveEditorIsSavedIntoTheWaveFile) {
     const vWaveZone* zone = loaded->FindZone(0);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->record.loopStart, moved);
+}
+
+// A piano click on an unread wave plays the head read with the listing at once and leaves
+// the reading of the rest to the hub's worker: the user-interface thread goes on (here it
+// holds the gate, so no read can start until it lets go). Once the worker has read it, the
+// idle pass shows the wave.
+TEST_F(UnreadWaveEdits, APianoClickLeavesTheReadToTheWorkerAndShowsTheWaveOnceRead) {
+    vSample* drums = OpenDrums(files.path() / "lib");
+    ASSERT_NE(drums, nullptr);
+    ASSERT_TRUE(drums->IsDelayed());
+    {
+        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+        form->AuditionNoteOn(-kListedKey, 100);
+        EXPECT_TRUE(drums->IsDelayed()) << "not read on the user-interface thread";
+        std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(64));
+        std::vector<float*> pointers;
+        for (auto& output : outputs) pointers.push_back(output.data());
+        sampler.processReplacing(nullptr, pointers.data(), 64);
+        EXPECT_TRUE(std::any_of(outputs[0].begin(), outputs[0].end(), [](float v) { return v != 0.0f; }))
+            << "the click sounds in its first block, from the head";
+        form->EditorIdle();
+        EXPECT_EQ(form->AuditionedInstr, At(0, 0)) << "shown once read";
+    }
+    GetLibJoiner()->WaitForWorker();
+    EXPECT_FALSE(drums->IsDelayed()) << "the worker read it";
+    form->EditorIdle();
+    EXPECT_EQ(form->AuditionedInstr, nullptr);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
+#include "instruments/waves/wave_frames_reader.h"
 #include "engine/host_interface/sampler_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -148,7 +150,7 @@ TEST(DelayedLoadWait, ANoteWithoutAHeadWaitsForItsReadOnlyWhenTheHostRendersAhea
         t.play.RenderFor(32 * kDelayedLoadBlock, kDelayedLoadBlock);
         const size_t from = t.play.left.size();
         if (hostTime == 1.0) {
-            const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+            const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
             t.play.Send({NoteOn(60)});
             t.play.Render(kDelayedLoadBlock);
             EXPECT_EQ(t.PeakSince(from), 0.0f);
@@ -228,26 +230,43 @@ TEST_F(DelayedLoad, TheEditorsLoadReadsAtOnce) {
     EXPECT_FALSE(play.sampler.LoadDelayedSample(*sample->owner, *sample)) << "it has data already";
 }
 
-// One loader per sample: while the worker reads a sample (with the gate let go), the
-// editor's load leaves it to the worker; a sample only asked for is loaded by the editor,
-// and the worker then finds it loaded.
-TEST_F(DelayedLoad, TheEditorLeavesASampleTheWorkerReadsToIt) {
+// A read under way is finished, not failed: the editor's load of a sample whose stream the
+// worker has begun reads the rest itself (taking turns with the worker) and has the whole
+// wave, as the file holds it.
+TEST(DelayedLoadUnderWay, TheEditorsLoadFinishesTheReadTheWorkerBegan) {
+    LibraryPlay lib;
+    vSample* sample = lib.sample;
     ASSERT_NE(sample, nullptr);
-    vInstr& instr = *play.sampler.ownLibrary->GetInstr(0, 0);
-    {
-        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    vInstr& instr = *sample->owner;
+    // A wave of several pieces in place of the tone.
+    constexpr int32_t kFrames = 5 * vWaveFramesReader::kPieceFrames + 123;
+    std::vector<float> expected(kFrames);
+    for (int32_t i = 0; i < kFrames; ++i) expected[i] = std::sin(static_cast<float>(i) * 0.01f) * 0.5f;
+    vSample big;
+    big.leftChannel = new vArray<float>();
+    big.leftChannel->Resize(kFrames + 2 * vSample::kGuardCount);
+    std::copy(expected.begin(), expected.end(), big.leftChannel->data + vSample::kGuardCount);
+    big.PrepareData(vSample::kGuardCount);
+    ASSERT_TRUE(big.SaveWave(lib.wave.string().c_str()));
+    const auto pathOf = [&lib](const vSample&) { return AnsiString(lib.wave.string().c_str()); };
+    for (const bool helper : {false, true}) {
+        SCOPED_TRACE(helper ? "the worker reads pieces meanwhile" : "the worker read one piece");
+        instr.UnloadSample(sample);
         ASSERT_TRUE(vSampleReads::Request(sample));  // a note asks
-        ASSERT_EQ(vSampleReads::Next(), sample);      // the worker takes it
-        EXPECT_FALSE(play.sampler.LoadDelayedSample(instr, *sample));
-        EXPECT_TRUE(sample->IsUnloaded()) << "no second read of a sample being read";
-        vSampleReads::Finish();
-        ASSERT_TRUE(vSampleReads::Request(sample));  // asked again, not yet taken
-        EXPECT_TRUE(play.sampler.LoadDelayedSample(instr, *sample));
+        vSampleReads::ServeStreams(1, pathOf);     // the worker begins
+        std::atomic<bool> done{false};
+        std::thread worker;
+        if (helper)
+            worker = std::thread([&] {
+                while (!done.load()) vSampleReads::ServeStreams(1, pathOf);
+            });
+        EXPECT_TRUE(lib.play.sampler.LoadDelayedSample(instr, *sample) || !sample->IsDelayed());
+        done = true;
+        if (worker.joinable()) worker.join();
+        ASSERT_FALSE(sample->IsUnloaded());
+        ASSERT_EQ(sample->GetLength(), kFrames);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sample->leftChannel->data + vSample::kGuardCount));
     }
-    EXPECT_FALSE(sample->IsUnloaded());
-    WaitForWorker();
-    EXPECT_EQ(sample->GetLength(), 8000) << "the worker kept the editor's data";
-    EXPECT_FALSE(play.sampler.LoadDelayedSample(instr, *sample)) << "loaded once";
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ struct Listed {
 // A note on and blocks rendered while the worker cannot install the data (it waits for
 // the gate).
 void PlayHoldingTheReader(Listed& t, int32_t key, int32_t blocks) {
-    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
     t.play.Send({NoteOn(key)});
     for (int32_t i = 0; i < blocks; ++i) t.play.Render(kHeadPlayBlock);
     EXPECT_TRUE(t.sample->IsUnloaded());
@@ -149,7 +149,7 @@ TEST(SampleHead, AVoiceWhoseHeadEndsBeforeTheDataHoldsAndGoesOnOnceItIsThere) {
     // Released while it holds, a voice ends.
     Listed released({});
     {
-        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
         released.play.Send({NoteOn(60)});
         for (int32_t i = 0; i < 300; ++i) released.play.Render(kHeadPlayBlock);
         released.play.Send({NoteOff(60)});

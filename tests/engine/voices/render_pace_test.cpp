@@ -1,8 +1,8 @@
-// A host that renders faster than real time hears every note of a library folder, whatever
-// it answers when asked its process level and however slowly the worker reads: the demo's
-// first bar, whose notes are the first of their samples, sounds as an offline host renders
-// it. A host that plays in real time, however it fills its buffers, never has an audio call
-// wait for a read while its voices play the heads read with the listing.
+// A host that renders faster than real time hears every note of a library folder, however
+// slowly the worker reads, unless it says it plays in real time (it is taken at its word):
+// the demo's first bar, whose notes are the first of their samples, sounds as an offline
+// host renders it. A host that plays in real time, however it fills its buffers, never has
+// an audio call wait for a read while its voices play the heads read with the listing.
 #include "engine/host_interface/sampler_fixture.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
@@ -71,7 +71,7 @@ public:
 
 private:
     void Hold(const vSampler& sampler) {
-        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
         {
             const std::lock_guard<std::mutex> lock(mutex);
             holding = true;
@@ -124,7 +124,7 @@ DemoRender RenderDemo(DemoFiles& files, const HostPace& pace, Reader reader, con
     std::vector<float*> pointers;
     for (auto& output : outputs) pointers.push_back(output.data());
     DemoRender render;
-    std::unique_lock<std::recursive_mutex> held(vSampleReads::Gate(), std::defer_lock);
+    std::unique_lock<vSampleReads::vGate> held(vSampleReads::Gate(), std::defer_lock);
     if (reader == Reader::kHeld) held.lock();
     std::optional<SlowReader> slow;
     if (reader == Reader::kSlow) slow.emplace(sampler);
@@ -161,7 +161,6 @@ TEST(RenderPace, AHostRenderingFasterThanRealTimeHearsEveryNoteOfTheFirstBar) {
     } hosts[] = {
         {"answers offline", {kVstProcessLevelOffline, 1.0}},
         {"answers unknown", {kVstProcessLevelUnknown, 0.01}},
-        {"answers real time", {kVstProcessLevelRealtime, 0.01}},
         {"answers prefetch, at a third of real time", {kVstProcessLevelPrefetch, 0.3}},
     };
     for (const auto& host : hosts) {

@@ -1,0 +1,181 @@
+#include "sample_stream.h"
+
+#include "sample.h"
+#include "sample_head.h"
+#include "instruments/live_edit/whole_field.h"
+#include "instruments/waves/wave_image.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int32_t g = vSample::kGuardCount;
+
+// The trailing guard of a channel's whole array, once its last frames are final.
+void MirrorEnd(float* d, int64_t count) {
+    const int64_t last = count - g - 1;
+    for (int64_t k = 1; k <= g; ++k) d[last + k] = d[last - k];
+}
+
+// The leading guard, once the first frames are final.
+void MirrorStart(float* d) {
+    for (int64_t k = 1; k <= g; ++k) d[g - k] = d[g + k];
+}
+
+bool SameElements(const float* a, const float* b, int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; ++i)
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+vSampleStream::vSampleStream(vSample& target, AnsiString file) : sample(&target), path(std::move(file)) {}
+
+vSampleStream::~vSampleStream() = default;
+
+double vSampleStream::SecondsRead() const {
+    return reader.Rate() > 0 ? static_cast<double>(reader.Position()) / reader.Rate() : 0.0;
+}
+
+void vSampleStream::ReadClaimed() {
+    try {
+        if (stage == kOpen) ReadFirst();
+        else ReadPiece();
+    } catch (const std::bad_alloc&) {
+        // No memory for the arrays: the sample stays as it was; a later note asks again.
+        made.reset();
+        stage = kFailed;
+    }
+}
+
+void vSampleStream::ReadFirst() {
+    if (!reader.Open(path) || reader.Frames() <= 0) {
+        stage = kFailed;
+        return;
+    }
+    const int32_t frames = reader.Frames();
+    const int32_t count = frames + 2 * g;
+    auto left = std::make_unique<vArray<float>>();
+    left->Resize(count);
+    std::unique_ptr<vArray<float>> right;
+    if (reader.Channels() > 1) {
+        right = std::make_unique<vArray<float>>();
+        right->Resize(count);
+    }
+    const int32_t first = reader.Read(left->data + g, right ? right->data + g : nullptr,
+                                      vWaveFramesReader::kPieceFrames);
+    int64_t ready = g + first;
+    for (vArray<float>* array : {left.get(), right.get()}) {
+        if (!array) continue;
+        if (first == frames) {
+            vSample::PrepareArray(array->data, count, g);
+        } else {
+            vSample::MakePlayableRun(array->data + g, first);
+            MirrorStart(array->data);
+        }
+    }
+    if (first == frames) ready = count;
+    made = std::make_unique<vSampleHead>(std::move(left), std::move(right), ready, count);
+    stage = kFirst;
+}
+
+void vSampleStream::ReadPiece() {
+    const int32_t frames = std::min(vWaveFramesReader::kPieceFrames, reader.Frames() - reader.Position());
+    pieceStart = reader.Position();
+    if (head) {
+        leftPiece.resize(static_cast<size_t>(frames));
+        if (reader.Channels() > 1) rightPiece.resize(static_cast<size_t>(frames));
+        pieceFrames = reader.Read(leftPiece.data(), rightPiece.empty() ? nullptr : rightPiece.data(), frames);
+        vSample::MakePlayableRun(leftPiece.data(), pieceFrames);
+        if (!rightPiece.empty()) vSample::MakePlayableRun(rightPiece.data(), pieceFrames);
+        return;
+    }
+    // A private read: straight into the arrays.
+    float* const right = made->right ? made->right->data + g + pieceStart : nullptr;
+    pieceFrames = reader.Read(made->left->data + g + pieceStart, right, frames);
+    vSample::MakePlayableRun(made->left->data + g + pieceStart, pieceFrames);
+    if (right) vSample::MakePlayableRun(right, pieceFrames);
+}
+
+void vSampleStream::Release() {
+    claimed = false;
+    if (cancelled || stage == kFailed) return;
+    if (stage == kFirst) {
+        TakeFirst();
+        return;
+    }
+    const bool whole = reader.Position() >= reader.Frames();
+    vSampleHead* const target = head ? head : made.get();
+    if (head) {
+        const size_t bytes = static_cast<size_t>(pieceFrames) * sizeof(float);
+        std::memcpy(head->left->data + g + pieceStart, leftPiece.data(), bytes);
+        if (head->right) std::memcpy(head->right->data + g + pieceStart, rightPiece.data(), bytes);
+    }
+    if (whole) {
+        for (vArray<float>* array : {target->left.get(), target->right.get()})
+            if (array) MirrorEnd(array->data, array->count);
+    }
+    target->Publish(whole ? target->storedLength : g + reader.Position());
+    if (whole) stage = kWhole;
+}
+
+bool vSampleStream::SameAsHead(const vSampleHead& present) const {
+    if (present.storedLength != made->storedLength || !present.rightData != !made->rightData ||
+        ReadWhole(sample->header.rate) != reader.Rate())
+        return false;
+    const int64_t end = std::min({present.Ready(), made->Ready(), static_cast<int64_t>(made->storedLength) - g});
+    return SameElements(present.leftData, made->leftData, g, end) &&
+           (!made->rightData || SameElements(present.rightData, made->rightData, g, end));
+}
+
+void vSampleStream::TakeFirst() {
+    const bool whole = made->Ready() == made->storedLength;
+    const vSampleHead* present = sample->head;
+    if (!present) {
+        // A sample without a head: its header and zone 0 come with the first head (GateStep).
+        stage = kHeadless;
+        return;
+    }
+    if (SameAsHead(*present)) {
+        head = made.get();
+        sample->SwapHead(std::move(made));
+    }
+    // Otherwise the file changed since its head was read: read whole, it replaces the data.
+    stage = whole ? kWhole : kPieces;
+}
+
+vSampleStream::vGateOutcome vSampleStream::GateStep() {
+    switch (stage) {
+        case kHeadless:
+            if (!sample->IsDelayed() || sample->head) return vGateOutcome::kOver;
+            {
+                vWaveImage image;
+                TakeWaveHeader(reader, image);
+                ApplyWaveImageHeader(*sample, image);
+            }
+            sample->EnsureZoneZero(made->storedLength, g);
+            head = made.get();
+            sample->SetHead(std::move(made));
+            stage = head->Ready() == head->storedLength ? kWhole : kPieces;
+            return vGateOutcome::kGoesOn;
+        case kWhole:
+            if (!head) return sample->IsDelayed() ? vGateOutcome::kReplace : vGateOutcome::kOver;
+            // The data may have come another way meanwhile: that data stays.
+            if (sample->IsDelayed() && sample->head == head) sample->AdoptHeadData();
+            return vGateOutcome::kOver;
+        default:
+            return vGateOutcome::kOver;
+    }
+}
+
+void vSampleStream::ReplaceData() {
+    vWaveImage image;
+    TakeWaveHeader(reader, image);
+    image.left = std::move(made->left);
+    image.right = std::move(made->right);
+    if (sample->IsDelayed()) InstallWaveImage(*sample, image);
+}

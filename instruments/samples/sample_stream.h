@@ -1,0 +1,93 @@
+#pragma once
+// vSampleStream: the read of one library sample's wave file, piece by piece, while its notes
+// play (vSampleReads drives it).
+//
+// Its first piece reads the start of the file into arrays of the whole length; when the
+// sample's head (read with the listing) is the same data, those arrays become the sample's
+// head at once, and each further piece makes more of them ready (vSampleHead::Publish):
+// voices play up to there. When the whole file is read the arrays become the sample's data.
+// A sample without a head gets the new one once its first piece is read; one whose file
+// changed since its head was read is read whole first and replaces its data then (its
+// voices end).
+//
+//   open ──first piece──> head published ──pieces──> whole ──(gate)──> the sample's data
+//                  └─(no head: gate)─┘
+//
+// Threads: one thread at a time holds a stream's claim and does its file work with no lock
+// held (ReadClaimed). Publishing (Release) runs under the reads' own lock, which every
+// Cancel takes, so nothing is written into a head that is going; what changes the sample's
+// fields (GateStep) runs under the reads' gate as well. Nothing here waits for an audio call
+// except the replacing of a changed file's data.
+#include "instruments/waves/wave_frames_reader.h"
+#include "platform/vcl/core/ansi_string.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class vSample;
+struct vSampleHead;
+
+class vSampleStream {
+public:
+    // What a step under the gate left to do.
+    enum class vGateOutcome {
+        kGoesOn,   // more pieces to read
+        kOver,     // the stream has ended: it goes
+        kReplace,  // the whole changed file must replace the data (ReplaceData), then it goes
+    };
+
+    vSampleStream(vSample& sample, AnsiString path);
+    ~vSampleStream();
+    vSampleStream(const vSampleStream&) = delete;
+    vSampleStream& operator=(const vSampleStream&) = delete;
+
+    // Whether the next step is file work a thread may claim.
+    bool Claimable() const { return !claimed && !cancelled && (stage == kOpen || stage == kPieces); }
+    // Whether the next step changes the sample's fields (GateStep).
+    bool NeedsGate() const { return !claimed && !cancelled && (stage == kHeadless || stage == kWhole || stage == kFailed); }
+    // The seconds of sound read so far: the reader serves the least read stream first.
+    double SecondsRead() const;
+
+    // The claimant (claimed set under the reads' lock), with no lock held: the next piece.
+    void ReadClaimed();
+    // Under the reads' lock, after ReadClaimed: the claim ends and what was read becomes
+    // ready for the voices.
+    void Release();
+    // Under the reads' lock and the gate, when NeedsGate: publishes the first head of a
+    // sample without one, or ends the stream.
+    vGateOutcome GateStep();
+    // After kReplace, with the gate held and the stream out of the reads: the whole data of
+    // a file that changed since its head was read replaces the sample's (its voices end).
+    void ReplaceData();
+    // Under the reads' lock, with no claim under way: the sample may go; nothing more is
+    // written into it or its head.
+    void Cancel() { cancelled = true; }
+
+    vSample* const sample;
+    bool claimed = false;
+    bool cancelled = false;
+
+private:
+    enum Stage { kOpen, kFirst, kHeadless, kPieces, kWhole, kFailed, kDone };
+
+    void ReadFirst();
+    void ReadPiece();
+    // Whether the start of the file is the data of the sample's present head.
+    bool SameAsHead(const vSampleHead& head) const;
+    // The first piece is read: publish the arrays as the head, or go on privately.
+    void TakeFirst();
+
+    Stage stage = kOpen;
+    const AnsiString path;
+    vWaveFramesReader reader;
+    // The arrays of the whole length before they are published, and the head they are
+    // once published (the sample's).
+    std::unique_ptr<vSampleHead> made;
+    vSampleHead* head = nullptr;
+    // Each piece after the first, read while the arrays are published (a private read goes
+    // straight into them).
+    std::vector<float> leftPiece, rightPiece;
+    int32_t pieceStart = 0;
+    int32_t pieceFrames = 0;
+};

@@ -1,0 +1,315 @@
+// Library samples of any size stream from their files: the first note plays the head read
+// with the listing at once, the hub's worker reads the rest in pieces while it plays, a host
+// that says it plays in real time is never kept waiting, a host that renders ahead hears
+// every sample as an offline host does, and a voice whose next piece is late falls silent and
+// comes back without a click.
+#include "engine/host_interface/sampler_fixture.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/rendering/std_res.h"
+#include "engine/voices/note_fixture.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/samples/sample_head.h"
+#include "instruments/samples/sample_reads.h"
+#include "support/pcm_wave.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::PcmFormat;
+using testing_support::PcmWave;
+
+constexpr int32_t kOutputRate = 44100;
+constexpr int32_t kStreamBlock = 512;
+constexpr int32_t kRootKey = 60;
+// A chord on the pad: its highest note plays 1.5 times as fast as the root.
+constexpr int32_t kChord[] = {kRootKey, kRootKey + 4, kRootKey + 7};
+
+// What the test's host answers when asked its process level.
+VstInt32 answeredLevel = kVstProcessLevelUnknown;
+
+VstIntPtr StreamHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    if (opcode == audioMasterVersion) return 2400;
+    return opcode == audioMasterGetCurrentProcessLevel ? answeredLevel : 0;
+}
+
+// A pad that never repeats, so that a skipped or held frame shows: two slow sines on each
+// channel, a little apart.
+double PadValue(int64_t frame, int32_t channel) {
+    const double t = static_cast<double>(frame);
+    return 0.45 * std::sin(0.0301 * t + channel) + 0.3 * std::sin(0.00523 * t + 1e-9 * t * t);
+}
+
+// A library folder with one instrument of one sample, its wave written as `wave` says
+// (root key 60).
+struct PadLibrary {
+    explicit PadLibrary(const PcmWave& wave) {
+        const fs::path folder = dir.path() / "Lib" / "A.grp" / "00.i";
+        fs::create_directories(folder);
+        file = folder / "Pad,'C-0'-'G-10',0-127,'C-5'.wav";
+        EXPECT_TRUE(testing_support::WritePcmWave(file.string(), wave, PadValue));
+    }
+    sampler_testing::ScopedConfigHome home;
+    testing_support::TempDir dir;
+    fs::path file;
+};
+
+// How the host calls: blocks of kStreamBlock frames at `rate` Hz, in periods of `period`
+// blocks that come back to back, after each of which the plug-in's clock moves on by the
+// period's length times `blockTime`; the first `burst` blocks come at once.
+struct HostPace {
+    VstInt32 level;
+    double blockTime = 1.0;
+    int32_t burst = 0;
+    int32_t period = 1;
+    int32_t rate = kOutputRate;
+};
+
+struct Render {
+    std::vector<float> left, right;
+    std::vector<bool> ahead;
+    int64_t waits = 0;
+};
+
+// A fresh instance listing the library plays the chord from the first block for `frames`
+// frames (the file dropped from the system's cache first, where it can be).
+Render PlayChord(const PadLibrary& lib, const HostPace& pace, int64_t frames, int32_t kernel = 2) {
+    testing_support::DropFromPageCache(lib.file.string());
+    answeredLevel = pace.level;
+    vSampler sampler(&StreamHost);
+    int64_t clockNanos = 0;
+    sampler.pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &clockNanos);
+    sampler.setSampleRate(static_cast<float>(pace.rate));
+    sampler.setBlockSize(kStreamBlock);
+    sampler.resume();
+    sampler.resampler->SetMode(kernel);
+    std::strcpy(sampler.pathBlock.path, (lib.dir.path() / "Lib").string().c_str());
+    sampler.LoadStartupPath();
+
+    std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(kStreamBlock));
+    std::vector<float*> pointers;
+    for (auto& output : outputs) pointers.push_back(output.data());
+    const auto periodNanos = std::llround(pace.blockTime * 1e9 * kStreamBlock * pace.period / pace.rate);
+    Render render;
+    for (int64_t block = 0; block * kStreamBlock < frames; ++block) {
+        std::vector<VstMidiEvent> midi;
+        if (block == 0)
+            for (const int32_t key : kChord) midi.push_back(note_testing::MidiEvent(note_testing::NoteOn(key)));
+        std::vector<char> storage(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*));
+        auto* list = reinterpret_cast<VstEvents*>(storage.data());
+        list->numEvents = static_cast<VstInt32>(midi.size());
+        for (size_t i = 0; i < midi.size(); ++i) list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+        sampler.processEvents(list);
+        sampler.processReplacing(nullptr, pointers.data(), kStreamBlock);
+        render.ahead.push_back(sampler.pace.Ahead());
+        render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
+        render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());
+        if (block + 1 >= pace.burst && (block + 1) % pace.period == 0) clockNanos += periodNanos;
+    }
+    render.waits = sampler.readWaits.load();
+    return render;
+}
+
+// The first frame at which two renders differ (their length when they do not), over `frames`.
+size_t FirstDifference(const Render& a, const Render& b, size_t frames) {
+    frames = std::min({frames, a.left.size(), b.left.size()});
+    for (size_t i = 0; i < frames; ++i)
+        if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) return i;
+    return frames;
+}
+
+bool Sounds(const std::vector<float>& output, size_t from, size_t to) {
+    for (size_t i = from; i < to && i < output.size(); ++i)
+        if (output[i] != 0.0f) return true;
+    return false;
+}
+
+// Every file the reader takes gives a head that lasts what it states: at least 8,192 frames
+// and 0.186 s at the sample's own rate and pitch, and a forward loop that begins inside it and
+// ends far beyond does not end it early. The worker cannot start a read (the gate is held),
+// the host plays in real time: the note sounds through its head.
+TEST(SampleStream, HeadsLastWhatTheyStateForEveryFormat) {
+    const struct {
+        const char* what;
+        PcmWave wave;
+    } files[] = {
+        {"8-bit mono at 22.05 kHz", {.rate = 22050, .channels = 1, .format = PcmFormat::kInt8}},
+        {"16-bit stereo at 44.1 kHz", {.rate = 44100, .channels = 2, .format = PcmFormat::kInt16}},
+        {"32-bit stereo at 48 kHz", {.rate = 48000, .channels = 2, .format = PcmFormat::kInt32}},
+        {"32-bit float stereo at 96 kHz", {.rate = 96000, .channels = 2, .format = PcmFormat::kFloat32}},
+        {"16-bit stereo, a loop from frame 3000 to the end",
+         {.rate = 44100, .channels = 2, .format = PcmFormat::kInt16, .loopStart = 3000}},
+        {"32-bit float mono at 96 kHz, a loop from frame 5000 to the end",
+         {.rate = 96000, .channels = 1, .format = PcmFormat::kFloat32, .loopStart = 5000}},
+    };
+    // What a head states, less the room a voice keeps to fall silent and a block, is heard.
+    const auto heard = static_cast<size_t>(std::llround(0.186 * kOutputRate) - 3 * WInst::kHoldFadeSamples - kStreamBlock);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        // The output frames the head lasts at the root key.
+        const int64_t lasts = int64_t{vSampleHead::FramesAt(file.wave.rate)} * kOutputRate / file.wave.rate;
+        PcmWave wave = file.wave;
+        wave.frames = 3 * vSampleHead::FramesAt(wave.rate);
+        if (wave.loopStart > 0) wave.loopEnd = wave.frames - 1;
+        PadLibrary lib(wave);
+        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+        answeredLevel = kVstProcessLevelRealtime;
+        vSampler sampler(&StreamHost);
+        sampler.setSampleRate(kOutputRate);
+        sampler.setBlockSize(64);
+        sampler.resume();
+        sampler.resampler->SetMode(2);
+        std::strcpy(sampler.pathBlock.path, (lib.dir.path() / "Lib").string().c_str());
+        sampler.LoadStartupPath();
+        std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(64));
+        std::vector<float*> pointers;
+        for (auto& output : outputs) pointers.push_back(output.data());
+        std::vector<float> left;
+        for (int64_t block = 0; block * 64 < lasts + 4096; ++block) {
+            VstMidiEvent on = note_testing::MidiEvent(note_testing::NoteOn(kRootKey));
+            VstEvents list{};
+            list.numEvents = block == 0 ? 1 : 0;
+            list.events[0] = reinterpret_cast<VstEvent*>(&on);
+            sampler.processEvents(&list);
+            sampler.processReplacing(nullptr, pointers.data(), 64);
+            left.insert(left.end(), outputs[0].begin(), outputs[0].end());
+        }
+        EXPECT_EQ(sampler.readWaits.load(), 0);
+        size_t silentFrom = heard;
+        for (size_t at = 0; at < heard && silentFrom == heard; at += 64)
+            if (!Sounds(left, at, at + 64)) silentFrom = at;
+        EXPECT_EQ(silentFrom, heard) << "the first silent stretch of 64 frames before the head's end";
+        EXPECT_FALSE(Sounds(left, left.size() - 64, left.size())) << "past its head the voice holds";
+    }
+}
+
+// Pads of 21 MB and 53 MB, 16-bit and 32-bit float stereo, read from the disk while a chord
+// plays them from its first block: a host that says it plays in real time never has a call
+// wait for a read, however it fills or cuts its buffers; one that answers "unknown" and
+// renders ahead of real time in a fill or in the back-to-back calls of a period hears, up to
+// the end of that stretch, what an offline host renders.
+TEST(SampleStream, ALiveHostNeverWaitsAndWhatItRendersAheadIsWhole) {
+    constexpr int64_t kFrames = 96 * kStreamBlock;
+    const struct {
+        const char* what;
+        PcmFormat format;
+        int64_t bytes;
+    } pads[] = {
+        {"21 MB of 16-bit stereo", PcmFormat::kInt16, 21'000'000},
+        {"21 MB of 32-bit float stereo", PcmFormat::kFloat32, 21'000'000},
+        {"53 MB of 16-bit stereo", PcmFormat::kInt16, 53'000'000},
+        {"53 MB of 32-bit float stereo", PcmFormat::kFloat32, 53'000'000},
+    };
+    const struct {
+        const char* what;
+        int32_t burst, period, rate;
+        int64_t checked;  // the frames rendered ahead from the start (answering unknown)
+    } fills[] = {
+        {"eight blocks at once", 8, 1, kOutputRate, 8 * kStreamBlock},
+        {"sixteen blocks at once", 16, 1, kOutputRate, 16 * kStreamBlock},
+        {"periods of 4096 frames at 48 kHz cut into calls of 512", 0, 8, 48000, 8 * kStreamBlock},
+    };
+    for (const auto& pad : pads) {
+        SCOPED_TRACE(pad.what);
+        const int32_t width = pad.format == PcmFormat::kInt16 ? 2 : 4;
+        PadLibrary lib({.rate = 44100, .channels = 2, .format = pad.format, .frames = pad.bytes / (2 * width)});
+        for (const auto& fill : fills) {
+            SCOPED_TRACE(fill.what);
+            const Render offline = PlayChord(lib, {.level = kVstProcessLevelOffline, .rate = fill.rate}, kFrames);
+            ASSERT_TRUE(Sounds(offline.left, 0, kStreamBlock)) << "the chord sounds in its first block";
+            for (const VstInt32 level : {kVstProcessLevelRealtime, kVstProcessLevelUnknown}) {
+                SCOPED_TRACE(level == kVstProcessLevelRealtime ? "answering real time" : "answering unknown");
+                const Render live = PlayChord(
+                    lib, {.level = level, .burst = fill.burst, .period = fill.period, .rate = fill.rate}, kFrames);
+                EXPECT_TRUE(Sounds(live.left, 0, kStreamBlock));
+                EXPECT_TRUE(Sounds(live.left, static_cast<size_t>(fill.checked) - kStreamBlock,
+                                   static_cast<size_t>(fill.checked)));
+                if (level == kVstProcessLevelRealtime) {
+                    EXPECT_EQ(live.waits, 0) << "a host playing in real time waited for a read";
+                } else {
+                    const auto checked = static_cast<size_t>(fill.checked);
+                    EXPECT_EQ(FirstDifference(live, offline, checked), checked)
+                        << "the first frame rendered ahead that differs from the offline render";
+                }
+            }
+        }
+    }
+}
+
+// A host that renders faster than real time and says so (offline), or says nothing of it
+// (unknown, prefetch), hears a pad streamed from the disk bit for bit as an offline host,
+// whatever the worker's timing.
+TEST(SampleStream, AnExportOfALargePadIsWhole) {
+    PadLibrary lib({.rate = 44100, .channels = 2, .format = PcmFormat::kInt16, .frames = 21'000'000 / 4});
+    constexpr int64_t kFrames = 2 * kOutputRate;
+    const Render offline = PlayChord(lib, {.level = kVstProcessLevelOffline}, kFrames);
+    const struct {
+        const char* what;
+        HostPace pace;
+    } hosts[] = {
+        {"answers offline", {kVstProcessLevelOffline, 0.01}},
+        {"answers unknown, a hundred times faster", {kVstProcessLevelUnknown, 0.01}},
+        {"answers prefetch, three times faster", {kVstProcessLevelPrefetch, 0.3}},
+    };
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.what);
+        const Render fast = PlayChord(lib, host.pace, kFrames);
+        EXPECT_EQ(FirstDifference(fast, offline, kFrames), static_cast<size_t>(kFrames));
+    }
+}
+
+// A voice in real time whose next piece is late: its gains fall to 0 over what is read, it
+// holds, and when the piece comes it goes on where it stopped, its gains rising: no step of
+// the output is larger than the steps of the same note played from the whole data.
+TEST(SampleStream, AVoiceWhoseNextPieceIsLateHoldsAndResumesWithoutAClick) {
+    constexpr int32_t kBlock = 128;
+    constexpr int32_t kSineFrames = 200000;
+    const auto play = [&](bool late, size_t& silentBlocks) {
+        note_testing::PlayingSampler player(kOutputRate, kBlock);
+        vSample* sample = player.AddSine({.frequency = 220.0, .frames = kSineFrames, .amplitude = 0.8f});
+        if (late) {
+            // The sample's data as a stream's head of which the first 20000 frames are ready.
+            constexpr int32_t g = vSample::kGuardCount;
+            const int32_t count = sample->leftChannel->count;
+            auto data = std::make_unique<vArray<float>>();
+            data->Resize(count);
+            std::copy_n(sample->leftChannel->data, count, data->data);
+            sample->FreeData();
+            sample->SetHead(std::make_unique<vSampleHead>(std::move(data), nullptr, g + 20000, count));
+        }
+        player.Send({note_testing::NoteOn(kRootKey)});
+        silentBlocks = 0;
+        for (int32_t block = 0; block < 400; ++block) {
+            // The rest comes after the voice has held for a while.
+            if (late && block == 250) sample->head->Publish(sample->head->storedLength);
+            player.Render(kBlock);
+            if (!Sounds(player.left, player.left.size() - kBlock, player.left.size())) ++silentBlocks;
+        }
+        return player.left;
+    };
+    size_t silent = 0;
+    const std::vector<float> whole = play(false, silent);
+    ASSERT_EQ(silent, 0u);
+    const std::vector<float> held = play(true, silent);
+    EXPECT_GT(silent, 50u) << "the voice held";
+    EXPECT_TRUE(Sounds(held, held.size() - kBlock, held.size())) << "and went on";
+    const auto largestStep = [](const std::vector<float>& output) {
+        float step = 0.0f;
+        for (size_t i = 1; i < output.size(); ++i) step = std::max(step, std::fabs(output[i] - output[i - 1]));
+        return step;
+    };
+    EXPECT_LE(largestStep(held), largestStep(whole) * 1.001f);
+}
+
+}  // namespace
