@@ -293,11 +293,4 @@ void Cancel(vSample* sample) {
     sample->loadState.store(kIdle, std::memory_order_release);
 }
 
-bool Busy() {
-    Reads& r = State();
-    const Lock held(r.lock);
-    r.Drain();
-    return !r.queued.empty() || !r.streams.empty();
-}
-
 }  // namespace vSampleReads

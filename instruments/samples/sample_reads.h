@@ -94,7 +94,4 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
 // it is being read). Takes the gate.
 void Cancel(vSample* sample);
 
-// Whether a sample is queued or being read (the worker's loop, tests).
-bool Busy();
-
 }  // namespace vSampleReads
