@@ -157,9 +157,10 @@ def main():
                      "%.0f (%.3f ms)" % (note["blocks"], note["real_time"])))
     for line in run([os.path.join(bench, "bench_stream")]).splitlines():
         f = line.split()
-        if len(f) == 10 and f[0] == "pad":
-            rows.append(("Chord on a %s MB library pad (%s), live host %s: longest call, waits for reads"
-                         % (f[1], f[3], f[5]), "%.2f ms, %s" % (float(f[7]), f[9])))
+        if len(f) == 12 and f[0] == "pad":
+            rows.append(("Chord on a %s MB library pad (%s), live host %s: longest call, waits for reads, "
+                         "first frame unlike the offline render" % (f[1], f[3], f[5]),
+                         "%.2f ms, %s, %s" % (float(f[7]), f[9], f[11])))
     chord = os.path.join(bench, "fluidsynth_chord")
     if os.path.exists(chord) and os.path.exists(args.bank):
         longest = min(float(run([chord, args.bank]).split()[1]) for _ in range(3))

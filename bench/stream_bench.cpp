@@ -6,8 +6,10 @@
 // real-time pace; two cut periods of 4096 frames at 48 kHz into calls of 512 that come back
 // to back; each answers 2 (real time) or 0 (unknown) when asked its process level. The chord
 // (three keys, the highest 1.5 times the root's pitch) comes with the first call; two seconds
-// are played. Prints one line a case:
-//   pad MB cache cold|cached host NAME longest_ms L waits W
+// are played, and compared with what a host that renders offline (answering 4) renders at its
+// rate: "whole" when every frame is the same, else the first frame that differs. Prints one
+// line a case:
+//   pad MB cache cold|cached host NAME longest_ms L waits W offline whole|FRAME
 //   stream_bench [FOLDER]
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/library/lib_joiner.h"
@@ -96,9 +98,11 @@ struct HostCase {
 struct Figures {
     double longestMs = 0.0;
     int64_t waits = 0;
+    std::vector<float> left;
 };
 
-Figures Play(const fs::path& library, const HostCase& host) {
+// With paced false the calls come back to back (an offline render).
+Figures Play(const fs::path& library, const HostCase& host, bool paced = true) {
     answered = host.level;
     vSampler sampler(&Host);
     sampler.setSampleRate(static_cast<float>(host.rate));
@@ -131,8 +135,9 @@ Figures Play(const fs::path& library, const HostCase& host) {
         sampler.processEvents(block == 0 ? chord : &none);
         sampler.processReplacing(nullptr, pointers.data(), kBlock);
         figures.longestMs = std::max(figures.longestMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        figures.left.insert(figures.left.end(), outputs[0].begin(), outputs[0].end());
         // The host's pace: a fill or a period back to back, then what they last.
-        if (block + 1 >= host.burst && (block + 1) % host.period == 0) {
+        if (paced && block + 1 >= host.burst && (block + 1) % host.period == 0) {
             due += blockTime * (block + 1 == host.burst ? host.burst : host.period);
             std::this_thread::sleep_until(due);
         }
@@ -155,14 +160,20 @@ int main(int argc, char** argv) {
     for (const int64_t megabytes : {1, 21, 53, 200}) {
         const fs::path library = top / ("pad" + std::to_string(megabytes));
         const fs::path file = WritePad(library, megabytes * 1'000'000);
+        const Figures offline[] = {Play(library, {"offline", kVstProcessLevelOffline, 44100, 0, 1}, false),
+                                   Play(library, {"offline", kVstProcessLevelOffline, 48000, 0, 1}, false)};
         for (const bool cold : {true, false}) {
             for (const HostCase& host : hosts) {
                 if (cold) DropFromCache(file);
                 // Cached: the previous case read the file.
                 const Figures figures = Play(library, host);
-                std::printf("pad %lld cache %s host %s longest_ms %.3f waits %lld\n", static_cast<long long>(megabytes),
-                            cold ? "cold" : "cached", host.name, figures.longestMs,
-                            static_cast<long long>(figures.waits));
+                const std::vector<float>& reference = offline[host.rate == 44100 ? 0 : 1].left;
+                const auto differs = std::mismatch(figures.left.begin(), figures.left.end(), reference.begin()).first;
+                const std::string match = differs == figures.left.end() ? std::string("whole")
+                                                                        : std::to_string(differs - figures.left.begin());
+                std::printf("pad %lld cache %s host %s longest_ms %.3f waits %lld offline %s\n",
+                            static_cast<long long>(megabytes), cold ? "cold" : "cached", host.name, figures.longestMs,
+                            static_cast<long long>(figures.waits), match.c_str());
                 std::fflush(stdout);
             }
         }

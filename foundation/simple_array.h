@@ -89,6 +89,9 @@ public:
     void FreeBuffer();
     // Sets the count to n, reallocating to exactly n; new elements are cleared under bit 2.
     void Resize(int32_t n);
+    // An empty array of plain elements takes n that the caller writes before it reads them:
+    // they are not initialised, so a large array costs its pages only as they are written.
+    void ResizeForOverwrite(int32_t n);
     // FreeBuffer, Resize(n), then every element assigned *value when one is given.
     void Init(int32_t n, const T* value);
     // Cuts (pos, n) to the elements in use; n may come out 0 or negative.
@@ -180,6 +183,18 @@ void vSimpleArray<T>::FreeBuffer() {
     capacity = 0;
     data = nullptr;
     delete[] old;
+}
+
+template <class T>
+void vSimpleArray<T>::ResizeForOverwrite(int32_t n) {
+    static_assert(std::is_trivially_default_constructible_v<T>);
+    if (data || n <= 0 || (flags & kClearNewElements)) {
+        Resize(n);
+        return;
+    }
+    data = new T[n];
+    count = capacity = n;
+    Changed();
 }
 
 template <class T>

@@ -51,11 +51,12 @@ bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image
     constexpr int32_t g = vSample::kGuardCount;
     int32_t n = reader.Frames();
     if (frameLimit != 0) n = std::clamp(frameLimit, 0, n);
+    // Every element is written: the frames here, the guards when the data is prepared.
     image.left = std::make_unique<vArray<float>>();
-    image.left->Resize(n + 2 * g);
+    image.left->ResizeForOverwrite(n + 2 * g);
     if (image.channels > 1) {
         image.right = std::make_unique<vArray<float>>();
-        image.right->Resize(n + 2 * g);
+        image.right->ResizeForOverwrite(n + 2 * g);
     }
     reader.Read(image.left->data + g, image.right ? image.right->data + g : nullptr, n);
     return true;

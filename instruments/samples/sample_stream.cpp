@@ -59,12 +59,13 @@ void vSampleStream::ReadFirst() {
     }
     const int32_t frames = reader.Frames();
     const int32_t count = frames + 2 * g;
+    // Pages of the arrays are had as the pieces fill them.
     auto left = std::make_unique<vArray<float>>();
-    left->Resize(count);
+    left->ResizeForOverwrite(count);
     std::unique_ptr<vArray<float>> right;
     if (reader.Channels() > 1) {
         right = std::make_unique<vArray<float>>();
-        right->Resize(count);
+        right->ResizeForOverwrite(count);
     }
     const int32_t first = reader.Read(left->data + g, right ? right->data + g : nullptr,
                                       vWaveFramesReader::kPieceFrames);
