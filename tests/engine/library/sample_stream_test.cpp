@@ -7,6 +7,7 @@
 #include "engine/library/lib_joiner.h"
 #include "engine/rendering/std_res.h"
 #include "engine/voices/note_fixture.h"
+#include "engine/voices/paced_host.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_head.h"
@@ -36,13 +37,8 @@ constexpr int32_t kRootKey = 60;
 // A chord on the pad: its highest note plays 1.5 times as fast as the root.
 constexpr int32_t kChord[] = {kRootKey, kRootKey + 4, kRootKey + 7};
 
-// What the test's host answers when asked its process level.
-VstInt32 answeredLevel = kVstProcessLevelUnknown;
-
-VstIntPtr StreamHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    if (opcode == audioMasterVersion) return 2400;
-    return opcode == audioMasterGetCurrentProcessLevel ? answeredLevel : 0;
-}
+using paced_host::HostPace;
+using paced_host::Render;
 
 // A pad that never repeats, so that a skipped or held frame shows: two slow sines on each
 // channel, a little apart.
@@ -65,68 +61,20 @@ struct PadLibrary {
     fs::path file;
 };
 
-// How the host calls: blocks of kStreamBlock frames at `rate` Hz, in periods of `period`
-// blocks that come back to back, after each of which the plug-in's clock moves on by the
-// period's length times `blockTime`; the first `burst` blocks come at once.
-struct HostPace {
-    VstInt32 level;
-    double blockTime = 1.0;
-    int32_t burst = 0;
-    int32_t period = 1;
-    int32_t rate = kOutputRate;
-};
-
-struct Render {
-    std::vector<float> left, right;
-    std::vector<bool> ahead;
-    int64_t waits = 0;
-};
-
 // A fresh instance listing the library plays the chord from the first block for `frames`
 // frames (the file dropped from the system's cache first, where it can be).
-Render PlayChord(const PadLibrary& lib, const HostPace& pace, int64_t frames, int32_t kernel = 2) {
+Render PlayChord(const PadLibrary& lib, const HostPace& pace, int64_t frames) {
     testing_support::DropFromPageCache(lib.file.string());
-    answeredLevel = pace.level;
-    vSampler sampler(&StreamHost);
-    int64_t clockNanos = 0;
-    sampler.pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &clockNanos);
-    sampler.setSampleRate(static_cast<float>(pace.rate));
-    sampler.setBlockSize(kStreamBlock);
-    sampler.resume();
-    sampler.resampler->SetMode(kernel);
+    vSampler sampler(&paced_host::Callback);
+    paced_host::Prepare(sampler, pace, kStreamBlock);
+    sampler.resampler->SetMode(2);
     std::strcpy(sampler.pathBlock.path, (lib.dir.path() / "Lib").string().c_str());
     sampler.LoadStartupPath();
-
-    std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(kStreamBlock));
-    std::vector<float*> pointers;
-    for (auto& output : outputs) pointers.push_back(output.data());
-    const auto periodNanos = std::llround(pace.blockTime * 1e9 * kStreamBlock * pace.period / pace.rate);
-    Render render;
-    for (int64_t block = 0; block * kStreamBlock < frames; ++block) {
-        std::vector<VstMidiEvent> midi;
-        if (block == 0)
-            for (const int32_t key : kChord) midi.push_back(note_testing::MidiEvent(note_testing::NoteOn(key)));
-        std::vector<char> storage(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*));
-        auto* list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = static_cast<VstInt32>(midi.size());
-        for (size_t i = 0; i < midi.size(); ++i) list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-        sampler.processEvents(list);
-        sampler.processReplacing(nullptr, pointers.data(), kStreamBlock);
-        render.ahead.push_back(sampler.pace.Ahead());
-        render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
-        render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());
-        if (block + 1 >= pace.burst && (block + 1) % pace.period == 0) clockNanos += periodNanos;
-    }
-    render.waits = sampler.readWaits.load();
-    return render;
-}
-
-// The first frame at which two renders differ (their length when they do not), over `frames`.
-size_t FirstDifference(const Render& a, const Render& b, size_t frames) {
-    frames = std::min({frames, a.left.size(), b.left.size()});
-    for (size_t i = 0; i < frames; ++i)
-        if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) return i;
-    return frames;
+    const std::vector<uint8_t> on[] = {{0x90, kChord[0], 100}, {0x90, kChord[1], 100}, {0x90, kChord[2], 100}};
+    return paced_host::Play(sampler, pace, kStreamBlock, frames, [&](int64_t first, vsthost::EventList& events) {
+        if (first == 0)
+            for (const auto& bytes : on) events.add(bytes, 0);
+    });
 }
 
 bool Sounds(const std::vector<float>& output, size_t from, size_t to) {
@@ -164,11 +112,8 @@ TEST(SampleStream, HeadsLastWhatTheyStateForEveryFormat) {
         if (wave.loopStart > 0) wave.loopEnd = wave.frames - 1;
         PadLibrary lib(wave);
         const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
-        answeredLevel = kVstProcessLevelRealtime;
-        vSampler sampler(&StreamHost);
-        sampler.setSampleRate(kOutputRate);
-        sampler.setBlockSize(64);
-        sampler.resume();
+        vSampler sampler(&paced_host::Callback);
+        paced_host::Prepare(sampler, {.level = kVstProcessLevelRealtime}, 64);
         sampler.resampler->SetMode(2);
         std::strcpy(sampler.pathBlock.path, (lib.dir.path() / "Lib").string().c_str());
         sampler.LoadStartupPath();
@@ -239,7 +184,7 @@ TEST(SampleStream, ALiveHostNeverWaitsAndWhatItRendersAheadIsWhole) {
                     EXPECT_EQ(live.waits, 0) << "a host playing in real time waited for a read";
                 } else {
                     const auto checked = static_cast<size_t>(fill.checked);
-                    EXPECT_EQ(FirstDifference(live, offline, checked), checked)
+                    EXPECT_EQ(paced_host::FirstDifference(live, offline, checked), checked)
                         << "the first frame rendered ahead that differs from the offline render";
                 }
             }
@@ -265,7 +210,7 @@ TEST(SampleStream, AnExportOfALargePadIsWhole) {
     for (const auto& host : hosts) {
         SCOPED_TRACE(host.what);
         const Render fast = PlayChord(lib, host.pace, kFrames);
-        EXPECT_EQ(FirstDifference(fast, offline, kFrames), static_cast<size_t>(kFrames));
+        EXPECT_EQ(paced_host::FirstDifference(fast, offline, kFrames), static_cast<size_t>(kFrames));
     }
 }
 

@@ -4,6 +4,7 @@
 // host renders it. A host that plays in real time, however it fills its buffers, never has
 // an audio call wait for a read while its voices play the heads read with the listing.
 #include "engine/host_interface/sampler_fixture.h"
+#include "engine/voices/paced_host.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_reads.h"
@@ -32,25 +33,8 @@ namespace {
 constexpr int32_t kPaceRate = 44100;
 constexpr int32_t kPaceBlock = 512;
 
-// What the test's host answers when asked its process level.
-VstInt32 answeredLevel = kVstProcessLevelUnknown;
-
-VstIntPtr PaceHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    if (opcode == audioMasterVersion) return 2400;
-    return opcode == audioMasterGetCurrentProcessLevel ? answeredLevel : 0;
-}
-
-// How the host calls the audio thread: blocks of kPaceBlock frames at `rate` Hz, in periods
-// of `period` blocks that come back to back, after each of which the plug-in's clock moves
-// on by the period's length times `blockTime` (1 real time, 0.01 a hundred times faster);
-// the first `burst` blocks come at once.
-struct HostPace {
-    VstInt32 level;
-    double blockTime;
-    int32_t burst = 0;
-    int32_t period = 1;
-    int32_t rate = kPaceRate;
-};
+using paced_host::HostPace;
+using paced_host::Render;
 
 // How the hub's worker reads what the notes ask for: as soon as it can, not at all while the
 // host plays, or only once an audio call waits for a read (slower than any render).
@@ -100,52 +84,26 @@ struct DemoFiles {
 };
 
 // The first `frames` frames of the events from a fresh instance with the demo bank
-// restored (and `prepare` run on it): the events go with the blocks they fall into. Output
-// pair 1, where the demo sounds.
-struct DemoRender {
-    std::vector<float> left, right;
-    std::vector<bool> ahead;  // per block: whether the plug-in took the host for rendering ahead
-    int64_t waits = 0;        // the audio calls' waits for reads
-};
-
-DemoRender RenderDemo(DemoFiles& files, const HostPace& pace, Reader reader, const vsthost::MidiSequence& phrase,
-                      int64_t frames, const std::function<void(vSampler&)>& prepare = nullptr) {
-    answeredLevel = pace.level;
-    vSampler sampler(&PaceHost);
-    int64_t clockNanos = 0;
-    sampler.pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &clockNanos);
-    sampler.setSampleRate(static_cast<float>(pace.rate));
-    sampler.setBlockSize(kPaceBlock);
-    sampler.resume();
+// restored (and `prepare` run on it): the events go with the blocks they fall into.
+Render RenderDemo(DemoFiles& files, const HostPace& pace, Reader reader, const vsthost::MidiSequence& phrase,
+                  int64_t frames, const std::function<void(vSampler&)>& prepare = nullptr) {
+    vSampler sampler(&paced_host::Callback);
+    paced_host::Prepare(sampler, pace, kPaceBlock);
     EXPECT_NE(sampler.setChunk(files.bank.data(), static_cast<VstInt32>(files.bank.size()), false), 0);
     if (prepare) prepare(sampler);
 
-    std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(kPaceBlock));
-    std::vector<float*> pointers;
-    for (auto& output : outputs) pointers.push_back(output.data());
-    DemoRender render;
     std::unique_lock<vSampleReads::vGate> held(vSampleReads::Gate(), std::defer_lock);
     if (reader == Reader::kHeld) held.lock();
     std::optional<SlowReader> slow;
     if (reader == Reader::kSlow) slow.emplace(sampler);
-    const auto periodNanos = std::llround(pace.blockTime * 1e9 * kPaceBlock * pace.period / pace.rate);
     size_t next = 0;
-    for (int64_t start = 0, block = 0; start < frames; start += kPaceBlock, ++block) {
-        vsthost::EventList events;
+    return paced_host::Play(sampler, pace, kPaceBlock, frames, [&](int64_t start, vsthost::EventList& events) {
         for (; next < phrase.messages.size(); ++next) {
             const auto at = static_cast<int64_t>(std::llround(phrase.messages[next].seconds * pace.rate));
             if (at >= start + kPaceBlock) break;
             events.add(phrase.messages[next].bytes, static_cast<VstInt32>(at - start));
         }
-        sampler.processEvents(events.list());
-        sampler.processReplacing(nullptr, pointers.data(), kPaceBlock);
-        render.ahead.push_back(sampler.pace.Ahead());
-        render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
-        render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());
-        if (block + 1 >= pace.burst && (block + 1) % pace.period == 0) clockNanos += periodNanos;
-    }
-    render.waits = sampler.readWaits.load();
-    return render;
+    });
 }
 
 // The demo's first bar: four beats at the phrase's tempo.
@@ -154,7 +112,7 @@ int64_t FirstBarFrames() { return std::llround(4 * 60.0 / demo::kPhraseTempo * k
 TEST(RenderPace, AHostRenderingFasterThanRealTimeHearsEveryNoteOfTheFirstBar) {
     DemoFiles files;
     const vsthost::MidiSequence phrase = vsthost::parseMidiFile(demo::MakeDemoPhrase());
-    const DemoRender offline = RenderDemo(files, {kVstProcessLevelOffline, 1.0}, Reader::kFree, phrase, FirstBarFrames());
+    const Render offline = RenderDemo(files, {kVstProcessLevelOffline, 1.0}, Reader::kFree, phrase, FirstBarFrames());
     const struct {
         const char* what;
         HostPace pace;
@@ -167,12 +125,10 @@ TEST(RenderPace, AHostRenderingFasterThanRealTimeHearsEveryNoteOfTheFirstBar) {
         for (const Reader reader : {Reader::kFree, Reader::kSlow}) {
             if (host.pace.level == kVstProcessLevelOffline && reader == Reader::kFree) continue;
             SCOPED_TRACE(std::string(host.what) + (reader == Reader::kSlow ? ", the worker reading only once a voice waits" : ""));
-            const DemoRender fast = RenderDemo(files, host.pace, reader, phrase, FirstBarFrames());
+            const Render fast = RenderDemo(files, host.pace, reader, phrase, FirstBarFrames());
             ASSERT_EQ(fast.left.size(), offline.left.size());
-            size_t differ = fast.left.size();
-            for (size_t i = 0; i < fast.left.size() && differ == fast.left.size(); ++i)
-                if (fast.left[i] != offline.left[i] || fast.right[i] != offline.right[i]) differ = i;
-            EXPECT_EQ(differ, fast.left.size()) << "first frame that differs from the offline render";
+            EXPECT_EQ(paced_host::FirstDifference(fast, offline, fast.left.size()), fast.left.size())
+                << "first frame that differs from the offline render";
             if (reader == Reader::kSlow) {
                 EXPECT_GT(fast.waits, 0) << "a voice reached the end of its head";
             }
@@ -220,7 +176,7 @@ TEST(RenderPace, AHostPlayingInRealTimeNeverWaitsForARead) {
                                            {at(kNotesBlock), {0x92, demo::kKickKey, 100}},
                                            {at(kHeadlessBlock), {0x92, demo::kHatKey, 100}}},
                                           vsthost::TempoMap(120.0)};
-        const DemoRender played =
+        const Render played =
             RenderDemo(files, host.pace, Reader::kHeld, notes, kBlocks * kPaceBlock, unloadHat);
         EXPECT_EQ(played.ahead[kNotesBlock], host.looksAhead);
         EXPECT_FALSE(played.ahead[kHeadlessBlock]);

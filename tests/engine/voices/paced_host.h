@@ -1,0 +1,49 @@
+#pragma once
+// A host of the tests' own that calls the audio thread at a pace it chooses and answers a
+// process level of its choice: blocks that come back to back (a fill, the calls of a period it
+// cuts) or at real-time pace, by the plug-in's clock, which the host moves on.
+#include "engine/host_interface/tolvsampler.h"
+#include "tools/host/event_list.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace paced_host {
+
+// The host's callback: it answers `answeredLevel` when asked its process level.
+extern VstInt32 answeredLevel;
+VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+
+// Blocks of `block` frames at `rate` Hz, in periods of `period` blocks that come back to
+// back, after each of which the plug-in's clock moves on by the period's length times
+// `blockTime` (1 real time, 0.01 a hundred times faster); the first `burst` blocks come at
+// once.
+struct HostPace {
+    VstInt32 level;
+    double blockTime = 1.0;
+    int32_t burst = 0;
+    int32_t period = 1;
+    int32_t rate = 44100;
+};
+
+// Output pair 1, where notes on channel 1 sound by default; per block whether the plug-in
+// took the host for rendering ahead; the audio calls' waits for reads.
+struct Render {
+    std::vector<float> left, right;
+    std::vector<bool> ahead;
+    int64_t waits = 0;
+};
+
+// Sets a sampler made with Callback up for the pace: its rate and block size, resumed.
+void Prepare(vSampler& sampler, const HostPace& pace, int32_t block);
+
+// `frames` frames of the prepared sampler at the pace, its clock the host's while it plays;
+// each block's events are added by `events` (given the block's first frame).
+Render Play(vSampler& sampler, const HostPace& pace, int32_t block, int64_t frames,
+            const std::function<void(int64_t first, vsthost::EventList& events)>& events);
+
+// The first frame at which two renders differ (their common length when they do not).
+size_t FirstDifference(const Render& a, const Render& b, size_t frames);
+
+}  // namespace paced_host
