@@ -88,8 +88,10 @@ void TfrmCurveEd::UpdateCurveZones() {
         const double last = Series1 && Series1->Count() > 0 ? Series1->GetxValue(Series1->Count() - 1) : 0.0;
         Curve->SetZone(0, vParamCurve::kWholeZone, 0.0f, 0.0f, static_cast<float>(last), 1);
         Curve->RelocateInstances();
-        const double step = Curve->record.timeScale;
-        if (Core && step != 0 && std::isfinite(step)) Curve->SetInstSpeed(-2, Core->GetTickTime() / step);
+        // A time scale of 0 (or one so small that the speed is no number) leaves the speed.
+        const double scale = Curve->record.timeScale;
+        const double speed = Core && scale != 0 ? Core->GetTickTime() / scale : 0.0;
+        if (speed != 0 && std::isfinite(speed)) Curve->SetInstSpeed(-2, speed);
     }
     RefreshZones();
 }

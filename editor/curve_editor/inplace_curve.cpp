@@ -2,7 +2,6 @@
 
 #include "proto_storage.h"
 #include "editor/main_form/main_core.h"
-#include "instruments/curves/param_curve_record.h"
 #include "platform/chart/chart.h"
 #include "platform/vcl/core/sys_utils.h"
 #include "storage/texts/vformat.h"
@@ -12,9 +11,13 @@
 
 namespace {
 
+// An item's time scale (its own, not a curve record's) is held to 0.001..1000.
+constexpr double kLeastTimeScale = 0.001;
+constexpr double kGreatestTimeScale = 1000.0;
+
 double LimitTimeScale(double scale) {
-    if (!(scale >= vCurveRecord::kLeastTimeScale)) return vCurveRecord::kLeastTimeScale;  // NaN too
-    return std::min(scale, vCurveRecord::kGreatestTimeScale);
+    if (!(scale >= kLeastTimeScale)) return kLeastTimeScale;  // NaN too
+    return std::min(scale, kGreatestTimeScale);
 }
 
 // The standard conversion; text that does not read as a number reads as 0.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "instruments/live_edit/whole_field.h"
@@ -107,14 +108,24 @@ bool FlushProof(float v) {
     return m == 0 || (m >= kSmallest && m <= kInfinity);
 }
 
-// The curve's value at x on the segment, x held to the span of the points: the value of a
-// position before the first point or past the last is that point's, never one on the line
-// through the segment's points carried on beyond them (which a steep last segment would
-// carry far beyond its values).
-float ValueOnCurve(const vCurvePoints& points, int32_t segment, double x) {
-    const double held = std::min(std::max(x, static_cast<double>(points.xs[0])),
-                                 static_cast<double>(points.xs[points.count - 1]));
-    return points.Interpolate(segment, static_cast<float>(held));
+// The curve's value at x on the line through the segment's points, carried on beyond them
+// for a position before the first point or past the last, and held to the curve's own
+// range: from its record's minimum to its maximum (in either order; an end that is no
+// finite number bounds nothing), widened to hold every point's value. So a steep end
+// segment carries no step beyond what the curve may give. A position carried beyond any
+// float gives no number on a flat line: that takes the nearer end point's value.
+float ValueOnCurve(const vCurvePoints& points, const vCurveRecord& record, int32_t segment, double x) {
+    float v = points.Interpolate(segment, static_cast<float>(x));
+    float low = points.lowestY;
+    float high = points.highestY;
+    for (const float end : {ReadWhole(record.minimum), ReadWhole(record.maximum)}) {
+        if (!std::isfinite(end)) continue;
+        low = std::min(low, end);
+        high = std::max(high, end);
+    }
+    if (low <= high) v = std::clamp(v, low, high);
+    if (!std::isnan(v)) return v;
+    return x < points.xs[0] ? points.ys[0] : points.ys[points.count - 1];
 }
 
 }  // namespace
@@ -188,7 +199,7 @@ vCurveInst::Outcome vCurveInst::StepOnce(const vCurvePoints& points) {
                 if (!releasedSustain) {
                     if (z->loopType == vCZoneRecord::kForward) {
                         FollowPosition(n, xs);
-                        value = ValueOnCurve(points, segment, position);
+                        value = ValueOnCurve(points, curve->record, segment, position);
                         segment = z->loopIndex;
                         position = z->loopX;
                         return Outcome::Running;
@@ -236,7 +247,7 @@ vCurveInst::Outcome vCurveInst::StepOnce(const vCurvePoints& points) {
     }
 
     FollowPosition(n, xs);
-    if (position <= xs[n - 1]) GlideTo(ValueOnCurve(points, segment, position));
+    if (position <= xs[n - 1]) GlideTo(ValueOnCurve(points, curve->record, segment, position));
     return finished ? Outcome::RunOut : Outcome::Running;
 }
 

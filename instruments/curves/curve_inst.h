@@ -2,9 +2,9 @@
 // vCurveInst: one voice's playing position on one parameter curve. It advances by one step
 // per engine tick through the curve's zones (end of zone, link to the next zone, forward
 // and ping-pong loops, the sustain zone held until the key is released) and holds the
-// envelope value that the voice renderer reads: the curve's value at its position, the
-// first or last point's value for a position before or past the points, so that every
-// value lies within the points' values.
+// envelope value that the voice renderer reads: the curve's value at its position, on the
+// end segment's line carried on for a position before or past the points, every value
+// held to the curve's own range (its record's minimum..maximum and its points' values).
 //
 // JumpToZone, Step and Evaluate run on the audio thread: they allocate nothing, take no
 // lock and do no I/O. A cursor owns nothing; the engine keeps cursors in fixed arrays.

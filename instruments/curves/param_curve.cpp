@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -19,6 +20,13 @@ vCurvePoints* CopyPoints(const vArray<float>& xs, const vArray<float>& ys) {
     points->ys.reset(new float[static_cast<size_t>(points->count)]);
     std::copy_n(xs.data, points->count, points->xs.get());
     std::copy_n(ys.data, points->count, points->ys.get());
+    points->lowestY = std::numeric_limits<float>::infinity();
+    points->highestY = -points->lowestY;
+    for (int32_t i = 0; i < points->count; ++i) {
+        // A Y that is no number compares false both ways.
+        points->lowestY = points->ys[i] < points->lowestY ? points->ys[i] : points->lowestY;
+        points->highestY = points->ys[i] > points->highestY ? points->ys[i] : points->highestY;
+    }
     return points;
 }
 

@@ -49,6 +49,10 @@ struct vCurvePoints {
     int32_t count = 0;
     std::unique_ptr<float[]> xs;
     std::unique_ptr<float[]> ys;
+    // The least and the greatest of the Y values that are numbers (infinity and minus
+    // infinity for points without any).
+    float lowestY = 0.0f;
+    float highestY = 0.0f;
 
     float LastX() const { return count > 0 ? xs[count - 1] : 0.0f; }
     // See vParamCurve::FindSegment and Interpolate.
@@ -127,8 +131,8 @@ public:
 
     // The chunk stream (param_curve_chunks.cpp). SaveTo writes the curve chunk under the
     // record's tag: true. LoadFrom reads a curve chunk's body (the reader stands after its
-    // length) and replaces record, points and zones, its numbers kept to the range of the
-    // curve's own tag (ReadCurveImage); false, with the curve untouched, for a damaged
+    // length) and replaces record, points and zones, numbers no curve of its own tag can
+    // play bounded (ReadCurveImage); false, with the curve untouched, for a damaged
     // chunk. Editor thread, with no voice on the curve.
     bool SaveTo(vChunkWriter<xFile>& writer);
     bool LoadFrom(vObjReader& reader);

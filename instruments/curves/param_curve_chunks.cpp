@@ -86,16 +86,23 @@ void KeepZoneBounds(std::array<uint8_t, vCZoneRecord::kSize>& bytes) {
     std::copy(std::begin(image), std::end(image), bytes.begin());
 }
 
+// A time scale or tempo lock that is no finite number takes `none`; any finite one is kept
+// as stored (the editor skips a time scale of 0, the voices a tempo lock of 0).
+template <class T>
+T FiniteOr(T v, T none) {
+    return std::isfinite(v) ? v : none;
+}
+
 void KeepInRange(vCurveImage& image, uint16_t tag) {
-    const vCurveRange range = vCurveRecord::RangeOf(tag);
+    const vCurveRange own = vCurveRecord::RangeOf(tag);
+    const vCurveRange widest = vCurveRecord::WidestOf(tag);
     vCurveRecord& record = image.record;
-    record.minimum = StoredWithin(record.minimum, range.minimum, range.maximum, range.minimum);
-    record.maximum = StoredWithin(record.maximum, range.minimum, range.maximum, range.maximum);
-    record.timeScale = StoredWithin(record.timeScale, vCurveRecord::kLeastTimeScale, vCurveRecord::kGreatestTimeScale,
-                                    vCurveRecord{}.timeScale);
-    record.tempoLock = StoredWithin(record.tempoLock, 0.0f, vCurveRecord::kLongestBeat, 0.0f);
-    const float middle = (range.minimum + range.maximum) * 0.5f;
-    for (float& y : image.ys) y = StoredWithin(y, range.minimum, range.maximum, middle);
+    record.minimum = StoredWithin(record.minimum, widest.minimum, widest.maximum, own.minimum);
+    record.maximum = StoredWithin(record.maximum, widest.minimum, widest.maximum, own.maximum);
+    record.timeScale = FiniteOr(record.timeScale, vCurveRecord{}.timeScale);
+    record.tempoLock = FiniteOr(record.tempoLock, 0.0f);
+    const float middle = record.minimum * 0.5f + record.maximum * 0.5f;
+    for (float& y : image.ys) y = StoredWithin(y, widest.minimum, widest.maximum, middle);
     KeepAscending(image.xs);
     for (auto& zone : image.zones) KeepZoneBounds(zone);
 }

@@ -27,13 +27,13 @@ struct vCurveImage {
 // point counts that run past their chunk, or zone ids whose table its zones and points do
 // not pay for (ZoneTableFits, chunk_stream.h).
 //
-// Its numbers are brought into what the cursors step over and the editor shows, for the
-// curve of the chunk tag `curveTag` (vCurveRecord::RangeOf): the value range and the Y values
-// within the tag's range (a Y that is no number the middle of it, a bound that is no
-// number the tag's own); X positions ascending and finite (ones that are not take the X
-// before them, 0 for the first); zone bounds finite (NaN 0, an infinity the largest
-// float); the time scale within 0.001..1000 (NaN 1); the tempo lock within 0..60 seconds
-// (NaN 0, not locked). What the editor writes is within all of these and reads unchanged.
+// Numbers that no curve of the chunk tag `curveTag` can play are bounded, every other
+// one is kept as stored: the range's ends and the Y values within the widest values of
+// the tag (vCurveRecord::WidestOf; a Y that is no number the middle of the range, a range
+// end that is no number the one a profile gives the tag, vCurveRecord::RangeOf); X
+// positions ascending and finite (ones that are not take the X before them, 0 for the
+// first); zone bounds finite (NaN 0, an infinity the largest float); a time scale that is
+// no finite number 1, a tempo lock that is none 0 (not locked).
 bool ReadCurveImage(vObjReader& in, uint16_t curveTag, vCurveImage& image);
 
 // Replaces the curve's record, points and zones by the image's. Points and indexes are

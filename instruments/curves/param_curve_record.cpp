@@ -1,6 +1,7 @@
 #include "param_curve_record.h"
 
 #include "storage/packed/record_image.h"
+#include "storage/packed/stored_value.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,11 +18,21 @@ void Overlay(Record& record, const uint8_t* stored, size_t length, uint8_t (&ima
 
 // The pitch curve's range, in units of two semitones.
 constexpr float kPitchRange = 8.0f;
+// The widest pitch a voice plays (vSampleHeader::kWidestPitch, 768 semitones) in the curve's
+// units of two semitones, at the least shift scale of the profile panel's knob
+// (vProfRecord::kLeastShiftScale, 0.0125).
+constexpr float kWidestPitchValue = 768.0f / 2.0f / 0.0125f;
 
 }  // namespace
 
 vCurveRange vCurveRecord::RangeOf(uint16_t tag) {
     return tag == kPitchTag ? vCurveRange{-kPitchRange, kPitchRange} : vCurveRange{0.0f, 1.0f};
+}
+
+vCurveRange vCurveRecord::WidestOf(uint16_t tag) {
+    if (tag == kPitchTag) return {-kWidestPitchValue, kWidestPitchValue};
+    if (tag == kVolumeTag) return {0.0f, kLoudestStoredGain};
+    return {0.0f, 1.0f};
 }
 
 void vCurveRecord::WriteTo(uint8_t (&bytes)[kSize]) const {

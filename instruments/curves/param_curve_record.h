@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// A curve's value range: its points lie within it, and the editor's axis shows it.
+// A curve's value range: the editor's axis shows it and keeps the points it moves within it.
 struct vCurveRange {
     float minimum;
     float maximum;
@@ -17,18 +17,20 @@ struct vCurveRange {
 
 struct vCurveRecord {
     static constexpr uint16_t kSize = 56;
-    // The chunk tag of a profile's pitch curve.
+    // Chunk tags of a profile's curves.
+    static constexpr uint16_t kVolumeTag = 9;
     static constexpr uint16_t kPitchTag = 11;
-    // The longest beat a tempo lock holds, in seconds: that of 1 beat per minute, the
-    // slowest tempo the engine follows.
-    static constexpr float kLongestBeat = 60.0f;
-    // The time scales the editor keeps to.
-    static constexpr double kLeastTimeScale = 0.001;
-    static constexpr double kGreatestTimeScale = 1000.0;
 
     // The range a profile gives its curve of that chunk tag: -8..8 for the pitch curve,
     // 0..1 (a new curve's) for the others.
     static vCurveRange RangeOf(uint16_t tag);
+    // The widest values a curve of that chunk tag keeps, its range's ends and its points'
+    // values alike: beyond them a voice's arithmetic overflows or its gain is no sane one.
+    // Volume 0..+24 dB (kLoudestStoredGain); pitch -30720..30720, 768 semitones, the widest
+    // pitch a voice plays, at the least shift scale the profile panel sets (0.0125); pan,
+    // cutoff and resonance 0..1, where the voice's pan is held and beyond which the ladder
+    // filter's recursion grows without bound.
+    static vCurveRange WidestOf(uint16_t tag);
     // Flag bits.
     static constexpr uint8_t kSustain = 1;    // zone 2 in use
     static constexpr uint8_t kTempoSync = 2;  // shown by the editor

@@ -8,8 +8,11 @@ constexpr float kDefaultX[2] = {0.0f, 2.0f};
 constexpr float kVolumeY[2] = {1.0f, 1.0f};
 constexpr float kRisingY[2] = {0.0f, 1.0f};
 constexpr int32_t kCurveMode = 1;
-// The pitch curve's slot: its chunk tag gives it the pitch range.
+// The volume and pitch curves' slots: their chunk tags give them their ranges.
+constexpr int32_t kVolumeSlot = 0;
 constexpr int32_t kPitchSlot = 2;
+static_assert(vInstr::vProf::kKinds[kVolumeSlot] == vInstr::vProf::kVolume &&
+              vInstr::vProf::kFirstCurveTag + kVolumeSlot == vCurveRecord::kVolumeTag);
 static_assert(vInstr::vProf::kKinds[kPitchSlot] == vInstr::vProf::kPitch &&
               vInstr::vProf::kFirstCurveTag + kPitchSlot == vCurveRecord::kPitchTag);
 

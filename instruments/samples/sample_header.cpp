@@ -9,8 +9,8 @@
 
 void vSampleHeader::KeepInRange() {
     const vSampleHeader created;
-    defaultVolume = StoredWithin(defaultVolume, 0.0f, 1.0f, created.defaultVolume);
-    volume = StoredWithin(volume, 0.0f, 1.0f, created.volume);
+    defaultVolume = StoredWithin(defaultVolume, 0.0f, kLoudestStoredGain, created.defaultVolume);
+    volume = StoredWithin(volume, 0.0f, kLoudestStoredGain, created.volume);
     constexpr auto widest = static_cast<float>(kWidestPitch);
     freqShift = StoredWithin(freqShift, -widest, widest, created.freqShift);
     if (!std::isfinite(panMode)) panMode = created.panMode;

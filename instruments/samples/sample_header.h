@@ -21,12 +21,13 @@ struct vSampleHeader {
     static constexpr int32_t kWidestPitch = 768;
 
     // Brings the values a file gives (a stored header, the settings of a file name) into
-    // the ranges a sample is played and saved with: both volumes 0..1, as the wave panel's
-    // knobs set them; the shift and the base note within kWidestPitch; a rate of at least
-    // 1 Hz, 44100 for less, as an import takes it. A value that is no number takes the
-    // creation value, an infinity the bound of its sign; a pan mode that is not finite
-    // becomes the creation value (any finite one is a mode of its own). Bytes, the
-    // channels and the stored length are the readers' to check.
+    // the ranges a sample is played and saved with: both volumes within 0..+24 dB
+    // (kLoudestStoredGain; the wave panel's knobs set 0..1, a file may hold more, and a
+    // note plays a volume below 0 silent); the shift and the base note within
+    // kWidestPitch; a rate of at least 1 Hz, 44100 for less, as an import takes it. A
+    // value that is no number takes the creation value, an infinity the bound of its sign;
+    // a pan mode that is not finite becomes the creation value (any finite one is a mode of
+    // its own). Bytes, the channels and the stored length are the readers' to check.
     void KeepInRange();
 
     void WriteTo(uint8_t (&bytes)[kSize]) const;

@@ -5,11 +5,13 @@
 //
 // What loads keeps the numbers of its header, profiles, curves and samples in their
 // ranges. Its note outputs numbers only; with the filter curves off (a resonant filter
-// may lift what passes it), within the sum of what each sample's voice can give.
+// may lift what passes it), within the sum of what each sample's voice can give at its
+// volume and the loudest its profiles' volume curves may play.
 #include "instruments/curves/param_curve.h"
 #include "note_player.h"
 #include "storage/files/mfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -23,10 +25,9 @@ bool Within(float v, vCurveRange range) { return v >= range.minimum && v <= rang
 
 void RequireInRange(const vParamCurve& curve) {
     const vCurveRecord& r = curve.record;
-    const vCurveRange range = vCurveRecord::RangeOf(r.tag);
+    const vCurveRange range = vCurveRecord::WidestOf(r.tag);
     Require(Within(r.minimum, range) && Within(r.maximum, range));
-    Require(r.timeScale >= vCurveRecord::kLeastTimeScale && r.timeScale <= vCurveRecord::kGreatestTimeScale);
-    Require(r.tempoLock >= 0.0f && r.tempoLock <= vCurveRecord::kLongestBeat);
+    Require(std::isfinite(r.timeScale) && std::isfinite(r.tempoLock));
     const vCurvePoints& points = curve.Points();
     for (int32_t i = 0; i < points.count; ++i) {
         Require(Within(points.ys[i], range));
@@ -51,6 +52,17 @@ void RequireInRange(const vInstr& instr) {
     for (int32_t i = 0; i < instr.samples.GetCount(); ++i) RequireInRange(instr.samples[i]->header);
 }
 
+// How much louder than 1 a volume curve of the instrument's profiles may play: the
+// greatest of its range's ends and its points' values, where that is above 1.
+float VolumeCurveGain(const vInstr& instr) {
+    float gain = 1.0f;
+    for (int32_t i = 0; i < instr.profiles.GetCount(); ++i) {
+        const vParamCurve& curve = *instr.profiles[i]->curves[0];
+        gain = std::max({gain, curve.record.minimum, curve.record.maximum, curve.Points().highestY});
+    }
+    return gain;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vSampleHeader& h = instr.samples[i]->header;
         h.keyLow = h.velocityLow = 0;
         h.keyHigh = h.velocityHigh = 127;
-        loudest += Loudest(*instr.samples[i]);
+        loudest += Loudest(*instr.samples[i]) * note_player::VolumeGain(*instr.samples[i]);
     }
+    loudest *= VolumeCurveGain(instr);
     Require(std::isfinite(player.PlayNote()));
     player.sampler.StopAllVoices();
     for (int32_t i = 0; i < instr.profiles.GetCount(); ++i)

@@ -3,8 +3,9 @@
 // instrument at bank 0, program 0 the inputs load into, and the bound a note of it keeps.
 //
 // With the four-point cubic kernel (whose weights add up to at most 1.25 in magnitude) and
-// every gain at most 1, each voice's output stays within 1.25 x the loudest value its
-// sample holds; a note's voices together within the sum of theirs.
+// every gain at most 1 but the volumes a file gives, each voice's output stays within 1.25
+// x the loudest value its sample holds times those volumes; a note's voices together
+// within the sum of theirs.
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/rendering/std_res.h"
 #include "instruments/model/instr.h"
@@ -12,6 +13,7 @@
 #include "instruments/model/instr_profile.h"
 #include "instruments/samples/sample.h"
 #include "memory_file.h"
+#include "storage/packed/stored_value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +31,8 @@ constexpr int32_t kKey = 60;
 
 // The numbers of a loaded sample header are those a sample plays with (KeepInRange).
 inline void RequireInRange(const vSampleHeader& h) {
-    Require(h.volume >= 0.0f && h.volume <= 1.0f);
-    Require(h.defaultVolume >= 0.0f && h.defaultVolume <= 1.0f);
+    Require(h.volume >= 0.0f && h.volume <= kLoudestStoredGain);
+    Require(h.defaultVolume >= 0.0f && h.defaultVolume <= kLoudestStoredGain);
     Require(std::fabs(h.freqShift) <= vSampleHeader::kWidestPitch);
     Require(std::isfinite(h.panMode));
     Require(std::abs(h.GetBaseNote()) <= vSampleHeader::kWidestPitch);
@@ -46,6 +48,10 @@ inline float Loudest(const vSample& sample) {
             for (int32_t i = 0; i < array->count; ++i) loudest = std::max(loudest, std::fabs(array->data[i]));
     return loudest;
 }
+
+// How much louder than its frames a note of the top velocity plays the sample: its volume
+// where that is above 1.
+inline float VolumeGain(const vSample& sample) { return std::max(sample.header.volume, 1.0f); }
 
 struct Player {
     Player() {

@@ -3,9 +3,9 @@
 // object plays (note_player.h), and a note of it is rendered.
 //
 // What loads keeps its header values in their ranges, saves and loads again with the same
-// bytes, and plays no louder than a plain file of its frames does: at the top volume of 1,
-// within the cubic kernel's gain of the loudest value the sample holds, which is itself at
-// most vSample::kLoudestValue.
+// bytes, and plays no louder than a plain file of its frames at its volume does: within
+// the cubic kernel's gain of the loudest value the sample holds (itself at most
+// vSample::kLoudestValue) times its volume where that is above 1.
 #include "engine/import/sample_file.h"
 #include "note_player.h"
 #include "storage/files/mfile.h"
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h.keyHigh = h.velocityHigh = 127;
     const float loudest = Loudest(*sample);
     Require(loudest <= vSample::kLoudestValue);
-    Require(player.PlayNote() <= kCubicGain * loudest * 1.0001f);
+    Require(player.PlayNote() <= kCubicGain * loudest * note_player::VolumeGain(*sample) * 1.0001f);
     player.Clear();
     return 0;
 }

@@ -155,14 +155,23 @@ TEST_F(BrovantaSession, AWaveFilePlaysTheFirstPart) {
         EXPECT_EQ(run.status, 0) << run.err;
         return readWave(wave);
     };
-    const WaveData silent = render(0.0), sounding = render(0.5);
+    const WaveData silent = render(0.0), sounding = render(0.5), full = render(1.0);
     ASSERT_EQ(sounding.channels.size(), 2u);
     ASSERT_EQ(silent.channels.size(), 2u);
+    ASSERT_EQ(full.channels.size(), 2u);
     const auto& left = sounding.channels[0];
     EXPECT_TRUE(allFinite(left));
-    // The file's sound is in the mix: the first bar's chord adds to pluck and drums.
+    // The file's sound is in the mix: the first bar's chord, as loud as the pad's, adds to
+    // pluck and drums.
     const auto bar = static_cast<size_t>(44100 * 4 * 60.0 / 110.0);
-    EXPECT_GT(rms(left, 0, bar), 1.5 * rms(silent.channels[0], 0, bar));
+    EXPECT_GT(rms(left, 0, bar), 1.2 * rms(silent.channels[0], 0, bar));
+    // A wave louder than the pad plays as loud as the pad: at full scale as at half scale,
+    // and the phrase stays under full scale.
+    for (size_t c = 0; c < 2; ++c) {
+        EXPECT_LT(peak(full.channels[c]), 1.0f) << "channel " << c;
+        const double half = rms(sounding.channels[c], 0, bar);
+        EXPECT_NEAR(rms(full.channels[c], 0, bar), half, 0.01 * half) << "channel " << c;
+    }
 }
 
 // A WAVE file's header and four frames of zeros: the format chunk of 16 bytes, or of 40

@@ -16,6 +16,7 @@
 #include "demo_waves.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace demo {
@@ -102,6 +103,28 @@ bool AddWaveInstrument(vInstrLibrary& library, const std::string& waveFile) {
     return instr->LoadWave(0, name, nullptr, nullptr, 0) != nullptr;
 }
 
+// The loudest frame value of the frames.
+float Peak(const float* frames, int32_t count) {
+    float peak = 0.0f;
+    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(frames[i]));
+    return peak;
+}
+
+// A wave louder than the pad it stands for plays at the volume that brings its loudest
+// frame down to the pad's, so that the phrase stays under full scale as it does with the
+// pad. The volume is cut to the three decimals its file name keeps, never rounded up.
+void LevelWave(vInstr& instr, float padPeak) {
+    constexpr double kDecimals = 1000.0;
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
+        vSample& sample = *instr.samples[i];
+        float peak = 0.0f;
+        for (const vArray<float>* channel : {sample.leftChannel, sample.rightChannel})
+            if (channel) peak = std::max(peak, Peak(channel->data, channel->count));
+        if (peak > padPeak)
+            sample.header.volume = static_cast<float>(std::floor(kDecimals * padPeak / peak) / kDecimals);
+    }
+}
+
 void AddPluck(vInstrLibrary& library, const std::vector<float>& pluck) {
     constexpr float kRelease = 0.3f;
     // Right of the pad, the higher notes further out.
@@ -174,6 +197,10 @@ std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::
     }
     AddPluck(library, pluck);
     AddDrums(library, kick, snare, hat);
+    if (vInstr* wave = waveFile.empty() ? nullptr : library.GetInstr(0, kPadProgram)) {
+        const std::vector<float> pad = MakePad().frames;
+        LevelWave(*wave, Peak(pad.data(), static_cast<int32_t>(pad.size())));
+    }
 
     // The root as the system's text, whole in the path block.
     std::error_code error;

@@ -22,7 +22,9 @@ constexpr int32_t kHatKey = 42;
 // sample named by its settings. Returns the bank chunk that names `root`, or empty with
 // the reason in `why`: relative to the plug-in's folder when `pluginFolder` is given and
 // holds `root`, else by its whole path. Given a WAVE file, program 0 is an instrument
-// named after the file that plays it, looped as its sampler loop says, in place of the pad.
+// named after the file that plays it, looped as its sampler loop says, in place of the pad;
+// a wave louder than the pad plays at the volume that makes it as loud, so the phrase stays
+// under full scale.
 std::vector<uint8_t> MakeDemoBank(const std::filesystem::path& root, const std::filesystem::path& pluginFolder,
                                   const std::string& waveFile, std::string& why);
 

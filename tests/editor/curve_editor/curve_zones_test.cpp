@@ -1,6 +1,8 @@
 // Zones on the editor: lines dragged through the line tools, the zone menu's commands and
 // the captions, in wave and curve mode.
 #include <climits>
+#include <limits>
+#include <vector>
 
 #include "curve_editor_test_support.h"
 
@@ -233,6 +235,37 @@ TEST_F(CurveZones, SustainAndLoopZonesShownOnRequest) {
     curve.X.data[3] = 4.0f;
     form->UpdateCurveZones();
     EXPECT_FLOAT_EQ(curve.GetZone(0)->record.endX, 4.0f);
+}
+
+// The idle update gives the playing cursors the tick's step divided by the curve's time
+// scale; a time scale of 0, or one that gives a step that is no number, leaves them as they are.
+TEST_F(CurveZones, TheIdleUpdateRescalesByTheTimeScale) {
+    const struct {
+        double timeScale;
+        bool rescaled;
+        double step;
+    } rows[] = {
+        {1.0, true, 0.001},
+        {0.5, true, 0.002},
+        {0.0, false, 0.0},
+        {std::numeric_limits<double>::quiet_NaN(), false, 0.0},
+        {std::numeric_limits<double>::infinity(), false, 0.0},
+        {std::numeric_limits<double>::denorm_min(), false, 0.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.timeScale);
+        std::vector<double> steps;
+        curve.ownerCallback = [&](uint8_t kind, vParamCurve*, double value) {
+            if (kind == vParamCurve::kSetBaseStepAndSpeed) steps.push_back(value);
+        };
+        curve.record.timeScale = row.timeScale;
+        form->UpdateCurveZones();
+        ASSERT_EQ(steps.size(), row.rescaled ? 1u : 0u);
+        if (row.rescaled) {
+            EXPECT_DOUBLE_EQ(steps[0], row.step);
+        }
+    }
+    curve.ownerCallback = nullptr;
 }
 
 TEST_F(CurveZones, CurveModeMenus) {

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -234,39 +235,51 @@ TEST(CurveInst, ForwardLoopJumpsBackAndReportsFinishedOnce) {
                                  {true, 2.75, 0.6875f, false}});
 }
 
-// A forward loop's jump takes the value of a position past the last point, and a
-// ping-pong turn at a loop x before the first point that of a position before it: each is
-// the point's own value, not one on a steep end segment's line carried on to the position.
-TEST(CurveInst, PositionsBeyondThePointsTakeTheValuesOfTheEndPoints) {
+// A forward loop's jump past the last point values its position on the last segment's line
+// carried on, and a ping-pong turn at a loop x before the first point on the first
+// segment's: as far as the curve's own range reaches (its record's minimum..maximum in
+// either order, widened to its points' values; an end that is no number bounds nothing).
+TEST(CurveInst, PositionsBeyondThePointsFollowTheEndLinesWithinTheCurvesRange) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const std::initializer_list<std::pair<float, float>> rising = {{0, 0}, {1, 0.5f}};
     const struct {
         const char* what;
         std::initializer_list<std::pair<float, float>> points;
+        float minimum, maximum;
         int32_t loopType;
         float start, loopX, end;
         double step;
-        float last;  // the end point's value the position beyond it takes
+        int steps;
+        float value;  // at the last step
     } cases[] = {
-        {"forward loop past a steep last segment", {{0, 0}, {0.01f, 0}, {0.0101f, 1}}, vCZoneRecord::kForward, 0,
-         0, 0.0101f, 0.003, 1.0f},
-        {"ping-pong turn before a steep first segment", {{1, 1}, {1.0001f, 0}, {3, 0}}, vCZoneRecord::kPingPong, 0,
-         0.5f, 1.0001f, 2.0, 1.0f},
+        // 0.3 steps reach 1.2 past the loop's end at the last point: 0.6 on the line.
+        {"forward loop, the line within the range", rising, 0, 1, vCZoneRecord::kForward, 0, 0, 1, 0.3, 4, 0.6f},
+        {"forward loop, the range's maximum", rising, 0, 0.55f, vCZoneRecord::kForward, 0, 0, 1, 0.3, 4, 0.55f},
+        {"forward loop, an inverted range", rising, 0.55f, 0, vCZoneRecord::kForward, 0, 0, 1, 0.3, 4, 0.55f},
+        {"forward loop, an empty range: the points'", rising, 0, 0, vCZoneRecord::kForward, 0, 0, 1, 0.3, 4, 0.5f},
+        {"forward loop, a range of no number: the points'", rising, kNaN, kNaN, vCZoneRecord::kForward, 0, 0, 1,
+         0.3, 4, 0.5f},
+        {"forward loop, points beyond the range widen it", {{0, 0}, {1, 1.5f}}, 0, 1, vCZoneRecord::kForward, 0, 0,
+         1, 0.3, 4, 1.5f},
+        {"forward loop past a steep last segment", {{0, 0}, {0.01f, 0}, {0.0101f, 1}}, 0, 1,
+         vCZoneRecord::kForward, 0, 0, 0.0101f, 0.003, 4, 1.0f},
+        // Back from 1.0001 by 2 to the loop x 0.5: 2.0 on the first segment's line.
+        {"ping-pong turn before the first point, the line within the range", {{1, 1}, {3, 0}}, -4, 4,
+         vCZoneRecord::kPingPong, 0, 0.5f, 1.0001f, 2.0, 2, 1.25f},
+        {"ping-pong turn before a steep first segment", {{1, 1}, {1.0001f, 0}, {3, 0}}, 0, 1,
+         vCZoneRecord::kPingPong, 0, 0.5f, 1.0001f, 2.0, 2, 1.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         vParamCurve curve;
         SetCurvePoints(curve, c.points);
+        curve.record.minimum = c.minimum;
+        curve.record.maximum = c.maximum;
         curve.SetZone(c.loopType, 0, c.start, c.loopX, c.end, 1);
         vCurveInst cursor;
         StartCursor(cursor, curve, c.step, 0);
-        // Within the points' values, as far as the lines' rounding goes.
-        constexpr float kRounding = 1e-4f;
-        bool reached = false;
-        for (const Tick& tick : StepTimes(cursor, 40)) {
-            EXPECT_GE(tick.value, -kRounding);
-            EXPECT_LE(tick.value, 1.0f + kRounding);
-            reached = reached || std::fabs(tick.value - c.last) < kRounding;
-        }
-        EXPECT_TRUE(reached);
+        const std::vector<Tick> ticks = StepTimes(cursor, c.steps);
+        EXPECT_NEAR(ticks.back().value, c.value, 1e-5);
     }
 }
 
