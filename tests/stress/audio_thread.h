@@ -87,13 +87,14 @@ private:
     std::thread thread;
 };
 
-// Runs edit(0), edit(1), ... for SecondsPerEdit() while an audio thread plays the sampler,
-// then checks that both sides ran and that nothing played went non-finite.
+// Runs edit(0), edit(1), ... for SecondsPerEdit(), and on until the audio thread that plays
+// the sampler meanwhile has played a block (on a busy machine it may start late), then checks
+// that both sides ran and that nothing played went non-finite.
 inline void EditWhilePlaying(vSampler& sampler, const std::function<void(int64_t)>& edit, bool outputPairs = false) {
     AudioThread thread(sampler, outputPairs);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
     int64_t n = 0;
-    while (std::chrono::steady_clock::now() < end) edit(n++);
+    while (std::chrono::steady_clock::now() < end || thread.Blocks() == 0) edit(n++);
     thread.Stop();
     EXPECT_GT(thread.Blocks(), 0);
     EXPECT_GT(n, 0);
@@ -106,7 +107,7 @@ inline void EditWhileBothPlay(vSampler& first, vSampler& second, const std::func
     AudioThread two(second);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
     int64_t n = 0;
-    while (std::chrono::steady_clock::now() < end) edit(n++);
+    while (std::chrono::steady_clock::now() < end || one.Blocks() == 0 || two.Blocks() == 0) edit(n++);
     two.Stop();
     one.Stop();
     EXPECT_GT(one.Blocks(), 0);

@@ -3,8 +3,8 @@
 // Every chunk handed out is whole: the length its stream names agrees with its size, and it
 // restores. The tracker host's unload of a library folder's sample data, carried out at the
 // host's next idle call, waits for a restore under way. Each thread makes a fixed number of
-// calls. Under AddressSanitizer in the test build, under ThreadSanitizer in its own
-// (run_tsan.sh).
+// calls, the test's own more until the audio thread has played. Under AddressSanitizer in the
+// test build, under ThreadSanitizer in its own (run_tsan.sh).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -63,7 +63,8 @@ protected:
             for (int n = 0; n < kCalls; ++n) refused += RestoreInto(sampler, n % 2 ? program : bank, n % 2 != 0) != 1;
         });
         int broken = 0, unread = 0;
-        for (int n = 0; n < kCalls; ++n) {
+        // On until the audio thread has played a block: on a busy machine it may start late.
+        for (int n = 0; n < kCalls || audio.Blocks() == 0; ++n) {
             const bool preset = n % 2 != 0;
             const std::string saved = Saved(sampler, preset);
             if (!StreamIsWhole(saved)) ++broken;
@@ -123,7 +124,7 @@ TEST_F(ChunkThreads, ALibraryFolderUnloadedByTheTrackerHostWhileItIsRestored) {
     });
     vSyncCommand unload;
     unload.command = vSyncCommand::kUnloadDiskSamples;
-    for (int n = 0; n < kCalls; ++n) {
+    for (int n = 0; n < kCalls || audio.Blocks() == 0; ++n) {
         SendMessageA(sampler.dummyForm->Handle(), sampler.dummyForm->msgProcessSyncCommand, 0,
                      reinterpret_cast<LPARAM>(&unload));
         sampler.dispatcher(effIdle, 0, 0, nullptr, 0.0f);

@@ -275,7 +275,8 @@ TEST_F(X11ChunkRestore, AHostThreadRestoresAndClosesLinkedInstancesWhileBothEdit
     stress_testing::AudioThread playA(first);
     stress_testing::AudioThread playB(second);
     std::thread restorer([&] {
-        for (int n = 0; n < kRestores; ++n) {
+        // On until both audio threads have played a block: on a busy machine they may start late.
+        for (int n = 0; n < kRestores || playA.Blocks() == 0 || playB.Blocks() == 0; ++n) {
             const auto& row = restores[n % std::size(restores)];
             refused += restore(row.into, row.chunk, row.preset) != 1;
             // The next one once both editors have had a call, which shows what this one left.
