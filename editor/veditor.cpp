@@ -166,6 +166,7 @@ void vEditor::idle() {
     const LibraryTurn turn(effect, false);
     if (!turn.Taken()) return;
     const vFormPass pass(*mainForm_);
+    if (vSampler* sampler = SamplerOf(effect)) sampler->TakeWantedUnload();
     ServeEngineRequests();
     mainForm_->EditorIdle();
     if (window_) window_->Idle();

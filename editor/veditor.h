@@ -9,8 +9,9 @@
 // come from any other thread: each only records the request, and the next idle call serves
 // it on the user-interface thread; while no form exists they are dropped. The calls that let
 // go of what is about to be freed act at once when they come from the user-interface thread.
-// Each of open, idle and close is one pass of the form (vFormPass): it begins by letting go of
-// what other threads freed, and another thread that frees what the form may hold waits for it.
+// Each of open, idle and close is one pass of the forms of its thread (vFormPass), whose windows
+// its pump may run: it begins with each of them letting go of what other threads freed, and
+// another thread that frees what one of them may hold waits for it.
 // Each also takes the instance's library turn (vSampler::libraryTurn) for its length, so a
 // restore of the host starts before it or after it, never within; an idle call that finds a
 // restore under way does nothing.
@@ -57,7 +58,8 @@ public:
     // the browser state into the plug-in's editor settings record and frees the form.
     // Nothing but the base's state without a form. From another thread, as said above.
     void close() override;
-    // The engine's requests, the form's idle pass, then the window's input and painting.
+    // The engine's requests (the tracker host's unload among them), the form's idle pass, then
+    // the window's input and painting.
     void idle() override;
     // The plug-in's master gain (parameter 0) set to value; the first argument is unused.
     virtual void SetGain(int unused, int value);

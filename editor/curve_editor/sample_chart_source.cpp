@@ -1,8 +1,15 @@
 #include "sample_chart_source.h"
 
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_reads.h"
 
-int vSampleChartSource::Count() { return sample ? sample->GetLength() : 0; }
+#include <mutex>
+
+int vSampleChartSource::Count() {
+    if (!sample) return 0;
+    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    return sample->GetLength();
+}
 
 void vSampleChartSource::SetViewSpan(int points, int pixels) {
     if (sample && pixels != 0) sample->SetDisplayRatio(points, pixels);
@@ -10,7 +17,10 @@ void vSampleChartSource::SetViewSpan(int points, int pixels) {
 
 void vSampleChartSource::GetPointValues(int channel, int index, double& maximum, double& minimum) {
     float hi = 0.0f, lo = 0.0f;
-    if (sample) sample->GetDisplayMinMax(channel, index, hi, lo);
+    if (sample) {
+        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        sample->GetDisplayMinMax(channel, index, hi, lo);
+    }
     maximum = hi;
     minimum = lo;
 }

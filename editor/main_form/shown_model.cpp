@@ -7,7 +7,52 @@
 #include "main_core.h"
 #include "main_form.h"
 
+#include <map>
+#include <mutex>
+#include <vector>
+
 namespace {
+
+// The forms each user-interface thread made, and the passes they share.
+struct ThreadForms {
+    std::shared_ptr<vViewPasses> passes = std::make_shared<vViewPasses>();
+    std::vector<vShownModel*> models;
+};
+
+struct Threads {
+    std::mutex lock;
+    std::map<std::thread::id, ThreadForms> forms;
+};
+
+Threads& Registry() {
+    static Threads threads;
+    return threads;
+}
+
+std::shared_ptr<vViewPasses> JoinThread(vShownModel* model) {
+    Threads& threads = Registry();
+    const std::lock_guard<std::mutex> hold(threads.lock);
+    ThreadForms& mine = threads.forms[std::this_thread::get_id()];
+    mine.models.push_back(model);
+    return mine.passes;
+}
+
+void LeaveThread(vShownModel* model) {
+    Threads& threads = Registry();
+    const std::lock_guard<std::mutex> hold(threads.lock);
+    const auto mine = threads.forms.find(std::this_thread::get_id());
+    if (mine == threads.forms.end()) return;
+    std::erase(mine->second.models, model);
+    if (mine->second.models.empty()) threads.forms.erase(mine);
+}
+
+// The forms of the calling thread; only that thread destroys them.
+std::vector<vShownModel*> ThreadModels() {
+    Threads& threads = Registry();
+    const std::lock_guard<std::mutex> hold(threads.lock);
+    const auto mine = threads.forms.find(std::this_thread::get_id());
+    return mine == threads.forms.end() ? std::vector<vShownModel*>{} : mine->second.models;
+}
 
 // Through the profile list: a profile that goes has left the table already.
 bool HoldsCurve(const vInstr& instr, const vParamCurve* curve) {
@@ -38,11 +83,15 @@ bool DropSamples(TfrmMain& form, Gone&& gone) {
 
 }  // namespace
 
-vShownModel::vShownModel(TfrmMain* form) : form_(form), formThread_(std::this_thread::get_id()) {
+vShownModel::vShownModel(TfrmMain* form)
+    : form_(form), formThread_(std::this_thread::get_id()), passes_(JoinThread(this)) {
     vModelViews::Add(this);
 }
 
-vShownModel::~vShownModel() { vModelViews::Remove(this); }
+vShownModel::~vShownModel() {
+    vModelViews::Remove(this);
+    LeaveThread(this);
+}
 
 void vShownModel::InstrumentChanging(const vInstr* instr) {
     if (!OnFormThread()) FreedElsewhere();
@@ -77,9 +126,10 @@ void vShownModel::FreedElsewhere() {
 vFormPass::vFormPass(TfrmMain& form) {
     if (!form.ShownModel) return;
     passes_ = form.ShownModel->passes_;
-    // A call nested in another (a host that calls the editor from within a callback) lets the
+    // A call nested in another (a host that calls an editor from within a callback) lets the
     // outer call keep what it holds.
-    if (passes_->Enter()) form.LetGoOfFreed();
+    if (!passes_->Enter()) return;
+    for (vShownModel* model : ThreadModels()) model->form_->LetGoOfFreed();
 }
 
 vFormPass::~vFormPass() {

@@ -4,10 +4,13 @@
 // instance's editor on the same library, by a chunk or by a library load; on the form's
 // thread the form lets go of every pointer into them before that happens. A notice from
 // another thread touches no control and no pointer of the form: it marks what the form
-// holds as possibly freed, and the freeing thread then waits for the form's pass under way
-// (vFormPass) when the form may hold what goes: a part of a library its instance has played
-// from, or of one of its instance's working instruments. Either way the form shows the
-// instrument again at its next idle pass, with the wave and profile the user had chosen.
+// holds as possibly freed, and the freeing thread then waits for the pass under way of the
+// form's thread (vFormPass) when the form may hold what goes: a part of a library its
+// instance has played from, or of one of its instance's working instruments. A call of the
+// host into any editor pumps the windows of every form its thread made, so the forms of one
+// thread share its passes, and each pass of the thread begins with all of them letting go.
+// Either way the form shows the instrument again at its next idle pass, with the wave and
+// profile the user had chosen.
 //
 // Threads: made and destroyed on the form's user-interface thread; InstanceGone on the thread
 // that closes the editor while the form's thread runs none of the form's code.
@@ -53,15 +56,16 @@ private:
 
     TfrmMain* form_;
     const std::thread::id formThread_;
-    const std::shared_ptr<vViewPasses> passes_ = std::make_shared<vViewPasses>();
+    const std::shared_ptr<vViewPasses> passes_;  // those of the form's thread
     std::atomic<const vSampler*> instance_{nullptr};
     std::atomic<bool> showAgain_{false};
     std::atomic<bool> freed_{false};
 };
 
-// One call of the host's user-interface thread into the editor (open, idle, close): the form
-// first lets go of what other threads freed since its last call, and until the call returns
-// a thread that frees a part of the model the form may hold waits. Nested calls are one pass.
+// One call of the host's user-interface thread into an editor (open, idle, close): every form
+// of the thread first lets go of what other threads freed since the thread's last call, and
+// until the call returns a thread that frees a part of the model one of them may hold waits.
+// Nested calls, into the same editor or another, are one pass.
 class vFormPass {
 public:
     explicit vFormPass(TfrmMain& form);

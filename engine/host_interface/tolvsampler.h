@@ -175,8 +175,8 @@ public:
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     // Audio thread: the block's events, in order, before its audio. Returns 1.
     VstInt32 processEvents(VstEvents* events) override;
-    // effIdle, host's non-audio thread: posts the hidden window's idle messages, which run
-    // on the hub's worker.
+    // effIdle, host's non-audio thread: the unload the tracker host asked for (TakeWantedUnload),
+    // then posts the hidden window's idle messages, which run on the hub's worker.
     VstInt32 fxIdle() override;
 
     // Parameters: 0 master gain, 1 pitch shift, 2..17 the pans of channels 0..15; values
@@ -209,9 +209,10 @@ public:
     // The instrument of the active library at a program number, or null. Any thread.
     vInstr* GetProgramInstr(VstInt32 program) const;
 
-    // Chunks (tolvsampler_chunks.cpp). Host's non-audio thread; they allocate, and replacing
-    // content the audio thread may play first ends the voices on it and waits for the
-    // audio call under way. getChunk's data stays valid until the next chunk call.
+    // Chunks (tolvsampler_chunks.cpp). Host's non-audio threads, any two at once; they
+    // allocate, and replacing content the audio thread may play first ends the voices on it
+    // and waits for the audio call under way. getChunk writes in the library's turn (below)
+    // into a buffer of its own, whose data stays valid until the instance's next getChunk.
     VstInt32 getChunk(void** data, bool isPreset) override;
     // A byte size of -1 carries a host command record instead (host_command.h); a chunk
     // answers 1 when it was read, 0 when it was refused. Whole in the library's turn
@@ -364,8 +365,14 @@ public:
     // Broadcast). Host's non-audio threads.
     void OnRegisteredMessage(UINT message, LPARAM lParam);
     // The tracker host's sync command: 1 remembers its instrument and bank as the selected
-    // ones, 6 unloads the disk-based sample data; others do nothing.
+    // ones, 6 asks for the unload of the disk-based sample data; others do nothing.
     void OnSyncCommand(const vSyncCommand& record);
+    // The unload command 6 asked for, at the host's next idle call (effIdle or the editor's):
+    // it comes on the hub's worker, which must not wait for the audio calls an unload waits
+    // for (they may wait for the worker's reads). In the library's turn: after the restore or
+    // the editor's call under way, a dialog included.
+    void TakeWantedUnload();
+    std::atomic<bool> unloadWanted{false};
     // The editor chose an instrument: command 1 makes its row and bank the selected ones
     // and posts the record to the tracker host's window when one is known; any other
     // command is only stored. User-interface thread.
@@ -496,7 +503,9 @@ public:
     // from a state the other has half changed. Recursive: a host may call in from a call.
     std::recursive_mutex libraryTurn;
     qx statusText;
-    mFile chunkFile;
+    // The chunk getChunk handed to the host last; replaced, under chunkLock, only by the next.
+    std::unique_ptr<mFile> handedChunk;
+    std::mutex chunkLock;
     ObjArray<vArray<float>> mixBuffers;
     ObjArray<vWChanel> channels;
     vArray<WInst*> activeVoices;

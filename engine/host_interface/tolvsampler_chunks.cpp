@@ -1,7 +1,8 @@
 // Program and bank chunks: the state a host keeps in its project. A program chunk is the
 // instrument of the current program with its samples, a bank chunk the bank header, the
 // own library's instruments (unless the library lives in a folder) and the path block.
-// Both go through chunkFile, which keeps the bytes until the next chunk call.
+// Hosts may save and restore on two threads at once: each call works in a buffer of its
+// own, and the one getChunk hands out is kept until the next getChunk.
 #include "engine/library/lib_joiner.h"
 #include "editor_link.h"
 #include "shared_records.h"
@@ -9,6 +10,7 @@
 #include "instruments/chunks/bank_chunks.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
+#include "instruments/samples/sample_reads.h"
 
 namespace {
 
@@ -17,31 +19,41 @@ vLibraryPathBlock PathBlockOf(const vSampler& sampler) {
     return sampler.pathBlock;
 }
 
-// Empties the chunk buffer and rewinds it.
-void EmptyChunkFile(mFile& file) {
-    file.ChSize(0);
-    file.Seek(0, 0);
+// The host's bytes in a memory file of the call's own (the readers seek to its start).
+std::unique_ptr<mFile> ChunkCopy(const void* data, VstInt32 byteSize) {
+    auto file = std::make_unique<mFile>();
+    file->Write(data, static_cast<uint32_t>(byteSize), 1);
+    return file;
 }
 
 }  // namespace
 
 VstInt32 vSampler::getChunk(void** data, bool isPreset) {
-    EmptyChunkFile(chunkFile);
+    auto file = std::make_unique<mFile>();
     int32_t saved = 0;
-    if (isPreset) {
-        if (vInstr* instr = GetProgramInstr(curProgram)) saved = instr->SaveToFile(chunkFile, true);
-    } else {
-        saved = SaveBankToFile(chunkFile);
+    {
+        // Neither a restore nor the editor's call changes the library while it is written,
+        // and no sample's data is read in or unloaded meanwhile.
+        const std::lock_guard<std::recursive_mutex> turn(libraryTurn);
+        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
+        if (isPreset) {
+            if (vInstr* instr = GetProgramInstr(curProgram)) saved = instr->SaveToFile(*file, true);
+        } else {
+            saved = SaveBankToFile(*file);
+        }
     }
     // A stream the writer could not complete (one that would pass the 2 GiB the chunk
     // stream and the interface can carry) is refused whole, never handed out cut.
     if (!saved) {
-        EmptyChunkFile(chunkFile);
         *data = nullptr;
         return 0;
     }
-    *data = const_cast<uint8_t*>(chunkFile.stream->Memory());
-    return chunkFile.GetSize();
+    const VstInt32 size = file->GetSize();
+    *data = const_cast<uint8_t*>(file->stream->Memory());
+    // The chunk handed out before goes: the host has had it until this call.
+    const std::lock_guard<std::mutex> hold(chunkLock);
+    handedChunk = std::move(file);
+    return size;
 }
 
 VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
@@ -55,8 +67,7 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
         vInstrLibrary* library = activeLibrary.load();
         vInstr* instr = GetProgramInstr(curProgram);
         if (!instr || !library) return 0;
-        EmptyChunkFile(chunkFile);
-        chunkFile.Write(data, static_cast<uint32_t>(byteSize), 1);
+        const std::unique_ptr<mFile> file = ChunkCopy(data, byteSize);
         // Out of the bank table while it is read: no note finds it half-replaced. The
         // instrument ends its voices in every instance before it replaces its content.
         const int32_t place = curProgram;
@@ -65,18 +76,17 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
         // the instrument was saved from, which would move it when the bank is read back.
         const int32_t bank = instr->header.bank;
         const int32_t program = instr->header.program;
-        taken = instr->LoadFromFile(chunkFile) != 0;
+        taken = instr->LoadFromFile(*file) != 0;
         if (taken) {
             instr->header.bank = bank;
             instr->header.program = program;
         }
         library->PlaceInstr(instr, place / vInstrLibrary::kProgramCount, place % vInstrLibrary::kProgramCount);
     } else {
-        EmptyChunkFile(chunkFile);
-        chunkFile.Write(data, static_cast<uint32_t>(byteSize), 1);
+        const std::unique_ptr<mFile> file = ChunkCopy(data, byteSize);
         // The bank places its instruments over those the voices may be playing.
         StopAllVoices();
-        taken = LoadBankFromFile(chunkFile) != 0;
+        taken = LoadBankFromFile(*file) != 0;
     }
     if (editorLink) editorLink->ChunkRestored();
     return taken ? 1 : 0;

@@ -8,8 +8,10 @@
 #include "platform/win/windows/windows_model.h"
 
 #include <algorithm>
+#include <mutex>
 
 VstInt32 vSampler::fxIdle() {
+    TakeWantedUnload();
     // Posts only: the hidden window's messages run on the hub's worker.
     if (dummyForm) dummyForm->PostIdleMessages();
     return 0;
@@ -46,11 +48,18 @@ void vSampler::OnSyncCommand(const vSyncCommand& record) {
             if (editorLink) editorLink->InstrumentChosen(record.instrument, record.bank);
             break;
         case vSyncCommand::kUnloadDiskSamples:
-            UnloadDiskSamples();
+            unloadWanted = true;
             break;
         default:
             break;
     }
+}
+
+void vSampler::TakeWantedUnload() {
+    if (!unloadWanted.exchange(false)) return;
+    // No restore or editor call changes the libraries' lists meanwhile.
+    const std::lock_guard<std::recursive_mutex> turn(libraryTurn);
+    UnloadDiskSamples();
 }
 
 void vSampler::SetActiveLibrary(vInstrLibrary* library) {

@@ -35,7 +35,10 @@ void Tell(Call call, const vInstr* held) {
             vModelView& view = *views.list[i];
             call(view);
             if (!held || !view.MayHold(*held)) continue;
-            if (auto viewPasses = view.Passes()) passes.push_back(std::move(viewPasses));
+            // Views of one thread share its passes: each is waited for once.
+            auto viewPasses = view.Passes();
+            if (viewPasses && std::find(passes.begin(), passes.end(), viewPasses) == passes.end())
+                passes.push_back(std::move(viewPasses));
         }
     }
     // With the list let go: a view's pass may give notices of its own meanwhile.

@@ -32,11 +32,12 @@ inline double SecondsPerEdit() {
 // instrument to another output pair. The plug-in's clock says the host plays in real time
 // for 1000 blocks, then renders a hundred times faster for 1000, and so on: voices of a
 // library folder play their heads, and where a head ends before its read they hold in real
-// time and wait for the read in the fast stretches.
+// time and wait for the read in the fast stretches. Without aheadStretches the host plays in
+// real time throughout.
 class AudioThread {
 public:
-    explicit AudioThread(vSampler& sampler, bool outputPairs = false)
-        : sampler(sampler), outputPairs(outputPairs), thread([this] { Run(); }) {}
+    explicit AudioThread(vSampler& sampler, bool outputPairs = false, bool aheadStretches = true)
+        : sampler(sampler), outputPairs(outputPairs), aheadStretches(aheadStretches), thread([this] { Run(); }) {}
     ~AudioThread() { Stop(); }
 
     void Stop() {
@@ -62,7 +63,7 @@ private:
         sampler.pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &clockNanos);
         constexpr int64_t kBlockNanos = 1000000000LL * kFrames / 44100;
         for (uint32_t n = 0; !stop; ++n) {
-            clockNanos += n / 1000 % 2 == 0 ? kBlockNanos : kBlockNanos / 100;
+            clockNanos += !aheadStretches || n / 1000 % 2 == 0 ? kBlockNanos : kBlockNanos / 100;
             const int32_t key = 48 + static_cast<int32_t>(n * 7 % 25);
             event = note_testing::MidiEvent(n % 3 == 2 ? NoteOff(key) : NoteOn(key, 60 + static_cast<int32_t>(n % 60)));
             command = note_testing::HostCommandEvent(0, {note_testing::Command(kOutputPairCode, 0, static_cast<int32_t>(n % 4))});
@@ -79,19 +80,21 @@ private:
     static constexpr int32_t kOutputPairCode = 29;
     vSampler& sampler;
     const bool outputPairs;
+    const bool aheadStretches;
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
     std::atomic<bool> nonFinite{false};
     std::thread thread;
 };
 
-// Runs edit(0), edit(1), ... for SecondsPerEdit() while an audio thread plays the sampler,
-// then checks that both sides ran and that nothing played went non-finite.
+// Runs edit(0), edit(1), ... for SecondsPerEdit(), and on until the audio thread that plays
+// the sampler meanwhile has played a block (on a busy machine it may start late), then checks
+// that both sides ran and that nothing played went non-finite.
 inline void EditWhilePlaying(vSampler& sampler, const std::function<void(int64_t)>& edit, bool outputPairs = false) {
     AudioThread thread(sampler, outputPairs);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
     int64_t n = 0;
-    while (std::chrono::steady_clock::now() < end) edit(n++);
+    while (std::chrono::steady_clock::now() < end || thread.Blocks() == 0) edit(n++);
     thread.Stop();
     EXPECT_GT(thread.Blocks(), 0);
     EXPECT_GT(n, 0);
@@ -104,7 +107,7 @@ inline void EditWhileBothPlay(vSampler& first, vSampler& second, const std::func
     AudioThread two(second);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
     int64_t n = 0;
-    while (std::chrono::steady_clock::now() < end) edit(n++);
+    while (std::chrono::steady_clock::now() < end || one.Blocks() == 0 || two.Blocks() == 0) edit(n++);
     two.Stop();
     one.Stop();
     EXPECT_GT(one.Blocks(), 0);

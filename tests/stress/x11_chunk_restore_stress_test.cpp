@@ -3,8 +3,10 @@
 // the zone into its wave and draws its label again), a host thread restores bank and program
 // chunks without pause, which frees the waves the zone map shows. Every call of the host
 // into the editor finds only live waves. While the user clears the library, restores and
-// clears never mix. Under AddressSanitizer in the test build, under ThreadSanitizer in its own
-// (run_tsan.sh runs this with an X server of its own). Without an X server it skips.
+// clears never mix. With two instances on one library and both editors open, restores of
+// either free nothing the other editor's calls still draw. Under AddressSanitizer in the test
+// build, under ThreadSanitizer in its own (run_tsan.sh runs this with an X server of its own).
+// Without an X server it skips.
 #include <gtest/gtest.h>
 
 #include "audio_thread.h"
@@ -18,10 +20,13 @@
 #include "editor/zone_map/ws_pat.h"
 #include "engine/host_interface/editor_factory.h"
 #include "engine/host_interface/sampler_fixture.h"
+#include "engine/host_interface/shared_records.h"
 #include "platform/chart/chart.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +48,30 @@ protected:
         auto play = std::make_unique<note_testing::PlayingSampler>();
         InstallEditorFactory(nullptr);
         return play;
+    }
+
+    // A playing instance of three sine waves whose editor is open in `parent` and shows its
+    // first instrument.
+    static std::unique_ptr<note_testing::PlayingSampler> ShowingEditor(void* parent) {
+        auto play = PlayingWithEditor();
+        for (int i = 0; i < 3; ++i)
+            play->AddSine({.frequency = 220.0 * (i + 1), .frames = 4410, .keyLow = static_cast<uint8_t>(i * 40),
+                           .keyHigh = static_cast<uint8_t>(i * 40 + 39)});
+        if (Dispatch(play->sampler, effEditOpen, parent) == 0) return nullptr;
+        TfrmMain* form = FormOf(play->sampler);
+        form->sgIList->SetRow(1);
+        form->ShowInstrument(0, true);
+        return play;
+    }
+    static VstIntPtr Dispatch(vSampler& sampler, VstInt32 opcode, void* ptr = nullptr) {
+        AEffect* effect = sampler.getAeffect();
+        return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+    }
+    static TfrmMain* FormOf(vSampler& sampler) { return static_cast<vEditor*>(sampler.getEditor())->Form(); }
+    static std::string Chunk(vSampler& sampler, bool preset) {
+        void* data = nullptr;
+        const VstInt32 size = sampler.getChunk(&data, preset);
+        return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
     }
 
     X11Host host;
@@ -190,6 +219,105 @@ TEST_F(X11ChunkRestore, AHostThreadRestoresAFolderBankWhileTheUserClearsTheLibra
     EXPECT_GT(clears, 0) << "the user cleared the library";
     EXPECT_EQ(mixed, 0);
     dispatch(effEditClose);
+}
+
+// Two instances, A and B, each with an instrument of waves and curves, whose editors are both
+// open on this thread and show them; both play. A host thread restores, a fixed number of
+// times: A's bank, B's bank linking B to A's library, A's program, B's bank on its own
+// library, B's program (which lands in the library B plays). Each frees what one editor or
+// both show, and a call of either editor pumps the other's windows too. Then, B playing A's
+// library again, the host thread closes A while this thread idles B's editor. Every call finds
+// only live instruments, waves and curves, and B's editor shows only waves of the instrument
+// it shows.
+TEST_F(X11ChunkRestore, AHostThreadRestoresAndClosesLinkedInstancesWhileBothEditorsIdle) {
+    vSampler hubKeeper;  // keeps the hub, whose converter the editors ask for when they open
+    converter_testing::TestConverter converter;
+    X11Host otherHost;
+    auto a = ShowingEditor(otherHost.Parent());
+    ASSERT_NE(a, nullptr);
+    auto b = ShowingEditor(host.Parent());
+    ASSERT_NE(b, nullptr);
+    vSampler& first = a->sampler;
+    vSampler& second = b->sampler;
+    const std::string firstBank = Chunk(first, false);
+    const std::string firstProgram = Chunk(first, true);
+    const std::string ownBank = Chunk(second, false);
+    const std::string secondProgram = Chunk(second, true);
+    const double firstId = BankHeaderOf(first).instanceId;
+    ChangeBankHeader(second, [firstId](vBankHeader& header) { header.linkId = firstId; });
+    const std::string linkedBank = Chunk(second, false);
+    const struct {
+        vSampler& into;
+        const std::string& chunk;
+        bool preset;
+    } restores[] = {{first, firstBank, false},
+                    {second, linkedBank, false},
+                    {first, firstProgram, true},
+                    {second, ownBank, false},
+                    {second, secondProgram, true}};
+    const auto restore = [](vSampler& into, std::string chunk, bool preset) {
+        return into.setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), preset);
+    };
+    // B's editor's idle calls have the worker follow the link its bank names.
+    const auto linkB = [&] {
+        if (restore(second, linkedBank, false) != 1) return false;
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+             second.activeLibrary.load() != first.ownLibrary.get() && std::chrono::steady_clock::now() < end;)
+            Dispatch(second, effEditIdle);
+        return second.activeLibrary.load() == first.ownLibrary.get();
+    };
+    ASSERT_TRUE(linkB());
+
+    constexpr int kRestores = 30;
+    std::atomic<int> rounds{0};
+    std::atomic<bool> done{false};
+    int refused = 0;
+    stress_testing::AudioThread playA(first);
+    stress_testing::AudioThread playB(second);
+    std::thread restorer([&] {
+        // On until both audio threads have played a block: on a busy machine they may start late.
+        for (int n = 0; n < kRestores || playA.Blocks() == 0 || playB.Blocks() == 0; ++n) {
+            const auto& row = restores[n % std::size(restores)];
+            refused += restore(row.into, row.chunk, row.preset) != 1;
+            // The next one once both editors have had a call, which shows what this one left.
+            for (const int seen = rounds; !done && rounds == seen;) std::this_thread::yield();
+        }
+        done = true;
+    });
+    while (!done) {
+        Dispatch(first, effEditIdle);
+        Dispatch(second, effEditIdle);
+        ++rounds;
+    }
+    restorer.join();
+    EXPECT_EQ(refused, 0);
+    playA.Stop();
+    EXPECT_GT(playA.Blocks(), 0);
+    EXPECT_FALSE(playA.SawNonFinite());
+
+    ASSERT_TRUE(linkB());
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        a.reset();
+        closed = true;
+    });
+    while (!closed) Dispatch(second, effEditIdle);
+    closer.join();
+    playB.Stop();
+    EXPECT_GT(playB.Blocks(), 0);
+    EXPECT_FALSE(playB.SawNonFinite());
+
+    // The next call shows what the library B plays now holds at the shown place.
+    Dispatch(second, effEditIdle);
+    TfrmMain* form = FormOf(second);
+    const vInstr* shown = form->GetShownInstr();
+    for (int i = 0; i < form->Pats.GetCount(); ++i) {
+        const vSample* sample = form->Pats[i]->Sample;
+        bool live = sample == nullptr;
+        for (int32_t k = 0; shown && k < shown->SampleTableLength(); ++k) live = live || sample == shown->GetSample(k);
+        EXPECT_TRUE(live) << "zone " << i;
+    }
+    Dispatch(second, effEditClose);
 }
 
 }  // namespace

@@ -342,27 +342,47 @@ TEST_F(X11HostThreads, ClosedBetweenTwoCallsItsWindowsGoAtTheThreadsNextCall) {
 // A bank restored on a host thread while this editor shows a box. Into an instance that has
 // never played from this instance's library it returns while the box is still up; into one
 // that plays from it (a program it shares) it waits for the box, which could show what it frees.
+// So too into an instance whose own editor this thread shows: the box's loop paints that
+// editor's windows as well.
 TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
-    for (const bool linked : {false, true}) {
-        SCOPED_TRACE(linked ? "playing from this library" : "another library");
+    const struct {
+        const char* name;
+        bool linked;
+        bool editorHere;
+    } rows[] = {{"another library", false, false},
+                {"playing from this library", true, false},
+                {"another library whose editor this thread shows", false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool linked = row.linked;
+        // Below the box's editor, so that the pointer reaches that one.
+        std::unique_ptr<OpenEditor> otherEditor = row.editorHere ? std::make_unique<OpenEditor>("Other") : nullptr;
         OpenEditor editor;
         SKIP_WITHOUT_X11_HOST(editor.host);
         ASSERT_TRUE(editor.open);
+        if (otherEditor) {
+            ASSERT_TRUE(otherEditor->open);
+            otherEditor->plugin.Form()->ShowInstrument(0, true);
+        }
         Plugin& shown = editor.plugin;
-        vSampler other;
+        vSampler plain;
+        vSampler& other = otherEditor ? *otherEditor->plugin.sampler : plain;
         std::string chunk;
         if (linked) {
             other.SetActiveLibrary(shown.sampler->ownLibrary.get());
             chunk = shown.Chunk(true);
         } else {
-            auto* instr = new vInstr(&other);
-            instr->GetOrCreateProfile(0, "main");
-            other.ownLibrary->AddInstr(instr);
-            other.ownLibrary->PlaceInstr(instr, 0, 0);
+            if (!otherEditor) {
+                auto* instr = new vInstr(&other);
+                instr->GetOrCreateProfile(0, "main");
+                other.ownLibrary->AddInstr(instr);
+                other.ownLibrary->PlaceInstr(instr, 0, 0);
+            }
             void* data = nullptr;
             const VstInt32 size = other.getChunk(&data, false);
             chunk.assign(static_cast<const char*>(data), static_cast<size_t>(size));
         }
+        const bool waits = linked || row.editorHere;
 
         std::atomic<bool> restored{false};
         std::atomic<pid_t> restoring{0};
@@ -379,15 +399,15 @@ TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
                         restored = true;
                     });
                 if (host2.joinable() && restored) restoredWhileUp = true;
-                if (host2.joinable() && linked && restoring && ThreadSleeps(restoring) && !restored) waitedWhileUp = true;
+                if (host2.joinable() && waits && restoring && ThreadSleeps(restoring) && !restored) waitedWhileUp = true;
                 // The box goes (as cancelled) once the restore came back or is seen waiting.
                 return !restoredWhileUp && !waitedWhileUp && Clock::now() < end;
             });
             IdleUntil({&shown}, [&] { return host2.joinable() && !BoxUp(); });
         }
         if (host2.joinable()) host2.join();
-        if (linked) {
-            EXPECT_TRUE(waitedWhileUp) << "the restore of a program of this library waits for the box";
+        if (waits) {
+            EXPECT_TRUE(waitedWhileUp) << "the restore waits for the box";
             EXPECT_FALSE(restoredWhileUp);
         } else {
             EXPECT_TRUE(restoredWhileUp) << "the restore of another library does not wait for the box";

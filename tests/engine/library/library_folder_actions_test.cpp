@@ -192,11 +192,13 @@ TEST_F(FolderActions, NamedWalksAndClosingTheLibrary) {
     Reload();
     EXPECT_TRUE(play.sampler.LoadAllDelayedSamples());
     EXPECT_FALSE(At(0, 0)->samples[0]->IsUnloaded());
-    // The host's sync command 6 unloads as the editor's walk does.
+    // The host's sync command 6 unloads as the editor's walk does, at the host's next idle call.
     vSyncCommand unload;
     unload.command = vSyncCommand::kUnloadDiskSamples;
     SendMessageA(play.sampler.dummyForm->Handle(), play.sampler.dummyForm->msgProcessSyncCommand, 0,
                  reinterpret_cast<LPARAM>(&unload));
+    EXPECT_FALSE(At(0, 0)->samples[0]->IsUnloaded());
+    play.sampler.dispatcher(effIdle, 0, 0, nullptr, 0.0f);
     EXPECT_TRUE(At(0, 0)->samples[0]->IsUnloaded());
     EXPECT_TRUE(play.sampler.LoadAllDelayedSamples());
     EXPECT_TRUE(play.sampler.UnloadDiskSamples());
