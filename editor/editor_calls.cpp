@@ -73,7 +73,7 @@ vEditorCall::~vEditorCall() {
 
 namespace vEditorCalls {
 
-void HandOver(std::thread::id thread, const std::function<void()>& there,
+void HandOver(std::thread::id thread, HWND form, const std::function<void()>& there,
               const std::function<std::function<void()>()>& here) {
     Calls& calls = Registry();
     std::unique_lock<std::mutex> hold(calls.lock);
@@ -98,7 +98,7 @@ void HandOver(std::thread::id thread, const std::function<void()>& there,
         } sayDone{calls, done};
         there();
     });
-    const TModalLoopsEnd loopsEnd(thread);
+    const TModalLoopsEnd loopsEnd(thread, form);
     if (!calls.workDone.wait_for(hold, kQuietWait, [&] { return done; })) {
         std::fprintf(stderr, "brovanta: closing the editor waits for the call of its thread under way\n");
         calls.workDone.wait(hold, [&] { return done; });

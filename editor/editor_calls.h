@@ -11,6 +11,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/win/system/win_types.h"
+
 // One call of the host into an editor, on the calling thread. The outermost call of a thread
 // does the work handed to the thread, first at its start and then at its end.
 class vEditorCall {
@@ -26,12 +28,13 @@ private:
 
 namespace vEditorCalls {
 
-// While `thread` is in a call: its modal loops end (a dialog is cancelled, a menu chooses
-// nothing), `there` runs on it at the end of the call, and HandOver returns after that. Else
-// `here` runs at once on the calling thread while `thread` is kept out of its calls, and what
-// it returns runs at the start of `thread`'s next call; HandOver does not wait for that, which
-// may never come.
-void HandOver(std::thread::id thread, const std::function<void()>& there,
+// While `thread` is in a call: its modal loops that belong to `form` (modal_loop.h; null: all of
+// them) end (a dialog is cancelled, a menu chooses nothing), `there` runs on it at the end of
+// the call, and HandOver returns after that; the loops of other forms run on, and the call ends
+// after them. Else `here` runs at once on the calling thread while `thread` is kept out of its
+// calls, and what it returns runs at the start of `thread`'s next call; HandOver does not wait
+// for that, which may never come.
+void HandOver(std::thread::id thread, HWND form, const std::function<void()>& there,
               const std::function<std::function<void()>()>& here);
 
 }  // namespace vEditorCalls

@@ -18,6 +18,7 @@
 #include "instruments/samples/sample.h"
 #include "platform/vst/audioeffectx.h"
 #include "platform/win/windows/windows_model.h"
+#include "platform/win/windows/work_marks.h"
 #include "platform/x11/x11_editor_host.h"
 
 namespace {
@@ -90,6 +91,7 @@ bool vEditor::open(void* ptr) {
             grid->SignalizeCanFileDragAccept(true);
         mainForm_->Show();
     }
+    const WorkMark mark(mainForm_->Handle());
     if (!window_ || ptr != parent_) {
         window_.reset();
         std::string error;
@@ -114,7 +116,7 @@ bool vEditor::open(void* ptr) {
 void vEditor::close() {
     if (mainForm_ && std::this_thread::get_id() != formThread_)
         vEditorCalls::HandOver(
-            formThread_,
+            formThread_, formHandle_,
             [this] {
                 const LibraryTurn turn(effect, true);
                 CloseHere();
@@ -132,6 +134,7 @@ void vEditor::close() {
 void vEditor::CloseHere() {
     accepting_ = false;
     if (mainForm_) {
+        const WorkMark mark(mainForm_->Handle());
         const vFormPass pass(*mainForm_);
         mainForm_->AskSaveUnsaved();
         window_.reset();
@@ -165,6 +168,7 @@ void vEditor::idle() {
     if (!mainForm_) return;
     const LibraryTurn turn(effect, false);
     if (!turn.Taken()) return;
+    const WorkMark mark(mainForm_->Handle());
     const vFormPass pass(*mainForm_);
     if (vSampler* sampler = SamplerOf(effect)) sampler->TakeWantedUnload();
     ServeEngineRequests();

@@ -16,11 +16,14 @@
 // restore of the host starts before it or after it, never within; an idle call that finds a
 // restore under way does nothing.
 //
+// Each of open, idle and close marks the form as what the thread works for (work_marks.h), so
+// that a modal loop the call starts is known to be this editor's.
+//
 // A host may close the editor, or the plug-in, on a thread that is not the form's. The windows
 // still go on the form's thread (editor_calls.h): when that thread is inside a call of an
-// editor, its modal loops end (a dialog is cancelled, a menu chooses nothing, so unsaved
-// instruments are not saved) and close waits for the end of that call, where the form is
-// closed as on its own thread. When it is between calls, close returns at once: the form
+// editor, this editor's modal loops end (a dialog is cancelled, a menu chooses nothing, so
+// unsaved instruments are not saved; another editor's box stays up and keeps its answer) and
+// close waits for the end of that call, where the form is closed as on its own thread. When it is between calls, close returns at once: the form
 // forgets the instance, and its windows are destroyed at the start of that thread's next call
 // of any editor, before anything is pumped; until then nothing runs them.
 #include <atomic>

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <thread>
+
 #include "platform/text/codepage.h"
 #include "platform/win/input/clipboard.h"
 #include "platform/win/windows/message_box.h"
@@ -59,15 +61,30 @@ X11ClipboardBridge::X11ClipboardBridge(std::unique_ptr<Connection> connection) :
     x_->reader = std::make_unique<X11SelectionReader>(x_->display, x_->window, x_->clipboard,
                                                       [this](const XEvent& event) { Dispatch(event); });
     SetClipboardRenderer([this] { Render(); });
+    // A copy takes the selection at once, so that a program asking right after finds us owning
+    // it (its request is answered at the next Serve). Copies of other threads wait for Serve: the
+    // connection is the UI thread's.
+    SetClipboardChangeNotice([this, thread = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() == thread) Offer();
+    });
 }
 
-X11ClipboardBridge::~X11ClipboardBridge() { SetClipboardRenderer(nullptr); }
+X11ClipboardBridge::~X11ClipboardBridge() {
+    SetClipboardChangeNotice(nullptr);
+    SetClipboardRenderer(nullptr);
+}
 
 void X11ClipboardBridge::Serve() {
     ShowFault();
     // A requestor may vanish before we answer it; that must not end the process.
     X11ErrorTrap trap(x_->display);
     DispatchPending();
+    OfferChanges();
+    XFlush(x_->display);
+}
+
+void X11ClipboardBridge::Offer() {
+    X11ErrorTrap trap(x_->display);
     OfferChanges();
     XFlush(x_->display);
 }

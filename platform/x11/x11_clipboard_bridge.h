@@ -9,9 +9,10 @@
 // this process copied (it owns the selection) is pasted as it is held, without asking.
 //
 // The bridge keeps a display connection and a hidden window of its own, so the editor's event
-// handling never sees the selection traffic. Between Serve calls and pastes it does nothing:
-// the editor host serves it at each idle call, and other programs asking meanwhile wait for
-// that. A paste waiting for another program answers requests for our selection meanwhile.
+// handling never sees the selection traffic. A copy made on the UI thread takes the selection
+// as the clipboard closes; otherwise, between Serve calls and pastes, it does nothing: the
+// editor host serves it at each idle call, and other programs asking meanwhile wait for that.
+// A paste waiting for another program answers requests for our selection meanwhile.
 //
 // Threads: the UI thread only (see x11_editor_host.h).
 #include <memory>
@@ -39,6 +40,8 @@ private:
     void Dispatch(const union _XEvent& event);
     void Answer(const union _XEvent& event);
     void OfferChanges();
+    // OfferChanges at once, as a copy closes the clipboard.
+    void Offer();
     // The clipboard's renderer: what the selection holds now becomes the clipboard's text.
     void Render();
     void ShowFault();

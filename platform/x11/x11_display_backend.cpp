@@ -2,20 +2,13 @@
 
 #include <X11/cursorfont.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "x11_changed_areas.h"
+
 namespace {
-
-// More separate changed areas than this are presented as their bounding rectangle.
-constexpr size_t kMaxDirtyAreas = 64;
-
-RECT Bounds(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
 
 // The cursor-font glyph of each standard shape.
 unsigned FontGlyph(StandardCursor shape) {
@@ -48,7 +41,6 @@ void X11DisplayBackend::Attach(Display* display, Window window) {
     shape_ = nullptr;
     visible_ = true;
     shapeChanged_ = warpPending_ = false;
-    dirty_.clear();
 }
 
 void X11DisplayBackend::Detach() {
@@ -62,7 +54,6 @@ void X11DisplayBackend::Detach() {
     blank_ = 0;
     display_ = nullptr;
     window_ = 0;
-    dirty_.clear();
 }
 
 POINT X11DisplayBackend::PointerPosition() {
@@ -132,38 +123,11 @@ void X11DisplayBackend::Sleep(DWORD milliseconds) {
 }
 
 void X11DisplayBackend::SurfaceChanged(HWND topLevel, const RECT& rect) {
-    std::lock_guard lock(mutex_);
-    if (!display_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
-    std::vector<RECT>& areas = dirty_[topLevel];
-    // Areas that meet or touch become one; small changes apart from each other (the play
-    // pointers) are presented without the space between them.
-    RECT joined = rect;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (auto it = areas.begin(); it != areas.end(); ++it)
-            if (it->left <= joined.right && joined.left <= it->right && it->top <= joined.bottom &&
-                joined.top <= it->bottom) {
-                joined = Bounds(*it, joined);
-                areas.erase(it);
-                grew = true;
-                break;
-            }
+    {
+        std::lock_guard lock(mutex_);
+        if (!display_) return;
     }
-    areas.push_back(joined);
-    if (areas.size() > kMaxDirtyAreas) {
-        RECT all = areas.front();
-        for (const RECT& area : areas) all = Bounds(all, area);
-        areas.assign(1, all);
-    }
-}
-
-bool X11DisplayBackend::TakeDirty(HWND topLevel, std::vector<RECT>* areas) {
-    std::lock_guard lock(mutex_);
-    auto it = dirty_.find(topLevel);
-    if (it == dirty_.end()) return false;
-    if (areas) *areas = std::move(it->second);
-    dirty_.erase(it);
-    return true;
+    X11ChangedAreas::Instance().Note(topLevel, rect);
 }
 
 void X11DisplayBackend::ApplyShape() {

@@ -1,8 +1,9 @@
 #pragma once
 // The display backend while an editor window is open on an X server: the real pointer
 // (XQueryPointer, XWarpPointer), pointer shapes from the cursor font or from the compiled-in
-// cursor resources, a blank cursor for a hidden pointer, the screen's size, a live clock, and
-// the dirty areas of our surfaces, which the editor's idle call presents.
+// cursor resources, a blank cursor for a hidden pointer, the screen's size and a live clock. The
+// changed areas of our surfaces go to X11ChangedAreas, where the editor showing each window
+// takes them.
 //
 // Only the editor's calls touch the X connection, so the calls of the DisplayBackend interface
 // never do: they answer from what the last idle call saw and leave warps and shapes for the
@@ -17,7 +18,6 @@
 
 #include <map>
 #include <mutex>
-#include <vector>
 
 #include "platform/win/input/cursor_resources.h"
 #include "platform/win/input/cursors.h"
@@ -43,10 +43,6 @@ public:
     void Sleep(DWORD milliseconds) override;
     void SurfaceChanged(HWND topLevel, const RECT& rect) override;
 
-    // The areas of topLevel's surface changed since the last call (apart from each other), then
-    // forgotten; false when nothing changed.
-    bool TakeDirty(HWND topLevel, std::vector<RECT>* areas);
-
     // From the editor's idle call: reads where the pointer is, and sends the warp and the shape
     // asked for since the last call.
     void Refresh();
@@ -63,7 +59,6 @@ private:
     std::mutex mutex_;
     Display* display_ = nullptr;
     Window window_ = 0;
-    std::map<HWND, std::vector<RECT>> dirty_;
     std::map<StandardCursor, Cursor> fontCursors_;
     std::map<const CursorResource*, Cursor> resourceCursors_;
     Cursor blank_ = 0;

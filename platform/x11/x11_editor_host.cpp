@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "platform/text/codepage.h"
@@ -16,6 +17,7 @@
 #include "platform/win/input/input_delivery.h"
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/window_surface.h"
+#include "x11_changed_areas.h"
 #include "x11_clipboard_bridge.h"
 #include "x11_display_backend.h"
 #include "x11_drop_target.h"
@@ -91,8 +93,9 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The editors open in this process, oldest first; the newest one's backend is current. When
-// the last closes, the backend that was current before the first opened comes back.
+// The editors open in this process, oldest first; the newest one's backend is current. While
+// any is open, the modal loops step through all of them. When the last closes, the backend and
+// the step that were current before the first opened come back.
 // Backends of closed editors wait, detached, for the next open: a pump on another thread may
 // still be inside one of their calls.
 struct OpenEditors {
@@ -175,7 +178,7 @@ std::unique_ptr<X11EditorHost> X11EditorHost::Open(unsigned long parent, HWND fo
 }
 
 X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window, bool topLevel)
-    : form_(form), window_(std::move(window)), topLevel_(topLevel) {
+    : form_(form), thread_(std::this_thread::get_id()), window_(std::move(window)), topLevel_(topLevel) {
     Display* display = window_->Connection();
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &detectable);   // held keys stay held
@@ -189,10 +192,9 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window,
     backend_->Attach(display, window_->Id());
     backend_->Refresh();
     DisplayBackend* replaced = InstallDisplayBackend(backend_.get());
-    TModalLoopStep replacedStep = SetModalLoopStep([this] { return ModalStep(); });
     if (editors.hosts.empty()) {
         editors.before = replaced;
-        editors.stepBefore = std::move(replacedStep);
+        editors.stepBefore = SetModalLoopStep(&X11EditorHost::ModalStep);
         MessageBoxPresenter* presenterBefore = SetMessageBoxPresenter(nullptr);
         if (presenterBefore) {
             SetMessageBoxPresenter(presenterBefore);
@@ -224,16 +226,18 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window,
 X11EditorHost::~X11EditorHost() {
     OpenEditors& editors = Editors();
     std::erase(editors.hosts, this);
+    X11ChangedAreas& changed = X11ChangedAreas::Instance();
+    changed.Forget(form_);
+    for (const auto& [handle, shown] : others_) changed.Forget(handle);
     if (!editors.hosts.empty()) {
-        X11EditorHost* newest = editors.hosts.back();
-        InstallDisplayBackend(newest->backend_.get());
-        SetModalLoopStep([newest] { return newest->ModalStep(); });
+        if (&CurrentDisplayBackend() == backend_.get()) InstallDisplayBackend(editors.hosts.back()->backend_.get());
     } else {
         InstallDisplayBackend(editors.before == &HeadlessBackend::Instance() ? nullptr : editors.before);
         SetModalLoopStep(std::move(editors.stepBefore));
         if (editors.boxesInstalled) SetMessageBoxPresenter(nullptr);
         if (editors.fileDialogsInstalled) SetFileDialogPresenter(nullptr);
         if (editors.folderBrowserInstalled) SetFolderBrowserPresenter(nullptr);
+        changed.ForgetAll();
     }
     ResetInputDelivery();
     ReleaseAllKeys();
@@ -271,23 +275,43 @@ void X11EditorHost::Idle() {
     backend_->Apply();
 }
 
+bool X11EditorHost::Shows() const { return IsWindow(form_) && !windowClosed_; }
+
+std::vector<X11EditorHost*> X11EditorHost::OpenOnThisThread() {
+    std::vector<X11EditorHost*> mine;
+    for (X11EditorHost* host : Editors().hosts)
+        if (host->thread_ == std::this_thread::get_id()) mine.push_back(host);
+    return mine;
+}
+
 bool X11EditorHost::ModalStep() {
-    if (!IsWindow(form_) || windowClosed_) return false;
-    Display* display = window_->Connection();
-    if (!XPending(display)) {
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, kModalWaitMilliseconds);
+    const std::vector<X11EditorHost*> mine = OpenOnThisThread();
+    if (mine.empty()) return false;
+    if (std::none_of(mine.begin(), mine.end(), [](X11EditorHost* h) { return XPending(h->window_->Connection()) > 0; })) {
+        std::vector<pollfd> connections;
+        for (X11EditorHost* host : mine) connections.push_back({ConnectionNumber(host->window_->Connection()), POLLIN, 0});
+        poll(connections.data(), connections.size(), kModalWaitMilliseconds);
     }
-    Idle();
-    return IsWindow(form_) && !windowClosed_;
+    // An editor closed by the rounds of another is skipped.
+    for (X11EditorHost* host : mine)
+        if (std::ranges::find(Editors().hosts, host) != Editors().hosts.end()) host->Idle();
+    // The loop goes on while its editor shows it (a loop of nobody's: while any editor shows).
+    const HWND owner = ModalLoopOwner();
+    bool anyShows = false;
+    for (X11EditorHost* host : OpenOnThisThread()) {
+        if (host->form_ == owner) return host->Shows();
+        anyShows = anyShows || host->Shows();
+    }
+    return anyShows;
 }
 
 void X11EditorHost::PresentChanges() {
+    X11ChangedAreas& changed = X11ChangedAreas::Instance();
     std::vector<RECT> dirty;
-    if (backend_->TakeDirty(form_, &dirty))
+    if (changed.Take(form_, &dirty))
         for (const RECT& r : dirty) window_->Present(r.left, r.top, r.right - r.left, r.bottom - r.top);
     for (auto& [handle, shown] : others_)
-        if (backend_->TakeDirty(handle, &dirty))
+        if (changed.Take(handle, &dirty))
             for (const RECT& r : dirty) shown.window->Present(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
@@ -304,12 +328,12 @@ void X11EditorHost::FollowScreenOrigin() {
 }
 
 bool X11EditorHost::BelongsHere(HWND topLevel) const {
-    HWND root = topLevel;
-    while (HWND owner = GetWindow(root, GW_OWNER)) root = owner;
+    // A box or dialog stands for the editor whose loop it waits in.
+    const HWND root = WorkOwnerOf(topLevel);
     if (root == form_) return true;
     for (const X11EditorHost* other : Editors().hosts)
         if (other->form_ == root) return false;   // another editor's form or one of its windows
-    return &CurrentDisplayBackend() == backend_.get();
+    return Editors().hosts.back() == this;
 }
 
 void X11EditorHost::SyncTopLevels() {
@@ -327,6 +351,7 @@ void X11EditorHost::SyncTopLevels() {
             continue;
         }
         const Window id = it->second.window->Id(), before = it->second.focusBefore;
+        X11ChangedAreas::Instance().Forget(it->first);
         it = others_.erase(it);
         if (before) ReturnFocus(id, before);
     }

@@ -2,24 +2,26 @@
 // Shows a top-level window of the window model (the editor's form) in a real X server, as a
 // child of the host's window, while it is open: its surface is presented in an X window, X
 // input becomes window messages, and the X11 display backend replaces the previous one until
-// it closes. The other visible top-level windows that belong to the form (owned by it, or
-// owned by nobody while this is the newest editor) get X windows of their own: WS_POPUP ones
-// without a caption (menus, drop-downs) as override-redirect windows at their screen place,
-// others as windows transient for the host's top-level window, whose close button sends
-// WM_CLOSE.
+// it closes. The other visible top-level windows that belong to the form (owned by it, a box or
+// dialog that waits in a loop of its form's, or, while this is the newest editor, a window of
+// nobody's) get X windows of their own: WS_POPUP ones without a caption (menus, drop-downs) as
+// override-redirect windows at their screen place, others as windows transient for the host's
+// top-level window, whose close button sends WM_CLOSE. Any number of editors may be open on one
+// thread, each presenting what changed in its own windows, whichever editor's call painted them.
 //
 // Keys become WM_KEYDOWN, WM_CHAR and WM_KEYUP as Win32 sends them (x11_keys.h): the character
 // comes from the X input method (dead keys and compose sequences included; XLookupString when
 // there is none), in Windows-1251. While a popup menu is open its innermost level takes the
 // keys, as the menu loop of Win32 does (Escape closes it).
 //
-// While open, the newest editor also runs the modal loops of popup menus: each round waits
-// briefly for X events and then does what Idle does, so an open menu is shown and answers the
-// pointer until it closes, the form goes, the editor's X window goes (the host destroyed it) or
-// is asked to close, or the program is asked to end (quit_request.h). While a menu is open its window holds the pointer,
-// so that a click anywhere else on the screen reaches it and closes it. Message boxes asked for on the UI thread are
-// shown the same way (see x11_message_box.h), as are the file dialogs (x11_file_dialog.h) and
-// the folder browser (x11_folder_browser.h).
+// While editors are open they also run the modal loops of popup menus: each round waits
+// briefly for X events and then does for every editor of the thread what Idle does, so an open
+// menu is shown and answers the pointer until it closes, the form of the menu's editor goes, its
+// X window goes (the host destroyed it) or is asked to close, or the program is asked to end
+// (quit_request.h); the other editors keep painting meanwhile. While a menu is open its window
+// holds the pointer, so that a click anywhere else on the screen reaches it and closes it.
+// Message boxes asked for on the UI thread are shown the same way (see x11_message_box.h), as
+// are the file dialogs (x11_file_dialog.h) and the folder browser (x11_folder_browser.h).
 //
 // Threads (platform/THREADS.md): the thread that calls the editor's opcodes (effEditOpen,
 // effEditIdle, effEditClose) is the UI thread; it owns the form and its windows. Only those
@@ -28,6 +30,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/win/windows/windows_model.h"
 
@@ -59,8 +63,13 @@ public:
     void SetTitle(const std::string& utf8);
 
 private:
-    // One round of a modal loop; false once the form or the X window is gone.
-    bool ModalStep();
+    // One round of a modal loop while editors are open: waits briefly for X events, then serves
+    // every editor of this thread as Idle does; false once the loop's editor (for a loop of
+    // nobody's, every editor) shows no form or no X window any more.
+    static bool ModalStep();
+    static std::vector<X11EditorHost*> OpenOnThisThread();
+    // The form is there and so is its X window.
+    bool Shows() const;
     X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window, bool topLevel);
     void Translate(const union _XEvent& event);
     // Lets the input method see a key event; true when it took it (part of a compose sequence).
@@ -87,6 +96,7 @@ private:
     void ReturnFocus(unsigned long shownWindow, unsigned long before);
 
     HWND form_;
+    std::thread::id thread_;   // the UI thread, which opened it
     std::unique_ptr<X11EditorWindow> window_;
     bool topLevel_ = false;
     std::unique_ptr<X11DisplayBackend> backend_;

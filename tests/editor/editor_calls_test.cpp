@@ -75,7 +75,7 @@ protected:
 TEST_F(EditorCalls, BetweenCallsTheWorkWaitsForTheThreadsNextCallAndNoOneWaitsForIt) {
     std::thread::id hereOn, workOn;
     vEditorCalls::HandOver(
-        ui.Id(), [&] { Note("there"); },
+        ui.Id(), nullptr, [&] { Note("there"); },
         [&] {
             hereOn = std::this_thread::get_id();
             Note("here");
@@ -113,7 +113,7 @@ TEST_F(EditorCalls, InACallTheModalLoopsEndAndTheWorkIsDoneAtTheEndOfTheOutermos
     });
     while (!looping) std::this_thread::yield();
     vEditorCalls::HandOver(
-        ui.Id(),
+        ui.Id(), nullptr,
         [&] {
             thereOn = std::this_thread::get_id();
             Note("there");

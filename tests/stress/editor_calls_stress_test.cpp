@@ -11,7 +11,9 @@
 
 #include "audio_thread.h"
 #include "editor/editor_calls.h"
+#include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_loop.h"
+#include "platform/win/windows/work_marks.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ TEST(EditorCallsStress, HandOversFromManyThreadsAreEachDoneOnceOnTheirThread) {
         closers.emplace_back([&] {
             while (!stop) {
                 vEditorCalls::HandOver(
-                    uiId,
+                    uiId, nullptr,
                     [&] {
                         if (std::this_thread::get_id() != uiId) ++elsewhere;
                         ++doneThere;
@@ -68,6 +70,66 @@ TEST(EditorCallsStress, HandOversFromManyThreadsAreEachDoneOnceOnTheirThread) {
     EXPECT_GT(loopsEnded, 0) << "dialogs ended by a closing thread";
     EXPECT_EQ(elsewhere, 0);
     EXPECT_EQ(leftDone, leftHere);
+}
+
+// Two editors' forms on the user-interface thread, the host's threads closing one of them: its
+// loops end, while the other form's loops, alone or nested in the closing form's, are never cut
+// short.
+TEST(EditorCallsStress, ClosingOneFormEndsNoLoopOfTheOther) {
+    std::atomic<bool> stop{false}, closersGone{false};
+    std::atomic<HWND> closingForm{nullptr};
+    std::atomic<int64_t> closingEnded{0}, otherAnswered{0}, otherCutShort{0}, doneThere{0};
+    SetModalLoopStep([&] { return !stop.load(); });
+    // A loop of the other form, answered after a few rounds unless cut short.
+    const auto otherLoop = [&](HWND other) {
+        const WorkMark work(other);
+        const TModalLoop loop;
+        int rounds = 0;
+        while (rounds < 3 && RunModalLoopStep()) ++rounds;
+        if (rounds == 3) ++otherAnswered;
+        else if (!stop) ++otherCutShort;
+    };
+    std::thread ui([&] {
+        TForm closing(nullptr), other(nullptr);
+        closing.Show();
+        other.Show();
+        closingForm = closing.Handle();
+        for (int64_t n = 0; !stop; ++n) {
+            const vEditorCall call;
+            if (n % 2 == 0) {
+                otherLoop(other.Handle());
+                continue;
+            }
+            const WorkMark work(closing.Handle());
+            const TModalLoop loop;
+            // A dialog of the closing form shown until a closing thread ends it, the other
+            // form's loops run inside it meanwhile.
+            for (int round = 0; RunModalLoopStep(); ++round)
+                if (round % 4 == 0) otherLoop(other.Handle());
+            if (!stop) ++closingEnded;
+        }
+        while (!closersGone) std::this_thread::yield();
+        const vEditorCall last;
+    });
+    while (!closingForm) std::this_thread::yield();
+    const std::thread::id uiId = ui.get_id();
+    std::vector<std::thread> closers;
+    for (int i = 0; i < 3; ++i)
+        closers.emplace_back([&] {
+            while (!stop)
+                vEditorCalls::HandOver(uiId, closingForm, [&] { ++doneThere; }, [&] { return [] {}; });
+        });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(stress_testing::SecondsPerEdit());
+    while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop = true;
+    for (std::thread& closer : closers) closer.join();
+    closersGone = true;
+    ui.join();
+    SetModalLoopStep(nullptr);
+    EXPECT_GT(closingEnded, 0) << "dialogs of the closing form ended by a closing thread";
+    EXPECT_GT(otherAnswered, 0);
+    EXPECT_EQ(otherCutShort, 0) << "loops of the other form ended by a close";
+    EXPECT_GT(doneThere, 0);
 }
 
 }  // namespace

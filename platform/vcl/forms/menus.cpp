@@ -354,6 +354,7 @@ void TPopupMenu::Popup(int X, int Y) {
     if (currentScript) {
         state.chosen = currentScript->Answer(this, {X, Y});
     } else {
+        const TModalLoop loop;
         while (!state.done && RunModalLoopStep()) {
         }
     }

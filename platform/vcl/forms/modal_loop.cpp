@@ -7,15 +7,21 @@
 
 #include "platform/win/system/synchronization.h"
 #include "platform/win/windows/quit_request.h"
+#include "platform/win/windows/work_marks.h"
 
 namespace {
 
 TModalLoopStep modalLoopStep;
 
-// The threads whose loops are asked to end, once per request.
+// Loops asked to end: those of one thread, of one owner or (null) of every owner.
+struct EndRequest {
+    std::thread::id thread;
+    HWND owner;
+};
+
 struct EndRequests {
     std::mutex lock;
-    std::vector<std::thread::id> threads;
+    std::vector<EndRequest> requests;
 };
 
 EndRequests& Ends() {
@@ -23,10 +29,53 @@ EndRequests& Ends() {
     return requests;
 }
 
-bool LoopsOfThisThreadEnd() {
+bool EndAskedFor(HWND owner) {
     EndRequests& ends = Ends();
+    const std::thread::id self = std::this_thread::get_id();
     const std::lock_guard<std::mutex> hold(ends.lock);
-    return std::find(ends.threads.begin(), ends.threads.end(), std::this_thread::get_id()) != ends.threads.end();
+    return std::any_of(ends.requests.begin(), ends.requests.end(), [&](const EndRequest& r) {
+        return r.thread == self && (!r.owner || !owner || r.owner == owner);
+    });
+}
+
+// The loops running on this thread, outermost first.
+struct RunningLoop {
+    HWND owner;
+    HWND window;   // the modal window, standing for owner; null for a menu
+};
+
+std::vector<RunningLoop>& Running() {
+    thread_local std::vector<RunningLoop> loops;
+    return loops;
+}
+
+// The top of window's tree: up its parents, then its owners.
+HWND RootOf(HWND window) {
+    constexpr int kMostLevels = 256;   // a cycle in a broken tree ends here
+    for (int level = 0; level < kMostLevels; ++level) {
+        HWND up = GetParent(window);
+        if (!up) up = GetWindow(window, GW_OWNER);
+        if (!up) break;
+        window = up;
+    }
+    return window;
+}
+
+// Whose work the marked window's is: a running modal window's loop owner, or its shown root;
+// null for a hidden window (a message window, whose work is that of the code running it).
+HWND OwnerOfMark(HWND mark) {
+    const HWND root = RootOf(mark);
+    const std::vector<RunningLoop>& loops = Running();
+    for (auto loop = loops.rbegin(); loop != loops.rend(); ++loop)
+        if (loop->window == root) return loop->owner;
+    return IsWindowVisible(root) ? root : nullptr;
+}
+
+HWND OwnerOfWorkNow() {
+    const std::vector<HWND>& marks = WorkMarks();
+    for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark)
+        if (HWND owner = OwnerOfMark(*mark)) return owner;
+    return nullptr;
 }
 
 // Disables the shown, enabled top-level windows of this thread but one for its lifetime.
@@ -60,28 +109,40 @@ TModalLoopStep SetModalLoopStep(TModalLoopStep step) {
     return step;
 }
 
-bool ModalLoopsEnd() { return QuitRequested() || LoopsOfThisThreadEnd(); }
+TModalLoop::TModalLoop(HWND modalWindow) { Running().push_back({OwnerOfWorkNow(), modalWindow}); }
+
+TModalLoop::~TModalLoop() { Running().pop_back(); }
+
+HWND WorkOwnerOf(HWND window) { return OwnerOfMark(window); }
+
+HWND ModalLoopOwner() { return Running().empty() ? OwnerOfWorkNow() : Running().back().owner; }
+
+bool ModalLoopsEnd() { return QuitRequested() || EndAskedFor(OwnerOfWorkNow()); }
 
 bool RunModalLoopStep() {
-    if (ModalLoopsEnd()) return false;
+    const auto ends = [] { return QuitRequested() || EndAskedFor(ModalLoopOwner()); };
+    if (ends()) return false;
     // A copy: the step may install another while it runs.
     const TModalLoopStep step = modalLoopStep;
-    return step && step() && !ModalLoopsEnd();
+    return step && step() && !ends();
 }
 
-TModalLoopsEnd::TModalLoopsEnd(std::thread::id thread) : thread_(thread) {
+TModalLoopsEnd::TModalLoopsEnd(std::thread::id thread, HWND owner) : thread_(thread), owner_(owner) {
     EndRequests& ends = Ends();
     const std::lock_guard<std::mutex> hold(ends.lock);
-    ends.threads.push_back(thread);
+    ends.requests.push_back({thread, owner});
 }
 
 TModalLoopsEnd::~TModalLoopsEnd() {
     EndRequests& ends = Ends();
     const std::lock_guard<std::mutex> hold(ends.lock);
-    ends.threads.erase(std::find(ends.threads.begin(), ends.threads.end(), thread_));
+    ends.requests.erase(std::find_if(ends.requests.begin(), ends.requests.end(), [&](const EndRequest& r) {
+        return r.thread == thread_ && r.owner == owner_;
+    }));
 }
 
 bool RunModalWindowLoop(HWND modalWindow, const std::function<bool()>& done) {
+    const TModalLoop loop(modalWindow);
     const TaskWindowsDisabled others(modalWindow);
     while (!done())
         if (!RunModalLoopStep()) return false;

@@ -23,7 +23,9 @@ struct ClipboardState {
     bool allocFails = false;
     HGLOBAL text = nullptr;  // the CF_TEXT block the clipboard owns
     DWORD sequence = 1;
+    bool written = false;     // emptied or given data since the clipboard was opened
     std::function<void()> render;  // asks another program for its text
+    std::function<void()> changed;  // told when an opening that wrote closes
     bool asked = false;       // the renderer was asked since the clipboard was opened
     bool rendering = false;   // the renderer runs: it may read and replace the text
 };
@@ -120,14 +122,21 @@ BOOL OpenClipboard(HWND) {
     if (s.open || s.openElsewhere) return FALSE;
     s.open = true;
     s.asked = false;
+    s.written = false;
     return TRUE;
 }
 
 BOOL CloseClipboard() {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (!s.open) return FALSE;
-    s.open = false;
+    std::function<void()> changed;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.open) return FALSE;
+        s.open = false;
+        if (s.written) changed = s.changed;
+    }
+    // Without the lock, as the notice reads the clipboard.
+    if (changed) changed();
     return TRUE;
 }
 
@@ -137,6 +146,7 @@ BOOL EmptyClipboard() {
     if (!s.open) return FALSE;
     DropTextLocked(s);
     ++s.sequence;
+    s.written = true;
     return TRUE;
 }
 
@@ -147,6 +157,7 @@ HANDLE SetClipboardData(UINT format, HANDLE memory) {
     DropTextLocked(s);
     s.text = memory;
     ++s.sequence;
+    s.written = true;
     return memory;
 }
 
@@ -194,6 +205,12 @@ void SetClipboardRenderer(std::function<void()> render) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.render = std::move(render);
+}
+
+void SetClipboardChangeNotice(std::function<void()> notice) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.changed = std::move(notice);
 }
 
 void DropClipboardText() {

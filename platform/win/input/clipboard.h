@@ -57,6 +57,10 @@ void DropClipboardText();
 // as Win32 asks an owner that renders late; it replaces the held text, or drops it when no
 // text came. Empty: none (the held text is read as it is).
 void SetClipboardRenderer(std::function<void()> render);
+// For the X11 bridge: told after each CloseClipboard that ends an opening in which the clipboard
+// was emptied or given data (a copy), on the thread that closed it, so that the text is offered
+// to other programs at once. Empty: none.
+void SetClipboardChangeNotice(std::function<void()> notice);
 
 // Test hooks: another program holding the clipboard open, memory running out.
 void SetClipboardOpenElsewhere(bool open);

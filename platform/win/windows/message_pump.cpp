@@ -7,6 +7,7 @@
 #include "queue_signal.h"
 #include "window_table.h"
 #include "windows_model.h"
+#include "work_marks.h"
 
 using win_internal::AssertOwnerLocked;
 using win_internal::PostedMessage;
@@ -35,9 +36,12 @@ std::thread::id OwnerLocked(WindowTable& table, HWND handle) { return table.Find
 
 // Queues on the owner of a live window; false when the owner's queue is full.
 bool QueueMessageLocked(WindowTable& table, HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    ThreadQueue& queue = table.queues[OwnerLocked(table, handle)];
+    const std::thread::id owner = OwnerLocked(table, handle);
+    ThreadQueue& queue = table.queues[owner];
     if (queue.Size() >= kQueueLimit) return false;
-    queue.messages.push_back(PostedMessage{++queue.lastSequence, handle, message, wParam, lParam});
+    // Work marks are the thread's own: a post from another thread carries none.
+    const HWND origin = owner == std::this_thread::get_id() ? InnermostWorkMark() : nullptr;
+    queue.messages.push_back(PostedMessage{++queue.lastSequence, handle, message, wParam, lParam, origin});
     queue.Wake();
     return true;
 }
@@ -68,6 +72,7 @@ int DispatchInput(WindowTable& table) {
             if (!TakeFront(table.queues[self].input, last, &input)) break;
             if (!IsLiveLocked(table, input.topLevel)) continue;
         }
+        const WorkMark mark(input.topLevel);
         input.deliver();
         ++dispatched;
     }
@@ -94,6 +99,7 @@ int DispatchPosted(WindowTable& table) {
             AssertOwnerLocked(*window);
             procedure = window->procedure;
         }
+        const WorkMark poster(posted.origin), mark(posted.window);
         procedure(posted.window, posted.message, posted.wParam, posted.lParam);
         ++dispatched;
     }
@@ -125,6 +131,7 @@ int DispatchPaints(WindowTable& table) {
     for (HWND handle : candidates) {
         if (!GetUpdateRect(handle, nullptr, FALSE)) continue;
         if (WNDPROC procedure = ProcedureOf(handle)) {
+            const WorkMark mark(handle);
             procedure(handle, WM_PAINT, 0, 0);
             ++dispatched;
         }
@@ -158,6 +165,7 @@ int DispatchTimers(WindowTable& table) {
             timerProcedure = timer->procedure;
             if (!timerProcedure && IsLiveLocked(table, window)) windowProcedure = table.Find(window)->procedure;
         }
+        const WorkMark mark(window);
         if (timerProcedure) timerProcedure(window, WM_TIMER, id, GetTickCount());
         else if (windowProcedure) windowProcedure(window, WM_TIMER, id, 0);
         else continue;

@@ -53,6 +53,7 @@ struct PostedMessage {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    HWND origin;         // the work mark of the code that posted it on this thread (work_marks.h)
 };
 
 // Input a backend saw at a top-level window, delivered by the owner thread's pump.

@@ -428,9 +428,15 @@ TEST(X11CellviewBook, ACellEditedInPlaceAndTheClipboardReachOtherPrograms) {
     for (const KeySym key : {XK_h, XK_e, XK_l, XK_l, XK_o}) x.Key(key);
     x.Key(XK_Return);
 
-    // Ctrl+Insert copies the cell for other programs.
+    // Ctrl+Insert copies the cell for other programs: cellview takes the selection with the copy.
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Window ownerBefore = XGetSelectionOwner(display, clipboard);
     x.Chord(XK_Control_L, XK_Insert);
-    EXPECT_EQ(testing_support::XclipRead([] {}, std::chrono::milliseconds(5000)).value_or("-"), "hello\r\n");
+    ASSERT_TRUE(WaitFor([&] {
+        const Window owner = XGetSelectionOwner(display, clipboard);
+        return owner != None && owner != ownerBefore;
+    })) << "cellview did not copy";
+    EXPECT_EQ(testing_support::XclipRead([] {}, std::chrono::minutes(1)).value_or("-"), "hello\r\n");
 
     // A table another program copied is pasted at (5, 6) with Shift+Insert.
     ASSERT_TRUE(testing_support::XclipWrite("a\tb\r\n"));

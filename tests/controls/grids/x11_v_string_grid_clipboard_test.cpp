@@ -90,6 +90,8 @@ TEST_F(X11VStringGridClipboard, CopiedCellsAreReadByAnotherProgramAsUtf8) {
     grid_->SetSelection({1, 1, 2, 2});
     ModifiedInsert(XK_Control_L);
     ASSERT_TRUE(ServeUntil([] { return ClipboardText().has_value(); })) << "Ctrl+Insert copied nothing";
+    // Taken with the copy: another program asking at once finds this process holding it.
+    EXPECT_NE(XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False)), None);
     EXPECT_EQ(testing_support::XclipRead([&] { host_->Idle(); }, kPatience), "Привет\tb\r\nЁлка\tмир\r\n");
 }
 

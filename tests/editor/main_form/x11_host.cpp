@@ -33,6 +33,11 @@ X11Host::~X11Host() {
 
 void* X11Host::Parent() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent_)); }
 
+void X11Host::Raise() {
+    XRaiseWindow(Dpy(display_), parent_);
+    XSync(Dpy(display_), False);
+}
+
 void X11Host::Click(int x, int y, bool twice) {
     Display* d = Dpy(display_);
     Window root, up, *children = nullptr;

@@ -15,6 +15,8 @@ public:
 
     bool Available() const { return display_ != nullptr; }
     void* Parent() const;
+    // Brings the parent above the other windows of the screen.
+    void Raise();
     // A left click (twice: a double click) at a point of the editor's window.
     void Click(int x, int y, bool twice = false);
     // One key by its keysym name ("F2", "Return"), or the letters of a text, pressed and

@@ -22,6 +22,7 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_loop.h"
 #include "platform/x11/x11_file_dialog.h"
+#include "platform/win/windows/work_marks.h"
 #include "platform/x11/x11_message_box.h"
 #include "support/thread_state.h"
 #include "x11_host.h"
@@ -209,19 +210,16 @@ protected:
 };
 
 // A host thread suspends and closes the plug-in while the editor shows a box, a menu or a file
-// dialog of its own, or while another instance's editor on the same thread shows a box: the
-// modal loop ends as cancelled, close returns once the user-interface thread's call is over,
-// and the closed editor's windows have gone on their own thread.
+// dialog of its own: the modal loop ends as cancelled, close returns once the user-interface
+// thread's call is over, and the closed editor's windows have gone on their own thread.
 TEST_F(X11HostThreads, ClosingFromAHostThreadWhileTheEditorShowsAModalWindow) {
     const struct {
         const char* name;
         Shown shown;
-        bool inAnotherEditor;
     } rows[] = {
-        {"a message box", Shown::Box, false},
-        {"a popup menu", Shown::Menu, false},
-        {"a file dialog", Shown::FileDialog, false},
-        {"a box of another instance's editor", Shown::Box, true},
+        {"a message box", Shown::Box},
+        {"a popup menu", Shown::Menu},
+        {"a file dialog", Shown::FileDialog},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -229,19 +227,12 @@ TEST_F(X11HostThreads, ClosingFromAHostThreadWhileTheEditorShowsAModalWindow) {
         SKIP_WITHOUT_X11_HOST(closingEditor.host);
         ASSERT_TRUE(closingEditor.open);
         Plugin& closing = closingEditor.plugin;
-        // Above the first, so that the pointer reaches it.
-        std::unique_ptr<OpenEditor> otherEditor = row.inAnotherEditor ? std::make_unique<OpenEditor>("Other") : nullptr;
-        if (otherEditor) {
-            ASSERT_TRUE(otherEditor->open);
-        }
-        Plugin* other = otherEditor ? &otherEditor->plugin : nullptr;
-        Plugin& showing = other ? *other : closing;
         const HWND closingForm = closing.Form()->Handle();
 
         std::atomic<bool> closed{false};
         std::thread host2;
         const auto end = Clock::now() + kBound;
-        Raise raise(row.shown, showing, (otherEditor ? *otherEditor : closingEditor).pointer);
+        Raise raise(row.shown, closing, closingEditor.pointer);
         {
             RoundWatch watch([&] {
                 if (!host2.joinable() && raise.Up())
@@ -251,22 +242,77 @@ TEST_F(X11HostThreads, ClosingFromAHostThreadWhileTheEditorShowsAModalWindow) {
                     });
                 return Clock::now() < end;
             });
-            std::vector<Plugin*> editors{&closing};
-            if (other) editors.push_back(other);
-            IdleUntil(editors, [&] { return host2.joinable(); });
+            IdleUntil({&closing}, [&] { return host2.joinable(); });
             if (host2.joinable()) {
                 host2.join();
                 closing.sampler = nullptr;
-                if (!other) watch.EditorClosed();
+                watch.EditorClosed();
             }
         }
         ASSERT_TRUE(closed) << "the modal window did not come up";
         EXPECT_FALSE(IsWindow(closingForm)) << "the closed editor's windows are gone";
-        if (other) {
-            EXPECT_NE(other->sampler->ownLibrary->GetInstr(0, 0), nullptr) << "its box was cancelled";
-            other->Dispatch(effEditIdle);
-            EXPECT_TRUE(IsWindow(other->Form()->Handle()));
+    }
+}
+
+// Two instances' editors on the user-interface thread, one of them (the older or the newer)
+// showing "Clear instruments?": a host thread closes the other instance. The box stays up
+// while close waits, the user's answer stands, close returns once the call that showed the box
+// is over, and the closed editor's windows have gone on their own thread.
+TEST_F(X11HostThreads, ClosingAnotherInstanceLeavesItsBoxUpWithTheUsersAnswer) {
+    for (const bool inOlder : {false, true}) {
+        SCOPED_TRACE(inOlder ? "the box of the older editor" : "the box of the newer editor");
+        OpenEditor older("Older");
+        SKIP_WITHOUT_X11_HOST(older.host);
+        ASSERT_TRUE(older.open);
+        OpenEditor newer("Newer");
+        ASSERT_TRUE(newer.open);
+        OpenEditor& showing = inOlder ? older : newer;
+        Plugin& closing = (inOlder ? newer : older).plugin;
+        showing.host.Raise();   // so that the pointer reaches it
+        const HWND closingForm = closing.Form()->Handle();
+
+        std::atomic<bool> closed{false};
+        std::thread host2;
+        bool endAsked = false, answered = false, upWhileAsked = true;
+        int roundsAsked = 0;
+        const auto end = Clock::now() + kBound;
+        Raise raise(Shown::Box, showing.plugin, showing.pointer);
+        {
+            RoundWatch watch([&] {
+                if (!host2.joinable() && raise.Up())
+                    host2 = std::thread([&] {
+                        closing.CloseHere();
+                        closed = true;
+                    });
+                if (host2.joinable() && !endAsked) {
+                    // The closing editor's loops are asked to end: close waits for this call.
+                    const WorkMark closingWork(closingForm);
+                    endAsked = ModalLoopsEnd();
+                }
+                if (endAsked && !answered) {
+                    upWhileAsked = upWhileAsked && BoxUp();
+                    RECT yes;
+                    if (++roundsAsked > 5 && MessageBoxButtonScreenRect(IDYES, &yes)) {
+                        ClickOnScreen(showing.pointer, yes);
+                        answered = true;
+                    }
+                }
+                return Clock::now() < end;
+            });
+            IdleUntil({&older.plugin, &newer.plugin}, [&] { return host2.joinable(); });
+            if (host2.joinable()) {
+                host2.join();
+                closing.sampler = nullptr;
+            }
         }
+        ASSERT_TRUE(closed) << "the box did not come up";
+        EXPECT_TRUE(endAsked);
+        EXPECT_TRUE(upWhileAsked) << "the box stayed up while close waited";
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(showing.plugin.sampler->ownLibrary->GetInstr(0, 0), nullptr) << "the answer Yes cleared the instruments";
+        EXPECT_FALSE(IsWindow(closingForm)) << "the closed editor's windows are gone";
+        showing.plugin.Dispatch(effEditIdle);
+        EXPECT_TRUE(IsWindow(showing.plugin.Form()->Handle()));
     }
 }
 

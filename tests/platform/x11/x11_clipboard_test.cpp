@@ -96,6 +96,27 @@ TEST_F(X11Clipboard, CopiedTextIsReadByAnotherProgramAsUtf8) {
     EXPECT_EQ(got, "Привет\tмир\r\n?\tb\r\n");  // ä has no Windows-1251 byte
 }
 
+// A copy takes the selection as it closes the clipboard, so that a program asking at once finds
+// this process holding it; a copy made on a thread that is not the UI thread leaves the
+// connection alone and takes the selection at the next idle round.
+TEST_F(X11Clipboard, ACopyTakesTheSelectionAtOnceOnTheUiThread) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    for (const bool onUiThread : {true, false}) {
+        X11SelectionOwner other({.text = "theirs"});
+        ASSERT_TRUE(other.Started());
+        if (onUiThread) Copy("ours");
+        else std::thread([] { Copy("ours"); }).join();
+        const Window held = XGetSelectionOwner(display, clipboard);
+        EXPECT_EQ(held != other.Window(), onUiThread) << onUiThread;
+        bridge_->Serve();
+        EXPECT_NE(XGetSelectionOwner(display, clipboard), other.Window()) << onUiThread;
+        EXPECT_EQ(testing_support::XclipRead([&] { bridge_->Serve(); }, kPatience), "ours") << onUiThread;
+    }
+    XCloseDisplay(display);
+}
+
 TEST_F(X11Clipboard, TextSetByAnotherProgramPastesAsWindows1251) {
     const std::string utf8 = "Ёлка\tdrum\r\n";
     ASSERT_TRUE(testing_support::XclipWrite(utf8));

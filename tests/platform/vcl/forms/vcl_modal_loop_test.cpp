@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/vcl/controls/panel.h"
+#include "platform/vcl/controls/utility_window.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_loop.h"
 #include "platform/win/input/headless_input.h"
 #include "platform/win/input/user_input.h"
 #include "platform/win/windows/display_backend.h"
+#include "platform/win/windows/work_marks.h"
 
 namespace {
 
@@ -123,6 +127,135 @@ TEST_F(VclModalLoop, AnotherThreadEndsTheLoopsOfOneThread) {
     EXPECT_TRUE(otherRuns);
     int more = 0;
     EXPECT_TRUE(RunModalWindowLoop(dialog.Handle(), [&] { return ++more > 2; })) << "loops run again";
+}
+
+// Whose a loop is, by the work that starts it: the form whose control's input or message runs,
+// or whose host call it is; the owner of a dialog whose loop runs, for work in the dialog; the
+// form whose work posted a message to a hidden window; nobody, without a shown window's work.
+TEST_F(VclModalLoop, ALoopBelongsToTheFormWhoseWorkStartedIt) {
+    Owner a;
+    TForm dialog(nullptr);
+    dialog.Show();
+    auto* field = new TPanel(&dialog);
+    field->SetParent(&dialog);
+    field->SetBounds(0, 0, 20, 20);
+    const HWND formA = a.form.Handle();
+    SetModalLoopStep([] { return true; });
+
+    HWND owner = reinterpret_cast<HWND>(1);
+    std::function<void()> startLoop = [&] {
+        const TModalLoop loop;
+        owner = ModalLoopOwner();
+    };
+    const HWND hidden = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg == WM_USER) startLoop();
+    });
+    const struct {
+        const char* how;
+        std::function<void()> start;
+        HWND owner;
+    } rows[] = {
+        {"a control's input", [&] { const WorkMark mark(a.panel->Handle()); startLoop(); }, formA},
+        {"a host call for the form", [&] { const WorkMark mark(formA); startLoop(); }, formA},
+        {"the form's dialog",
+         [&] {
+             const WorkMark mark(formA);
+             RunModalWindowLoop(dialog.Handle(), [&] {
+                 const WorkMark inDialog(field->Handle());
+                 startLoop();
+                 return true;
+             });
+         },
+         formA},
+        {"a message the form's work posted to a hidden window",
+         [&] {
+             {
+                 const WorkMark mark(a.panel->Handle());
+                 PostMessageA(hidden, WM_USER, 0, 0);
+             }
+             PumpWindowMessages();
+         },
+         formA},
+        {"a message another thread posted to a hidden window",
+         [&] {
+             std::thread([&] { PostMessageA(hidden, WM_USER, 0, 0); }).join();
+             const WorkMark mark(formA);   // the pump of another form's call
+             PumpWindowMessages();
+         },
+         formA},
+        {"a hidden window's own message, no call under way",
+         [&] {
+             PostMessageA(hidden, WM_USER, 0, 0);
+             PumpWindowMessages();
+         },
+         nullptr},
+        {"no window's work", [&] { startLoop(); }, nullptr},
+    };
+    for (const auto& row : rows) {
+        owner = reinterpret_cast<HWND>(1);
+        row.start();
+        EXPECT_EQ(owner, row.owner) << row.how;
+    }
+    DeallocateHWnd(hidden);
+}
+
+// Two forms' loops nested on one thread: an end asked for one form ends its own loop and lets
+// the other's run on to its answer, whichever is inside; an outer loop that is asked to end
+// ends once the inner one is answered. Loops of nobody's end under either form's end.
+TEST_F(VclModalLoop, AnEndForOneFormEndsOnlyItsLoopsHoweverTheyNest) {
+    Owner forms[2];
+    TForm dialogA(nullptr), dialogB(nullptr);
+    TForm* dialogs[] = {&dialogA, &dialogB};
+    for (TForm* dialog : dialogs) dialog->Show();
+    const std::thread::id self = std::this_thread::get_id();
+    SetModalLoopStep([] { return true; });
+    constexpr int kAnswerRounds = 3;   // rounds the user takes to answer, after the end was asked
+
+    for (const int outer : {0, 1})
+        for (const int ended : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "outer " << outer << ", ended " << ended);
+            const int inner = 1 - outer;
+            std::optional<TModalLoopsEnd> end;
+            int innerRounds = 0, outerRounds = 0;
+            std::optional<bool> innerAnswered;
+            bool outerAnswered;
+            {
+                const WorkMark outerWork(forms[outer].form.Handle());
+                outerAnswered = RunModalWindowLoop(dialogs[outer]->Handle(), [&] {
+                    if (!innerAnswered) {
+                        const WorkMark innerWork(forms[inner].panel->Handle());
+                        innerAnswered = RunModalWindowLoop(dialogs[inner]->Handle(), [&] {
+                            if (!end) end.emplace(self, forms[ended].form.Handle());
+                            return ++innerRounds > kAnswerRounds;
+                        });
+                    }
+                    return ++outerRounds > kAnswerRounds;
+                });
+            }
+            ASSERT_TRUE(innerAnswered.has_value());
+            if (ended == inner) {
+                EXPECT_FALSE(*innerAnswered) << "the ended form's loop is cancelled";
+                EXPECT_EQ(innerRounds, 1);
+                EXPECT_TRUE(outerAnswered) << "the other form's loop keeps its answer";
+            } else {
+                EXPECT_TRUE(*innerAnswered) << "the other form's loop keeps its answer";
+                EXPECT_FALSE(outerAnswered) << "the ended form's loop ends after the inner one";
+                EXPECT_EQ(outerRounds, 1);
+            }
+            {
+                const WorkMark endedWork(forms[ended].panel->Handle());
+                EXPECT_FALSE(RunModalLoopStep()) << "a loop the ended form starts meanwhile";
+                EXPECT_TRUE(ModalLoopsEnd());
+            }
+            {
+                const WorkMark otherWork(forms[1 - ended].panel->Handle());
+                EXPECT_TRUE(RunModalLoopStep()) << "a loop the other form starts meanwhile";
+                EXPECT_FALSE(ModalLoopsEnd());
+            }
+            EXPECT_FALSE(RunModalLoopStep()) << "a loop of nobody's";
+            end.reset();
+            EXPECT_TRUE(RunModalLoopStep()) << "once the request goes";
+        }
 }
 
 }  // namespace

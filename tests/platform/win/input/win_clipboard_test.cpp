@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win/input/clipboard.h"
 
@@ -12,6 +14,7 @@ protected:
     void SetUp() override { ResetClipboardForTests(); baseBlocks_ = LiveGlobalBlockCount(); }
     void TearDown() override {
         SetClipboardRenderer(nullptr);
+        SetClipboardChangeNotice(nullptr);
         ResetClipboardForTests();
     }
 
@@ -129,6 +132,27 @@ TEST_F(WinClipboard, EachReadAsksTheRendererOnceAndFindsWhatItLeft) {
     }
     SetClipboardRenderer(nullptr);
     EXPECT_EQ(read(), "-") << "what the last read dropped stays dropped";
+}
+
+// The change notice (the X11 bridge offering a copy at once) is told once a copy or an emptying
+// closes the clipboard, with the new text readable then; an opening that changed nothing (a
+// paste, a copy refused) and a read the renderer answered tell nothing.
+TEST_F(WinClipboard, AChangeIsToldWhenItsOpeningCloses) {
+    std::vector<std::optional<std::string>> told;
+    SetClipboardChangeNotice([&] { told.push_back(ClipboardText()); });
+    ASSERT_TRUE(Copy("one"));
+    EXPECT_EQ(Paste(), "one");
+    SetClipboardRenderer([] { ReplaceClipboardText("outside"); });
+    EXPECT_EQ(Paste(), "outside");
+    SetClipboardRenderer(nullptr);
+    SetGlobalAllocFails(true);
+    EXPECT_FALSE(Copy("refused"));   // emptied, then nothing to hand over
+    SetGlobalAllocFails(false);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
+    ASSERT_TRUE(Copy("two"));
+    const std::vector<std::optional<std::string>> expected{"one", std::nullopt, "two"};
+    EXPECT_EQ(told, expected);
 }
 
 TEST_F(WinClipboard, ATextWithoutItsZeroIsReadOnlyToTheBlockEnd) {
