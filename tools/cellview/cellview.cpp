@@ -359,6 +359,7 @@ int ShowBook(const char* path, bool fresh) {
             std::fprintf(stderr, "cellview: the changes to %s are not saved: %s\n", path, error.c_str());
             return 1;
         }
+        view.grid->SetFocus();
         const BookWindow::Closing answer = view.AskBeforeClosing(target);
         if (answer == BookWindow::Closing::Saved) std::printf("cellview: saved %s\n", target.c_str());
         if (answer == BookWindow::Closing::NotSaved) saveRefused();

@@ -106,6 +106,7 @@ public:
     }
     // Asks it to end (SIGTERM); true when it left with status 0 within a minute.
     bool Terminate() {
+        if (pid_ <= 0) return false;  // it left already
         kill(pid_, SIGTERM);
         int status = 0;
         if (!WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return false;
