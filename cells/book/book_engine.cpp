@@ -90,6 +90,25 @@ bool vBookEngine::RoomFor(int added, int64_t cellChange, const AnsiString& what)
     return false;
 }
 
+int64_t vBookEngine::SavedEntryCount() {
+    // The sheet list, then the sheets.
+    int64_t entries = 1;
+    for (const auto& sheet : sheets) entries += sheet->SavedEntryCount();
+    return entries;
+}
+
+AnsiString vBookEngine::EntriesFault(int64_t added) {
+    // The cells are looked at only where they could decide.
+    int64_t entries = 1 + added;
+    for (const auto& sheet : sheets) entries += sheet->SavedEntryBound();
+    if (entries <= FPACK::kDefaultMaxObjects) return AnsiString();
+    entries = SavedEntryCount() + added;
+    if (entries <= FPACK::kDefaultMaxObjects) return AnsiString();
+    return AnsiString("its file would hold ") + Number(entries) + " entries, and a book's file holds at most " +
+           Number(FPACK::kDefaultMaxObjects) + " (a sheet takes about 20, each of its cell objects about 10 more): "
+           "delete sheets or cell objects first";
+}
+
 bool vBookEngine::MayHold(const vCellEngine& sheet, int64_t cells) {
     const int64_t change = cells - CellsOf(sheet);
     if (change <= 0 || !Holds(&sheet)) return true;
@@ -107,6 +126,11 @@ vCellEngine* vBookEngine::CreateSheet(const AnsiString& name, bool activate, boo
     std::unique_ptr<vCellEngine> sheet = NewSheet(name);
     const int64_t replaced = existing >= 0 ? CellsOf(*sheets[static_cast<size_t>(existing)]) : 0;
     if (!RoomFor(existing >= 0 ? 0 : 1, CellsOf(*sheet) - replaced, "No sheet is added")) return nullptr;
+    if (const AnsiString fault = existing >= 0 ? AnsiString() : EntriesFault(sheet->SavedEntryCount());
+        !fault.IsEmpty()) {
+        lastFault = "No sheet is added: " + fault;
+        return nullptr;
+    }
     if (existing >= 0) {
         if (activeSheet == sheets[static_cast<size_t>(existing)].get()) activeSheet = nullptr;
         sheets.erase(sheets.begin() + existing);
@@ -159,6 +183,11 @@ vCellEngine* vBookEngine::CreateSheetCopy(const AnsiString& name, bool activate,
     activeSheet->name = ownName;
     if (!saved) {
         lastFault = activeSheet->lastFault;
+        return nullptr;
+    }
+    // The copy writes what the active sheet wrote here.
+    if (const AnsiString fault = target >= 0 ? AnsiString() : EntriesFault(pack.ObjectCount()); !fault.IsEmpty()) {
+        lastFault = "The sheet is not copied: " + fault;
         return nullptr;
     }
     vCellEngine* copy = CreateSheet(name, activate, noListerRepaint, afterActive, replace);
@@ -277,6 +306,9 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
         fault = sheets[i]->StorageFault();
     if (const AnsiString bounds = BoundsFault(SheetCount(), CellCount()); fault.IsEmpty() && !bounds.IsEmpty())
         fault = "The book is not saved, as it would not open again: " + bounds;
+    if (fault.IsEmpty())
+        if (const AnsiString entries = EntriesFault(0); !entries.IsEmpty())
+            fault = "The book is not saved, as it would not open again: " + entries;
     if (fault.IsEmpty() && !unlisted_.empty())
         fault = AnsiString("The book is not saved: its file holds the sheet \"") + unlisted_.front() +
                 "\", which the book could not list from it, and a save would lose it";

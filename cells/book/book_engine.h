@@ -38,6 +38,11 @@ public:
     static AnsiString BoundsFault(int64_t sheetCount, int64_t cells);
     // The cells of all sheets together.
     int64_t CellCount() const;
+    // How many entries SaveTo writes into the book's file, which holds at most
+    // FPACK::kDefaultMaxObjects of them; and why it would break that bound with `added` entries
+    // more, or the empty text.
+    int64_t SavedEntryCount();
+    AnsiString EntriesFault(int64_t added);
     // Whether the sheet may hold `cells` cells: false, the reason in lastFault, when it is one of
     // the book's sheets and would take the book beyond kMaxBookCells. A sheet read aside, not
     // (yet) in the book, is not counted.
@@ -51,7 +56,8 @@ public:
     // Returns the sheet of that name: the existing one unless replace is set, else a new one;
     // with activate an edit open on the sheet shown before is stored first.
     // A name that breaks the rules for given names (cells/sheet/sheet_names.h), or a new sheet
-    // the bounds leave no room for, is refused: null, the reason in lastFault.
+    // the bounds leave no room for (those above, and the entries of the book's file), is
+    // refused: null, the reason in lastFault.
     vCellEngine* CreateSheet(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                              bool replace);
     // A copy of the active sheet (texts, sizes, configuration, objects, an open edit's text)

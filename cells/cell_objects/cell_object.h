@@ -35,6 +35,8 @@ public:
     vCellObject& operator=(const vCellObject&) = delete;
 
     virtual bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag);
+    // How many entries SaveTo writes into the pack (a file holds a bounded number of them).
+    virtual int SavedEntryCount() const { return 8; }
     // False when the configuration text is longer than kMaxConfigText: it is not read.
     virtual bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag);
     // A new object of the same kind with this one's settings; the caller owns it.

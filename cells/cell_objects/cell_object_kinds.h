@@ -22,6 +22,7 @@ public:
     vCellButtonObject();
     void OwnerDraw(int x, int y, vRect<int>& rect, qx& text, uint16_t state, bool measureOnly) override;
     bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
+    int SavedEntryCount() const override { return vCellObject::SavedEntryCount() + 3; }
     bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
     static constexpr CELLBUTTONKIND kSortKind = 5;
     // An arrow button presses its arrow key on the owner sheet; a sort button turns its
@@ -43,6 +44,7 @@ public:
     vCellSheetSelectObject();
     void OwnerDraw(int x, int y, vRect<int>& rect, qx& text, uint16_t state, bool measureOnly) override;
     bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
+    int SavedEntryCount() const override { return vCellObject::SavedEntryCount() + 1; }
     bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
     // Selectors answer clicks with false.
     bool MouseClick(int, int, int, int, vShiftSet&) override { return false; }
@@ -60,6 +62,7 @@ class vCellNumeratorObject : public vCellObject {
 public:
     vCellNumeratorObject();
     bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
+    int SavedEntryCount() const override { return vCellObject::SavedEntryCount() + 4; }
     bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
     qx CalcValue(int x, int y) override;
     int CalcNumber(int x, int y) const;
@@ -94,6 +97,7 @@ public:
     // The text on the view's colour, two thirds as bright on a selected or cursor cell.
     void OwnerDraw(int x, int y, vRect<int>& rect, qx& text, uint16_t state, bool measureOnly) override;
     bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
+    int SavedEntryCount() const override { return vCellObject::SavedEntryCount() + 4; }
     bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
     void Set(const AnsiString& unusedName, const AnsiString& typeText, const AnsiString& unitText);
     // False when the rectangle starts outside the grid or the element type has no usable

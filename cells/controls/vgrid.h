@@ -182,6 +182,9 @@ public:
     // before its commands add or delete sheets, when it loses the keyboard and when the listed
     // grid scrolls; call it before saving the listed book.
     void StoreTabEdit();
+    // An edit open on the active sheet ends as Enter ends it. The commands that read or write
+    // the cells do this first.
+    void StoreOpenEdit();
 
 protected:
     void Paint() override;

@@ -76,6 +76,9 @@ void TVGrid::RunCommand(int tag) {
     }
     vCellEngine* sheet = GetActiveSheet();
     if (!sheet) return;
+    // The commands read and write the cells: an edit still open there (the menu may open over
+    // it) goes to its cell first, and is not written back over what the command did.
+    StoreOpenEdit();
     switch (tag) {
         case cmdCopy: sheet->CopyDataToClipboard(false, false); return;
         case cmdCut: sheet->CopyDataToClipboard(true, false); return;
@@ -120,14 +123,18 @@ void TVGrid::SetSheetLister(TVGrid* lister) {
     lister->FreeNotification(this);
 }
 
-void TVGrid::StoreTabEdit() {
-    if (!FListedGrid || !FBook) return;
+void TVGrid::StoreOpenEdit() {
+    if (!FBook) return;
     WriteLevel level(*FBook);
-    vCellEngine* strip = GetActiveSheet();
-    if (!strip || !strip->inplaceEdit) return;
+    vCellEngine* sheet = GetActiveSheet();
+    if (!sheet || !sheet->inplaceEdit) return;
     BeforeChanges();
-    strip->EndEdit(false, true);
+    sheet->EndEdit(false, true);
     CheckChanges();
+}
+
+void TVGrid::StoreTabEdit() {
+    if (FListedGrid) StoreOpenEdit();
 }
 
 void TVGrid::DetachSheetLister() {

@@ -350,6 +350,10 @@ public:
     AnsiString StorageFault();
     // The cell texts as saved; quoted tells whether the table had to quote cells.
     qx TextTable(bool& quoted);
+    // How many entries SaveTo(pack, true) writes for the sheet (a file holds at most
+    // FPACK::kDefaultMaxObjects); and a bound on it that does not look at the cells.
+    int SavedEntryCount();
+    int SavedEntryBound();
     bool LoadObjectsFrom(FPACK& pack);
     bool SaveTo(const AnsiString& fileName, bool withData);
     // Opens the file read-only and creates none; false when it cannot be read as a pack.
@@ -564,6 +568,8 @@ private:
     void ForEachColArray(F f);
     // The key of the sheet's own entry with that suffix.
     AnsiString Key(const char* suffix) const;
+    // Whether the saved cell texts are quoted: a cell holds a tab or a line break.
+    bool QuotesTextTable();
     std::vector<AnsiString> ObjectNames();
     // Whether the sheet's book, if any, takes a grid of that many cells on this sheet (the
     // bounds of a book, vBookEngine::MayHold); the reason goes to the book's lastFault.

@@ -73,12 +73,12 @@ std::vector<AnsiString> SplitNames(const AnsiString& list, bool quoted) {
 std::vector<AnsiString> ReadNames(const AnsiString& list, const NameHeld& held) {
     std::vector<AnsiString> names;
     for (const AnsiString& piece : SplitNames(list, true)) {
-        std::vector<AnsiString> parts;
-        if (!held(piece))
-            for (const AnsiString& part : SplitNames(piece, false))
-                if (held(part)) parts.push_back(part);
-        if (parts.empty()) names.push_back(piece);
-        else names.insert(names.end(), parts.begin(), parts.end());
+        // A piece the file holds nothing of, whose parts name some it holds, was joined by a
+        // quote: it stands for all its parts, also those the file holds nothing of (earlier
+        // versions lost the entries of a name whose keys were too long, not the name).
+        const std::vector<AnsiString> parts = held(piece) ? std::vector<AnsiString>() : SplitNames(piece, false);
+        if (std::any_of(parts.begin(), parts.end(), held)) names.insert(names.end(), parts.begin(), parts.end());
+        else names.push_back(piece);
     }
     return names;
 }

@@ -63,7 +63,8 @@ using NameHeld = std::function<bool(const AnsiString& name)>;
 // dropped. The list is stored as a text object holding exactly its bytes. Earlier versions
 // joined names holding a quote all the same, so a quote may hold the names after it in one
 // piece: a piece whose entries the file does not hold, but which split at every ';' names
-// some it does hold, stands for those.
+// some it does hold, stands for all the names it splits into (those whose keys were too long
+// for earlier versions to store are listed without entries).
 void WriteNameList(FPACK& pack, const AnsiString& key, const std::vector<AnsiString>& names);
 std::vector<AnsiString> ReadNameList(FPACK& pack, const AnsiString& key, const NameHeld& held);
 // Why the list, read back from a file holding entries of every name, would not give back

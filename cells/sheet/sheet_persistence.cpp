@@ -67,6 +67,18 @@ bool GetInt32(FPACK& pack, const AnsiString& key, int32_t& value) {
 // The key of one part of the array saved under key.
 AnsiString Part(const AnsiString& key, const char* suffix) { return StoredKey(key + suffix); }
 
+// Whether an array's clearing value is its own, and so saved with it.
+template <class T>
+bool OwnsClearingValue(ObjArray<T>& array) {
+    return !array.IsClearingValueNotOwned() && array.GetClearingValue();
+}
+
+// The entries SaveArray writes: the element size, the count, the block and an own clearing value.
+template <class T>
+int SavedArrayEntries(ObjArray<T>& array) {
+    return array.IsCopyByElement() ? 0 : OwnsClearingValue(array) ? 4 : 3;
+}
+
 template <class T>
 void SaveArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int elementSize) {
     if (array.IsCopyByElement()) return;
@@ -76,7 +88,7 @@ void SaveArray(FPACK& pack, const AnsiString& key, ObjArray<T>& array, int eleme
     std::vector<uint8_t> block(static_cast<size_t>(array.count) * elementSize + 1, 0);
     for (int32_t i = 0; i < array.count; ++i) PutElement(&block[static_cast<size_t>(i) * elementSize], array.Get(i));
     if (!pack.UpdateObject(Part(key, ""), block.data(), array.count * elementSize, kStringType, "")) return;
-    if (array.IsClearingValueNotOwned() || !array.GetClearingValue()) {
+    if (!OwnsClearingValue(array)) {
         pack.DeleteObject(Part(key, ".cv"));
         return;
     }
@@ -118,10 +130,15 @@ std::string Number(int64_t n) { return std::to_string(n); }
 // cell holds a tab or a line break the table is written as it always was; otherwise it is
 // quoted: a cell holding one of them or beginning with '"' is written between quotes
 // with each '"' doubled, and the key kQuotedSuffix says so to the reader.
+bool vCellEngine::QuotesTextTable() {
+    for (int row = 0; row < rowCount; ++row)
+        for (int col = 0; col < colCount; ++col)
+            if (HasSeparator(StoredText(col, row))) return true;
+    return false;
+}
+
 qx vCellEngine::TextTable(bool& quoted) {
-    quoted = false;
-    for (int row = 0; row < rowCount && !quoted; ++row)
-        for (int col = 0; col < colCount && !quoted; ++col) quoted = HasSeparator(StoredText(col, row));
+    quoted = QuotesTextTable();
     std::string table;
     for (int row = 0; row < rowCount; ++row) {
         for (int col = 0; col < colCount; ++col) {
@@ -186,6 +203,18 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
     }
     return true;
 }
+
+int vCellEngine::SavedEntryBound() {
+    // What SaveTo writes: the four arrays, the settings, the cells' texts (and the mark that they
+    // are quoted, counted here without looking), the objects and their list.
+    int entries = SavedArrayEntries(rowHeights) + SavedArrayEntries(colWidths) + SavedArrayEntries(rowHidden) +
+                  SavedArrayEntries(colHidden) + 3 + 1;
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        if (const vCellObject* object = objects[i]) entries += object->SavedEntryCount();
+    return entries;
+}
+
+int vCellEngine::SavedEntryCount() { return SavedEntryBound() - (QuotesTextTable() ? 0 : 1); }
 
 AnsiString vCellEngine::OpeningFault(FPACK& pack) {
     if (pack.ObjectCount() > FPACK::kDefaultMaxObjects)

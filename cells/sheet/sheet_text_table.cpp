@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -89,18 +90,24 @@ void vCellEngine::PutTextTableToData(int col, int row, const qx* text, const cha
     int separators = 0;
     int targetCol = col;
     int targetRow = row;
-    qx collected("");
+    // The cell being read: a run of the source up to a separator, or a quoted cell's text. A
+    // pasted cell may be megabytes long: it is copied once, into its cell.
+    std::string_view cell;
+    std::string unquoted;
     auto store = [&](int x, int y, bool notify) {
-        if (collected.IsEmpty() && skipEmpty) return;
+        if (cell.empty() && skipEmpty) return;
         if (notify && notifyClpPasteCell && informed) {
             informed->argX = x;
             informed->argY = y;
-            informed->text = collected.ToAnsiString();
+            informed->text = AnsiString(std::string(cell));
             if (!informed->SendCommandArg(kEventStoreCellText, this)) return;
             SetValue(x, y, qx(informed->text));
             return;
         }
-        SetValue(x, y, collected);
+        qx value;
+        value.SetLength(static_cast<int32_t>(cell.size()), 0);
+        if (!cell.empty()) std::memcpy(value.c_str(), cell.data(), cell.size());
+        SetValue(x, y, value);
     };
     // Past the grid's end the position stays there (and cannot overflow).
     auto nextCol = [&](int from) {
@@ -115,18 +122,18 @@ void vCellEngine::PutTextTableToData(int col, int row, const qx* text, const cha
         while (!withHidden && next >= 0 && next < rowCount && next < rowHidden.count && rowHidden.Get(next)) ++next;
         return MinValue(next, rowCount);
     };
-    bool cellStart = true;
     for (size_t i = 0; i < length; ++i) {
         const char ch = source[i];
-        std::string inQuotes;
-        if (quoted && cellStart && ch == '"' && ReadQuotedCell(source, length, i, inQuotes)) {
-            for (char c : inQuotes) collected.AppendChar(c);
-            cellStart = false;
-            continue;
-        }
-        cellStart = ch == '\t' || ch == '\r' || ch == '\n';
         if (ch != '\t' && ch != '\r' && ch != '\n') {
-            collected.AppendChar(ch);
+            // A cell starts here (the text's start, or after a separator) and runs to the next
+            // separator; a quoted one ends at its closing quote, before a separator.
+            if (quoted && ch == '"' && ReadQuotedCell(source, length, i, unquoted)) {
+                cell = unquoted;
+                continue;
+            }
+            const size_t end = i + std::strcspn(source + i, "\t\r\n");
+            cell = std::string_view(source + i, end - i);
+            i = end - 1;
             continue;
         }
         if (separators == 0) {
@@ -155,9 +162,9 @@ void vCellEngine::PutTextTableToData(int col, int row, const qx* text, const cha
         }
         if (separators >= 2) {
             store(targetCol, targetRow, true);
-            collected = "";
+            cell = {};
             separators = 0;
         }
     }
-    if (!collected.IsEmpty()) store(c, r, true);
+    if (!cell.empty()) store(c, r, true);
 }

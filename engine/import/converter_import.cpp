@@ -4,7 +4,7 @@
 #include "converter/converter_api.h"
 #include "converter_extensions.h"
 #include "engine/library/lib_joiner.h"
-#include "engine/library/regular_file.h"
+#include "platform/win/files/regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
@@ -70,7 +70,7 @@ std::string Terminated(char (&buffer)[conv::kNameCapacity]) {
 
 bool vSampler::ImportFile(const AnsiString& path, int32_t /*flag*/, AnsiString* listText) {
     // The converter opens what it is given: a pipe or a device would hold the thread there.
-    if (KindOfPath(path) == PathKind::Other) return false;
+    if (KindOfPath(path.str()) == PathKind::Other) return false;
     const std::string ext = LowerExtension(path);
     vLibJoiner* hub = GetLibJoiner();
     vConverter* converter = hub ? hub->GetConverter() : nullptr;

@@ -6,7 +6,7 @@
 #include "converter_extensions.h"
 #include "sample_file.h"
 #include "engine/library/lib_joiner.h"
-#include "engine/library/regular_file.h"
+#include "platform/win/files/regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/list_take.h"
@@ -55,7 +55,7 @@ void RenameAfterFile(vInstr& instr, const AnsiString& path) {
 bool vInstr::ImportFile(const AnsiString& path, int32_t frameLimit) {
     const std::string ext = LowerExtension(path);
     vLibJoiner* hub = GetLibJoiner();
-    if (!hub || !IsRegularFile(path)) return false;
+    if (!hub || !IsRegularFile(path.str())) return false;
     vSampler* sampler = dynamic_cast<vSampler*>(owner);
     if (!sampler) sampler = hub->FirstInstance();
     if (!sampler) return false;

@@ -1,7 +1,7 @@
 #include "sample_file.h"
 
 #include "converter_extensions.h"
-#include "engine/library/regular_file.h"
+#include "platform/win/files/regular_file.h"
 #include "instruments/model/instr.h"
 #include "instruments/samples/sample.h"
 #include "storage/files/dfile.h"
@@ -10,7 +10,7 @@ bool IsSampleFileName(const AnsiString& path) { return LowerExtension(path) == "
 
 vSample* LoadSampleFile(vInstr& instr, int32_t index, const AnsiString& path, vSample* sample) {
     // Opening a missing file would create it.
-    if (!IsRegularFile(path)) return nullptr;
+    if (!IsRegularFile(path.str())) return nullptr;
     dFile file;
     if (file.Assign(path) != 0) return nullptr;
     // The chunk's header names the sample.

@@ -4,7 +4,7 @@
 // Lines end with a carriage return; a line feed after it is passed over.
 #include "library_folder_names.h"
 #include "loaded_instruments.h"
-#include "regular_file.h"
+#include "platform/win/files/regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
@@ -76,7 +76,7 @@ std::unique_ptr<vInstr> MakeMapInstrument(vSampler& owner, const qx& bankName, c
     // head is read) is passed over.
     const AnsiString file = fields[1]->ToAnsiString();
     const AnsiString wave = bankFolder + "\\" + file;
-    if (winpath::IsPlainComponent(file.str()) && IsWaveName(file) && IsRegularFile(wave)) {
+    if (winpath::IsPlainComponent(file.str()) && IsWaveName(file) && IsRegularFile(wave.str())) {
         vSample* sample = instr->LoadWave(0, wave, nullptr, nullptr, vInstr::kReadNothing);
         if (sample && instr->samples.GetCount() == 1) {
             const char* settings = std::strchr(line.c_str(), ',') + 1;

@@ -4,7 +4,7 @@
 // instrument with its files. An instrument's folder and stored paths are those of the
 // instance that owns it, also when a linked instance acts on it.
 #include "library_folder_names.h"
-#include "regular_file.h"
+#include "platform/win/files/regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
@@ -128,7 +128,7 @@ void vSampler::ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modi
             if (instr->wavesModified) break;
             for (int32_t i = 0; i < instr->samples.GetCount(); ++i) {
                 vSample* sample = instr->samples[i];
-                if (!sample->filePath.IsEmpty() && IsRegularFile(FolderHome(*instr).ResolveLibraryPath(sample->filePath)))
+                if (!sample->filePath.IsEmpty() && IsRegularFile(FolderHome(*instr).ResolveLibraryPath(sample->filePath).str()))
                     instr->UnloadSample(sample);
             }
             break;

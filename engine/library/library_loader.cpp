@@ -4,7 +4,7 @@
 // the heads of the wave files; what is not a plain file is passed over.
 #include "library_folder_names.h"
 #include "loaded_instruments.h"
-#include "regular_file.h"
+#include "platform/win/files/regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
@@ -47,7 +47,7 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
     auto instr = std::make_unique<vInstr>();
     instr->GetOrCreateProfile(0, "main");
     const AnsiString body = folder + kBodyFile;
-    if (IsRegularFile(body)) {
+    if (IsRegularFile(body.str())) {
         dFile file;
         if (file.Assign(body) == 0) instr->LoadFromFile(file);
     }
@@ -58,7 +58,7 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
         [&](const AnsiString& path, TSearchRec* found) {
             if (!found || (found->Attr & kFolderAttribute) || !MatchesNoCase("*.wav", found->Name)) return;
             // Its head is read here: a pipe or a device of that name would hold the thread.
-            if (!IsRegularFile(path)) return;
+            if (!IsRegularFile(path.str())) return;
             vSample* sample = instr->LoadWave(instr->samples.GetCount(), path, nullptr, nullptr, vInstr::kReadNothing);
             if (!sample) return;
             sample->filePath = MakeLibraryRelative(path);

@@ -1,7 +1,9 @@
 #include "codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace cp1251 {
 namespace {
@@ -81,6 +83,9 @@ size_t DecodeOne(std::string_view text, size_t i, char32_t& cp) {
     return length;
 }
 
+// What this thread's conversions found no place for (CharactersLost).
+thread_local uint64_t lost = 0;
+
 }  // namespace
 
 char32_t ToUnicode(char c) {
@@ -90,10 +95,21 @@ char32_t ToUnicode(char c) {
 
 char FromUnicode(char32_t cp) {
     if (cp < 0x80) return static_cast<char>(cp);
-    for (size_t i = 0; i < kHighHalf.size(); ++i)
-        if (kHighHalf[i] == cp) return static_cast<char>(0x80 + i);
+    // The high half by code point, for a search rather than a walk: pasted texts run long.
+    static const std::array<std::pair<char16_t, unsigned char>, 128> kByCodePoint = [] {
+        std::array<std::pair<char16_t, unsigned char>, 128> sorted{};
+        for (size_t i = 0; i < kHighHalf.size(); ++i) sorted[i] = {kHighHalf[i], static_cast<unsigned char>(0x80 + i)};
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }();
+    const auto at = std::lower_bound(kByCodePoint.begin(), kByCodePoint.end(), std::pair<char16_t, unsigned char>(0, 0),
+                                     [&](const auto& entry, const auto&) { return entry.first < cp; });
+    if (at != kByCodePoint.end() && at->first == cp) return static_cast<char>(at->second);
+    ++lost;
     return '?';
 }
+
+uint64_t CharactersLost() { return lost; }
 
 std::string ToUtf8(std::string_view text) {
     std::string out;
@@ -111,6 +127,7 @@ std::string FromUtf8(std::string_view text) {
         const size_t length = DecodeOne(text, i, cp);
         if (length == 0) {
             out += '?';
+            ++lost;
             ++i;
         } else {
             out += FromUnicode(cp);

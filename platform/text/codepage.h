@@ -2,6 +2,7 @@
 // The one converter between the system's texts (Windows-1251 bytes) and the operating
 // system's texts (UTF-8), and the case rules of Windows-1251. Nothing here depends on
 // the process locale.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ std::string FromUtf8(std::string_view text);
 // ('?' for a character the code page lacks).
 char32_t ToUnicode(char c);
 char FromUnicode(char32_t cp);
+
+// How many characters the calling thread's conversions from Unicode and UTF-8 found no byte
+// for (each became '?', as did each byte of a malformed sequence), since the thread began:
+// the difference between two readings is what a piece of work could not keep.
+uint64_t CharactersLost();
 
 // Case of one Windows-1251 byte: Latin a-z and the Cyrillic letters of the code page
 // (the Russian alphabet with Ё, and the Ukrainian, Belarusian, Serbian and Macedonian

@@ -1,6 +1,7 @@
 #include "x11_message_box.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/forms/forms.h"
@@ -46,6 +47,37 @@ std::vector<AnsiString> LinesOf(const std::string& text) {
     }
 }
 
+// The lines broken where they are wider than width: at the last space that fits, else (a word
+// wider than the box) after the last byte that fits; at most maxLines of them, the last cut
+// short with "..." when more would follow. A text measures the sum of its bytes' widths, so
+// even a text of megabytes is laid out in one walk.
+std::vector<AnsiString> Wrapped(const std::vector<AnsiString>& lines, TCanvas& measure, int width, size_t maxLines) {
+    int widths[256];
+    for (int byte = 0; byte < 256; ++byte) widths[byte] = measure.TextWidth(AnsiString(static_cast<char>(byte)));
+    std::vector<AnsiString> wrapped;
+    for (const AnsiString& line : lines) {
+        const std::string& text = line.str();
+        size_t start = 0;
+        do {
+            size_t end = start, space = std::string::npos;
+            for (int pen = 0; end < text.size(); ++end) {
+                pen += widths[static_cast<unsigned char>(text[end])];
+                if (pen > width && end > start) break;
+                if (text[end] == ' ') space = end;
+            }
+            const size_t cut = end < text.size() && space != std::string::npos && space > start ? space : end;
+            wrapped.emplace_back(text.substr(start, cut - start));
+            start = cut < text.size() && text[cut] == ' ' ? cut + 1 : cut;
+        } while (start < text.size() && wrapped.size() <= maxLines);
+        if (wrapped.size() > maxLines) break;
+    }
+    if (wrapped.size() > maxLines) {
+        wrapped.resize(maxLines);
+        wrapped.back() = wrapped.back() + "...";
+    }
+    return wrapped;
+}
+
 // The dialog: paints its text lines; the buttons are its panels.
 class MessageBoxForm : public TForm {
 public:
@@ -60,8 +92,13 @@ public:
         measure.Font = *Font();
         int textWidth = 0;
         lineHeight_ = std::max(measure.TextHeight("Wg"), 1);
-        for (const AnsiString& line : lines_) textWidth = std::max(textWidth, measure.TextWidth(line));
         const int rowWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+        // The box stays within three quarters of the screen: longer lines wrap, and a text too
+        // long for that is cut.
+        const int most = std::max((Screen->Height() * 3 / 4 - 2 * kMargin - kButtonHeight) / lineHeight_, 1);
+        lines_ = Wrapped(lines_, measure, std::max(Screen->Width() * 3 / 4 - 2 * kMargin, rowWidth),
+                         static_cast<size_t>(most));
+        for (const AnsiString& line : lines_) textWidth = std::max(textWidth, measure.TextWidth(line));
         const int width = std::max(textWidth, rowWidth) + 2 * kMargin;
         const int buttonsTop = kMargin + static_cast<int>(lines_.size()) * lineHeight_ + kMargin;
         int left = (width - rowWidth) / 2;
@@ -139,3 +176,5 @@ bool MessageBoxButtonScreenRect(int answer, RECT* rect) {
     if (!panel) return false;
     return GetWindowRect(panel->Handle(), rect) != FALSE;
 }
+
+bool MessageBoxScreenRect(RECT* rect) { return shownBox && GetWindowRect(shownBox->Handle(), rect) != FALSE; }

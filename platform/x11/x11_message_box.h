@@ -27,5 +27,7 @@ private:
     std::atomic<std::thread::id> uiThread_;
 };
 
-// For tests: while a box is shown, the screen rectangle of its button that answers answer.
+// For tests: while a box is shown, the screen rectangle of its button that answers answer, and
+// of the box.
 bool MessageBoxButtonScreenRect(int answer, RECT* rect);
+bool MessageBoxScreenRect(RECT* rect);

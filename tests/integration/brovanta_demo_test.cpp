@@ -5,6 +5,9 @@
 #include "brovanta_session.h"
 #include "wave_reader.h"
 
+#include "support/bounded_run.h"
+#include "support/named_pipe.h"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -245,6 +248,29 @@ TEST_F(BrovantaSession, TheGeneratorRefusesWhatItCannotUseAndWritesNothing) {
     const bool made = std::filesystem::exists("--help");
     std::filesystem::remove_all("--help");
     EXPECT_FALSE(made) << "no folder named after the option";
+}
+
+// A WAVE file named by the user that is no regular file is refused at once, saying what it is:
+// a FIFO (opening it would wait for a writer), a device that reads without end, a folder.
+TEST_F(BrovantaSession, TheGeneratorRefusesWhatIsNoFileAtOnce) {
+    ASSERT_TRUE(testing_support::MakePipe(dir.file("pipe.wav")));
+    std::filesystem::create_directory(dir.file("folder.wav"));
+    const std::string folder = dir.file("made");
+    const struct {
+        std::string wave, says;
+    } cases[] = {
+        {dir.file("pipe.wav"), "pipe.wav is a FIFO, not a WAVE file"},
+        {"/dev/zero", "/dev/zero is a device, not a WAVE file"},
+        {dir.file("folder.wav"), "folder.wav is a folder, not a WAVE file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wave);
+        const testing_support::BoundedRun run = testing_support::RunBounded(kDemoGenerator, {folder, c.wave}, dir.path());
+        ASSERT_TRUE(run.ended) << "the generator waited";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
 }
 
 }  // namespace

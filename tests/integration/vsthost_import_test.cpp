@@ -5,12 +5,15 @@
 #include "brovanta_session.h"
 #include "wave_reader.h"
 
+#include "support/bounded_run.h"
 #include "support/foreign_files.h"
+#include "support/named_pipe.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,6 +72,22 @@ TEST_F(VsthostImport, RefusesWhatCannotBeImportedWithItsReason) {
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Rendered:"), std::string::npos);
+    }
+}
+
+// A bank named by the user that is no regular file is refused at once, saying what it is.
+TEST_F(VsthostImport, RefusesWhatIsNoFileSayingWhatItIs) {
+    ASSERT_TRUE(testing_support::MakePipe(dir.file("pipe.sf2")));
+    std::filesystem::create_directory(dir.file("folder.sf2"));
+    for (const auto& [file, says] : {std::pair{dir.file("pipe.sf2"), std::string("it is a FIFO")},
+                                     std::pair{dir.file("folder.sf2"), std::string("it is a folder")}}) {
+        SCOPED_TRACE(file);
+        const testing_support::BoundedRun run = testing_support::RunBounded(
+            kVsthost, {kBrovanta, "--import", file, "--notes", "60:0:0.1", "--out", dir.file("out.wav"), "--quiet"},
+            dir.path());
+        ASSERT_TRUE(run.ended) << "vsthost waited";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(file + ": " + says + ", not a file the converter can read"), std::string::npos) << run.err;
     }
 }
 

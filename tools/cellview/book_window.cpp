@@ -2,11 +2,13 @@
 
 #include "platform/text/codepage.h"
 #include "platform/win/files/file_replace.h"
+#include "platform/win/windows/message_box.h"
 #include "storage/packed/fpack.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -74,9 +76,16 @@ void BookWindow::Attach() {
     grid->SetScrollBarVert(vert);
     grid->SetSheetLister(tabs);
     grid->SynchronizeScrollBars(false);
+    KeepContent();
 }
 
-bool BookWindow::Save(const std::string& path) {
+void BookWindow::KeepContent() {
+    std::string bytes;
+    if (Image(bytes, true)) kept_ = std::move(bytes);
+    else kept_.reset();
+}
+
+bool BookWindow::Image(std::string& bytes, bool placesAside) {
     // A name still open on a tab goes to its sheet (or is refused and reported) first.
     tabs->StoreTabEdit();
     FPACK pack(FPACK::kMemoryMode);
@@ -86,28 +95,68 @@ bool BookWindow::Save(const std::string& path) {
         lastFault = "the book cannot be written in memory";
         return false;
     }
+    grid->StoreOpenEdit();
     book->LockW(true);
-    if (vCellEngine* sheet = book->GetActiveSheet(); sheet && sheet->inplaceEdit) {
-        sheet->EndEdit(false, true);
-        grid->Invalidate();
+    // Moving about a sheet is no change to the book.
+    struct Place {
+        vCellEngine* sheet;
+        int32_t x, y, firstX, firstY;
+    };
+    std::vector<Place> places;
+    for (int i = 0; placesAside && i < book->SheetCount(); ++i) {
+        vCellEngine* sheet = book->SheetAt(i);
+        places.push_back({sheet, sheet->xPos, sheet->yPos, sheet->firstCellX, sheet->firstCellY});
+        sheet->xPos = sheet->yPos = sheet->firstCellX = sheet->firstCellY = 0;
     }
     const bool saved = book->SaveTo(pack, true);
+    for (const Place& p : places) {
+        p.sheet->xPos = p.x;
+        p.sheet->yPos = p.y;
+        p.sheet->firstCellX = p.firstX;
+        p.sheet->firstCellY = p.firstY;
+    }
     book->LockW(false);
     if (!saved) {
         lastFault = book->lastFault;
         return false;
     }
-    // The image goes to the path as given: the system's path texts (Windows-1251) cannot
-    // spell every name a user gives.
     const TMemoryStream* image = pack.memoryFile.stream;
     if (!image) {
         lastFault = "the book cannot be written in memory";
         return false;
     }
-    const size_t size = static_cast<size_t>(image->GetSize());
+    bytes.assign(reinterpret_cast<const char*>(image->Memory()), static_cast<size_t>(image->GetSize()));
+    return true;
+}
+
+bool BookWindow::Save(const std::string& path) {
+    std::string bytes;
+    if (!Image(bytes, false)) return false;
+    // The image goes to the path as given: the system's path texts (Windows-1251) cannot
+    // spell every name a user gives.
     errno = 0;
-    if (ReplaceDiskFile(path, [&](std::FILE* to) { return std::fwrite(image->Memory(), 1, size, to) == size; }))
+    if (ReplaceDiskFile(path, [&](std::FILE* to) { return std::fwrite(bytes.data(), 1, bytes.size(), to) == bytes.size(); })) {
+        KeepContent();
         return true;
+    }
     lastFault = cp1251::FromUtf8(errno ? std::strerror(errno) : "the file cannot be written").c_str();
     return false;
+}
+
+bool BookWindow::Edited() {
+    std::string bytes;
+    return !Image(bytes, true) || !kept_ || bytes != *kept_;
+}
+
+BookWindow::Closing BookWindow::AskBeforeClosing(const std::string& path) {
+    if (!Edited()) return Closing::Unedited;
+    const std::string name = cp1251::FromUtf8(path.substr(path.find_last_of('/') + 1));
+    const std::string question = "The book " + name +
+                                 " has changes that are not saved.\nSave them before the window closes?\n\n"
+                                 "Yes saves them, No discards them, Cancel keeps the window open.";
+    switch (MessageBoxA(form.Handle(), question.c_str(), "cellview", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES: return Save(path) ? Closing::Saved : Closing::NotSaved;
+        case IDNO: return Closing::Discarded;
+        default: return Closing::Kept;
+    }
 }

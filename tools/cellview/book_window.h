@@ -11,6 +11,7 @@
 #include "cells/controls/vgrid.h"
 #include "platform/vcl/forms/menus.h"
 
+#include <optional>
 #include <string>
 
 class FPACK;
@@ -38,6 +39,16 @@ public:
     // renames it over path; a failure leaves the file as it was and gives false, the reason in
     // lastFault.
     bool Save(const std::string& path);
+    // Whether the book differs from what it was when loaded, made or last saved: a save now
+    // would write other bytes, the sheets' cursors and scroll positions aside (an edit still
+    // open counts, and is stored).
+    bool Edited();
+    // Asked before the window closes: nothing to ask when nothing is edited; else a message box
+    // asks whether to save the book to path (Yes), discard the changes (No) or keep the window
+    // open (Cancel). A save that fails keeps it open, the reason in lastFault.
+    enum class Closing { Unedited, Saved, Discarded, Kept, NotSaved };
+    Closing AskBeforeClosing(const std::string& path);
+    static bool Closes(Closing answer) { return answer != Closing::Kept && answer != Closing::NotSaved; }
 
     TWinControl form{nullptr};
     TVGrid* grid = nullptr;
@@ -51,6 +62,14 @@ public:
     AnsiString lastFault;
 
 private:
-    // Scroll bars and the tabs for the grid's book.
+    // Scroll bars and the tabs for the grid's book; what it holds is kept as unedited.
     void Attach();
+    // The book's file as Save writes it (with placesAside, as if every sheet's cursor and first
+    // shown cell were at 0, 0); false, the reason in lastFault, when it cannot be.
+    bool Image(std::string& bytes, bool placesAside);
+    // Keeps the book's content as unedited.
+    void KeepContent();
+    // The book as loaded, made or last saved, as Image with placesAside gave it; none when it
+    // could not be made.
+    std::optional<std::string> kept_;
 };

@@ -31,8 +31,14 @@
 // "cellview: saved FILE", or "cellview: cannot save FILE: REASON ..." leaving the file as it
 // was. A double click on a sheet tab opens its name; Enter, a click outside it, a command of
 // the tabs' menu or a save renames the sheet; a name the book refuses prints "cellview: the
-// sheet keeps its name: REASON". Both refusals are also shown in a message box. A file that is not a readable
-// pack, or that the book refuses, gives a message (with the book's reason) and exit code 1.
+// sheet keeps its name: REASON". Both refusals are also shown in a message box, as are pasted
+// or typed characters Windows-1251 has not ("cellview: N pasted characters are not in the
+// book's code page ..."). Asked to close by the window manager with the book changed since it
+// was loaded or saved, it asks whether to save it (Yes), discard the changes (No) or stay
+// (Cancel). A file that is not a readable pack, or that the book refuses, gives a message (with
+// the book's reason) and exit code 1.
+// Every command reads only regular files, of at most 2 GiB: a folder, a FIFO or a device is
+// refused before anything opens it ("cellview: FILE is a FIFO, not ..."), with exit code 1.
 // Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
 #include "cells/sheet/sheet_names.h"
@@ -42,13 +48,15 @@
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/text/codepage.h"
 #include "platform/win/gdi/gdi_png.h"
+#include "platform/win/input/clipboard.h"
 #include "platform/win/windows/message_box.h"
 #include "platform/win/windows/quit_request.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
 #include "platform/x11/x11_editor_host.h"
-#include "storage/packed/fpack.h"
 #include "storage/files/mfile.h"
+#include "platform/win/files/regular_file.h"
+#include "storage/packed/fpack.h"
 
 #include <algorithm>
 #include <array>
@@ -128,15 +136,15 @@ bool PaintToPng(vCellEngine& sheet, const char* out) {
     return WritePngFile(out, width, height, pixels.data());
 }
 
+// The library's texts and a packed file's offsets are 32-bit: no file it reads is larger.
+constexpr size_t kLargestFile = 0x7FFFFFFF;
+
+// The whole file, when it is a regular file the library can hold; else false with a message.
 bool ReadFile(const char* path, std::string& bytes) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    std::string why;
+    if (ReadWholeFile(path, kLargestFile, bytes, why)) return true;
+    std::fprintf(stderr, "cellview: %s %s\n", path, why.c_str());
+    return false;
 }
 
 // SIGTERM and SIGINT ask the program to end: every modal loop (a popup menu, a message box)
@@ -153,10 +161,7 @@ void EndOnSignals() {
 
 int ShowText(const char* path) {
     std::string text;
-    if (!ReadFile(path, text)) {
-        std::fprintf(stderr, "cellview: cannot read %s\n", path);
-        return 1;
-    }
+    if (!ReadFile(path, text)) return 1;
     TWinControl form(nullptr);
     form.SetBounds(0, 0, 640, 400);
     auto* edit = new TVEdit(&form);
@@ -185,8 +190,9 @@ int ShowText(const char* path) {
 // The file's bytes as an open pack in memory; false with a message when they are not one.
 bool OpenPack(const char* path, FPACK& pack) {
     std::string image;
-    if (!ReadFile(path, image) || image.empty()) {
-        std::fprintf(stderr, "cellview: cannot read %s\n", path);
+    if (!ReadFile(path, image)) return false;
+    if (image.empty()) {
+        std::fprintf(stderr, "cellview: %s is empty, not a sheet file\n", path);
         return false;
     }
     pack.memoryFile.Assign("cellview");
@@ -203,9 +209,15 @@ std::string ForTerminal(const AnsiString& text) { return cp1251::ToUtf8(text.c_s
 
 // The book of the file, or a new one when asked for or when the file does not exist yet.
 bool LoadBook(BookWindow& view, const char* path, bool fresh) {
-    if (fresh || access(path, F_OK) != 0) {
+    std::string what;
+    const PathKind kind = KindOfDiskPath(path, &what);
+    if (fresh || kind == PathKind::Missing) {
         view.New();
         return true;
+    }
+    if (kind == PathKind::Other) {
+        std::fprintf(stderr, "cellview: %s is %s, not a sheet file\n", path, what.c_str());
+        return false;
     }
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return false;
@@ -258,22 +270,53 @@ private:
     std::vector<AnsiString> boxes_;
 };
 
+// Characters that input could not keep in the book's code page, counted by the conversions
+// of the UI thread: a paste from another program (which changes the clipboard) puts '?' in
+// their place, typing leaves them out.
+class LostCharacters {
+public:
+    // What the input since the last call lost, in words; empty when nothing.
+    std::string Since() {
+        const uint64_t lost = cp1251::CharactersLost();
+        const DWORD clipboard = GetClipboardSequenceNumber();
+        std::string words;
+        if (lost != lost_) {
+            const bool pasted = clipboard != clipboard_;
+            words = std::to_string(lost - lost_) + (pasted ? " pasted" : " typed") +
+                    (lost - lost_ == 1 ? " character is" : " characters are") +
+                    " not in the book's code page (Windows-1251): " +
+                    (pasted ? "\"?\" stands in " + std::string(lost - lost_ == 1 ? "its" : "their") + " place"
+                            : std::string(lost - lost_ == 1 ? "it was" : "they were") + " left out");
+        }
+        lost_ = lost;
+        clipboard_ = clipboard;
+        return words;
+    }
+
+private:
+    uint64_t lost_ = cp1251::CharactersLost();
+    DWORD clipboard_ = GetClipboardSequenceNumber();
+};
+
 int ShowBook(const char* path, bool fresh) {
     BookWindow view;
     if (!LoadBook(view, path, fresh)) return 1;
     SetWindowTextA(view.form.Handle(), cp1251::FromUtf8(BaseName(path)).c_str());
     const std::string target(path);
     Notices notices;
-    view.saveItem->OnClick = [&view, &notices, target](TObject*) {
-        if (view.Save(target)) {
-            std::printf("cellview: saved %s\n", target.c_str());
-            std::fflush(stdout);
-            return;
-        }
+    const auto saveRefused = [&view, &notices, target] {
         notices.Add("cellview: cannot save " + target + ": " + ForTerminal(view.lastFault) +
                         "; the file is left as it was",
                     AnsiString("Cannot save ") + cp1251::FromUtf8(BaseName(target.c_str())).c_str() + ": " +
                         view.lastFault + ". The file is left as it was.");
+    };
+    view.saveItem->OnClick = [&view, saveRefused, target](TObject*) {
+        if (!view.Save(target)) {
+            saveRefused();
+            return;
+        }
+        std::printf("cellview: saved %s\n", target.c_str());
+        std::fflush(stdout);
     };
     view.tabs->OnRenameRefused = [&notices](TObject*, const AnsiString&, const AnsiString& reason) {
         notices.Add("cellview: the sheet keeps its name: " + ForTerminal(reason),
@@ -284,21 +327,43 @@ int ShowBook(const char* path, bool fresh) {
     };
     const HWND window = view.form.Handle();
     std::string error;
-    std::unique_ptr<X11EditorHost> host = X11EditorHost::Open(0, window, error);
-    if (!host) {
+    std::unique_ptr<X11EditorHost> host;
+    const auto show = [&] {
+        host = X11EditorHost::Open(0, window, error);
+        // The name as given, also where Windows-1251 has not its letters.
+        if (host) host->SetTitle(BaseName(path));
+        return host != nullptr;
+    };
+    if (!show()) {
         std::fprintf(stderr, "cellview: cannot show the book: %s\n", error.c_str());
         return 1;
     }
-    // The name as given, also where Windows-1251 has not its letters.
-    host->SetTitle(BaseName(path));
     EndOnSignals();
     view.grid->SetFocus();
     std::printf("cellview: window 0x%lx shown\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
     std::fflush(stdout);
-    while (IsWindow(window) && !host->WindowClosed() && !QuitRequested()) {
-        host->Idle();
-        notices.ShowPending(window);
-        usleep(5000);
+    LostCharacters lost;
+    for (;;) {
+        while (IsWindow(window) && !host->WindowClosed() && !QuitRequested()) {
+            host->Idle();
+            if (const std::string words = lost.Since(); !words.empty())
+                notices.Add("cellview: " + words, AnsiString(words) + ".");
+            notices.ShowPending(window);
+            usleep(5000);
+        }
+        if (!IsWindow(window) || QuitRequested() || !view.Edited()) break;
+        // Asked to close with changes not saved. The closed window answers no more questions:
+        // the book is shown anew, and asks.
+        host.reset();
+        if (!show()) {
+            std::fprintf(stderr, "cellview: the changes to %s are not saved: %s\n", path, error.c_str());
+            return 1;
+        }
+        view.grid->SetFocus();
+        const BookWindow::Closing answer = view.AskBeforeClosing(target);
+        if (answer == BookWindow::Closing::Saved) std::printf("cellview: saved %s\n", target.c_str());
+        if (answer == BookWindow::Closing::NotSaved) saveRefused();
+        if (BookWindow::Closes(answer)) break;
     }
     host.reset();
     return 0;

@@ -10,6 +10,7 @@
 // Given a WAVE file, the instrument of the phrase's first part (program 0) plays it.
 #include "demo_bank.h"
 #include "demo_phrase.h"
+#include "platform/win/files/regular_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = arguments[0];
     const std::string waveFile = arguments.size() == 2 ? arguments[1] : "";
+    // Only a regular file is opened: a FIFO would hold the reader for ever, a device read without end.
+    if (std::string what; !waveFile.empty() && KindOfDiskPath(waveFile, &what) == PathKind::Other) {
+        std::fprintf(stderr, "brovanta_demo: %s is %s, not a WAVE file\n", waveFile.c_str(), what.c_str());
+        return 1;
+    }
     std::string why;
     const std::vector<uint8_t> bank = demo::MakeDemoBank(folder / "library", pluginFolder, waveFile, why);
     if (bank.empty()) {

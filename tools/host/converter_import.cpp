@@ -1,6 +1,7 @@
 #include "converter_import.h"
 
 #include "converter/converter_api.h"
+#include "platform/win/files/regular_file.h"
 #include "host_error.h"
 #include "tracker_host.h"
 
@@ -74,8 +75,10 @@ void importThroughConverter(PluginHost& host, const std::string& file) {
     vConverter& converter = library.converter();
     const std::string ext = lowerExtension(file);
     if (!lists(converter, ext)) throw HostError(file + ": the converter does not read \"" + ext + "\" files");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) throw HostError(file + ": no such file");
+    std::string what;
+    const PathKind kind = KindOfDiskPath(file, &what);
+    if (kind == PathKind::Missing) throw HostError(file + ": no such file");
+    if (kind == PathKind::Other) throw HostError(file + ": it is " + what + ", not a file the converter can read");
     converter.SetKind(conv::kLibrary);
     if (converter.OpenFile(ext.c_str(), file.c_str()) == conv::kFailure)
         throw HostError(file + ": the converter cannot read it");

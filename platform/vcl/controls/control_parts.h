@@ -17,6 +17,8 @@ PPropInfo CaptionPropInfo() {
 
 // The extent of text in font, measured on a scratch DC.
 SIZE MeasureText(const TFont& font, const AnsiString& text);
+// The width of each byte in font: a text measures the sum of its bytes' widths.
+void MeasureCharWidths(const TFont& font, int (&widths)[256]);
 
 // The 2-pixel sunken edge of edit fields and lists just inside rect, which it then shrinks.
 void DrawSunkenEdge(TCanvas& canvas, TRect& rect);

@@ -1,6 +1,8 @@
 #include "edit.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -85,15 +87,28 @@ void TEdit::MoveCaret(int position, bool extend) {
     Invalidate();
 }
 
+// Each byte moves the pen by its own width: positions are found by walking the bytes, without
+// copying or measuring the text whole (a pasted line may be megabytes long).
 int TEdit::TextX(int position) {
-    return kInner - scroll_ + MeasureText(*Font(), AnsiString(text_.substr(0, position))).cx;
+    int widths[256] = {};
+    MeasureCharWidths(*Font(), widths);
+    int64_t pen = kInner - scroll_;
+    const size_t end = std::min(static_cast<size_t>(std::max(position, 0)), text_.size());
+    for (size_t i = 0; i < end; ++i) pen += widths[static_cast<unsigned char>(text_[i])];
+    return static_cast<int>(std::clamp<int64_t>(pen, INT_MIN, INT_MAX));
 }
 
 int TEdit::PositionAt(int x) {
-    int best = 0;
-    for (int i = 1; i <= static_cast<int>(text_.size()); ++i)
-        if (std::abs(TextX(i) - x) < std::abs(TextX(best) - x)) best = i;
-    return best;
+    // The pens only grow: the nearest is one of the two around x (the earlier on a tie).
+    int widths[256] = {};
+    MeasureCharWidths(*Font(), widths);
+    int64_t pen = kInner - scroll_;
+    for (size_t i = 0; i < text_.size(); ++i) {
+        const int64_t next = pen + widths[static_cast<unsigned char>(text_[i])];
+        if (next >= x) return static_cast<int>(x - pen <= next - x ? i : i + 1);
+        pen = next;
+    }
+    return static_cast<int>(text_.size());
 }
 
 void TEdit::UpdateCaret() {

@@ -1,5 +1,7 @@
 // Text output and measuring over the realised fonts.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,15 +18,44 @@ const LOGFONTA* FontOf(const DeviceContext& d) {
     return o ? &o->font : nullptr;
 }
 
-// The left offset of each byte from the start of the run, and the run's width.
-int Layout(const RealFont& font, std::string_view bytes, int extra, const int* dx, std::vector<int>& offsets) {
-    offsets.resize(bytes.size());
-    int pen = 0;
+// A run of bytes laid out: the pen before each byte, from the start of the run. Only the bytes
+// whose glyphs may show between local u = from and u = to keep their pens (none when from > to):
+// a glyph's ink stays within an em and an advance of its pen, so a long text in a narrow box
+// costs time and memory for what shows.
+struct RunLayout {
+    size_t first = 0;          // the first byte kept
+    std::vector<int> offsets;  // the pens of the bytes kept, from `first` on
+    int width = 0;             // of the whole run, at most INT_MAX
+    int markedPen = 0;         // the pen of the byte `marked`
+};
+
+int AdvanceOf(const RealFont& font, std::string_view bytes, size_t i, int extra, const int* dx) {
+    return dx ? dx[i] : font.advance[static_cast<unsigned char>(bytes[i])] + extra;
+}
+
+RunLayout Layout(const RealFont& font, std::string_view bytes, int extra, const int* dx, int64_t from, int64_t to,
+                 size_t marked = SIZE_MAX) {
+    const int64_t reach = 2 * int64_t{font.ascent + font.descent} + *std::max_element(font.advance, font.advance + 256);
+    const int64_t low = std::max<int64_t>(from - reach, INT_MIN), high = std::min<int64_t>(to + reach, INT_MAX);
+    const auto shows = [&](int64_t pen) { return from <= to && pen >= low && pen <= high; };
+    RunLayout layout;
+    size_t end = 0;
+    int64_t pen = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        offsets[i] = pen;
-        pen += dx ? dx[i] : font.advance[static_cast<unsigned char>(bytes[i])] + extra;
+        if (i == marked) layout.markedPen = static_cast<int>(std::clamp<int64_t>(pen, INT_MIN, INT_MAX));
+        if (shows(pen)) {
+            if (end == 0) layout.first = i;
+            end = i + 1;
+        }
+        pen += AdvanceOf(font, bytes, i, extra, dx);
     }
-    return pen;
+    layout.width = static_cast<int>(std::clamp<int64_t>(pen, 0, INT_MAX));
+    pen = 0;
+    for (size_t i = 0; i < end; ++i) {
+        if (i >= layout.first) layout.offsets.push_back(static_cast<int>(pen));
+        pen += AdvanceOf(font, bytes, i, extra, dx);
+    }
+    return layout;
 }
 
 Region CutTo(const Region& area, const RECT& r) {
@@ -43,8 +74,6 @@ BOOL TextRun(HDC dc, int x, int y, UINT options, const RECT* rect, std::string_v
     Surface* surface = d ? SurfaceOf(*d) : nullptr;
     if (!font || !surface) return FALSE;
     const RealFont& real = Realize(*font);
-    std::vector<int> offsets;
-    int width = Layout(real, bytes, d->charExtra, dx, offsets);
     // Surface coordinates from here on.
     Region area = DrawableArea(*d, *surface);
     TextFrame frame{x + d->origin.x, y + d->origin.y, font->lfEscapement};
@@ -53,20 +82,33 @@ BOOL TextRun(HDC dc, int x, int y, UINT options, const RECT* rect, std::string_v
         moved = {rect->left + d->origin.x, rect->top + d->origin.y, rect->right + d->origin.x,
                  rect->bottom + d->origin.y};
     Region clip = (options & ETO_CLIPPED) && rect ? CutTo(area, moved) : area;
+    // Along a level baseline only the glyphs over the clip's columns can show.
+    int64_t shownFrom = INT_MIN, shownTo = INT_MAX;
+    if (frame.escapement == 0) {
+        shownFrom = INT_MAX;
+        shownTo = INT_MIN;
+        for (const RECT& r : clip) {
+            shownFrom = std::min<int64_t>(shownFrom, r.left - int64_t{frame.x});
+            shownTo = std::max<int64_t>(shownTo, r.right - int64_t{frame.x});
+        }
+    }
+    const RunLayout run = Layout(real, bytes, d->charExtra, dx, shownFrom, shownTo,
+                                 underlined < 0 ? SIZE_MAX : static_cast<size_t>(underlined));
+    const int width = run.width;
     // Backgrounds are copied, whatever the DC's mix mode.
     uint32_t bk = PixelOf(d->bkColor);
     if ((options & ETO_OPAQUE) && rect) FillLocalRect(*surface, area, {}, moved, bk);
     int height = real.ascent + real.descent;
     if (d->bkMode == OPAQUE) FillLocalRect(*surface, clip, frame, {0, 0, width, height}, bk);
     uint32_t ink = PixelOf(d->textColor);
-    real.Draw(*surface, clip, frame, bytes, offsets.data(), ink);
+    real.Draw(*surface, clip, frame, bytes.substr(run.first, run.offsets.size()), run.offsets.data(), ink);
     auto band = [&](int from, int to, int top, int size) {
         FillLocalRect(*surface, clip, frame, {from, top, to, top + size}, ink);
     };
     if (font->lfUnderline) band(0, width, real.underlineTop, real.underlineSize);
     if (font->lfStrikeOut) band(0, width, real.strikeOutTop, real.strikeOutSize);
     if (underlined >= 0 && static_cast<size_t>(underlined) < bytes.size())
-        band(offsets[underlined], offsets[underlined] + real.advance[static_cast<unsigned char>(bytes[underlined])],
+        band(run.markedPen, run.markedPen + real.advance[static_cast<unsigned char>(bytes[underlined])],
              real.underlineTop, real.underlineSize);
     return TRUE;
 }
@@ -109,8 +151,8 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
     const LOGFONTA* font = d ? FontOf(*d) : nullptr;
     if (!font || !size || count < 0 || (count > 0 && !text)) return FALSE;
     const RealFont& real = Realize(*font);
-    std::vector<int> offsets;
-    size->cx = Layout(real, {text ? text : "", static_cast<size_t>(count)}, d->charExtra, nullptr, offsets);
+    // The width alone: no glyph is kept.
+    size->cx = Layout(real, {text ? text : "", static_cast<size_t>(count)}, d->charExtra, nullptr, 1, 0).width;
     size->cy = real.ascent + real.descent;
     return TRUE;
 }

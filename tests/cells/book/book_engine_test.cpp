@@ -301,21 +301,57 @@ TEST(BookEngine, WhatIsSavedOpensAgainAtTheBoundOfCells) {
     }
 }
 
-// The book takes as many sheets as a file may list, and refuses one more, new or copied.
-TEST(BookEngine, NoSheetBeyondTheBoundOfSheets) {
+// A book counts the entries of its file as its save writes them: the sheet list, and each
+// sheet's with its objects and a cell that must be quoted.
+TEST(BookEngine, ABookCountsTheEntriesItsSaveWrites) {
     Book b;
-    for (int i = 0; i < vBookEngine::kMaxSheets; ++i)
-        ASSERT_NE(b.book.CreateSheet(AnsiString(("s" + std::to_string(i)).c_str()), false, false, false, false), nullptr);
-    for (const bool copy : {false, true}) {
-        b.book.lastFault = AnsiString();
-        EXPECT_EQ(copy ? b.book.CreateSheetCopy("more", false, false, false, false)
-                       : b.book.CreateSheet("more", false, false, false, false),
-                  nullptr);
-        EXPECT_NE(b.book.lastFault.Pos("1024 sheets"), 0) << b.book.lastFault.c_str();
-        EXPECT_EQ(b.book.SheetCount(), vBookEngine::kMaxSheets);
-    }
+    vCellEngine* first = b.book.CreateSheet("first", false, false, false, false);
+    first->CreateButtonCell(1, 1, "b", qx("go"), 1, "");
+    first->SetLeftNumerate(true, 0);
+    b.book.CreateSheet("second", false, false, false, false)->SetValue(2, 2, "two\r\nlines");
+    MemoryBookPack m;
+    ASSERT_TRUE(b.book.SaveTo(m.pack, true)) << b.book.lastFault.c_str();
+    EXPECT_EQ(b.book.SavedEntryCount(), m.pack.ObjectCount());
+}
+
+// A file holds at most FPACK::kDefaultMaxObjects entries; a sheet writes about 20, each of its
+// cell objects about 10 more. The book takes sheets while its file could still hold them and
+// refuses one more, new or copied, with the reason. One sheet more (put in past the book's own
+// ways) is not saved, and the reason names the cause rather than the sheet where the count
+// crossed the bound; a deletion makes room again.
+TEST(BookEngine, NoSheetBeyondWhatItsFileCanHold) {
+    Book b;
+    vCellEngine* first = b.book.CreateSheet("first", false, false, false, false);
+    for (int i = 0; i < 100; ++i)
+        first->CreateButtonCell(1 + i % 8, 1 + i / 8, AnsiString(("b" + std::to_string(i)).c_str()), qx("x"), 1, "");
+    int made = 1;
+    while (b.book.CreateSheet(AnsiString(("s" + std::to_string(made)).c_str()), false, false, false, false)) ++made;
+    EXPECT_LT(made, vBookEngine::kMaxSheets);
+    const std::string refusal = b.book.lastFault.c_str();
+    EXPECT_NE(refusal.find("No sheet is added: its file would hold"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("delete sheets or cell objects"), std::string::npos) << refusal;
+    vCellEngine plain;
+    EXPECT_LE(b.book.SavedEntryCount(), FPACK::kDefaultMaxObjects) << "what the book took still saves";
+    EXPECT_GT(b.book.SavedEntryCount() + plain.SavedEntryCount(), FPACK::kDefaultMaxObjects) << "one more would not";
+    b.book.lastFault = AnsiString();
+    EXPECT_EQ(b.book.CreateSheetCopy("more", false, false, false, false), nullptr);
+    EXPECT_NE(b.book.lastFault.Pos("The sheet is not copied: its file would hold"), 0) << b.book.lastFault.c_str();
+    EXPECT_EQ(b.book.SheetCount(), made);
     // A sheet in place of one of the same name takes no room.
-    EXPECT_NE(b.book.CreateSheet("s0", false, false, false, true), nullptr);
+    EXPECT_NE(b.book.CreateSheet("s1", false, false, false, true), nullptr);
+
+    auto more = std::make_unique<vCellEngine>();
+    more->name = "more";
+    b.book.sheets.push_back(std::move(more));
+    MemoryBookPack m;
+    EXPECT_FALSE(b.book.SaveTo(m.pack, true));
+    const std::string fault = b.book.lastFault.c_str();
+    EXPECT_NE(fault.find("The book is not saved, as it would not open again: its file would hold"), std::string::npos)
+        << fault;
+    EXPECT_EQ(fault.find("sheet \""), std::string::npos) << "no sheet is blamed: " << fault;
+    b.book.DeleteSheet("more");
+    b.book.DeleteSheet("s1");
+    EXPECT_NE(b.book.CreateSheet("again", false, false, false, false), nullptr) << "the deletion made room";
 }
 
 // A book beyond the bounds (reached here past the book's own ways, which refuse it) is not
@@ -529,6 +565,32 @@ TEST(BookEngine, EarlierListsWithAQuoteOpenWholeAndSaveWhole) {
         ASSERT_TRUE(reloaded.book.LoadFrom(again.pack, true)) << reloaded.book.lastFault.c_str();
         ExpectSameBooks(reloaded.book, b.book);
     }
+}
+
+// An earlier list "Bob's;<58-byte name>;Notes": earlier versions could not store the keys of so
+// long a name, so its sheet has no entries, and the quote joins the list into one piece. The
+// sheet is kept, empty, in its place, and a save keeps it.
+TEST(BookEngine, ALongNamedSheetOfAnEarlierQuotedListIsKept) {
+    const std::string longName(58, 'L');
+    MemoryBookPack old;
+    for (const std::string name : {"Bob's", "Notes"}) {
+        vCellEngine sheet;
+        earlier_book::Fill(sheet, name);
+        earlier_book::WriteSheet(sheet, name, old.pack);
+    }
+    old.pack["sheetsList"] << AnsiString(("Bob's;" + longName + ";Notes").c_str());
+    Book b;
+    ASSERT_TRUE(b.book.LoadFrom(old.pack, true)) << b.book.lastFault.c_str();
+    EXPECT_EQ(b.Names(), (Names{"Bob's", longName, "Notes"}));
+    EXPECT_EQ(b.book.GetSheet("Notes")->StoredText(3, 4), "Notes34");
+    MemoryBookPack again;
+    ASSERT_TRUE(b.book.SaveTo(again.pack, true)) << b.book.lastFault.c_str();
+    Book reloaded;
+    ASSERT_TRUE(reloaded.book.LoadFrom(again.pack, true)) << reloaded.book.lastFault.c_str();
+    EXPECT_EQ(reloaded.Names(), (Names{"Bob's", longName, "Notes"}));
+    EXPECT_EQ(reloaded.book.GetSheet("Bob's")->StoredText(3, 4), "Bob's34");
+    EXPECT_EQ(reloaded.book.GetSheet("Notes")->StoredText(3, 4), "Notes34");
+    EXPECT_TRUE(reloaded.book.GetSheet(AnsiString(longName))->StoredText(1, 1).IsEmpty());
 }
 
 // A crafted book holds the entries of a sheet "x;y", which its list cannot give (it reads as

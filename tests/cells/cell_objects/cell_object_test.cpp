@@ -263,4 +263,39 @@ TEST(CellObjectPersistence, ArrayViewWritesItsBlockUnderTheBareName) {
     EXPECT_EQ(fresh.param.GetBodyDef(";;"), "type=UINT16;;size=2;;unit='\xC0\xD6\xCF';;");
 }
 
+// What the book counts of its file's entries is what the saves write: an object of every
+// registered kind, and a sheet with objects, plain or with a cell that must be quoted.
+TEST(CellObjectPersistence, EverySaveWritesTheEntriesItCounts) {
+    vCellEngine sheet;  // fills the registry
+    sheet.name = "S";
+    const auto freshPack = [](FPACK& pack) {
+        pack.memoryFile.Assign("entries");
+        ASSERT_TRUE(pack.Open("entries", nullptr, FPACK::kDefaultMaxObjects, true));
+    };
+    for (vCellObject* prototype = vCellObjectTypesArray.First(); prototype; prototype = vCellObjectTypesArray.Next()) {
+        std::unique_ptr<vCellObject> object(CreateVCellObjectByType(prototype->typeName.ToAnsiString()));
+        ASSERT_NE(object, nullptr) << prototype->typeName.c_str();
+        object->name = "o";
+        object->owner = &sheet;
+        FPACK pack(FPACK::kMemoryMode);
+        freshPack(pack);
+        object->SaveTo(pack, "S", true);
+        EXPECT_EQ(pack.ObjectCount(), object->SavedEntryCount()) << prototype->typeName.c_str();
+    }
+
+    sheet.CreateButtonCell(1, 1, "b", qx("go"), 1, "");
+    sheet.SetLeftNumerate(true, 0);
+    const vRect<int> area(2, 3, 3, 4);
+    sheet.CreateCrArrayObject("arr", "type=UINT16;size=2;", 0x00FFFF, "p", &area);
+    for (const char* text : {"plain", "two\tparts"}) {
+        SCOPED_TRACE(text);
+        sheet.SetValue(2, 2, text);
+        FPACK pack(FPACK::kMemoryMode);
+        freshPack(pack);
+        ASSERT_TRUE(sheet.SaveTo(pack, true));
+        EXPECT_EQ(sheet.SavedEntryCount(), pack.ObjectCount());
+        EXPECT_LE(sheet.SavedEntryCount(), sheet.SavedEntryBound());
+    }
+}
+
 }  // namespace

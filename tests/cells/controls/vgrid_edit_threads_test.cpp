@@ -1,5 +1,6 @@
 // A worker writes and reads the grid's sheet under the book's lock while the UI thread edits
-// cells in place and copies, pastes and cuts through the clipboard keys. Run under
+// cells in place and copies, pastes and cuts through the clipboard keys and the menu's
+// commands (these over an open edit). Run under
 // ThreadSanitizer by tests/stress/run_tsan.sh.
 #include "cells/controls/vgrid.h"
 
@@ -75,6 +76,18 @@ TEST(GridThreads, AWorkerAndTheUiThreadEditingAndUsingTheClipboard) {
         if (round % 3 == 0) withKey(VK_SHIFT, VK_DELETE);
         grid->Repaint();
         Application->ProcessMessages();
+    }
+    // The menu's cell commands over an edit still open: each stores the edit first, under the
+    // book's lock while the worker writes.
+    const int commands[] = {TVGrid::cmdCopy, TVGrid::cmdPaste, TVGrid::cmdCut, TVGrid::cmdClear};
+    press(VK_DOWN);
+    for (int round = 0; round < 12; ++round) {
+        press('Q', "q");
+        grid->RunCommand(commands[round % 4]);
+        Application->ProcessMessages();
+        book.LockR(true);
+        EXPECT_EQ(sheet.inplaceEdit, nullptr) << round;
+        book.LockR(false);
     }
     stop = true;
     worker.join();

@@ -507,6 +507,56 @@ TEST_F(BookWindowInput, AnEditLeftOpenWhenAnotherSheetIsShownIsSaved) {
     }
 }
 
+// A command of the grid's menu chosen after a right click on a cell whose edit is open: "202"
+// edited to "202E", the clipboard holding "P1<TAB>P2". The edit goes to its cell first; the
+// command then acts on the grid, and nothing is written back over what it did.
+struct GridCommand {
+    const char* name;
+    int item;
+    const char* at22;        // cell (2, 2) afterwards
+    const char* at32;        // cell (3, 2)
+    const char* clipboard;   // what the clipboard holds
+};
+
+void PrintTo(const GridCommand& command, std::ostream* out) { *out << command.name; }
+
+class GridCommandOverAnEdit : public BookWindowInput, public ::testing::WithParamInterface<GridCommand> {};
+
+TEST_P(GridCommandOverAnEdit, StoresTheEditFirstAndActsOnTheGrid) {
+    ResetClipboardForTests();
+    ASSERT_TRUE(ReplaceClipboardText("P1\tP2"));
+    const POINT cell = Middle(2, 2);
+    HeadlessBackend::Instance().Advance(1000);
+    headless_input::DoubleClick(top, cell.x, cell.y);
+    ASSERT_NE(Sheet().inplaceEdit, nullptr) << "the double click opened the cell";
+    Key(kEnd);
+    Type("E");
+    // The right click lands in the editor: the menu opens over it (cancelled at once here).
+    HeadlessBackend::Instance().Advance(1000);
+    headless_input::Click(top, cell.x, cell.y, PointerButton::Right);
+    PumpWindowMessages();
+    view.gridMenu->Items()->Items(GetParam().item)->Click();
+    PumpWindowMessages();
+    EXPECT_EQ(Sheet().inplaceEdit, nullptr) << "the edit ended";
+    EXPECT_EQ(At(2, 2), GetParam().at22);
+    EXPECT_EQ(At(3, 2), GetParam().at32);
+    EXPECT_EQ(ClipboardText().value_or("<none>"), GetParam().clipboard);
+    // The file holds what the grid shows.
+    ASSERT_TRUE(view.Save(path));
+    BookWindow reopened;
+    ASSERT_TRUE(Load(reopened));
+    vCellEngine& saved = *reopened.grid->Book()->GetSheet("Levels");
+    EXPECT_EQ(std::string(saved.StoredText(2, 2).c_str()), GetParam().at22);
+    EXPECT_EQ(std::string(saved.StoredText(3, 2).c_str()), GetParam().at32);
+    ResetClipboardForTests();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GridMenu, GridCommandOverAnEdit,
+    ::testing::Values(GridCommand{"Paste", 2, "P1", "P2", "P1\tP2"}, GridCommand{"Cut", 1, "", "302", "202E\r\n"},
+                      GridCommand{"Copy", 0, "202E", "302", "202E\r\n"}, GridCommand{"Clear", BookWindow::kClearItem, "", "302", "P1\tP2"}),
+    [](const ::testing::TestParamInfo<GridCommand>& info) { return std::string(info.param.name); });
+
 TEST_F(BookWindowInput, TheCornerCellIsPainted) {
     WindowPixels surface{};
     ASSERT_TRUE(GetWindowSurfacePixels(top, &surface));

@@ -15,9 +15,11 @@
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/input/headless_input.h"
 #include "platform/win/windows/display_backend.h"
+#include "platform/win/windows/message_box.h"
 #include "platform/win/windows/windows_model.h"
 #include "storage/packed/fpack.h"
 #include "support/file_size_limit.h"
+#include "cells/book/earlier_book.h"
 
 namespace {
 
@@ -130,6 +132,72 @@ TEST_F(BookWindowTest, ABookIsSavedUnderTheNameOfItsFileAsGiven) {
     // A name that cannot be written is refused with the reason.
     EXPECT_FALSE(view.Save(path + ".missing/bück.pk"));
     EXPECT_EQ(std::string(view.lastFault.c_str()), "No such file or directory");
+}
+
+// Closing asks only about a book that changed since it was loaded or saved: the box offers to
+// save it, to discard the changes or to keep the window, and each answer does that.
+TEST_F(BookWindowTest, ClosingAsksOnlyAboutChangesAndEachAnswerDoesWhatItSays) {
+    BookWindow view;
+    ASSERT_TRUE(Load(view));
+    const std::string original = Bytes(path);
+    MessageBoxScript boxes;
+    // Shown, painted and clicked, but not edited: nothing to ask.
+    view.form.Handle();
+    view.grid->SetFocus();
+    InvalidateRect(view.form.Handle(), nullptr, TRUE);
+    PumpWindowMessages();
+    headless_input::Click(view.form.Handle(), 100, 60);
+    PumpWindowMessages();
+    EXPECT_EQ(view.AskBeforeClosing(path), BookWindow::Closing::Unedited);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // An edit still open counts.
+    const int col = view.grid->GetActiveSheet()->xPos, row = view.grid->GetActiveSheet()->yPos;
+    headless_input::Press(view.form.Handle(), 'Q', "q");
+    ASSERT_NE(view.grid->GetActiveSheet()->inplaceEdit, nullptr);
+    boxes.PushAnswer(IDCANCEL);
+    EXPECT_EQ(view.AskBeforeClosing(path), BookWindow::Closing::Kept);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].flags & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+    EXPECT_NE(boxes.Shown()[0].text.find("not saved"), std::string::npos) << boxes.Shown()[0].text;
+    boxes.PushAnswer(IDNO);
+    EXPECT_EQ(view.AskBeforeClosing(path), BookWindow::Closing::Discarded);
+    EXPECT_EQ(Bytes(path), original) << "neither answer writes the file";
+
+    // A save that fails keeps the window, with the reason; one that works closes it.
+    {
+        const testing_support::FileSizeLimit limit(original.size() / 2);
+        boxes.PushAnswer(IDYES);
+        EXPECT_EQ(view.AskBeforeClosing(path), BookWindow::Closing::NotSaved);
+    }
+    EXPECT_NE(std::string(view.lastFault.c_str()).find("too large"), std::string::npos) << view.lastFault.c_str();
+    EXPECT_EQ(Bytes(path), original);
+    boxes.PushAnswer(IDYES);
+    EXPECT_EQ(view.AskBeforeClosing(path), BookWindow::Closing::Saved);
+    EXPECT_NE(Bytes(path), original);
+    EXPECT_EQ(boxes.Shown().size(), 4u);
+    // Saved, it is as the file holds it again.
+    EXPECT_EQ(view.AskBeforeClosing(path), BookWindow::Closing::Unedited);
+    EXPECT_EQ(boxes.Shown().size(), 4u);
+    BookWindow reopened;
+    ASSERT_TRUE(Load(reopened));
+    EXPECT_EQ(std::string(reopened.grid->Book()->GetActiveSheet()->StoredText(col, row).c_str()), "q");
+}
+
+// A book as an earlier version wrote it is not taken for an edited one.
+TEST_F(BookWindowTest, ABookOfAnEarlierVersionIsNotEditedByBeingShown) {
+    std::remove(path.c_str());
+    {
+        FPACK pack(AnsiString(path.c_str()), nullptr, FPACK::kDiskMode);
+        earlier_book::Write(pack);
+    }
+    BookWindow view;
+    ASSERT_TRUE(Load(view));
+    InvalidateRect(view.form.Handle(), nullptr, TRUE);
+    PumpWindowMessages();
+    MessageBoxScript boxes;
+    EXPECT_EQ(view.AskBeforeClosing(path), BookWindow::Closing::Unedited);
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace

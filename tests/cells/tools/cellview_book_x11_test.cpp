@@ -97,8 +97,16 @@ public:
     CellviewProcess(const CellviewProcess&) = delete;
     CellviewProcess& operator=(const CellviewProcess&) = delete;
     bool Started() const { return pid_ > 0; }
+    // Waits for it to leave by itself; true when it left with status 0 within a minute.
+    bool Ends() {
+        int status = 0;
+        if (!WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return false;
+        pid_ = 0;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     // Asks it to end (SIGTERM); true when it left with status 0 within a minute.
     bool Terminate() {
+        if (pid_ <= 0) return false;  // it left already
         kill(pid_, SIGTERM);
         int status = 0;
         if (!WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return false;
@@ -751,6 +759,52 @@ TEST_F(X11CellviewSession, AFileIsSavedUnderItsNameAsGivenAndTitledWithIt) {
     const std::string dump = CellviewOutput("--dump '" + path + "' Levels");
     EXPECT_NE(dump.find("\t104\t204\t42\t404\t"), std::string::npos) << dump;
     std::filesystem::remove_all(folder);
+}
+
+// Asked to close by the window manager: a book as loaded closes at once; an edited one asks
+// first, and closing the question (as Cancel) keeps the book shown and the file as it was.
+TEST_F(X11CellviewSession, AskedToCloseItAsksOnlyAboutChanges) {
+    Start();
+    AskToClose(display, shown);
+    ASSERT_TRUE(cellview->Ends()) << "the unedited book did not close";
+    cellview.reset();
+
+    Start();
+    ClickAt(POINT{41 * 3 + 20, 17 * 4 + 8});
+    Type("42");
+    AskToClose(display, shown);
+    // The question, in a window of its own beside the book's.
+    const auto question = [&] {
+        return FindMappedTopLevel(display, [](Window, const XWindowAttributes& a) {
+            return !a.override_redirect && (a.width != kWidth || a.height != kHeight);
+        });
+    };
+    Window box = 0;
+    ASSERT_TRUE(WaitLong([&] { return (box = question()) != 0; })) << "no question: " << Bytes(output);
+    AskToClose(display, box);
+    ASSERT_TRUE(WaitLong([&] { return question() == 0; })) << "the question stays";
+    EXPECT_NE(FindBookWindow(display), 0u) << "the book stays shown";
+    EXPECT_EQ(Bytes(path), original);
+}
+
+// Characters of another program's text that the book's code page has not are said: how many,
+// and that "?" stands in their place.
+TEST_F(X11CellviewSession, APasteOfCharactersTheBookCannotHoldIsReported) {
+    if (!testing_support::XclipPresent()) GTEST_SKIP() << "no xclip";
+    Start();
+    ASSERT_TRUE(testing_support::XclipWrite("\xC3\xBC\xC3\xB1\xC3\xAD \xD0\x96"));  // üñí Ж
+    ClickAt(POINT{41 * 5 + 20, 17 * 6 + 8});
+    x->Chord(XK_Shift_L, XK_Insert);
+    const std::string said =
+        "cellview: 3 pasted characters are not in the book's code page (Windows-1251): \"?\" stands in their place";
+    ASSERT_TRUE(WaitLong([&] { return Bytes(output).find(said) != std::string::npos; })) << Bytes(output);
+    Window box = 0;
+    ASSERT_TRUE(WaitLong([&] { return (box = FindBox(display, shown)) != 0; })) << "no message box";
+    AskToClose(display, box);
+    ASSERT_TRUE(WaitLong([&] { return FindBox(display, shown) == 0; })) << "the box stays";
+    Save();
+    const std::string dump = CellviewOutput("--dump " + path + " Levels");  // Windows-1251
+    EXPECT_NE(dump.find("\t??? \xC6\t"), std::string::npos) << dump;
 }
 
 TEST_F(X11CellviewSession, ATabsNameLeftOpenIsStoredOnItsOwnSheetBeforeASaveOrADeletion) {

@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 #include <sys/wait.h>
 #include <string>
 
 #include "platform/win/gdi/gdi_png.h"
 #include "storage/packed/fpack.h"
 #include "storage/packed/objequ_holder.h"
+#include "support/bounded_run.h"
 #include "support/golden_picture.h"
+#include "support/named_pipe.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -203,6 +210,39 @@ TEST(Cellview, PaintsASheetIntoAPng) {
     EXPECT_NE(Cellview("--png " + ::testing::TempDir() + "/no_such_folder/x.png " + path + " Levels").status, 0);
     std::remove(path.c_str());
     std::remove(out.c_str());
+}
+
+// What is no regular file is refused at once, saying what it is, by every way cellview reads a
+// file: a FIFO named like a book (opening it would wait for a writer), a folder, a device that
+// reads without end. A file larger than any the library reads is refused unread.
+TEST(Cellview, RefusesWhatIsNoFileAtOnceSayingWhatItIs) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(testing_support::MakePipe(dir.file("ff.pak")));
+    std::filesystem::create_directory(dir.file("book.pak"));
+    const struct {
+        std::string path, says;
+    } files[] = {
+        {dir.file("ff.pak"), " is a FIFO, not "},
+        {dir.file("book.pak"), " is a folder, not "},
+        {"/dev/zero", " is a device, not "},
+    };
+    for (const auto& f : files) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--list", f.path}, {"--dump", f.path, "Levels"}, {"--text", f.path}, {f.path}}) {
+            SCOPED_TRACE(arguments[0] + " " + f.path);
+            const testing_support::BoundedRun run = testing_support::RunBounded(CELLVIEW_EXECUTABLE, arguments, dir.path());
+            ASSERT_TRUE(run.ended) << "cellview waited";
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("cellview: " + f.path + f.says), std::string::npos) << run.err;
+        }
+    }
+    const std::string large = dir.file("large.pak");
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, std::uintmax_t{3} << 30);  // sparse: nothing is written
+    const testing_support::BoundedRun run = testing_support::RunBounded(CELLVIEW_EXECUTABLE, {"--list", large}, dir.path());
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cellview: " + large + " is larger than 2 GiB"), std::string::npos) << run.err;
 }
 
 }  // namespace

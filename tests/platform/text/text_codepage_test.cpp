@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -50,7 +53,23 @@ TEST(Cp1251, UnmappableAndMalformedInputBecomesQuestionMarks) {
         {"\xC0\x80", "??"},             // overlong zero
         {"\xED\xA0\x80", "???"},        // surrogate
     };
-    for (const Case& c : cases) EXPECT_EQ(cp1251::FromUtf8(c.utf8), c.expected);
+    for (const Case& c : cases) {
+        const uint64_t before = cp1251::CharactersLost();
+        EXPECT_EQ(cp1251::FromUtf8(c.utf8), c.expected);
+        EXPECT_EQ(cp1251::CharactersLost() - before, static_cast<uint64_t>(std::count(c.expected.begin(), c.expected.end(), '?')))
+            << "each '?' is counted as lost";
+    }
+}
+
+// What is lost is counted where it was lost: a '?' given is no loss, nor is what another
+// thread loses.
+TEST(Cp1251, LossesAreCountedByTheThreadThatMadeThem) {
+    const uint64_t before = cp1251::CharactersLost();
+    EXPECT_EQ(cp1251::FromUtf8("\xC3\xBC\xC3\xB1\xC3\xAD?\xD0\x96"), "????\xC6");  // üñí? Ж
+    EXPECT_EQ(cp1251::FromUnicode(U'\u00FC'), '?');
+    EXPECT_EQ(cp1251::FromUnicode(U'?'), '?');
+    std::thread([] { cp1251::FromUtf8("\xE6\x97\xA5"); }).join();
+    EXPECT_EQ(cp1251::CharactersLost() - before, 4u);
 }
 
 TEST(Cp1251, FoldsLatinAndCyrillicCase) {

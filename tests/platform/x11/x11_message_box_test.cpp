@@ -133,6 +133,33 @@ TEST_F(X11MessageBox, AQuitRequestOrTheHostsWindowGoingEndsTheBoxAndAllLaterOnes
     inHost.reset();
 }
 
+// A box whose text is wider or longer than the screen wraps its lines (at spaces, or inside a
+// word wider than the box) and cuts what still does not fit: it stays on the screen.
+TEST_F(X11MessageBox, TextWiderOrLongerThanTheScreenWrapsAndStaysOnIt) {
+    const int screenWidth = DisplayWidth(display_, DefaultScreen(display_));
+    const int screenHeight = DisplayHeight(display_, DefaultScreen(display_));
+    std::string sentences, word(3000, 'W');
+    while (sentences.size() < 3000) sentences += "two keys would both be stored alike; ";
+    for (const std::string& text : {sentences + "\n" + word, std::string(1 << 20, 'x')}) {
+        SCOPED_TRACE(text.size());
+        RECT box{};
+        TModalLoopStep hostStep = SetModalLoopStep(nullptr);
+        int rounds = 0;
+        // Once the box is on the screen, its loop ends (the answer that loses nothing).
+        SetModalLoopStep([&] {
+            return hostStep && hostStep() && ++rounds < 500 && !(rounds > 5 && MessageBoxScreenRect(&box));
+        });
+        EXPECT_EQ(MessageBoxA(form_.Handle(), text.c_str(), "Refused", MB_OK), IDOK);
+        SetModalLoopStep(hostStep);
+        ASSERT_GT(box.right, box.left) << "the box was shown";
+        EXPECT_GE(box.left, 0);
+        EXPECT_LE(box.right, screenWidth);
+        EXPECT_GE(box.top, 0);
+        EXPECT_LE(box.bottom, screenHeight);
+        EXPECT_GT(box.bottom - box.top, 100) << "the text took several lines";
+    }
+}
+
 TEST_F(X11MessageBox, ABoxOfAnotherThreadIsAnsweredWithoutTheDisplay) {
     int answer = -1;
     testing::internal::CaptureStderr();

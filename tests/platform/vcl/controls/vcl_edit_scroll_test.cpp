@@ -168,6 +168,27 @@ TEST(VclEdit, TheCaretFollowsTheFocusAndTheMouseSelects) {
     EXPECT_NE(QueryCaret().window, h) << "the caret leaves with the focus";
 }
 
+// A line of megabytes (a paste) is walked once to find where a click lands, not measured again
+// for every place in it.
+TEST(VclEdit, AClickInALineOfMegabytesLandsOnTheNearestBoundary) {
+    EditFixture f;
+    f.edit->SetText(AnsiString(std::string(4 << 20, 'w')));
+    const int left = QueryCaret().rect.left;
+    f.edit->SetSelStart(1);
+    const int step = QueryCaret().rect.left - left;
+    ASSERT_GT(step, 1);
+    f.edit->SetSelStart(0);
+    HWND h = f.edit->Handle();
+    for (const auto& [x, position] : {std::pair{left + 3 * step + step / 2 - 1, 3}, std::pair{left + 3 * step + step / 2 + 1, 4},
+                                      std::pair{left - 5, 0}}) {
+        SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, At(x, 5));
+        SendMessageA(h, WM_LBUTTONUP, 0, At(x, 5));
+        EXPECT_EQ(f.edit->SelStart(), position) << x;
+    }
+    f.Key(VK_END);
+    EXPECT_EQ(f.edit->SelStart(), 4 << 20);
+}
+
 struct ScrollFixture {
     TWinControl form{nullptr};
     TScrollBar* bar;

@@ -146,6 +146,44 @@ TEST_F(GdiTestFontText, DrawTextAlignsClipsAndUnderlinesPrefixes) {
     EXPECT_NE(GetPixel(t.dc, 4, 1), kInk);
 }
 
+// A run far longer than its box: only the glyphs that can show are laid out, and the pixels are
+// those of a short run holding just those glyphs, on an opaque background, underlined, with a
+// "&" prefix near the end of a right-aligned line, and through the text's start off the left.
+TEST_F(GdiTestFontText, AWindowOntoALongRunShowsWhatAShortRunWould) {
+    std::string text;
+    for (int i = 0; text.size() < 400000; ++i) text += i % 7 == 0 ? ' ' : static_cast<char>('a' + i % 26);
+    constexpr int kAdvance = 4, kShown = 2000;  // em 8; the glyph drawn first at x = 0
+    for (const bool underline : {false, true}) {
+        TextCanvas whole(40, 12, -8), part(40, 12, -8);
+        for (TextCanvas* c : {&whole, &part}) {
+            LOGFONTA lf{};
+            GetObject(c->font, sizeof lf, &lf);
+            lf.lfUnderline = underline;
+            DeleteObject(SelectObject(c->dc, CreateFontIndirectA(&lf)));
+            SetBkColor(c->dc, RGB(255, 255, 0));
+        }
+        RECT box{3, 1, 31, 11};
+        ExtTextOutA(whole.dc, -kAdvance * kShown, 0, ETO_CLIPPED | ETO_OPAQUE, &box, text.data(),
+                    static_cast<UINT>(text.size()), nullptr);
+        ExtTextOutA(part.dc, -kAdvance * 5, 0, ETO_CLIPPED | ETO_OPAQUE, &box, text.data() + kShown - 5, 20, nullptr);
+        EXPECT_EQ(whole.Mask(kInk), part.Mask(kInk)) << underline;
+        EXPECT_EQ(whole.Mask(RGB(255, 255, 0)), part.Mask(RGB(255, 255, 0))) << underline;
+        SelectObject(whole.dc, whole.font);
+        SelectObject(part.dc, part.font);
+    }
+    TextCanvas whole(40, 12, -8), part(40, 12, -8);
+    RECT box{0, 0, 40, 12};
+    const std::string tail = "&xyz";
+    DrawTextA(whole.dc, (text + tail).c_str(), -1, &box, DT_SINGLELINE | DT_RIGHT);
+    DrawTextA(part.dc, (text.substr(text.size() - 12) + tail).c_str(), -1, &box, DT_SINGLELINE | DT_RIGHT);
+    EXPECT_EQ(whole.Mask(kInk), part.Mask(kInk));
+    EXPECT_EQ(whole.Mask(kInk).substr(6 * 41, 41), std::string(28, '.') + "####" + std::string(8, '.') + "\n")
+        << "the prefix underlines x";
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32A(whole.dc, text.data(), static_cast<int>(text.size()), &size));
+    EXPECT_EQ(size.cx, kAdvance * static_cast<int>(text.size()));
+}
+
 TEST_F(GdiTestFontText, RotatedUnderlinedAndStruckText) {
     TextCanvas c(12, 12, -8);
     SetBkMode(c.dc, TRANSPARENT);
