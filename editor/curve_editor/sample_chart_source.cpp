@@ -7,7 +7,7 @@
 
 int vSampleChartSource::Count() {
     if (!sample) return 0;
-    const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
     return sample->GetLength();
 }
 
@@ -18,7 +18,7 @@ void vSampleChartSource::SetViewSpan(int points, int pixels) {
 void vSampleChartSource::GetPointValues(int channel, int index, double& maximum, double& minimum) {
     float hi = 0.0f, lo = 0.0f;
     if (sample) {
-        const std::lock_guard<std::recursive_mutex> gate(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
         sample->GetDisplayMinMax(channel, index, hi, lo);
     }
     maximum = hi;

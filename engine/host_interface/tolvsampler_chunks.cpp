@@ -35,7 +35,7 @@ VstInt32 vSampler::getChunk(void** data, bool isPreset) {
         // Neither a restore nor the editor's call changes the library while it is written,
         // and no sample's data is read in or unloaded meanwhile.
         const std::lock_guard<std::recursive_mutex> turn(libraryTurn);
-        const std::lock_guard<std::recursive_mutex> reads(vSampleReads::Gate());
+        const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
         if (isPreset) {
             if (vInstr* instr = GetProgramInstr(curProgram)) saved = instr->SaveToFile(*file, true);
         } else {
