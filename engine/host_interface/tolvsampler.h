@@ -447,7 +447,7 @@ public:
     bool FollowHostTempo();
     // Edits of a curve that the cursors on it follow (the editor thread, one producer):
     // kind kCurveMoved re-finds each cursor's segment, kind kCurveRescaled gives it the
-    // step speed x value x beat / the curve's locked beat and keeps value as its base
+    // step speed x value x the curve's locked beat / beat and keeps value as its base
     // step. The audio thread applies them at the start of its next call to the cursors of
     // curveKind that stand on the curve; it only compares the curve's address. A request
     // that finds the queue full is dropped (a cursor finds a stale segment again itself).

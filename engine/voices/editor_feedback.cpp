@@ -32,7 +32,9 @@ void vSampler::TakeCurveRequests() {
             } else if (request.change == kCurveRescaled) {
                 const float locked = ReadWhole(cursor.curve->record.tempoLock);
                 if (locked == 0.0f || !std::isfinite(locked)) continue;
-                cursor.step = cursor.speed * request.value * beat / locked;
+                // Scaled by the locked beat over the host's, as when the note began.
+                if (beat <= 0.0f) continue;
+                cursor.step = cursor.speed * request.value * locked / beat;
                 cursor.baseStep = request.value;
             }
         }

@@ -1,7 +1,9 @@
 #include "window_surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
 
 #include "caret.h"
 #include "display_backend.h"
@@ -14,11 +16,13 @@ using namespace gdi_internal;
 
 namespace {
 
+// Windows of several threads take their DCs at once: the table of surfaces has a lock.
 std::map<HWND, HBITMAP>& Surfaces() {
     static std::map<HWND, HBITMAP> surfaces;
     return surfaces;
 }
-int getDCCalls = 0;
+std::mutex surfacesLock;
+std::atomic<int> getDCCalls{0};
 
 bool IsChildWindow(HWND w) { return (GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD) != 0; }
 
@@ -108,12 +112,16 @@ HDC GetDC(HWND window) {
     if (!IsWindow(window)) return nullptr;
     win_internal::AssertOwner(window);
     ++getDCCalls;
-    PruneSurfaces();
     HWND top = TopLevelOf(window);
     RECT topRect, rect;
     GetWindowRect(top, &topRect);
     GetWindowRect(window, &rect);
-    HBITMAP surface = SurfaceFor(top, topRect.right - topRect.left, topRect.bottom - topRect.top);
+    HBITMAP surface = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(surfacesLock);
+        PruneSurfaces();
+        surface = SurfaceFor(top, topRect.right - topRect.left, topRect.bottom - topRect.top);
+    }
     if (!surface) return nullptr;
     auto dc = std::make_unique<DeviceContext>();
     dc->pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
@@ -167,8 +175,12 @@ int ReleaseDC(HWND window, HDC dc) {
 int GetDCCallCount() { return getDCCalls; }
 
 bool GetWindowSurfacePixels(HWND topLevel, WindowPixels* pixels) {
-    auto it = Surfaces().find(topLevel);
-    GdiObject* o = it == Surfaces().end() ? nullptr : FindKind(it->second, OBJ_BITMAP);
+    GdiObject* o = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(surfacesLock);
+        auto it = Surfaces().find(topLevel);
+        o = it == Surfaces().end() ? nullptr : FindKind(it->second, OBJ_BITMAP);
+    }
     if (!o || !pixels) return false;
     Surface& s = *o->bitmap;
     *pixels = {s.BeginPixels(), s.width, s.height, s.StridePixels() * 4};

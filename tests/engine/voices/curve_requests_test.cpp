@@ -37,13 +37,20 @@ TEST(CurveRequests, TheAudioThreadReseatsAndRescalesTheCursorsOnTheCurve) {
     EXPECT_GE(cursor->segment, 0);
     EXPECT_LT(cursor->segment, curve.PointCount());
 
+    // Locked to a beat twice the host's, the curve runs twice as fast as its own time; a
+    // rescale to the tick's own step keeps that pace, one to twice the tick's doubles it.
     const double step = cursor->step;
-    play.sampler.RequestCurveChange(1, vSampler::kCurveRescaled, &curve, 2.0);
+    const double tick = play.sampler.tickSeconds;
+    EXPECT_DOUBLE_EQ(step, tick * cursor->speed * 0.5 / 0.25);
+    play.sampler.RequestCurveChange(1, vSampler::kCurveRescaled, &curve, tick);
     play.sampler.RequestCurveChange(2, vSampler::kCurveRescaled, &curve, 4.0);  // no cursor of that kind is on it
+    play.Render(64);
+    EXPECT_DOUBLE_EQ(cursor->step, step);
+    play.sampler.RequestCurveChange(1, vSampler::kCurveRescaled, &curve, 2.0 * tick);
     EXPECT_EQ(cursor->step, step) << "nothing changes before the audio call";
     play.Render(64);
-    EXPECT_DOUBLE_EQ(cursor->step, cursor->speed * 2.0 * 0.25 / 0.5);
-    EXPECT_DOUBLE_EQ(cursor->baseStep, 2.0);
+    EXPECT_DOUBLE_EQ(cursor->step, 2.0 * step);
+    EXPECT_DOUBLE_EQ(cursor->baseStep, 2.0 * tick);
 }
 
 }  // namespace
