@@ -87,6 +87,13 @@ private:
     std::thread thread;
 };
 
+// Lets the threads of a stress test run for SecondsPerEdit(), and on until seen() says that
+// what the test counts has happened (on a busy machine a thread may start late).
+inline void RunStressTimeUntil(const std::function<bool()>& seen) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SecondsPerEdit());
+    while (std::chrono::steady_clock::now() < end || !seen()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 // Runs edit(0), edit(1), ... for SecondsPerEdit(), and on until the audio thread that plays
 // the sampler meanwhile has played a block (on a busy machine it may start late), then checks
 // that both sides ran and that nothing played went non-finite.

@@ -58,8 +58,7 @@ TEST(EditorCallsStress, HandOversFromManyThreadsAreEachDoneOnceOnTheirThread) {
                     });
             }
         });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(stress_testing::SecondsPerEdit());
-    while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stress_testing::RunStressTimeUntil([&] { return calls > 0 && doneThere > 0 && loopsEnded > 0; });
     stop = true;
     for (std::thread& closer : closers) closer.join();
     closersGone = true;
@@ -119,8 +118,8 @@ TEST(EditorCallsStress, ClosingOneFormEndsNoLoopOfTheOther) {
             while (!stop)
                 vEditorCalls::HandOver(uiId, closingForm, [&] { ++doneThere; }, [&] { return [] {}; });
         });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(stress_testing::SecondsPerEdit());
-    while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stress_testing::RunStressTimeUntil(
+        [&] { return closingEnded > 0 && otherAnswered > 0 && doneThere > 0; });
     stop = true;
     for (std::thread& closer : closers) closer.join();
     closersGone = true;
