@@ -4,6 +4,7 @@
 // and a file that gives no wave leaves it as it was: name, stored path, data and zones.
 #include "instruments/chunks/chunk_stream.h"
 #include "instruments/model/instr.h"
+#include "instruments/samples/sample_reads.h"
 #include "instruments/chunks/text_field.h"
 #include "instruments/waves/path_exists.h"
 #include "instruments/waves/wave_frames_reader.h"
@@ -121,6 +122,9 @@ vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file
         UnpublishSample(sample);
         republish.instr = this;
     }
+    // A read of the sample's file under way ends before its data is replaced: the stream
+    // would otherwise go on changing the head the replacement frees.
+    if (!made && read) vSampleReads::Cancel(sample);
     if (file) {
         // The chunk is parsed whole before it replaces the sample (its header names it);
         // one without wave data leaves the sample as it was.
