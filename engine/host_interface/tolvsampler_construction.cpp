@@ -82,7 +82,7 @@ vSampler::vSampler(audioMasterCallback audioMaster)
         hub->RunOnWorker([this] { dummyForm->ownerInstance = this; });
     editorRefresh = true;
 
-    ownLibrary = std::make_unique<vInstrLibrary>();  // 12
+    ownLibrary = std::make_unique<vInstrLibrary>(this);  // 12
     activeLibrary = ownLibrary.get();
     playedFrom.push_back(ownLibrary.get());
 

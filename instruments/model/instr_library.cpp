@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-vInstrLibrary::vInstrLibrary() {
+vInstrLibrary::vInstrLibrary(vInstrOwner* holderInstance) : holder(holderInstance) {
     bankTable.SetCopyByElement(true);
     bankTable.SetAutoGrow(true);
     bankTable.SetCapacity(kBankCount);
@@ -19,6 +19,7 @@ vInstrLibrary::~vInstrLibrary() {
 
 void vInstrLibrary::AddInstr(vInstr* instr) {
     if (!instr) return;
+    if (holder) instr->owner = holder;
     instr->library.store(this);
     instruments.Append(instr);
 }

@@ -16,13 +16,16 @@
 #include <cstdint>
 
 class vInstr;
+class vInstrOwner;
 
 class vInstrLibrary {
 public:
     static constexpr int32_t kBankCount = 13;
     static constexpr int32_t kProgramCount = 128;
 
-    vInstrLibrary();
+    // holder: the plug-in object whose library this is, or null. It owns every instrument
+    // the library takes, whichever instance's editor made it, and outlives them.
+    explicit vInstrLibrary(vInstrOwner* holder = nullptr);
     // Destroys every instrument of the list, then the bank table.
     ~vInstrLibrary();
     vInstrLibrary(const vInstrLibrary&) = delete;
@@ -32,7 +35,8 @@ public:
         return bank >= 0 && bank < kBankCount && program >= 0 && program < kProgramCount;
     }
 
-    // Appends an instrument to the list, taking ownership; the instrument's library is this.
+    // Appends an instrument to the list, taking ownership; the instrument's library is this
+    // and its owner the holder (when there is one).
     void AddInstr(vInstr* instr);
     // Puts an instrument of the list at a bank and program (giving the bank its row of 128
     // empty entries first) and sets its header's bank and program. An instrument that
@@ -62,6 +66,8 @@ public:
     FOBJLIST<vInstr> instruments;
 
 private:
+    vInstrOwner* const holder;
+
     void ClearEntriesOf(const vInstr* instr);
     void ClearTable();
 };

@@ -6,6 +6,9 @@
 #include "editor/form_fixture.h"
 #include "editor/zone_map/ws_pat.h"
 #include "platform/chart/chart.h"
+#include "storage/files/replace_file.h"
+
+#include <memory>
 
 namespace {
 
@@ -117,6 +120,42 @@ TEST_F(TwoEditors, ARefreshKeepsTheChosenWaveAndProfile) {
     EXPECT_EQ(form->CurProf, 1);
     EXPECT_STREQ(form->lbWaveName->Caption().c_str(), "w1");
     EXPECT_EQ(form->CurveEd->Curve, At(0, 0)->GetProfileCurve(form->CurCurveKind, 1));
+}
+
+// What a linked instance's editor adds to this library (a new instrument, a loaded file, a
+// paste) belongs to this instance: its folder and stored paths are this one's, and it stays
+// safe to delete after the linked instance closed.
+TEST_F(TwoEditors, InstrumentsALinkedEditorAddsBelongToTheLibrarysInstance) {
+    const std::string qdi = files.file("shared.qdi");
+    ASSERT_TRUE(SaveWholeFile(qdi.c_str(), [&](xFile& to) { return At(0, 0)->SaveToFile(to, true) == 1; }));
+    auto linked = std::make_unique<vSampler>();
+    linked->SetActiveLibrary(sampler.ownLibrary.get());
+    auto* editor = new TfrmMain(nullptr);
+    editor->Sampler = linked.get();
+    editor->InitForHost();
+    RowChanged(editor->sgIList, 2);
+    editor->miCreateNewInstrClick(nullptr);
+    RowChanged(editor->sgIList, 3);
+    editor->LoadFileAsInstr(qdi.c_str());
+    editor->sgIList->SetSelection(TGridRect{1, 1, 1, 1});
+    editor->CopyInstruments(false);
+    RowChanged(editor->sgIList, 4);
+    editor->PasteInstruments();
+    delete editor;
+    linked.reset();
+
+    for (int program = 1; program <= 3; ++program) {
+        SCOPED_TRACE(program);
+        vInstr* added = At(0, program);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(&sampler.FolderHome(*added), &sampler);
+        added->reach.Mark();  // a voice has played it
+    }
+    form->RefreshInstrList();
+    form->sgIList->SetSelection(TGridRect{1, 2, 1, 4});
+    boxes.PushAnswer(IDYES);
+    form->miDelInstrClick(nullptr);
+    for (int program = 1; program <= 3; ++program) EXPECT_EQ(At(0, program), nullptr) << program;
 }
 
 }  // namespace
