@@ -22,10 +22,10 @@ protected:
         form = new TfrmMain(nullptr);
         form->Sampler = &play.sampler;
         form->InitForHost();
-        linked.sampler.SetActiveLibrary(play.sampler.ownLibrary.get());
+        sampler_testing::LinkLibrary(linked.sampler, &play.sampler);
     }
     ~ClipboardEdits() override {
-        linked.sampler.SetActiveLibrary(linked.sampler.ownLibrary.get());
+        sampler_testing::LinkLibrary(linked.sampler, nullptr);
         delete form;
         PumpWindowMessages();
     }

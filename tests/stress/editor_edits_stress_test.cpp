@@ -67,7 +67,7 @@ protected:
 // A second instance plays from the same library, so the voices of both end.
 TEST_F(EditorEdits, InstrumentsReplacedFromFilesAndDeleted) {
     PlayingSampler linked;
-    linked.sampler.SetActiveLibrary(play.sampler.ownLibrary.get());
+    sampler_testing::LinkLibrary(linked.sampler, &play.sampler);
     AudioThread second(linked.sampler);
     Stress([&](int64_t n) {
         form->sgIList->SetRow(1);
@@ -80,7 +80,7 @@ TEST_F(EditorEdits, InstrumentsReplacedFromFilesAndDeleted) {
     });
     second.Stop();
     EXPECT_GT(second.Blocks(), 0);
-    linked.sampler.SetActiveLibrary(linked.sampler.ownLibrary.get());
+    sampler_testing::LinkLibrary(linked.sampler, nullptr);
     EXPECT_NE(Played(), nullptr);
 }
 

@@ -46,8 +46,8 @@ protected:
         form->ShowInstrument(0, true);
     }
     ~LibraryPanelEdits() override {
-        other.sampler.SetActiveLibrary(other.sampler.ownLibrary.get());
-        play.sampler.SetActiveLibrary(play.sampler.ownLibrary.get());
+        sampler_testing::LinkLibrary(other.sampler, nullptr);
+        sampler_testing::LinkLibrary(play.sampler, nullptr);
         delete form;
         PumpWindowMessages();
     }
@@ -111,7 +111,7 @@ TEST_F(LibraryPanelEdits, PreviewsAndEntryKeysReplaceWhatSounds) {
 }
 
 TEST_F(LibraryPanelEdits, DiskCommandsUnderAnInstancePlayingTheSameLibrary) {
-    other.sampler.SetActiveLibrary(play.sampler.ownLibrary.get());
+    sampler_testing::LinkLibrary(other.sampler, &play.sampler);
     Stress([&](int64_t n) {
         switch (n % 5) {
             case 0:

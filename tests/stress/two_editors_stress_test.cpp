@@ -32,7 +32,7 @@ protected:
         play.instr->GetOrCreateProfile(1, "second");
         WriteWave(wav, 3000);
         SaveWholeFile(qdi.c_str(), [this](xFile& to) { return play.instr->SaveToFile(to, true) == 1; });
-        linked.sampler.SetActiveLibrary(play.sampler.ownLibrary.get());
+        sampler_testing::LinkLibrary(linked.sampler, &play.sampler);
         shower = NewForm(play.sampler);
         shower->chA->SetBounds(0, 0, 691, 400);
         shower->chA->RecalcLayout();
@@ -43,7 +43,7 @@ protected:
     ~TwoEditorsEdits() override {
         delete deleter;
         delete shower;
-        linked.sampler.SetActiveLibrary(linked.sampler.ownLibrary.get());
+        sampler_testing::LinkLibrary(linked.sampler, nullptr);
         PumpWindowMessages();
     }
 

@@ -24,7 +24,7 @@ protected:
             h.keyLow = static_cast<uint8_t>(60 * i);
             h.keyHigh = static_cast<uint8_t>(60 * i + 59);
         }
-        other.SetActiveLibrary(sampler.ownLibrary.get());
+        sampler_testing::LinkLibrary(other, &sampler);
         Open();
         chart()->SetBounds(0, 0, 691, 400);
         chart()->RecalcLayout();
@@ -129,7 +129,7 @@ TEST_F(TwoEditors, InstrumentsALinkedEditorAddsBelongToTheLibrarysInstance) {
     const std::string qdi = files.file("shared.qdi");
     ASSERT_TRUE(SaveWholeFile(qdi.c_str(), [&](xFile& to) { return At(0, 0)->SaveToFile(to, true) == 1; }));
     auto linked = std::make_unique<vSampler>();
-    linked->SetActiveLibrary(sampler.ownLibrary.get());
+    sampler_testing::LinkLibrary(*linked, &sampler);
     auto* editor = new TfrmMain(nullptr);
     editor->Sampler = linked.get();
     editor->InitForHost();

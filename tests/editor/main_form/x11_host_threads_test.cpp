@@ -415,7 +415,7 @@ TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
         vSampler& other = otherEditor ? *otherEditor->plugin.sampler : plain;
         std::string chunk;
         if (linked) {
-            other.SetActiveLibrary(shown.sampler->ownLibrary.get());
+            sampler_testing::LinkLibrary(other, shown.sampler);
             chunk = shown.Chunk(true);
         } else {
             if (!otherEditor) {
@@ -459,7 +459,7 @@ TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
             EXPECT_TRUE(restoredWhileUp) << "the restore of another library does not wait for the box";
         }
         EXPECT_TRUE(restored);
-        other.SetActiveLibrary(other.ownLibrary.get());
+        sampler_testing::LinkLibrary(other, nullptr);
     }
 }
 
@@ -496,7 +496,7 @@ TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
         Plugin& plugin = editor.plugin;
         X11Pointer& pointer = editor.pointer;
         vSampler owner;  // the instance whose library the editor's plays, when linked
-        if (c.linked) plugin.sampler->SetActiveLibrary(owner.ownLibrary.get());
+        if (c.linked) sampler_testing::LinkLibrary(*plugin.sampler, &owner);
         vSampler& sampler = c.linked ? owner : *plugin.sampler;
 
         std::atomic<bool> restored{false};

@@ -1,5 +1,7 @@
 #include "sampler_fixture.h"
 
+#include "engine/host_interface/shared_records.h"
+#include "engine/host_interface/tolvsampler.h"
 #include "platform/win/system/registry.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,12 @@ void WriteSetting(const char* valueName, uint32_t type, const std::vector<uint8_
               ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExA(key, valueName, 0, type, bytes.data(), static_cast<DWORD>(bytes.size())), ERROR_SUCCESS);
     RegCloseKey(key);
+}
+
+void LinkLibrary(vSampler& follower, const vSampler* leader) {
+    const double id = leader ? BankHeaderOf(*leader).instanceId : 0.0;
+    ChangeBankHeader(follower, [id](vBankHeader& header) { header.linkId = id; });
+    follower.UpdateLinkedLibrary();
 }
 
 }  // namespace sampler_testing

@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+class vSampler;
+
 namespace sampler_testing {
+
+// Has `follower` play the library of `leader` as a user's link does: its bank header names the
+// leader, so the link holds through the refreshes the hub's worker runs. Null unlinks.
+void LinkLibrary(vSampler& follower, const vSampler* leader);
 
 // Points XDG_CONFIG_HOME at a fresh folder for the object's lifetime.
 class ScopedConfigHome {
