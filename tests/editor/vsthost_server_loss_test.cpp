@@ -56,6 +56,10 @@ public:
     OwnServer& operator=(const OwnServer&) = delete;
 
     const std::string& Name() const { return name_; }  // empty when it did not start
+    // Stops it where it is: its clients' requests wait unanswered, their connections stay open.
+    void Freeze() {
+        if (pid_ > 0) kill(pid_, SIGSTOP);
+    }
     void Kill() {
         if (pid_ <= 0) return;
         kill(pid_, SIGKILL);
@@ -69,8 +73,9 @@ private:
 };
 
 // Runs vsthost --editor --record on its own server and kills the server a second and a half
-// after the editor drew, with SIGTERM to the host at the same moment when sigterm is set (the closer's thread
-// then meets the dead server too). The status, what the host said and the recording's bytes.
+// after the editor drew. With sigterm set, the host gets SIGTERM at that moment, while the server
+// is stopped: the stop the host begins cannot finish before the server is gone, so the closer's
+// thread meets the dead server too. The status, what the host said and the recording's bytes.
 struct Ending {
     int status = -1;
     std::string said, recorded;
@@ -100,7 +105,10 @@ Ending EndWithTheServer(bool sigterm) {
     if (display) XCloseDisplay(display);
     EXPECT_TRUE(shown) << "the editor's window did not appear, or the editor drew nothing in it";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    if (sigterm) kill(host, SIGTERM);
+    if (sigterm) {
+        server.Freeze();
+        kill(host, SIGTERM);
+    }
     server.Kill();
 
     int status = 0;
