@@ -239,8 +239,7 @@ TEST_F(ModelEdits, ReleasingAndEmptyingAnInstrumentThroughTheHub) {
 
 TEST_F(ModelEdits, ALinkedInstanceEditsTheLibraryAnotherPlays) {
     PlayingSampler player;
-    player.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
-    player.sampler.UpdateLinkedLibrary();
+    sampler_testing::LinkLibrary(player.sampler, &play.sampler);
     ASSERT_EQ(player.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
     Stress(
         [&](int64_t n) {
@@ -281,8 +280,7 @@ TEST_F(ModelEdits, ProgramsConfigurationAndModuleTempo) {
 
 TEST_F(ModelEdits, TwoInstancesPlayOneLibraryOnTwoAudioThreads) {
     PlayingSampler linked;
-    linked.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
-    linked.sampler.UpdateLinkedLibrary();
+    sampler_testing::LinkLibrary(linked.sampler, &play.sampler);
     ASSERT_EQ(linked.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
     // Both count notes on the same samples and move the same instrument's output pair.
     AudioThread second(linked.sampler, true);

@@ -29,8 +29,7 @@ protected:
         Name(drums, "Drums");
         Name(twin, "Mine");
         Name(player, "Player");
-        player.bankHeader.linkId = drums.bankHeader.instanceId;
-        player.UpdateLinkedLibrary();
+        sampler_testing::LinkLibrary(player, &drums);
         Place(0, 0, "Own", 1);
         Open();
     }

@@ -139,8 +139,7 @@ TEST_F(Hub, ABroadcastReachesEveryOtherInstance) {
 TEST_F(Hub, LeavingTakesLinkedInstancesBackToTheirOwnLibrary) {
     auto first = std::make_unique<vSampler>();
     vSampler second;
-    second.bankHeader.linkId = first->bankHeader.instanceId;
-    second.UpdateLinkedLibrary();
+    sampler_testing::LinkLibrary(second, first.get());
     ASSERT_EQ(second.activeLibrary, first->ownLibrary.get());
     GetLibJoiner()->WaitForWorker();
     second.editorRefresh = false;

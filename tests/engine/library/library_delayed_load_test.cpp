@@ -211,8 +211,7 @@ TEST_F(DelayedLoad, AnEditorUnloadWhileANoteWaitsEndsIt) {
 TEST_F(DelayedLoad, AnInstancePlayingTheLibraryReadsItFromItsOwnersFolder) {
     ASSERT_NE(sample, nullptr);
     note_testing::PlayingSampler player;
-    player.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
-    player.sampler.UpdateLinkedLibrary();
+    sampler_testing::LinkLibrary(player.sampler, &play.sampler);
     ASSERT_EQ(player.sampler.activeLibrary, play.sampler.ownLibrary.get());
     WaitForWorker();  // the switch's announcement ends every voice
     player.Send({NoteOn(60)});

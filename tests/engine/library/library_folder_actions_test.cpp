@@ -242,8 +242,7 @@ TEST_F(FolderActions, ALinkedInstanceActsInTheFolderOfTheLibraryItPlays) {
     };
     const std::vector<std::string> padFiles = otherFiles();
     ASSERT_EQ(padFiles.size(), 1u);
-    other.sampler.bankHeader.linkId = play.sampler.bankHeader.instanceId;
-    other.sampler.UpdateLinkedLibrary();
+    sampler_testing::LinkLibrary(other.sampler, &play.sampler);
     ASSERT_EQ(other.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
 
     // The owner saves its own library while the other plays it.

@@ -22,8 +22,7 @@ struct Linking : testing::Test {
         PumpWindowMessages();
         owner->AddSine({.frames = 88200});
         player.AddSine({.frames = 88200, .amplitude = 0.25f});
-        player.sampler.bankHeader.linkId = owner->sampler.bankHeader.instanceId;
-        player.sampler.UpdateLinkedLibrary();
+        sampler_testing::LinkLibrary(player.sampler, &owner->sampler);
         // The switch is announced to every instance, which ends all voices, on the hub's worker.
         GetLibJoiner()->WaitForWorker();
     }
@@ -56,8 +55,7 @@ TEST_F(Linking, DestroyingTheLinkedInstanceEndsTheVoicesOnItsLibrary) {
 
 TEST_F(Linking, SwitchingAwayEndsTheVoicesOnTheLibraryLeft) {
     PlayOnTheOwnersLibrary();
-    player.sampler.bankHeader.linkId = 0.0;
-    player.sampler.UpdateLinkedLibrary();
+    sampler_testing::LinkLibrary(player.sampler, nullptr);
     EXPECT_EQ(player.SoundingVoices(), 0);
     owner.reset();
     player.Render(256);
