@@ -11,18 +11,17 @@
 bool ReadDelayedSample(vSampler& sampler, vInstr& instr, vSample& sample) {
     vSampler& home = sampler.FolderHome(instr);
     AnsiString file;
-    bool timedOut = false;
+    vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kNotRead;
     {
         // The hub's worker fills samples under the gate; a read it has under way is finished
         // here with it. A sample that names no file has no data anywhere to wait for.
         const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
-        if (!sample.IsDelayed() || sample.filePath.IsEmpty() || home.LoadDelayedSample(instr, sample, &timedOut) ||
-            !sample.IsDelayed())
+        if (!sample.IsDelayed() || sample.filePath.IsEmpty() || home.LoadDelayedSample(instr, sample, &outcome))
             return true;
         file = home.ResolveLibraryPath(sample.filePath);
     }
     // The box waits for the user with the gate let go: notes go on reading meanwhile.
-    ReportFailedRead(file, timedOut);
+    ReportFailedRead(file, outcome);
     return false;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Files the editor could not read, told in a "Stop" box naming the file.
+#include "instruments/samples/sample_reads.h"
 #include "platform/vcl/core/ansi_string.h"
 
 // A file the user chose or dropped gave nothing to load.
 void ReportFailedLoad(const AnsiString& fileName);
-// The wave data of a library file could not be read; timedOut: the disk did not give it in
-// time (another read of it was under way and did not end).
-void ReportFailedRead(const AnsiString& fileName, bool timedOut = false);
+// The wave data of a library file could not be read whole, for the reason the read gave:
+// the file did not read, it ended early (it became shorter while it was read), or the disk
+// did not give it in time (another read of it was under way and did not end).
+void ReportFailedRead(const AnsiString& fileName,
+                      vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kNotRead);

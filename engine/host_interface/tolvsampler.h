@@ -290,10 +290,12 @@ public:
     // sample's now, from its stored path: it reads the pieces of the sample's stream itself,
     // and waits for a piece the worker reads meanwhile (sample_reads.h); the header stays as
     // it is (the file name's settings were taken when the sample was listed, and the user may
-    // have edited them since). False when no data was read, with the sample still without
-    // data; timedOut tells whether a piece another thread read took too long. Notes ask the
-    // hub's worker for the data (vLibJoiner::ReadRequestedSamples).
-    bool LoadDelayedSample(vInstr& instr, vSample& sample, bool* timedOut = nullptr);
+    // have edited them since). True when the sample has its data, read now or before by
+    // another thread; outcome says why not otherwise (the file did not read, it became
+    // shorter while it was read, leaving the sample the frames it still held, or a piece
+    // another thread read took too long). Notes ask the hub's worker for the data
+    // (vLibJoiner::ReadRequestedSamples).
+    bool LoadDelayedSample(vInstr& instr, vSample& sample, vSampleReads::vWholeRead* outcome = nullptr);
 
     // Folder actions (library_folder_actions.cpp); non-audio threads. What voices may
     // play leaves the tables and its voices end in every instance before it goes.

@@ -32,9 +32,9 @@ AnsiString PathOf(const vSample& sample) {
 
 }  // namespace
 
-bool vSampler::LoadDelayedSample(vInstr& /*instr*/, vSample& sample, bool* timedOut) {
+bool vSampler::LoadDelayedSample(vInstr& /*instr*/, vSample& sample, vSampleReads::vWholeRead* outcome) {
     const vSampleReads::vWholeRead read = vSampleReads::ReadWhole(sample, PathOf, kPiecePatience);
-    if (timedOut) *timedOut = read == vSampleReads::vWholeRead::kTimedOut;
+    if (outcome) *outcome = read;
     return read == vSampleReads::vWholeRead::kRead;
 }
 

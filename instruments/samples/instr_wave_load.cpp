@@ -59,7 +59,11 @@ bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image
         image.right = std::make_unique<vArray<float>>();
         image.right->ResizeForOverwrite(n + 2 * g);
     }
-    reader.Read(image.left->data + g, image.right ? image.right->data + g : nullptr, n);
+    const int32_t got = reader.Read(image.left->data + g, image.right ? image.right->data + g : nullptr, n);
+    // A file that became shorter meanwhile gives what it still held, no more.
+    if (got < n)
+        for (vArray<float>* array : {image.left.get(), image.right.get()})
+            if (array) array->Resize(got + 2 * g);
     return true;
 }
 

@@ -18,6 +18,7 @@ vSampleHead::vSampleHead(std::unique_ptr<vArray<float>> leftArray, std::unique_p
       storedLength(length),
       left(std::move(leftArray)),
       right(std::move(rightArray)),
+      wholeLength(left->count == length),
       ready(readyElements) {}
 
 bool ReadSampleHead(vSample& sample, const AnsiString& path) {
@@ -34,7 +35,8 @@ bool ReadSampleHead(vSample& sample, const AnsiString& path) {
         image.right = std::make_unique<vArray<float>>();
         image.right->Resize(count);
     }
-    reader.Read(image.left->data + g, image.right ? image.right->data + g : nullptr, frames);
+    // A file that became shorter since it was opened gives no head.
+    if (reader.Read(image.left->data + g, image.right ? image.right->data + g : nullptr, frames) < frames) return false;
     for (vArray<float>* array : {image.left.get(), image.right.get()})
         if (array) vSample::PrepareArray(array->data, count, g);
     const int32_t storedLength = reader.Frames() + 2 * g;

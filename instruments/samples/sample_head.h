@@ -38,14 +38,15 @@ struct vSampleHead {
     int64_t Ready() const { return ready.load(std::memory_order_acquire); }
     // The reader: every element below `elements` is final.
     void Publish(int64_t elements) { ready.store(elements, std::memory_order_release); }
-    // The arrays hold the whole length (a stream's), not only the first frames.
-    bool WholeLength() const { return left && left->count == storedLength; }
+    // The arrays were made for the whole length (a stream's), not only the first frames.
+    bool WholeLength() const { return wholeLength; }
 
     // The arrays, the head's own until the sample takes them (non-audio threads).
     std::unique_ptr<vArray<float>> left;
     std::unique_ptr<vArray<float>> right;
 
 private:
+    const bool wholeLength;
     std::atomic<int64_t> ready;
 };
 

@@ -53,6 +53,10 @@ public:
         return sample;
     }
 
+    // The cells producers have claimed so far, and those the consumer has taken.
+    uint64_t Claimed() const { return tail.load(std::memory_order_acquire); }
+    uint64_t Taken() const { return first; }
+
 private:
     struct Cell {
         std::atomic<uint64_t> sequence{0};
@@ -80,6 +84,17 @@ struct Reads {
 
     void Drain() {
         while (vSample* sample = ring.Pop()) queued.push_back(sample);
+    }
+
+    // Every request claimed so far, those still being entered included: a producer ends its
+    // entry within a few instructions, and a cell still being written holds back the cells
+    // after it.
+    void DrainClaimed() {
+        const uint64_t claimed = ring.Claimed();
+        while (ring.Taken() < claimed) {
+            if (vSample* sample = ring.Pop()) queued.push_back(sample);
+            else std::this_thread::yield();
+        }
     }
 
     vSampleStream* Find(const vSample* sample) const {
@@ -257,7 +272,9 @@ vServed ServeStreams(int32_t pieces, const vPathOf& pathOf, bool waitForGate) {
 vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience) {
     Reads& r = State();
     const std::lock_guard<vGate> gate(r.gate);
-    if (!sample.IsDelayed() || sample.filePath.IsEmpty()) return vWholeRead::kNotRead;
+    // Another thread (the worker, for a note) may have read it whole already.
+    if (!sample.IsDelayed()) return sample.IsUnloaded() ? vWholeRead::kNotRead : vWholeRead::kRead;
+    if (sample.filePath.IsEmpty()) return vWholeRead::kNotRead;
     Lock held(r.lock);
     r.Drain();
     vSampleStream* stream = r.Find(&sample);
@@ -265,9 +282,12 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
     for (;;) {
         if (stream->NeedsGate()) {
             // The data comes with the last step, unless the read failed.
+            const bool endedEarly = stream->EndedEarly();
             r.GateStep(held, stream);
             stream = r.Find(&sample);
-            if (!stream) return sample.IsDelayed() ? vWholeRead::kNotRead : vWholeRead::kRead;
+            if (stream) continue;
+            if (sample.IsDelayed()) return vWholeRead::kNotRead;
+            return endedEarly ? vWholeRead::kEndedEarly : vWholeRead::kRead;
         } else if (stream->Claimable()) {
             r.ReadPiece(held, stream);
         } else if (!r.changed.wait_for(held, patience, [stream] { return !stream->claimed; })) {
@@ -278,11 +298,13 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
 }
 
 void Cancel(vSample* sample) {
-    if (sample->loadState.load(std::memory_order_acquire) == kIdle) return;
+    // Never skipped for an idle sample: a request entered after an earlier Cancel looked
+    // leaves the sample in the ring while it is idle, and the data of a changed file is
+    // installed (ReplaceData) after its stream has left, with the gate held.
     Reads& r = State();
     const std::lock_guard<vGate> gate(r.gate);
     Lock held(r.lock);
-    r.Drain();
+    r.DrainClaimed();
     r.queued.erase(std::remove(r.queued.begin(), r.queued.end(), sample), r.queued.end());
     if (vSampleStream* stream = r.Find(sample)) {
         // A piece under way ends first; then nothing more is written into the sample.

@@ -81,12 +81,14 @@ enum class vServed {
 // `waitForGate`, waiting for it: only where no one can hold it while waiting for the worker).
 vServed ServeStreams(int32_t pieces, const vPathOf& pathOf, bool waitForGate = false);
 
-enum class vWholeRead { kRead, kNotRead, kTimedOut };
+enum class vWholeRead { kRead, kNotRead, kEndedEarly, kTimedOut };
 // A non-audio thread that needs the whole data of a sample now, holding the gate (once or
 // more): reads its stream's pieces (one is started unless the sample is queued or read
 // already), waiting while another thread reads a piece, until the data is the sample's.
-// kRead: the sample has its data now. kNotRead: it had data already, names no file, or its
-// file did not read. kTimedOut: another thread's piece took longer than `patience`.
+// kRead: the sample has its data (read now, or before by whichever thread). kNotRead: it
+// names no file, its file did not read, or an edit emptied it. kEndedEarly: the file became shorter while it
+// was read; the sample has the frames it still held. kTimedOut: another thread's piece took
+// longer than `patience`.
 vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience);
 
 // Any non-audio thread, once no audio call can find the sample any more or its data is

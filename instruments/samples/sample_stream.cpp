@@ -57,35 +57,49 @@ void vSampleStream::ReadFirst() {
         stage = kFailed;
         return;
     }
-    const int32_t frames = reader.Frames();
-    const int32_t count = frames + 2 * g;
+    dataEnd = reader.Frames();
     // Pages of the arrays are had as the pieces fill them.
     auto left = std::make_unique<vArray<float>>();
-    left->ResizeForOverwrite(count);
+    left->ResizeForOverwrite(dataEnd + 2 * g);
     std::unique_ptr<vArray<float>> right;
     if (reader.Channels() > 1) {
         right = std::make_unique<vArray<float>>();
-        right->ResizeForOverwrite(count);
+        right->ResizeForOverwrite(dataEnd + 2 * g);
     }
     const int32_t first = reader.Read(left->data + g, right ? right->data + g : nullptr,
                                       vWaveFramesReader::kPieceFrames);
+    if (reader.EndedEarly()) {
+        if (first <= 0) {
+            stage = kFailed;
+            return;
+        }
+        EndAt(first, left.get(), right.get());
+    }
     int64_t ready = g + first;
     for (vArray<float>* array : {left.get(), right.get()}) {
         if (!array) continue;
-        if (first == frames) {
-            vSample::PrepareArray(array->data, count, g);
+        if (first == dataEnd) {
+            vSample::PrepareArray(array->data, array->count, g);
         } else {
             vSample::MakePlayableRun(array->data + g, first);
             MirrorStart(array->data);
         }
     }
-    if (first == frames) ready = count;
-    made = std::make_unique<vSampleHead>(std::move(left), std::move(right), ready, count);
+    if (first == dataEnd) ready = left->count;
+    const int32_t stored = left->count;
+    made = std::make_unique<vSampleHead>(std::move(left), std::move(right), ready, stored);
     stage = kFirst;
 }
 
+void vSampleStream::EndAt(int32_t frames, vArray<float>* left, vArray<float>* right) {
+    dataEnd = frames;
+    // The buffers stay where they are: a published head's voices read them.
+    for (vArray<float>* array : {left, right})
+        if (array) array->Delete(frames + 2 * g, -1);
+}
+
 void vSampleStream::ReadPiece() {
-    const int32_t frames = std::min(vWaveFramesReader::kPieceFrames, reader.Frames() - reader.Position());
+    const int32_t frames = std::min(vWaveFramesReader::kPieceFrames, dataEnd - reader.Position());
     pieceStart = reader.Position();
     if (head) {
         leftPiece.resize(static_cast<size_t>(frames));
@@ -109,18 +123,23 @@ void vSampleStream::Release() {
         TakeFirst();
         return;
     }
-    const bool whole = reader.Position() >= reader.Frames();
     vSampleHead* const target = head ? head : made.get();
     if (head) {
         const size_t bytes = static_cast<size_t>(pieceFrames) * sizeof(float);
         std::memcpy(head->left->data + g + pieceStart, leftPiece.data(), bytes);
         if (head->right) std::memcpy(head->right->data + g + pieceStart, rightPiece.data(), bytes);
     }
+    // A file that became shorter ends the data where it ended: the frames past it were
+    // never there.
+    if (reader.EndedEarly()) EndAt(reader.Position(), target->left.get(), target->right.get());
+    const bool whole = reader.Position() >= dataEnd;
     if (whole) {
         for (vArray<float>* array : {target->left.get(), target->right.get()})
             if (array) MirrorEnd(array->data, array->count);
     }
-    target->Publish(whole ? target->storedLength : g + reader.Position());
+    // Voices on a published head read up to the frames read: never the guard of data that
+    // ended early, which they reach from the sample's data once it is the sample's.
+    target->Publish(whole && !reader.EndedEarly() ? target->storedLength : g + reader.Position());
     if (whole) stage = kWhole;
 }
 

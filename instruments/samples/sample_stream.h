@@ -18,6 +18,7 @@
 // Cancel takes, so nothing is written into a head that is going; what changes the sample's
 // fields (GateStep) runs under the reads' gate as well. Nothing here waits for an audio call
 // except the replacing of a changed file's data.
+#include "foundation/varray.h"
 #include "instruments/waves/wave_frames_reader.h"
 #include "platform/vcl/core/ansi_string.h"
 
@@ -48,6 +49,8 @@ public:
     bool NeedsGate() const { return !claimed && !cancelled && (stage == kHeadless || stage == kWhole || stage == kFailed); }
     // The seconds of sound read so far: the reader serves the least read stream first.
     double SecondsRead() const;
+    // The file became shorter while it was read: the data ends where the file did.
+    bool EndedEarly() const { return reader.EndedEarly(); }
 
     // The claimant (claimed set under the reads' lock), with no lock held: the next piece.
     void ReadClaimed();
@@ -77,6 +80,8 @@ private:
     bool SameAsHead(const vSampleHead& head) const;
     // The first piece is read: publish the arrays as the head, or go on privately.
     void TakeFirst();
+    // The data ends after `frames` frames: the arrays keep their buffers and that length.
+    void EndAt(int32_t frames, vArray<float>* left, vArray<float>* right);
 
     Stage stage = kOpen;
     const AnsiString path;
@@ -90,4 +95,5 @@ private:
     std::vector<float> leftPiece, rightPiece;
     int32_t pieceStart = 0;
     int32_t pieceFrames = 0;
+    int32_t dataEnd = 0;  // the frames the data will have
 };

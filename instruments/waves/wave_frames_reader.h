@@ -34,9 +34,11 @@ public:
     int32_t FileFrames() const { return fileFrames; }
     int32_t Frames() const { return frames; }
     // The next `count` frames (at most what is left) into left and, for two channels, right;
-    // the frames read.
+    // the frames read. Fewer than asked when the file became shorter since it was opened:
+    // then EndedEarly, and nothing further is read.
     int32_t Read(float* left, float* right, int32_t count);
     int32_t Position() const { return position; }
+    bool EndedEarly() const { return endedEarly; }
 
 private:
     std::unique_ptr<vWaveSourceBase> stream;
@@ -47,4 +49,5 @@ private:
     int32_t fileFrames = 0;
     int32_t frames = 0;
     int32_t position = 0;
+    bool endedEarly = false;
 };

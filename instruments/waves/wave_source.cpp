@@ -171,13 +171,20 @@ void vWaveSource<T>::LoadBlock(int32_t first, int32_t count, bool streaming) {
     if (buffer.size() < wanted) buffer.resize(wanted);
     const int64_t at = dataOffset + static_cast<int64_t>(first) * channelCount * static_cast<int64_t>(sizeof(T));
     const size_t bytes = std::min<size_t>(buffer.size() * sizeof(T), INT32_MAX);
+    size_t got = 0;
+    file.DropReadAhead();
     if (first >= 0 && at <= INT32_MAX && file.Seek(static_cast<int32_t>(at), 0) == 0)
-        file.Read2(buffer.data(), static_cast<int32_t>(bytes));
+        got = static_cast<size_t>(std::max(file.Read2(buffer.data(), static_cast<int32_t>(bytes)), 0));
+    // What the file did not give (it became shorter since it was opened) reads as silence,
+    // never as what the buffer held before.
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got / sizeof(T)), buffer.end(), T());
     const int32_t last = count > 0 ? first + count - 1 : first - 1;
     if (streaming) {
         streamFirst = first;
         streamLast = last;
         streamCursor = 0;
+        const int64_t heldFrames = static_cast<int64_t>(got) / std::max<int64_t>(channelCount * sizeof(T), 1);
+        streamHeldEnd = static_cast<int32_t>(std::min<int64_t>(first + std::min<int64_t>(heldFrames, count), INT32_MAX));
     } else {
         randomFirst = first;
         randomLast = last;
@@ -200,6 +207,7 @@ void vWaveSource<T>::Read(float* const* buffers, int32_t start, int32_t count) {
         }
     }
     const T* from = streamBuffer.data() + static_cast<int64_t>(streamCursor) * channelCount;
+    if (static_cast<int64_t>(streamBlockStart) + streamCursor + m > streamHeldEnd) readPastEnd = true;
     // At most one buffer per channel.
     for (int64_t k = 0; k < channelCount && buffers[k]; ++k) {
         if (buffers[k] == kSkipChannel) continue;

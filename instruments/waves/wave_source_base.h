@@ -101,6 +101,11 @@ public:
     int32_t pending = 0;           // frames waiting in the write buffer
     int32_t randomFirst = -1, randomLast = -1;
     int32_t streamFirst = -1, streamLast = -1;
+    // The file frame up to which the streaming buffer holds what the file gave: a file that
+    // became shorter since it was opened gives less than its header said.
+    int32_t streamHeldEnd = 0;
+    // Set once a streamed read reached frames the file no longer held; they read as silence.
+    bool readPastEnd = false;
     bool writing = false;
     int32_t dataOffset = 0;
     bool open = false;

@@ -129,6 +129,12 @@ int32_t dFile::Read2(void* buffer, int32_t n) {
     return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(n), stream));
 }
 
+void dFile::DropReadAhead() {
+    // fflush gives back what a reading stream buffered (and writes out what a writing one
+    // holds); the position stays.
+    if (stream) std::fflush(stream);
+}
+
 int32_t dFile::LongRead(void* buffer, uint32_t n) {
     if (!stream || n == 0) return 0;
     Turn(Direction::Reading);

@@ -38,6 +38,9 @@ public:
 
     // Up to n single bytes; the number read.
     int32_t Read2(void* buffer, int32_t n);
+    // Drops what the stream read ahead of the position, so that the next read shows the file
+    // as it is now (another program may have changed it since).
+    void DropReadAhead();
     // n bytes as one item: 1 when all came, else 0.
     int32_t LongRead(void* buffer, uint32_t n);
     // The text, then "\r\n"; returns 0.

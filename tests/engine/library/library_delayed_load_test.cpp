@@ -119,8 +119,10 @@ TEST(DelayedLoadEnd, AWaitingNoteEndsSilentlyWhenItsReadCannotSucceed) {
         SCOPED_TRACE(c.what);
         LibraryPlay t;
         ASSERT_NE(t.sample, nullptr);
-        // Listed without a head (as when none could be read): the note waits for the data.
+        // Listed without a head (as when none could be read): the note waits for the data, in
+        // the waiting list of a host heard playing in real time (its first block may wait).
         t.sample->SetHead(nullptr);
+        t.play.Render(kDelayedLoadBlock);
         if (c.when == kBeforeTheNote) c.action(t);
         if (c.when == kWithTheNote)
             t.play.Send({NoteOn(60), NoteOff(60)});
@@ -226,7 +228,8 @@ TEST_F(DelayedLoad, TheEditorsLoadReadsAtOnce) {
     EXPECT_TRUE(play.sampler.LoadDelayedSample(*sample->owner, *sample));
     EXPECT_EQ(sample->GetLength(), 8000);
     EXPECT_EQ(sample->header.GetBaseNote(), 60);
-    EXPECT_FALSE(play.sampler.LoadDelayedSample(*sample->owner, *sample)) << "it has data already";
+    EXPECT_TRUE(play.sampler.LoadDelayedSample(*sample->owner, *sample)) << "it has its data already";
+    EXPECT_EQ(sample->GetLength(), 8000);
 }
 
 // A read under way is finished, not failed: the editor's load of a sample whose stream the

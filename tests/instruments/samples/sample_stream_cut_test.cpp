@@ -1,0 +1,204 @@
+// A library wave that becomes shorter, or is written anew, after its head was read or while
+// its stream reads it: the sample ends up with exactly the frames the file held, voices can
+// read no frame it did not hold, the whole read says the file ended early, and a save writes
+// those frames and no others.
+#include "instruments/model/instr.h"
+#include "instruments/samples/sample.h"
+#include "instruments/samples/sample_head.h"
+#include "instruments/samples/sample_reads.h"
+#include "instruments/waves/wave_frames_reader.h"
+#include "support/pcm_wave.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stream_cut_test {
+
+namespace fs = std::filesystem;
+using testing_support::PcmFormat;
+using testing_support::PcmWave;
+
+constexpr int32_t kGuard = vSample::kGuardCount;
+constexpr int32_t kPiece = vWaveFramesReader::kPieceFrames;
+constexpr int32_t kFrames = 3 * kPiece + 1000;
+
+// Frames that never repeat, exact in 32-bit float; `other` for a file written anew.
+float Frame(int64_t frame, bool other = false) {
+    const double t = static_cast<double>(frame);
+    return static_cast<float>((other ? -0.3 : 0.4) * std::sin(0.0173 * t + 1e-7 * t * t));
+}
+
+PcmWave Mono(int64_t frames) { return {.rate = 44100, .channels = 1, .format = PcmFormat::kFloat32, .frames = frames}; }
+
+void WriteWave(const fs::path& path, int64_t frames, bool other = false) {
+    ASSERT_TRUE(testing_support::WritePcmWave(path.string(), Mono(frames),
+                                              [other](int64_t frame, int32_t) { return Frame(frame, other); }));
+}
+
+// Cuts the file after `frames` frames of its data.
+void CutWave(const fs::path& path, int64_t frames) {
+    fs::resize_file(path, static_cast<uintmax_t>(testing_support::PcmWaveBytes(Mono(0)) + frames * 4));
+}
+
+// The frames a reader gives of the file, from its start.
+std::vector<float> FileFrames(const fs::path& path) {
+    vWaveFramesReader reader;
+    if (!reader.Open(AnsiString(path.string().c_str()))) return {};
+    std::vector<float> frames(static_cast<size_t>(reader.Frames()));
+    frames.resize(static_cast<size_t>(reader.Read(frames.data(), nullptr, reader.Frames())));
+    return frames;
+}
+
+// The sample's frames, from its data.
+std::vector<float> SampleFrames(const vSample& sample) {
+    if (!sample.leftChannel) return {};
+    const float* d = sample.leftChannel->data;
+    return std::vector<float>(d + kGuard, d + sample.leftChannel->count - kGuard);
+}
+
+std::vector<float> Expected(int64_t frames, bool other = false) {
+    std::vector<float> values(static_cast<size_t>(frames));
+    for (int64_t i = 0; i < frames; ++i) values[static_cast<size_t>(i)] = Frame(i, other);
+    return values;
+}
+
+// A library sample listed from its file: a head, no data. No worker runs here: the test
+// takes the worker's steps itself.
+struct Listed {
+    Listed() {
+        WriteWave(file, kFrames);
+        sample = instr.LoadWave(0, AnsiString(file.string().c_str()), nullptr, nullptr, vInstr::kReadNothing);
+        if (sample) ReadSampleHead(*sample, AnsiString(file.string().c_str()));
+    }
+    ~Listed() {
+        if (sample) vSampleReads::Cancel(sample);
+    }
+    vSampleReads::vPathOf PathOf() const {
+        return [path = file.string()](const vSample&) { return AnsiString(path.c_str()); };
+    }
+
+    testing_support::TempDir dir;
+    fs::path file = dir.path() / "Pad.wav";
+    vInstr instr;
+    vSample* sample = nullptr;
+};
+
+// Holds the sample reads' gate on a thread of its own while it lives.
+class GateHeldElsewhere {
+public:
+    GateHeldElsewhere() : thread([this] { Hold(); }) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return holding; });
+    }
+    ~GateHeldElsewhere() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            over = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+private:
+    void Hold() {
+        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+        std::unique_lock<std::mutex> lock(mutex);
+        holding = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return over; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool over = false;
+    std::thread thread;
+};
+
+TEST(WaveFramesReader, AFileCutAfterItOpenedGivesTheFramesItStillHoldsAndNoMore) {
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "cut.wav";
+    for (const int32_t cut : {0, 1000, kPiece - 1, kPiece + 500}) {
+        SCOPED_TRACE(cut);
+        WriteWave(file, kFrames);
+        vWaveFramesReader reader;
+        ASSERT_TRUE(reader.Open(AnsiString(file.string().c_str())));
+        std::vector<float> frames(kFrames, 7.0f);
+        // A first piece before the cut, when the cut leaves it whole.
+        int32_t read = 0;
+        if (cut >= kPiece) read = reader.Read(frames.data(), nullptr, kPiece);
+        CutWave(file, cut);
+        read += reader.Read(frames.data() + read, nullptr, kFrames - read);
+        EXPECT_EQ(read, cut);
+        EXPECT_TRUE(reader.EndedEarly());
+        EXPECT_EQ(reader.Read(frames.data() + read, nullptr, kFrames), 0) << "nothing further is read";
+        frames.resize(static_cast<size_t>(read));
+        EXPECT_EQ(frames, Expected(cut));
+    }
+}
+
+// Cuts and rewrites before the stream opens the file (the file no longer holds its head)
+// and while it reads it: what the sample keeps, what the whole read says, what a save writes.
+TEST(SampleStreamCut, TheSampleKeepsOnlyTheFramesItsFileHeld) {
+    const struct {
+        const char* what;
+        int64_t at;         // the frames the file holds after the change
+        bool whileRead;     // after the stream's first piece, else before the stream opens it
+        bool rewritten;     // written anew with other frames, else cut
+        int64_t kept;       // the frames the sample keeps
+        vSampleReads::vWholeRead outcome;
+    } cases[] = {
+        {"cut inside the head", 3000, false, false, 3000, vSampleReads::vWholeRead::kRead},
+        {"cut inside the first piece", 50000, false, false, 50000, vSampleReads::vWholeRead::kRead},
+        {"written anew, shorter, with other frames", 20000, false, true, 20000, vSampleReads::vWholeRead::kRead},
+        {"cut in a later piece while it is read", 2 * kPiece + 300, true, false, 2 * kPiece + 300,
+         vSampleReads::vWholeRead::kEndedEarly},
+        {"cut to nothing while it is read", 0, true, false, kPiece, vSampleReads::vWholeRead::kEndedEarly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Listed t;
+        ASSERT_NE(t.sample, nullptr);
+        ASSERT_NE(t.sample->PublishedHead(), nullptr);
+        const auto change = [&] {
+            if (c.rewritten) {
+                WriteWave(t.file, c.at, true);
+            } else {
+                CutWave(t.file, c.at);
+            }
+        };
+        if (!c.whileRead) change();
+        ASSERT_TRUE(vSampleReads::Request(t.sample));  // a note asks
+        vSampleReads::ServeStreams(1, t.PathOf(), true);
+        if (c.whileRead) {
+            change();
+            // The next pieces, while another thread holds the gate (the data stays the head's):
+            // voices on the head never read a frame the file did not hold.
+            GateHeldElsewhere held;
+            vSampleReads::ServeStreams(2, t.PathOf());
+            const vSampleHead* head = t.sample->PublishedHead();
+            ASSERT_NE(head, nullptr);
+            EXPECT_EQ(head->Ready(), kGuard + c.kept);
+        }
+        const vSampleReads::vWholeRead outcome = vSampleReads::ReadWhole(*t.sample, t.PathOf(), std::chrono::seconds(20));
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(t.sample->PublishedHead(), nullptr);
+        EXPECT_EQ(t.sample->GetLength(), c.kept);
+        EXPECT_EQ(SampleFrames(*t.sample), Expected(c.kept, c.rewritten));
+        const fs::path saved = t.dir.path() / "saved.wav";
+        ASSERT_TRUE(t.sample->SaveWave(AnsiString(saved.string().c_str())));
+        EXPECT_EQ(FileFrames(saved), Expected(c.kept, c.rewritten)) << "a save writes only the frames read";
+    }
+}
+
+}  // namespace stream_cut_test
