@@ -593,26 +593,29 @@ public:
     static constexpr int32_t kWaitingNotes = 32;
     vWaitingNote waitingNotes[kWaitingNotes];
     int32_t waitingNoteCount = 0;
-    // Nanoseconds the block may still wait for reads; kWaitUnknown until its first wait.
+    // Nanoseconds the block may still wait for reads; kWaitUnknown until first asked.
     static constexpr int64_t kWaitUnknown = -1;
     int64_t readWaitLeft = kWaitUnknown;
-    // Whether the block renders ahead of real time (RendersAhead; -1: not asked yet).
-    int8_t aheadInBlock = -1;
     // Whether the host renders faster than real time (audio thread; tests give it a clock).
     vRenderPace pace;
+    // Whether the audio thread's priority was noted since the last resume.
+    bool audioThreadNoted = false;
     // Audio thread: waits for a read of a sample without published data, where a voice or a
     // note needs what memory does not hold: the head's elements up to `need` (from the piece
     // the sample's stream reads), or, for kHeadNeeded, a head at all (a sample without
-    // one); true when that is there. Only while the host renders ahead of real time
-    // (RendersAhead) does it wait, at most kReadWaitBound in all per block, and not while the
-    // reader itself waits for the audio calls; otherwise it returns at once, whatever the
-    // worker did meanwhile, so that what a real-time call plays does not depend on it.
+    // one); true when that is there. It waits only within the block's budget
+    // (MayWaitForReads), and not while the reader itself waits for the audio calls;
+    // otherwise it returns at once, whatever the worker did meanwhile, so that what a
+    // real-time call plays does not depend on it.
     static constexpr int64_t kHeadNeeded = -1;
     bool AwaitRead(vSample& sample, int64_t need);
-    // Whether the block renders ahead of real time: the host says it renders offline
-    // (process level 4); it says real time (2): never; any other answer: the pace sees its
-    // blocks come faster than real time. Asked once per block.
-    bool RendersAhead();
+    // Whether the block may still wait for reads. Its budget, set when first asked: none
+    // when the host says it plays in real time (process level 2) or, with any other answer
+    // but offline, when the block came at real-time pace; kReadWaitBound when it says
+    // offline (4) or the pace has seen it render ahead; else (the host not judged yet: its
+    // first block, or fast blocks before the pace's evidence) half a block, so that an
+    // export's first blocks wait for what they play and a live host's call stays short.
+    bool MayWaitForReads();
     static constexpr int64_t kReadWaitBound = 10'000'000'000;  // nanoseconds
     // The waits AwaitRead made (any thread may read it).
     std::atomic<int64_t> readWaits{0};

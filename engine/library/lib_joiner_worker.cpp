@@ -5,6 +5,7 @@
 // frames the recorders queued into their files.
 #include "engine/import/conv_holder.h"
 #include "lib_joiner.h"
+#include "reader_priority.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/samples/sample_reads.h"
 #include "platform/win/windows/queue_signal.h"
@@ -88,6 +89,7 @@ void vLibJoiner::WorkerLoop() {
             tasks.swap(workerTasks);
             stopping = workerStopping;
         }
+        if (!tasks.empty()) vReaderPriority::ForOtherWork();
         for (std::function<void()>& task : tasks) {
             try {
                 task();
@@ -102,7 +104,9 @@ void vLibJoiner::WorkerLoop() {
         } catch (...) {
             // A window procedure or a recorder's finish that fails ends only itself.
         }
-        // What came since the looks above has raised the signal: the wait returns at once.
+        // What came since the looks above has raised the signal: the wait returns at once. A
+        // note's request wakes the worker at the reads' priority.
+        vReaderPriority::ForReads();
         workerSignal.Wait(sleep);
     }
     vSampleReads::SetWakeSignal(nullptr);
@@ -112,9 +116,11 @@ void vLibJoiner::WorkerLoop() {
 DWORD vLibJoiner::ServeRound(bool readAll) {
     // Streams under way are served every round; a request wakes the worker for a new one.
     const bool asked = vSampleReads::TakeRequestFlag();
+    if (asked || readAll || readsUnderWay) vReaderPriority::ForReads();
     const vSampleReads::vServed served =
         asked || readAll || readsUnderWay ? ReadRequestedSamples(readAll) : vSampleReads::vServed::kIdle;
     readsUnderWay = served != vSampleReads::vServed::kIdle;
+    vReaderPriority::ForOtherWork();
     for (int32_t i = 0; i < instances.count; ++i)
         if (vSampler* instance = instances.data[i]) instance->ServeRecorder();
     PumpWindowMessages();

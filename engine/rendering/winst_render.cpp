@@ -298,7 +298,7 @@ WInst::vHeadFit WInst::FitToHead(const vSampleHead& head, vVoiceRenderer& render
     };
     // A head that holds the whole data plays as the data does.
     if (ready >= head.storedLength) return plays();
-    if (owner->RendersAhead()) {
+    if (owner->MayWaitForReads()) {
         // Ahead of real time a call renders as from the whole data: it waits for what it reads.
         const int64_t need = renderer.HighestRead(n);
         if (need < ready) return plays();

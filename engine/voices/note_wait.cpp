@@ -3,6 +3,7 @@
 // piece. Audio thread; allocates nothing, takes no lock, and waits only while the host
 // renders ahead of real time.
 #include "engine/host_interface/tolvsampler.h"
+#include "engine/library/reader_priority.h"
 #include "instruments/live_edit/audio_readers.h"
 #include "instruments/samples/sample.h"
 #include "instruments/samples/sample_head.h"
@@ -16,6 +17,7 @@ namespace {
 
 // A waiting audio thread looks at the read this often: a piece takes about a millisecond.
 constexpr int64_t kReadWaitStep = 100'000;  // nanoseconds
+constexpr int64_t kWaitNanosPerSecond = 1'000'000'000;
 
 }  // namespace
 
@@ -41,28 +43,39 @@ void vSampler::StartWaitingNotes() {
     waitingNoteCount = kept;
 }
 
-bool vSampler::RendersAhead() {
-    if (aheadInBlock < 0) {
-        // The host's word first: real time is never kept waiting, offline always waits; any
-        // other answer leaves it to the pace.
+bool vSampler::MayWaitForReads() {
+    if (readWaitLeft == kWaitUnknown) {
+        // The host's word first: real time is never kept waiting, offline always may wait;
+        // any other answer leaves it to the pace.
         const VstIntPtr level = callHost(audioMasterGetCurrentProcessLevel);
-        if (level == kVstProcessLevelRealtime) aheadInBlock = 0;
-        else if (level == kVstProcessLevelOffline) aheadInBlock = 1;
-        else aheadInBlock = pace.Ahead() ? 1 : 0;
+        if (level == kVstProcessLevelRealtime) {
+            readWaitLeft = 0;
+        } else if (level == kVstProcessLevelOffline || pace.Ahead()) {
+            readWaitLeft = kReadWaitBound;
+        } else if (pace.AtRealTimePace()) {
+            readWaitLeft = 0;
+        } else {
+            // Before the first block the host's announced block size stands for its blocks.
+            int64_t block = pace.LastBlockNanos();
+            if (block <= 0 && sampleRate > 0) block = int64_t{std::max(getBlockSize(), 0)} * kWaitNanosPerSecond / sampleRate;
+            readWaitLeft = block / 2;
+        }
     }
-    return aheadInBlock != 0;
+    return readWaitLeft > 0;
 }
 
 void vSampler::ArriveInBlock() {
-    if (pace.Arrive()) {
-        readWaitLeft = kWaitUnknown;
-        aheadInBlock = -1;
+    if (!pace.Arrive()) return;
+    readWaitLeft = kWaitUnknown;
+    if (!audioThreadNoted) {
+        // The worker reads below the audio thread's priority.
+        vReaderPriority::NoteAudioThread();
+        audioThreadNoted = true;
     }
 }
 
 bool vSampler::AwaitRead(vSample& sample, int64_t need) {
-    if (readWaitLeft == kWaitUnknown) readWaitLeft = RendersAhead() ? kReadWaitBound : 0;
-    if (readWaitLeft <= 0) return false;
+    if (!MayWaitForReads()) return false;
     // What the note or voice needs: a head (kHeadNeeded), or the head's elements up to need.
     const auto there = [&sample, need] {
         if (sample.HasPublishedData()) return true;

@@ -21,6 +21,7 @@ void vRenderPace::Reset() {
     runLength = 0;
     arrived = false;
     ahead = false;
+    atRealTimePace = false;
 }
 
 int64_t vRenderPace::Now() const {
@@ -33,7 +34,9 @@ bool vRenderPace::Arrive() {
     if (arrived) return false;
     arrived = true;
     const int64_t now = Now();
-    const bool fast = last >= 0 && lastLength > 0 && 2 * (now - last) < lastLength;
+    const bool follows = last >= 0 && lastLength > 0;
+    const bool fast = follows && 2 * (now - last) < lastLength;
+    atRealTimePace = follows && !fast;
     if (fast) {
         if (runCalls < kEvidenceCalls) ++runCalls;
         runLength += lastLength;

@@ -11,9 +11,10 @@
 // and the first block that is not fast ends the run. A host that plays in real time gets
 // ahead of its clock only while it fills its buffers (a few blocks at the start, or the
 // pieces of one period it splits); a fill shorter than that run leaves it unmarked. A longer
-// fill is taken for the start of an export until the next block at real-time pace. The
-// evidence cannot be much larger: an export's first notes must be marked before the heads
-// they play from run out.
+// fill is taken for the start of an export until the next block at real-time pace. A block
+// that is neither at real-time pace nor in such a run (the first block, and fast blocks
+// before the run is long enough) leaves the host unjudged: it may be an export's first
+// block, whatever its size, or a live host's fill, which the heads last.
 // The time a block spends waiting for reads is not the host's: it is left out.
 //
 // Audio thread only: no allocation, no lock, one clock read per block (two when it waited).
@@ -38,6 +39,10 @@ public:
     // After a suspension: no evidence either way.
     void Reset();
     bool Ahead() const { return ahead; }
+    // Whether this block came at real-time pace after another: the host plays live.
+    bool AtRealTimePace() const { return atRealTimePace; }
+    // The previous block's audio in nanoseconds (0 before the second block).
+    int64_t LastBlockNanos() const { return lastLength; }
 
 private:
     int64_t Now() const;
@@ -50,4 +55,5 @@ private:
     int64_t runLength = 0;    // the audio they carried, in nanoseconds
     bool arrived = false;     // this block has arrived; Carry ends it
     bool ahead = false;
+    bool atRealTimePace = false;
 };

@@ -65,6 +65,7 @@ void vSampler::resume() {
     blockCounter = 0;
     activeVoiceCount = 0;
     pace.Reset();
+    audioThreadNoted = false;
     // Voices that still sound are found again by the first block.
     voiceListDirty = 1;
     eventsInBlock = false;

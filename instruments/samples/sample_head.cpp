@@ -1,14 +1,30 @@
 #include "sample_head.h"
 
 #include "sample.h"
+#include "instruments/model/instr.h"
 #include "instruments/waves/wave_frames_reader.h"
 #include "instruments/waves/wave_image.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
-int32_t vSampleHead::FramesAt(int32_t rate) {
-    return std::max(kFrames, static_cast<int32_t>(std::ceil(kSeconds * std::max(rate, 0))));
+int32_t vSampleHead::FramesAt(int32_t rate, int32_t semitones) {
+    const double rise = std::exp2(std::clamp(semitones, kLeastSemitones, kMostSemitones) / 12.0);
+    const double frames = std::max<double>(kFrames, kSeconds * std::max(rate, 0)) * rise;
+    return static_cast<int32_t>(std::min<double>(std::ceil(frames), INT32_MAX));
+}
+
+int32_t vSampleHead::SemitonesReached(const vSample& sample) {
+    const vSampleHeader& header = sample.header;
+    int32_t highest = header.keyHigh;
+    if (const vInstr* instr = sample.owner) {
+        highest = 0;
+        for (int32_t key = header.keyLow; key <= header.keyHigh && key < vInstrHeader::kKeyCount; ++key)
+            highest = std::max<int32_t>(highest, std::min<int32_t>(instr->header.keyMap[key], 127));
+    }
+    const int64_t reached = static_cast<int64_t>(highest) - header.GetBaseNote() + kBendSemitones;
+    return static_cast<int32_t>(std::clamp<int64_t>(reached, INT32_MIN, INT32_MAX));
 }
 
 vSampleHead::vSampleHead(std::unique_ptr<vArray<float>> leftArray, std::unique_ptr<vArray<float>> rightArray,
@@ -27,7 +43,8 @@ bool ReadSampleHead(vSample& sample, const AnsiString& path) {
     if (!reader.Open(path) || reader.Frames() <= 0) return false;
     vWaveImage image;
     TakeWaveHeader(reader, image);
-    const int32_t frames = std::min(reader.Frames(), vSampleHead::FramesAt(reader.Rate()));
+    const int32_t frames =
+        std::min(reader.Frames(), vSampleHead::FramesAt(reader.Rate(), vSampleHead::SemitonesReached(sample)));
     const int32_t count = frames + 2 * g;
     image.left = std::make_unique<vArray<float>>();
     image.left->Resize(count);

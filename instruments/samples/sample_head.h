@@ -20,12 +20,24 @@
 class vSample;
 
 struct vSampleHead {
-    // A listing's head holds at least kFrames frames and kSeconds of the sample at its own
-    // rate and pitch: at 44.1 kHz 8,192 frames, at 96 kHz 17,856. It lasts until its stream
-    // has read the first pieces of the rest, which takes the reader a few milliseconds.
+    // A listing's head lasts, at the highest pitch the sample is played at, longer than a
+    // host renders before the reader has read the first piece of the rest: kSeconds (a fill
+    // of 16 blocks of 512 frames at 44.1 kHz, the last 512 frames a voice in real time gives
+    // up early, and the first piece's read) and at least kFrames frames at the sample's own
+    // pitch, times the rise in rate of the highest key its zones reach over its base note
+    // with the wheel's bend, at least kLeastSemitones, at most kMostSemitones. At 44.1 kHz
+    // two octaves up 44,100 frames, three octaves up 88,200.
     static constexpr int32_t kFrames = 8192;
-    static constexpr double kSeconds = 0.186;
-    static int32_t FramesAt(int32_t rate);
+    static constexpr double kSeconds = 0.25;
+    static constexpr int32_t kBendSemitones = 2;
+    static constexpr int32_t kLeastSemitones = 24;
+    static constexpr int32_t kMostSemitones = 36;
+    // The frames of a head of a sample of that rate played at most `semitones` above its
+    // base note (kept to the bounds above).
+    static int32_t FramesAt(int32_t rate, int32_t semitones = kLeastSemitones);
+    // The semitones over its base note that the sample's keys reach, the bend included,
+    // through its instrument's key map when it has one.
+    static int32_t SemitonesReached(const vSample& sample);
 
     vSampleHead(std::unique_ptr<vArray<float>> left, std::unique_ptr<vArray<float>> right, int64_t ready,
                 int32_t storedLength);

@@ -131,15 +131,24 @@ TEST(SampleHead, TheFirstNoteSoundsAtOnceAndMovesOntoTheDataSeamlessly) {
     }
 }
 
+// The frames of the sample's head (the note at the root plays them one for one).
+int32_t HeadFrames(const vSample& sample) {
+    const vSampleHead* head = sample.PublishedHead();
+    return head ? static_cast<int32_t>(head->Ready()) - vSample::kGuardCount : 0;
+}
+
 TEST(SampleHead, AVoiceWhoseHeadEndsBeforeTheDataHoldsAndGoesOnOnceItIsThere) {
     Listed t({});
     ASSERT_NE(t.sample, nullptr);
-    // 400 blocks are 25600 frames, far past the head: no read beyond it (the sanitizer
-    // watches), silence once it is played.
-    PlayHoldingTheReader(t, 60, 400);
-    const size_t played = static_cast<size_t>(vSampleHead::kFrames) - 2 * kHeadPlayBlock;
+    const int32_t headFrames = HeadFrames(*t.sample);
+    ASSERT_GT(headFrames, 0);
+    ASSERT_LT(headFrames + 100 * kHeadPlayBlock, WaveShape{}.frames);
+    // 100 blocks past the head: no read beyond it (the sanitizer watches), silence once it
+    // is played.
+    PlayHoldingTheReader(t, 60, headFrames / kHeadPlayBlock + 100);
+    const size_t played = static_cast<size_t>(headFrames) - 2 * kHeadPlayBlock;
     EXPECT_FALSE(t.Silent(0, played));
-    EXPECT_TRUE(t.Silent(vSampleHead::kFrames, t.play.left.size()));
+    EXPECT_TRUE(t.Silent(static_cast<size_t>(headFrames), t.play.left.size()));
     EXPECT_EQ(t.play.SoundingVoices(), 1);
     Listed::WaitForWorker();
     const size_t resumed = t.play.left.size();
@@ -151,7 +160,7 @@ TEST(SampleHead, AVoiceWhoseHeadEndsBeforeTheDataHoldsAndGoesOnOnceItIsThere) {
     {
         const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
         released.play.Send({NoteOn(60)});
-        for (int32_t i = 0; i < 300; ++i) released.play.Render(kHeadPlayBlock);
+        for (int32_t i = 0; i < headFrames / kHeadPlayBlock + 50; ++i) released.play.Render(kHeadPlayBlock);
         released.play.Send({NoteOff(60)});
         for (int32_t i = 0; i < 4; ++i) released.play.Render(kHeadPlayBlock);
         EXPECT_EQ(released.play.SoundingVoices(), 0);

@@ -83,10 +83,11 @@ bool Sounds(const std::vector<float>& output, size_t from, size_t to) {
     return false;
 }
 
-// Every file the reader takes gives a head that lasts what it states: at least 8,192 frames
-// and 0.186 s at the sample's own rate and pitch, and a forward loop that begins inside it and
-// ends far beyond does not end it early. The worker cannot start a read (the gate is held),
-// the host plays in real time: the note sounds through its head.
+// Every file the reader takes gives a head that lasts what it states: for keys reaching the
+// whole keyboard, at least eight times 8,192 frames and 0.25 s at the sample's own rate and
+// pitch, and a forward loop that begins inside it and ends far beyond does not end it early.
+// The worker cannot start a read (the gate is held), the host plays in real time: the note at
+// the root sounds through its head.
 TEST(SampleStream, HeadsLastWhatTheyStateForEveryFormat) {
     const struct {
         const char* what;
@@ -101,14 +102,16 @@ TEST(SampleStream, HeadsLastWhatTheyStateForEveryFormat) {
         {"32-bit float mono at 96 kHz, a loop from frame 5000 to the end",
          {.rate = 96000, .channels = 1, .format = PcmFormat::kFloat32, .loopStart = 5000}},
     };
-    // What a head states, less the room a voice keeps to fall silent and a block, is heard.
-    const auto heard = static_cast<size_t>(std::llround(0.186 * kOutputRate) - 3 * WInst::kHoldFadeSamples - kStreamBlock);
     for (const auto& file : files) {
         SCOPED_TRACE(file.what);
-        // The output frames the head lasts at the root key.
-        const int64_t lasts = int64_t{vSampleHead::FramesAt(file.wave.rate)} * kOutputRate / file.wave.rate;
+        // The output frames the head lasts at the root key, and what of them is heard: less the
+        // room a voice keeps to fall silent and a block.
+        const int32_t headFrames = vSampleHead::FramesAt(file.wave.rate, vSampleHead::kMostSemitones);
+        const int64_t lasts = int64_t{headFrames} * kOutputRate / file.wave.rate;
+        ASSERT_GE(lasts, std::llround(8 * 0.25 * kOutputRate));
+        const auto heard = static_cast<size_t>(lasts - 3 * WInst::kHoldFadeSamples - kStreamBlock);
         PcmWave wave = file.wave;
-        wave.frames = 3 * vSampleHead::FramesAt(wave.rate);
+        wave.frames = 3 * headFrames;
         if (wave.loopStart > 0) wave.loopEnd = wave.frames - 1;
         PadLibrary lib(wave);
         const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());

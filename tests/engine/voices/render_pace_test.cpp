@@ -8,6 +8,7 @@
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_reads.h"
+#include "support/pcm_wave.h"
 #include "support/temp_dir.h"
 #include "tools/demo/demo_bank.h"
 #include "tools/demo/demo_phrase.h"
@@ -71,11 +72,21 @@ private:
     std::thread thread;
 };
 
-// The demo library written into a folder of the test's own, and the bank chunk naming it.
+// The demo library written into a folder of the test's own, and the bank chunk naming it;
+// with a long pad, program 0 plays a wave of its own whose notes outlast their heads.
 struct DemoFiles {
-    DemoFiles() {
+    explicit DemoFiles(bool longPad = false) {
         std::string why;
-        bank = demo::MakeDemoBank(dir.path() / "library", {}, "", why);
+        std::string pad;
+        if (longPad) {
+            pad = (dir.path() / "Long pad.wav").string();
+            const testing_support::PcmWave wave{.frames = 8 * 44100};
+            EXPECT_TRUE(testing_support::WritePcmWave(pad, wave, [](int64_t frame, int32_t channel) {
+                const double t = static_cast<double>(frame);
+                return 0.3 * std::sin(0.0213 * t + channel) + 0.2 * std::sin(0.00411 * t + 1e-9 * t * t);
+            }));
+        }
+        bank = demo::MakeDemoBank(dir.path() / "library", {}, pad, why);
         EXPECT_FALSE(bank.empty()) << why;
     }
     sampler_testing::ScopedConfigHome home;
@@ -110,7 +121,7 @@ Render RenderDemo(DemoFiles& files, const HostPace& pace, Reader reader, const v
 int64_t FirstBarFrames() { return std::llround(4 * 60.0 / demo::kPhraseTempo * kPaceRate); }
 
 TEST(RenderPace, AHostRenderingFasterThanRealTimeHearsEveryNoteOfTheFirstBar) {
-    DemoFiles files;
+    DemoFiles files(true);
     const vsthost::MidiSequence phrase = vsthost::parseMidiFile(demo::MakeDemoPhrase());
     const Render offline = RenderDemo(files, {kVstProcessLevelOffline, 1.0}, Reader::kFree, phrase, FirstBarFrames());
     const struct {
