@@ -611,10 +611,12 @@ public:
     bool AwaitRead(vSample& sample, int64_t need);
     // Whether the block may still wait for reads. Its budget, set when first asked: none
     // when the host says it plays in real time (process level 2) or, with any other answer
-    // but offline, when the block came at real-time pace; kReadWaitBound when it says
-    // offline (4) or the pace has seen it render ahead; else (the host not judged yet: its
-    // first block, or fast blocks before the pace's evidence) half a block, so that an
-    // export's first blocks wait for what they play and a live host's call stays short.
+    // but offline, when the pace judged it live; kReadWaitBound when it says offline (4) or
+    // the pace judged it ahead and the block came fast; a whole block for a fast block of a
+    // host not judged yet (a fill, or an export's start); else (an unjudged host's first
+    // block or one at real-time pace, or a block at real-time pace of a host judged ahead)
+    // half a block: an export's first blocks wait for what they play, a live host's call
+    // stays short.
     bool MayWaitForReads();
     static constexpr int64_t kReadWaitBound = 10'000'000'000;  // nanoseconds
     // The waits AwaitRead made (any thread may read it).

@@ -48,17 +48,20 @@ bool vSampler::MayWaitForReads() {
         // The host's word first: real time is never kept waiting, offline always may wait;
         // any other answer leaves it to the pace.
         const VstIntPtr level = callHost(audioMasterGetCurrentProcessLevel);
+        const vRenderPace::vJudged judged = pace.Judged();
         if (level == kVstProcessLevelRealtime) {
             readWaitLeft = 0;
-        } else if (level == kVstProcessLevelOffline || pace.Ahead()) {
+        } else if (level == kVstProcessLevelOffline || (judged == vRenderPace::vJudged::kAhead && pace.FastBlock())) {
             readWaitLeft = kReadWaitBound;
-        } else if (pace.AtRealTimePace()) {
+        } else if (judged == vRenderPace::vJudged::kLive) {
             readWaitLeft = 0;
         } else {
-            // Before the first block the host's announced block size stands for its blocks.
+            // Before the first block the host's announced block size stands for its blocks. A
+            // fast block of an unjudged host (a fill, or an export's start) has a whole block:
+            // the host is ahead of its clock by at least that.
             int64_t block = pace.LastBlockNanos();
             if (block <= 0 && sampleRate > 0) block = int64_t{std::max(getBlockSize(), 0)} * kWaitNanosPerSecond / sampleRate;
-            readWaitLeft = block / 2;
+            readWaitLeft = judged == vRenderPace::vJudged::kUnjudged && pace.FastBlock() ? block : block / 2;
         }
     }
     return readWaitLeft > 0;

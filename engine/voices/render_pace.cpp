@@ -19,9 +19,10 @@ void vRenderPace::Reset() {
     lastLength = 0;
     runCalls = 0;
     runLength = 0;
+    runFast = false;
     arrived = false;
-    ahead = false;
-    atRealTimePace = false;
+    fastBlock = false;
+    judged = vJudged::kUnjudged;
 }
 
 int64_t vRenderPace::Now() const {
@@ -35,17 +36,24 @@ bool vRenderPace::Arrive() {
     arrived = true;
     const int64_t now = Now();
     const bool follows = last >= 0 && lastLength > 0;
-    const bool fast = follows && 2 * (now - last) < lastLength;
-    atRealTimePace = follows && !fast;
-    if (fast) {
-        if (runCalls < kEvidenceCalls) ++runCalls;
-        runLength += lastLength;
-    } else {
+    fastBlock = follows && 2 * (now - last) < lastLength;
+    last = now;
+    if (!follows) return true;
+    if (fastBlock != runFast) {
+        runFast = fastBlock;
         runCalls = 0;
         runLength = 0;
     }
-    ahead = runCalls >= kEvidenceCalls && runLength >= static_cast<int64_t>(kEvidenceSeconds * kNanosPerSecond);
-    last = now;
+    if (runCalls < kEvidenceCalls) ++runCalls;
+    runLength += lastLength;
+    const bool longEnough = runLength >= static_cast<int64_t>(kEvidenceSeconds * kNanosPerSecond);
+    const bool longRun = runLength >= static_cast<int64_t>(kLongEvidenceSeconds * kNanosPerSecond);
+    if (fastBlock) {
+        if ((runCalls >= kEvidenceCalls && longEnough) || (runCalls >= kLiveCalls && longRun)) judged = vJudged::kAhead;
+        else if (judged == vJudged::kLive) judged = vJudged::kUnjudged;
+    } else if (runCalls >= kLiveCalls && longEnough) {
+        judged = vJudged::kLive;
+    }
     return true;
 }
 

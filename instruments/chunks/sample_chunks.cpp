@@ -12,11 +12,13 @@
 #include "chunk_stream.h"
 #include "instruments/live_edit/published_table.h"
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
 #include "instruments/model/instr.h"
 #include "storage/files/replace_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -181,12 +183,16 @@ void vSample::AfterLoad() {
 }
 
 void vSample::Restore(vSampleImage& image) {
-    // The reader of delayed data looks at the arrays under the gate.
+    // The reader of delayed data looks at the arrays under the gate; a read of the file's
+    // data under way ends first, and data that comes replaces the head that stood for it.
     const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+    vSampleReads::Cancel(this);
     // Nothing the audio thread finds leads to what goes next, and no voice holds it.
     if (owner) owner->UnpublishSample(this);
     PublishTable<vWaveZone>(zoneTable, {});
     SetChannelPointers(nullptr, nullptr);
+    std::unique_ptr<vSampleHead> formerHead;
+    if (image.left) formerHead.reset(std::atomic_ref<vSampleHead*>(head).exchange(nullptr, std::memory_order_acq_rel));
     DetachFromVoices();
     zones.DeleteAll();
     header = image.header;

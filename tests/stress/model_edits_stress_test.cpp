@@ -7,6 +7,8 @@
 #include "engine/voices/note_fixture.h"
 #include "engine/host_interface/sampler_fixture.h"
 #include "engine/import/test_converter.h"
+#include "support/pcm_wave.h"
+#include "support/temp_dir.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/chunks/chunk_stream.h"
@@ -191,6 +193,62 @@ TEST_F(ModelEdits, LibraryFolderActions) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
+}
+
+// A library folder of one instrument of three waves of several pieces each, and the bank
+// chunk of an instance whose start-up path names it.
+std::vector<uint8_t> WriteStreamedLibrary(const std::filesystem::path& root) {
+    const std::filesystem::path folder = root / "a.grp" / "00.i";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 3; ++i) {
+        const testing_support::PcmWave wave{.channels = 1, .frames = 3 * 65536 + 1000 * i};
+        EXPECT_TRUE(testing_support::WritePcmWave(
+            (folder / ("tone" + std::to_string(i) + ",'C-0'-'G-10',0-127,'C-4'.wav")).string(), wave,
+            [i](int64_t frame, int32_t) { return 0.3 * std::sin(0.01 * (i + 1) * static_cast<double>(frame)); }));
+    }
+    vSampler source;
+    source.SetLibraryPath(root.string().c_str());
+    return Chunk(source, false);
+}
+
+// Instruments freed right after their samples were asked for, by notes (both instances'
+// audio threads play keys all along) and by the piano's click (the editor asks for every
+// unread sample of the instrument), while the worker starts and reads their streams, and
+// after an unload of their data as often: deleted, cleared with the library, or replaced by a
+// restore of the bank. The second instance plays
+// a library of its own, whose requests share the worker's queue.
+TEST_F(ModelEdits, InstrumentsGoRightAfterTheirSamplesAreAskedFor) {
+    testing_support::TempDir dir;
+    const std::vector<uint8_t> bank = WriteStreamedLibrary(dir.path() / "lib");
+    const std::vector<uint8_t> otherBank = WriteStreamedLibrary(dir.path() / "other");
+    PlayingSampler other;
+    other.sampler.setChunk(const_cast<uint8_t*>(otherBank.data()), static_cast<VstInt32>(otherBank.size()), false);
+    play.instr = nullptr;
+    int64_t freed = 0;
+    stress_testing::EditWhileBothPlay(play.sampler, other.sampler, [&](int64_t n) {
+        vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0);
+        if (!instr) {
+            play.sampler.setChunk(const_cast<uint8_t*>(bank.data()), static_cast<VstInt32>(bank.size()), false);
+            return;
+        }
+        instr->RequestDelayedSamples();  // the piano's click
+        if (n % 2) instr->UnloadSamples();  // notes ask again at once
+        switch (n % 3) {
+            case 0:
+                play.sampler.DeleteInstr(0, 0, true, true);
+                break;
+            case 1:
+                play.sampler.ClearLibrary(true, false);
+                break;
+            default:
+                play.sampler.setChunk(const_cast<uint8_t*>(bank.data()), static_cast<VstInt32>(bank.size()), false);
+                break;
+        }
+        ++freed;
+        // The other library's samples are asked for again.
+        if (vInstr* theirs = other.sampler.ownLibrary->GetInstr(0, 0); theirs && n % 8 == 0) theirs->UnloadSamples();
+    });
+    EXPECT_GT(freed, 0);
 }
 
 TEST_F(ModelEdits, NotesWaitForLibrarySamplesTheEditorUnloadsAndDeletes) {

@@ -120,9 +120,10 @@ TEST(DelayedLoadEnd, AWaitingNoteEndsSilentlyWhenItsReadCannotSucceed) {
         LibraryPlay t;
         ASSERT_NE(t.sample, nullptr);
         // Listed without a head (as when none could be read): the note waits for the data, in
-        // the waiting list of a host heard playing in real time (its first block may wait).
+        // the waiting list of a host judged to play live (before that its calls may wait).
         t.sample->SetHead(nullptr);
-        t.play.Render(kDelayedLoadBlock);
+        while (t.play.sampler.pace.Judged() != vRenderPace::vJudged::kLive) t.play.Render(kDelayedLoadBlock);
+        const size_t heard = t.play.left.size();
         if (c.when == kBeforeTheNote) c.action(t);
         if (c.when == kWithTheNote)
             t.play.Send({NoteOn(60), NoteOff(60)});
@@ -131,7 +132,7 @@ TEST(DelayedLoadEnd, AWaitingNoteEndsSilentlyWhenItsReadCannotSucceed) {
         if (c.when == kAfterTheNote) c.action(t);
         LibraryPlay::WaitForWorker();
         t.play.RenderFor(4 * kDelayedLoadBlock, kDelayedLoadBlock);
-        EXPECT_EQ(t.PeakSince(0), 0.0f);
+        EXPECT_EQ(t.PeakSince(heard), 0.0f);
         EXPECT_EQ(t.play.SoundingVoices(), 0);
         EXPECT_EQ(t.play.sampler.waitingNoteCount, 0);
     }

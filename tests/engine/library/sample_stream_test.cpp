@@ -8,6 +8,7 @@
 #include "engine/rendering/std_res.h"
 #include "engine/voices/note_fixture.h"
 #include "engine/voices/paced_host.h"
+#include "pad_library.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_head.h"
@@ -40,36 +41,14 @@ constexpr int32_t kChord[] = {kRootKey, kRootKey + 4, kRootKey + 7};
 using paced_host::HostPace;
 using paced_host::Render;
 
-// A pad that never repeats, so that a skipped or held frame shows: two slow sines on each
-// channel, a little apart.
-double PadValue(int64_t frame, int32_t channel) {
-    const double t = static_cast<double>(frame);
-    return 0.45 * std::sin(0.0301 * t + channel) + 0.3 * std::sin(0.00523 * t + 1e-9 * t * t);
-}
-
-// A library folder with one instrument of one sample, its wave written as `wave` says
-// (root key 60).
-struct PadLibrary {
-    explicit PadLibrary(const PcmWave& wave) {
-        const fs::path folder = dir.path() / "Lib" / "A.grp" / "00.i";
-        fs::create_directories(folder);
-        file = folder / "Pad,'C-0'-'G-10',0-127,'C-5'.wav";
-        EXPECT_TRUE(testing_support::WritePcmWave(file.string(), wave, PadValue));
-    }
-    sampler_testing::ScopedConfigHome home;
-    testing_support::TempDir dir;
-    fs::path file;
-};
+using pad_library::PadLibrary;
 
 // A fresh instance listing the library plays the chord from the first block for `frames`
 // frames (the file dropped from the system's cache first, where it can be).
 Render PlayChord(const PadLibrary& lib, const HostPace& pace, int64_t frames) {
     testing_support::DropFromPageCache(lib.file.string());
     vSampler sampler(&paced_host::Callback);
-    paced_host::Prepare(sampler, pace, kStreamBlock);
-    sampler.resampler->SetMode(2);
-    std::strcpy(sampler.pathBlock.path, (lib.dir.path() / "Lib").string().c_str());
-    sampler.LoadStartupPath();
+    lib.List(sampler, pace, kStreamBlock);
     const std::vector<uint8_t> on[] = {{0x90, kChord[0], 100}, {0x90, kChord[1], 100}, {0x90, kChord[2], 100}};
     return paced_host::Play(sampler, pace, kStreamBlock, frames, [&](int64_t first, vsthost::EventList& events) {
         if (first == 0)

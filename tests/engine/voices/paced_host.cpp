@@ -1,9 +1,20 @@
 #include "paced_host.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace paced_host {
+namespace {
+
+// The host thread's real-time priority: in the middle of the range, as hosts choose.
+constexpr int kHostPriority = 40;
+
+}  // namespace
 
 VstInt32 answeredLevel = kVstProcessLevelUnknown;
 
@@ -40,6 +51,40 @@ Render Play(vSampler& sampler, const HostPace& pace, int32_t block, int64_t fram
         if (n + 1 >= pace.burst && (n + 1) % pace.period == 0) clockNanos += periodNanos;
     }
     sampler.pace.SetClock(nullptr, nullptr);
+    render.waits = sampler.readWaits.load();
+    return render;
+}
+
+LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block, int64_t frames,
+                          const std::function<void(int64_t first, vsthost::EventList& events)>& events) {
+    answeredLevel = pace.level;
+    LiveRender render;
+    std::thread host([&] {
+        // As a host's audio thread runs: above the normal threads, where the system allows it.
+        sched_param param{};
+        param.sched_priority = kHostPriority;
+        render.realTimeThread = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+        std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(static_cast<size_t>(block)));
+        std::vector<float*> pointers;
+        for (auto& output : outputs) pointers.push_back(output.data());
+        using Clock = std::chrono::steady_clock;
+        const auto blockLength = std::chrono::nanoseconds(std::llround(pace.blockTime * 1e9 * block / pace.rate));
+        const Clock::time_point start = Clock::now();
+        for (int64_t first = 0, n = 0; first < frames; first += block, ++n) {
+            if (n >= pace.burst) std::this_thread::sleep_until(start + blockLength * (n - std::max(pace.burst - 1, 0)));
+            vsthost::EventList list;
+            events(first, list);
+            const Clock::time_point called = Clock::now();
+            sampler.processEvents(list.list());
+            sampler.processReplacing(nullptr, pointers.data(), block);
+            const int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - called).count();
+            render.longestCallNanos = std::max(render.longestCallNanos, took);
+            render.ahead.push_back(sampler.pace.Ahead());
+            render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
+            render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());
+        }
+    });
+    host.join();
     render.waits = sampler.readWaits.load();
     return render;
 }

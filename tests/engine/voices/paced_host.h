@@ -43,6 +43,18 @@ void Prepare(vSampler& sampler, const HostPace& pace, int32_t block);
 Render Play(vSampler& sampler, const HostPace& pace, int32_t block, int64_t frames,
             const std::function<void(int64_t first, vsthost::EventList& events)>& events);
 
+// A host that calls on a real clock: the first `burst` blocks at once, then each block when
+// the one before it has played (blocks of `block` frames at `rate` Hz; blockTime 0: every
+// block at once, as an export renders), on a thread of its own at a real-time priority where
+// the system allows it. Besides the render, the longest call (processEvents with
+// processReplacing) in nanoseconds and whether the thread ran at a real-time priority.
+struct LiveRender : Render {
+    int64_t longestCallNanos = 0;
+    bool realTimeThread = false;
+};
+LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block, int64_t frames,
+                          const std::function<void(int64_t first, vsthost::EventList& events)>& events);
+
 // The first frame at which two renders differ (their common length when they do not).
 size_t FirstDifference(const Render& a, const Render& b, size_t frames);
 

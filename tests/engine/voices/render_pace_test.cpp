@@ -5,6 +5,7 @@
 // an audio call wait for a read while its voices play the heads read with the listing.
 #include "engine/host_interface/sampler_fixture.h"
 #include "engine/voices/paced_host.h"
+#include "engine/voices/render_pace.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_reads.h"
@@ -71,6 +72,44 @@ private:
     std::atomic<bool> over{false};
     std::thread thread;
 };
+
+// The pace's judgement of hosts that call at their own pace: each host is a list of gaps
+// between block arrivals, in blocks' lengths (0: back to back), and the judgement expected
+// after each block (u: unjudged, a: ahead, l: live).
+TEST(RenderPace, JudgesHostsByRunsOfBlocks) {
+    const struct {
+        const char* what;
+        int32_t block;
+        std::vector<double> gaps;  // before each block after the first
+        const char* judged;        // after each block, the first included
+    } hosts[] = {
+        {"live, 512 frames", 512, {1, 1, 1, 1, 1}, "uuuull"},
+        {"live, 4096 frames", 4096, {1, 1}, "uul"},
+        {"an export of 512 frames", 512, {0, 0, 0, 0, 0}, "uuuuaa"},
+        {"an export of 4096 frames", 4096, {0, 0, 0}, "uuaa"},
+        {"a live fill of eight blocks, then real time", 512, {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}, "uuuuaaaaaaal"},
+        {"an export that stalls for a block", 512, {0, 0, 0, 0, 0, 1, 0, 0}, "uuuuaaaaa"},
+        {"a live host that starts an export", 4096, {1, 1, 0, 0, 0}, "uuluaa"},
+        {"a live host that cuts its periods into calls", 512, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 8}, "uuuulluuuaaaaa"},
+    };
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.what);
+        vRenderPace pace;
+        int64_t now = 0;
+        pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &now);
+        const int64_t length = int64_t{host.block} * 1'000'000'000 / kPaceRate;
+        std::string judged;
+        for (size_t n = 0; n <= host.gaps.size(); ++n) {
+            if (n > 0) now += static_cast<int64_t>(host.gaps[n - 1] * static_cast<double>(length));
+            pace.Arrive();
+            pace.Carry(host.block, kPaceRate);
+            judged += pace.Judged() == vRenderPace::vJudged::kAhead  ? 'a'
+                      : pace.Judged() == vRenderPace::vJudged::kLive ? 'l'
+                                                                      : 'u';
+        }
+        EXPECT_EQ(judged, host.judged);
+    }
+}
 
 // The demo library written into a folder of the test's own, and the bank chunk naming it;
 // with a long pad, program 0 plays a wave of its own whose notes outlast their heads.
@@ -151,13 +190,15 @@ TEST(RenderPace, AHostRenderingFasterThanRealTimeHearsEveryNoteOfTheFirstBar) {
 // ones that fill their first four or eight blocks at once, and one that cuts each period of
 // 4096 frames at 48 kHz into calls of 512 back to back. Notes on samples of a freshly listed
 // library in the sixth block (where a fill of eight or a split period looks like rendering
-// ahead) sound in that block from their heads; a note on a sample without a head in the ninth
-// block, the first at real-time pace again, does not make its call wait either.
-TEST(RenderPace, AHostPlayingInRealTimeNeverWaitsForARead) {
+// ahead) sound in that block from their heads. A note on a sample without a head in the ninth
+// block, the first at real-time pace again, makes its call wait only where the host answers
+// unknown and its mark of rendering ahead has not ended yet (one block at real-time pace does
+// not end it): half a block at most, which the live tests time.
+TEST(RenderPace, AHostPlayingInRealTimeWaitsForAReadOnlyUntilItIsJudgedLive) {
     DemoFiles files;
     constexpr int64_t kNotesBlock = 5;
     constexpr int64_t kHeadlessBlock = 8;
-    // Every voice stays within its head (8192 frames at the sample's own pitch).
+    // Every voice stays within its head.
     constexpr int64_t kBlocks = 19;
     const auto unloadHat = [](vSampler& sampler) {
         vInstr* drums = sampler.ownLibrary->GetInstr(0, demo::kDrumProgram);
@@ -190,8 +231,8 @@ TEST(RenderPace, AHostPlayingInRealTimeNeverWaitsForARead) {
         const Render played =
             RenderDemo(files, host.pace, Reader::kHeld, notes, kBlocks * kPaceBlock, unloadHat);
         EXPECT_EQ(played.ahead[kNotesBlock], host.looksAhead);
-        EXPECT_FALSE(played.ahead[kHeadlessBlock]);
-        EXPECT_EQ(played.waits, 0);
+        EXPECT_EQ(played.ahead[kHeadlessBlock], host.looksAhead);
+        EXPECT_EQ(played.waits, host.pace.level == kVstProcessLevelUnknown && host.looksAhead ? 1 : 0);
         float peak = 0.0f;
         for (int64_t i = kNotesBlock * kPaceBlock; i < (kNotesBlock + 1) * kPaceBlock; ++i)
             peak = std::max(peak, std::fabs(played.left[i]));
