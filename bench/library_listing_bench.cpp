@@ -1,6 +1,7 @@
 // What reading a head of each sample costs the listing of a library folder: the listing of
 // 1,000 samples (ten instruments of 100 one-second 32-bit float WAVE files), the share of
-// it that reads the heads, and the memory the heads hold.
+// it that reads the heads, and the memory the heads hold; and the memory 1,000 heads of
+// longer samples hold, whose keys reach two or three octaves over their root.
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
@@ -101,7 +102,40 @@ void ReadHeads(benchmark::State& state) {
         }
 }
 
+// The memory the heads of 1,000 samples hold: 1,000 heads read from one 16-bit mono file of
+// 3 s whose keys reach `state.range(0)` semitones over its root (the wheel's bend added).
+void HeadMemory(benchmark::State& state) {
+    Library& library = Shared();
+    const auto reach = static_cast<int32_t>(state.range(0));
+    const fs::path file = library.top / ("long" + std::to_string(reach) + ".wav");
+    {
+        vSample source;
+        source.header.channels = 1;
+        source.leftChannel = new vArray<float>();
+        source.leftChannel->Resize(3 * kFrames + 2 * vSample::kGuardCount);
+        for (int32_t i = 0; i < source.leftChannel->count; ++i)
+            source.leftChannel->data[i] = 0.5f * static_cast<float>(std::sin(0.05 * i));
+        source.PrepareData(vSample::kGuardCount);
+        source.SaveWave(file.string().c_str());
+    }
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<vSample>> samples;
+        bytes = 0;
+        for (int32_t i = 0; i < kInstruments * kSamplesPerInstrument; ++i) {
+            auto sample = std::make_unique<vSample>();
+            sample->header.keyHigh = static_cast<uint8_t>(sample->header.GetBaseNote() + reach - vSampleHead::kBendSemitones);
+            ReadSampleHead(*sample, AnsiString(file.string().c_str()));
+            if (const vSampleHead* head = sample->PublishedHead())
+                bytes += static_cast<int64_t>(head->left->count) * static_cast<int64_t>(sizeof(float));
+            samples.push_back(std::move(sample));
+        }
+    }
+    state.counters["head_bytes"] = static_cast<double>(bytes);
+}
+
 }  // namespace
 
 BENCHMARK(ListLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadHeads)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeadMemory)->Arg(vSampleHead::kLeastSemitones)->Arg(vSampleHead::kMostSemitones)->Unit(benchmark::kMillisecond);

@@ -157,10 +157,10 @@ def main():
                      "%.0f (%.3f ms)" % (note["blocks"], note["real_time"])))
     for line in run([os.path.join(bench, "bench_stream")]).splitlines():
         f = line.split()
-        if len(f) == 12 and f[0] == "pad":
-            rows.append(("Chord on a %s MB library pad (%s), live host %s: longest call, waits for reads, "
-                         "first frame unlike the offline render" % (f[1], f[3], f[5]),
-                         "%.2f ms, %s, %s" % (float(f[7]), f[9], f[11])))
+        if len(f) == 14 and f[0] == "pad":
+            rows.append(("Chord %s semitones over the root of a %s MB library pad (%s), live host %s: longest call, "
+                         "waits for reads, first frame unlike the offline render" % (f[7], f[1], f[3], f[5]),
+                         "%.2f ms, %s, %s" % (float(f[9]), f[11], f[13])))
     chord = os.path.join(bench, "fluidsynth_chord")
     if os.path.exists(chord) and os.path.exists(args.bank):
         longest = min(float(run([chord, args.bank]).split()[1]) for _ in range(3))
@@ -173,6 +173,10 @@ def main():
                  % (whole["real_time"], heads["real_time"],
                     whole["real_time"] / max(whole["real_time"] - heads["real_time"], 1e-9))))
     rows.append(("Memory the heads of those samples hold", "%.1f MB" % (whole["head_bytes"] / 1e6)))
+    for semitones, octaves in (("24", "two"), ("36", "three")):
+        memory = listing["HeadMemory/%s" % semitones]
+        rows.append(("Memory the heads of 1,000 longer mono samples hold, keys reaching %s octaves over the root"
+                     % octaves, "%.1f MB" % (memory["head_bytes"] / 1e6)))
 
     if os.path.exists(args.bank):
         cpu, peak = import_figures(args.build, args.bank)

@@ -5,11 +5,11 @@
 // from the cache. Two hosts fill 8 blocks of 512 at 44.1 kHz at once and then call at
 // real-time pace; two cut periods of 4096 frames at 48 kHz into calls of 512 that come back
 // to back; each answers 2 (real time) or 0 (unknown) when asked its process level. The chord
-// (three keys, the highest 1.5 times the root's pitch) comes with the first call; two seconds
-// are played, and compared with what a host that renders offline (answering 4) renders at its
-// rate: "whole" when every frame is the same, else the first frame that differs. Prints one
-// line a case:
-//   pad MB cache cold|cached host NAME longest_ms L waits W offline whole|FRAME
+// (three keys, the highest 1.5 times the root's pitch, at the root or two octaves up) comes
+// with the first call; two seconds are played, and compared with what a host that renders
+// offline (answering 4) renders at its rate: "whole" when every frame is the same, else the
+// first frame that differs. Prints one line a case:
+//   pad MB cache cold|cached host NAME up SEMITONES longest_ms L waits W offline whole|FRAME
 //   stream_bench [FOLDER]
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/library/lib_joiner.h"
@@ -102,7 +102,7 @@ struct Figures {
 };
 
 // With paced false the calls come back to back (an offline render).
-Figures Play(const fs::path& library, const HostCase& host, bool paced = true) {
+Figures Play(const fs::path& library, const HostCase& host, int32_t up, bool paced = true) {
     answered = host.level;
     vSampler sampler(&Host);
     sampler.setSampleRate(static_cast<float>(host.rate));
@@ -121,7 +121,7 @@ Figures Play(const fs::path& library, const HostCase& host, bool paced = true) {
         notes[i].type = kVstMidiType;
         notes[i].byteSize = sizeof notes[i];
         notes[i].midiData[0] = static_cast<char>(0x90);
-        notes[i].midiData[1] = static_cast<char>(kKeys[i]);
+        notes[i].midiData[1] = static_cast<char>(kKeys[i] + up);
         notes[i].midiData[2] = 100;
         chord->events[i] = reinterpret_cast<VstEvent*>(&notes[i]);
     }
@@ -160,21 +160,24 @@ int main(int argc, char** argv) {
     for (const int64_t megabytes : {1, 21, 53, 200}) {
         const fs::path library = top / ("pad" + std::to_string(megabytes));
         const fs::path file = WritePad(library, megabytes * 1'000'000);
-        const Figures offline[] = {Play(library, {"offline", kVstProcessLevelOffline, 44100, 0, 1}, false),
-                                   Play(library, {"offline", kVstProcessLevelOffline, 48000, 0, 1}, false)};
-        for (const bool cold : {true, false}) {
-            for (const HostCase& host : hosts) {
-                if (cold) DropFromCache(file);
-                // Cached: the previous case read the file.
-                const Figures figures = Play(library, host);
-                const std::vector<float>& reference = offline[host.rate == 44100 ? 0 : 1].left;
-                const auto differs = std::mismatch(figures.left.begin(), figures.left.end(), reference.begin()).first;
-                const std::string match = differs == figures.left.end() ? std::string("whole")
-                                                                        : std::to_string(differs - figures.left.begin());
-                std::printf("pad %lld cache %s host %s longest_ms %.3f waits %lld offline %s\n",
-                            static_cast<long long>(megabytes), cold ? "cold" : "cached", host.name, figures.longestMs,
-                            static_cast<long long>(figures.waits), match.c_str());
-                std::fflush(stdout);
+        for (const int32_t up : {0, 24}) {
+            const Figures offline[] = {Play(library, {"offline", kVstProcessLevelOffline, 44100, 0, 1}, up, false),
+                                       Play(library, {"offline", kVstProcessLevelOffline, 48000, 0, 1}, up, false)};
+            for (const bool cold : {true, false}) {
+                for (const HostCase& host : hosts) {
+                    if (cold) DropFromCache(file);
+                    // Cached: the previous case read the file.
+                    const Figures figures = Play(library, host, up);
+                    const std::vector<float>& reference = offline[host.rate == 44100 ? 0 : 1].left;
+                    const auto differs = std::mismatch(figures.left.begin(), figures.left.end(), reference.begin()).first;
+                    const std::string match = differs == figures.left.end()
+                                                  ? std::string("whole")
+                                                  : std::to_string(differs - figures.left.begin());
+                    std::printf("pad %lld cache %s host %s up %d longest_ms %.3f waits %lld offline %s\n",
+                                static_cast<long long>(megabytes), cold ? "cold" : "cached", host.name, up,
+                                figures.longestMs, static_cast<long long>(figures.waits), match.c_str());
+                    std::fflush(stdout);
+                }
             }
         }
         fs::remove_all(library);

@@ -6,6 +6,7 @@
 // fast as they can, answering unknown, with the chord two octaves up in their first block.
 // Every render equals the offline one, and a live host answering unknown is never held for
 // half a block.
+#include "engine/library/reader_priority.h"
 #include "engine/voices/paced_host.h"
 #include "pad_library.h"
 
@@ -117,6 +118,10 @@ void LiveHostsHearTheOfflineRender(const PadLibrary& lib) {
                 const int64_t halfBlock = 500'000'000LL * host.block / host.rate;
                 if (level == kVstProcessLevelUnknown && live.realTimeThread) {
                     EXPECT_LT(live.longestCallNanos, halfBlock) << "the longest call, in nanoseconds";
+                }
+                // The worker read at the priority just below the host's audio thread.
+                if (live.realTimeThread) {
+                    EXPECT_EQ(vReaderPriority::ReadsPriority(), paced_host::kHostPriority - 1);
                 }
             }
         }

@@ -9,12 +9,6 @@
 #include <thread>
 
 namespace paced_host {
-namespace {
-
-// The host thread's real-time priority: in the middle of the range, as hosts choose.
-constexpr int kHostPriority = 40;
-
-}  // namespace
 
 VstInt32 answeredLevel = kVstProcessLevelUnknown;
 

@@ -48,6 +48,9 @@ Render Play(vSampler& sampler, const HostPace& pace, int32_t block, int64_t fram
 // block at once, as an export renders), on a thread of its own at a real-time priority where
 // the system allows it. Besides the render, the longest call (processEvents with
 // processReplacing) in nanoseconds and whether the thread ran at a real-time priority.
+// The real-time priority of PlayOnTheClock's thread: in the middle of the range, as hosts
+// choose.
+constexpr int kHostPriority = 40;
 struct LiveRender : Render {
     int64_t longestCallNanos = 0;
     bool realTimeThread = false;
