@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
+#include <optional>
 #include <string>
 
 #include "controls/images/imager.h"
@@ -28,20 +28,17 @@ ERect sharedRect{0, 0, vEditor::kHeight, vEditor::kWidth};
 vSampler* SamplerOf(AudioEffect* effect) { return dynamic_cast<vSampler*>(effect); }
 
 // The instance's library turn for one call into the editor; `wait` false takes it only when
-// it is free.
+// nobody holds it or waits for it. Its modal loops pass it on between their rounds.
 class LibraryTurn {
 public:
     LibraryTurn(AudioEffect* effect, bool wait) {
-        vSampler* sampler = SamplerOf(effect);
-        if (!sampler) return;
-        if (wait) hold_ = std::unique_lock<std::recursive_mutex>(sampler->libraryTurn);
-        else hold_ = std::unique_lock<std::recursive_mutex>(sampler->libraryTurn, std::try_to_lock);
+        if (vSampler* sampler = SamplerOf(effect)) hold_.emplace(sampler->libraryTurn, wait);
     }
-    // False while a restore of the host holds the turn.
-    bool Taken() const { return !hold_.mutex() || hold_.owns_lock(); }
+    // False while a restore or save of the host holds the turn or waits for it.
+    bool Taken() const { return !hold_ || hold_->Taken(); }
 
 private:
-    std::unique_lock<std::recursive_mutex> hold_;
+    std::optional<vLibraryTurn::Hold> hold_;
 };
 
 }  // namespace

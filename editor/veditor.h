@@ -13,8 +13,10 @@
 // its pump may run: it begins with each of them letting go of what other threads freed, and
 // another thread that frees what one of them may hold waits for it.
 // Each also takes the instance's library turn (vSampler::libraryTurn) for its length, so a
-// restore of the host starts before it or after it, never within; an idle call that finds a
-// restore under way does nothing.
+// restore or save of the host starts before it or after it; an idle call that finds a restore
+// under way does nothing. A box, menu or dialog the call shows breaks both off between two
+// rounds of its loop (editor_calls.h): the host's restores and saves go ahead there, and the
+// command that showed it goes on from what they left.
 //
 // Each of open, idle and close marks the form as what the thread works for (work_marks.h), so
 // that a modal loop the call starts is known to be this editor's.
@@ -23,9 +25,10 @@
 // still go on the form's thread (editor_calls.h): when that thread is inside a call of an
 // editor, this editor's modal loops end (a dialog is cancelled, a menu chooses nothing, so
 // unsaved instruments are not saved; another editor's box stays up and keeps its answer) and
-// close waits for the end of that call, where the form is closed as on its own thread. When it is between calls, close returns at once: the form
-// forgets the instance, and its windows are destroyed at the start of that thread's next call
-// of any editor, before anything is pumped; until then nothing runs them.
+// the form is closed as on its own thread at the next round of another editor's modal loop, or
+// else at the end of that call; close waits for that. When it is between calls, close returns at
+// once: the form forgets the instance, and its windows are destroyed at the start of that
+// thread's next call of any editor, before anything is pumped; until then nothing runs them.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -71,39 +71,51 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
     // Only the names of files written join the list.
     std::vector<AnsiString> written;
     for (TSaveDialog* dialog : {dlgSaveI, dlgSaveW, dlgSaveP}) dialog->InitialDir = AnsiString();
+    // Each item is looked up again after its dialog: a restore of the host may replace what the
+    // lists show while one is up.
     if (Source == sgIList) {
-        vInstrLibrary* library = Library();
-        if (!library || !Sampler) return;
+        if (!Library() || !Sampler) return;
+        const auto instrumentAt = [this](int program) {
+            vInstrLibrary* library = Library();
+            return library ? library->GetInstr(CurBank, program) : nullptr;
+        };
         dlgSaveI->DefaultExt = "qdi";
         dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
         for (const int program : SelectedItems(sgIList)) {
-            vInstr* instr = library->GetInstr(CurBank, program);
+            vInstr* instr = instrumentAt(program);
             // A file saved without its wave data would lose it: delayed samples are read first.
             if (!instr || !ReadDelayedSamples(*Sampler, *instr)) continue;
             Propose(dlgSaveI, DropProposal(folder, instr->GetName(), "qdi"));
             if (!dlgSaveI->Execute()) continue;
+            instr = instrumentAt(program);
+            if (!instr || !ReadDelayedSamples(*Sampler, *instr)) continue;
             if (SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; }))
                 written.push_back(dlgSaveI->FileName);
         }
     } else if (Source == sgWList) {
-        vInstr* instr = GetShownInstr();
-        if (!instr) return;
+        if (!GetShownInstr()) return;
         for (const int index : SelectedItems(sgWList)) {
-            vSample* sample = index < instr->sampleTable.count ? instr->GetSample(index) : nullptr;
+            vInstr* instr = GetShownInstr();
+            vSample* sample = instr && index < instr->sampleTable.count ? instr->GetSample(index) : nullptr;
             if (!sample) continue;
             Propose(dlgSaveW, DropProposal(folder, sample->GetName(), "qdis"));
             if (SaveWaveDialog(sample)) written.push_back(dlgSaveW->FileName);
         }
     } else {
-        vInstr* instr = GetShownInstr();
+        if (!GetShownInstr()) return;
+        const auto profileAt = [this](int index) {
+            vInstr* instr = GetShownInstr();
+            return instr && index < instr->profileTable.count ? instr->GetProfile(index) : nullptr;
+        };
         dlgSaveP->DefaultExt = "qdip";
         dlgSaveP->Filter = "Profile file (*.qdip)|*.qdip";
-        if (!instr) return;
         for (const int index : SelectedItems(sgPList)) {
-            vProf* profile = index < instr->profileTable.count ? instr->GetProfile(index) : nullptr;
+            vProf* profile = profileAt(index);
             if (!profile) continue;
             Propose(dlgSaveP, DropProposal(folder, GetProfileName(profile), "qdip"));
             if (!dlgSaveP->Execute()) continue;
+            profile = profileAt(index);
+            if (!profile) continue;
             if (SaveItemFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; }))
                 written.push_back(dlgSaveP->FileName);
         }

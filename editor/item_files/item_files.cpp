@@ -29,6 +29,13 @@ constexpr char kNoRenderedText[] = "Use Pattern Popup Menu Selection->Render sam
 // At most this many frames of a wave become an instrument (64 MB of floats a channel).
 constexpr int32_t kInstrFileFrameLimit = 16777216;
 
+// Whether the instrument's table holds the wave; compared, never followed.
+bool TableHolds(const vInstr* instr, const vSample* sample) {
+    for (int32_t i = 0; instr && i < instr->SampleTableLength(); ++i)
+        if (instr->GetSample(i) == sample) return true;
+    return false;
+}
+
 }  // namespace
 
 void TfrmMain::SetInstrModified(bool instrument, bool waves) {
@@ -44,8 +51,10 @@ AnsiString TfrmMain::GetRenderedFileName() const { return PluginFolder() + "\\iR
 
 bool TfrmMain::SaveWaveDialog(vSample* sample) {
     // A wave whose data its library file still holds is read first.
-    if (Sampler && sample->owner && !ReadDelayedSample(*Sampler, *sample->owner, *sample)) return false;
-    if (!dlgSaveW->Execute()) return false;
+    const auto read = [&] { return !Sampler || !sample->owner || ReadDelayedSample(*Sampler, *sample->owner, *sample); };
+    if (!read() || !dlgSaveW->Execute()) return false;
+    // A restore of the host may have replaced the shown instrument's waves meanwhile.
+    if (!TableHolds(GetShownInstr(), sample) || !read()) return false;
     const AnsiString name = dlgSaveW->FileName;
     if (LowerExtension(name) != ".wav") return SaveItemFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
     if (sample->SaveWave(name)) return true;
@@ -114,15 +123,20 @@ void TfrmMain::miSaveInstrClick(TObject*) {
     dlgSaveI->DefaultExt = "qdi";
     dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
     if (!dlgSaveI->Execute()) return;
+    // What the current row holds now: a restore of the host may have replaced it meanwhile.
+    instr = GetCurrentInstr();
+    if (!instr || !ReadDelayedSamples(*Sampler, *instr)) return;
     SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; });
 }
 
 void TfrmMain::miSavePClick(TObject*) {
-    vProf* profile = GetCurrentProfile();
-    if (!profile) return;
+    if (!GetCurrentProfile()) return;
     dlgSaveP->DefaultExt = "qdip";
     dlgSaveP->Filter = "Instrument profile file (*.qdip)|*.qdip";
     if (!dlgSaveP->Execute()) return;
+    // Looked up after the dialog, as a restore of the host may have replaced it meanwhile.
+    vProf* profile = GetCurrentProfile();
+    if (!profile) return;
     SaveItemFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; });
 }
 

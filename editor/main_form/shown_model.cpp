@@ -54,6 +54,14 @@ std::vector<vShownModel*> ThreadModels() {
     return mine == threads.forms.end() ? std::vector<vShownModel*>{} : mine->second.models;
 }
 
+// The passes the forms of the calling thread share; none while it has no form.
+std::shared_ptr<vViewPasses> ThreadPasses() {
+    Threads& threads = Registry();
+    const std::lock_guard<std::mutex> hold(threads.lock);
+    const auto mine = threads.forms.find(std::this_thread::get_id());
+    return mine == threads.forms.end() ? nullptr : mine->second.passes;
+}
+
 // Through the profile list: a profile that goes has left the table already.
 bool HoldsCurve(const vInstr& instr, const vParamCurve* curve) {
     for (int32_t i = 0; i < instr.profiles.GetCount(); ++i)
@@ -116,6 +124,10 @@ void vShownModel::InstanceGone() {
     FreedElsewhere();
 }
 
+void vShownModel::LetThreadGoOfFreed() {
+    for (vShownModel* model : ThreadModels()) model->form_->LetGoOfFreed();
+}
+
 void vShownModel::FreedElsewhere() {
     // Before the freeing thread looks for a pass under way: a pass that starts after that
     // look sees the mark.
@@ -129,11 +141,19 @@ vFormPass::vFormPass(TfrmMain& form) {
     // A call nested in another (a host that calls an editor from within a callback) lets the
     // outer call keep what it holds.
     if (!passes_->Enter()) return;
-    for (vShownModel* model : ThreadModels()) model->form_->LetGoOfFreed();
+    vShownModel::LetThreadGoOfFreed();
 }
 
 vFormPass::~vFormPass() {
     if (passes_) passes_->Leave();
+}
+
+vPassBreak::vPassBreak() : passes_(ThreadPasses()) {
+    if (passes_) depth_ = passes_->Suspend();
+}
+
+vPassBreak::~vPassBreak() {
+    if (passes_ && passes_->Resume(depth_)) vShownModel::LetThreadGoOfFreed();
 }
 
 void TfrmMain::LeaveInstance() {

@@ -8,7 +8,9 @@
 // form's thread (vFormPass) when the form may hold what goes: a part of a library its
 // instance has played from, or of one of its instance's working instruments. A call of the
 // host into any editor pumps the windows of every form its thread made, so the forms of one
-// thread share its passes, and each pass of the thread begins with all of them letting go.
+// thread share its passes, and each pass of the thread begins with all of them letting go. A
+// box, menu or dialog that waits for the user breaks the pass off between two rounds of its
+// loop (vPassBreak), so the freeing thread waits at most for the round under way.
 // Either way the form shows the instrument again at its next idle pass, with the wave and
 // profile the user had chosen.
 //
@@ -51,8 +53,11 @@ public:
 
 private:
     friend class vFormPass;
+    friend class vPassBreak;
     bool OnFormThread() const { return std::this_thread::get_id() == formThread_; }
     void FreedElsewhere();
+    // Each form of the calling thread lets go of what other threads freed: a pass begins.
+    static void LetThreadGoOfFreed();
 
     TfrmMain* form_;
     const std::thread::id formThread_;
@@ -75,4 +80,21 @@ public:
 
 private:
     std::shared_ptr<vViewPasses> passes_;  // the form may be freed within the pass
+};
+
+// Between two rounds of a modal loop of this thread: while one lives, the pass under way is
+// broken off, and the threads waiting for it go on; at its end the next pass begins with each
+// form of the thread letting go of what other threads freed meanwhile. The command that showed
+// the box, menu or dialog finds the forms let go of that when it goes on, and looks up again
+// what it works on.
+class vPassBreak {
+public:
+    vPassBreak();
+    ~vPassBreak();
+    vPassBreak(const vPassBreak&) = delete;
+    vPassBreak& operator=(const vPassBreak&) = delete;
+
+private:
+    std::shared_ptr<vViewPasses> passes_;
+    int depth_ = 0;
 };

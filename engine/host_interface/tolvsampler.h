@@ -22,6 +22,7 @@
 #include "engine/voices/lookup_tables.h"
 #include "engine/voices/render_pace.h"
 #include "engine/library/lib_joiner.h"
+#include "library_turn.h"
 #include "registry_settings.h"
 #include "engine/recording/wave_capturer.h"
 #include "engine/voices/wchanel.h"
@@ -216,8 +217,9 @@ public:
     VstInt32 getChunk(void** data, bool isPreset) override;
     // A byte size of -1 carries a host command record instead (host_command.h); a chunk
     // answers 1 when it was read, 0 when it was refused. Whole in the library's turn
-    // (libraryTurn): it waits for the editor's call under way, a dialog and its command
-    // included, and starts from the state that call left.
+    // (libraryTurn): it waits for the editor's call under way, or, while that call's box, menu
+    // or dialog waits for the user, for the end of the loop's round; and starts from the state
+    // the call left.
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     // The bank chunk of the own library, header and path block, into or from a file; a
     // bank read loads its start-up path. Non-audio threads; they allocate and may do I/O.
@@ -372,7 +374,7 @@ public:
     // The unload command 6 asked for, at the host's next idle call (effIdle or the editor's):
     // it comes on the hub's worker, which must not wait for the audio calls an unload waits
     // for (they may wait for the worker's reads). In the library's turn: after the restore or
-    // the editor's call under way, a dialog included.
+    // the editor's call under way, or between two rounds of a box, menu or dialog it shows.
     void TakeWantedUnload();
     std::atomic<bool> unloadWanted{false};
     // The editor chose an instrument: command 1 makes its row and bank the selected ones
@@ -499,11 +501,12 @@ public:
     // (LibraryPath, SetLibraryPath); a test may fill it before.
     vLibraryPathBlock pathBlock;
     mutable std::mutex pathLock;
-    // Whose turn it is to change the library, its path and its flags: a restore of the host
-    // (setChunk, its commands) and each call of the host into the editor (open, idle,
-    // close, a dialog it shows included) take it for their whole length, so neither starts
-    // from a state the other has half changed. Recursive: a host may call in from a call.
-    std::recursive_mutex libraryTurn;
+    // Whose turn it is to change the library, its path and its flags (library_turn.h): a
+    // restore of the host (setChunk, its commands), a save (getChunk) and each call of the host
+    // into the editor (open, idle, close) take it for their whole length, so none starts from a
+    // state another has half changed; an editor call's modal loops pass it on between their
+    // rounds. Recursive: a host may call in from a call.
+    vLibraryTurn libraryTurn;
     qx statusText;
     // The chunk getChunk handed to the host last; replaced, under chunkLock, only by the next.
     std::unique_ptr<mFile> handedChunk;

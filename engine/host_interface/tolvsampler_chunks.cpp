@@ -32,9 +32,10 @@ VstInt32 vSampler::getChunk(void** data, bool isPreset) {
     auto file = std::make_unique<mFile>();
     int32_t saved = 0;
     {
-        // Neither a restore nor the editor's call changes the library while it is written,
-        // and no sample's data is read in or unloaded meanwhile.
-        const std::lock_guard<std::recursive_mutex> turn(libraryTurn);
+        // Neither a restore nor the editor's call changes the library while it is written (a
+        // call showing a box lets it in between two rounds), and no sample's data is read in or
+        // unloaded meanwhile.
+        const std::lock_guard<vLibraryTurn> turn(libraryTurn);
         const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
         if (isPreset) {
             if (vInstr* instr = GetProgramInstr(curProgram)) saved = instr->SaveToFile(*file, true);
@@ -57,8 +58,9 @@ VstInt32 vSampler::getChunk(void** data, bool isPreset) {
 }
 
 VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
-    // After the editor's call under way, whose dialog's answer may change the library.
-    const std::lock_guard<std::recursive_mutex> turn(libraryTurn);
+    // Between the editor's calls, or between two rounds of a box, menu or dialog one of them
+    // shows: never within what the user's answer does.
+    const std::lock_guard<vLibraryTurn> turn(libraryTurn);
     if (byteSize == -1) return RunHostCommand(data);
     if (!data || byteSize < 0) return 0;
     // 1 when the chunk was read, 0 when it was refused, so that a host can say so.

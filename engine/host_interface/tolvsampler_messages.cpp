@@ -58,7 +58,7 @@ void vSampler::OnSyncCommand(const vSyncCommand& record) {
 void vSampler::TakeWantedUnload() {
     if (!unloadWanted.exchange(false)) return;
     // No restore or editor call changes the libraries' lists meanwhile.
-    const std::lock_guard<std::recursive_mutex> turn(libraryTurn);
+    const std::lock_guard<vLibraryTurn> turn(libraryTurn);
     UnloadDiskSamples();
 }
 

@@ -20,3 +20,19 @@ void vViewPasses::Wait() const {
     // Returns once the count has moved on: the pass that was under way is over.
     passes.wait(seen, std::memory_order_seq_cst);
 }
+
+int vViewPasses::Suspend() {
+    const int suspended = depth;
+    if (suspended == 0) return 0;
+    depth = 1;
+    Leave();
+    return suspended;
+}
+
+bool vViewPasses::Resume(int suspended) {
+    if (suspended == 0) return false;
+    // The passes begun since Suspend are over: this one is outermost.
+    Enter();
+    depth = suspended;
+    return true;
+}

@@ -6,9 +6,13 @@
 // out of the tables, tells the view (model_views.h), then waits for the pass under way:
 // after it, the view's next pass starts by letting go.
 //
-// Threads: Enter and Leave on the view's thread (nested passes count as one); Wait on any
-// other thread, where it may block until the pass is over (the length of a dialog the pass
-// shows), and on the view's own thread, where it returns at once.
+// A modal loop inside a pass (a box, a menu or a dialog waiting for the user) breaks it off
+// between two rounds: Suspend ends the pass under way and Resume begins the next one, which lets
+// go first as any pass does.
+//
+// Threads: Enter, Leave, Suspend and Resume on the view's thread (nested passes count as one);
+// Wait on any other thread, where it may block until the pass is over (at most until the next
+// round of a dialog the pass shows), and on the view's own thread, where it returns at once.
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -19,6 +23,10 @@ public:
     bool Enter();
     void Leave();
     void Wait() const;
+    // Ends the pass under way, however deep; gives its depth, 0 when none was under way.
+    int Suspend();
+    // Begins the pass Suspend ended, at the depth it gave; true when it began one.
+    bool Resume(int depth);
 
 private:
     // Read-modify-writes only, so each pass orders the notices around it: odd inside one.

@@ -1,6 +1,7 @@
 // Work another thread hands to a user-interface thread (an editor closed from a thread of the
-// host's): done on that thread, at the end of its call under way, whose modal loops end, while
-// the hand-over waits; or at the start of its next call, without waiting for it.
+// host's): done on that thread, at the end of its call under way, whose modal loops end, or
+// between two rounds of another form's loop, while the hand-over waits; or at the start of its
+// next call, without waiting for it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,12 +9,15 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "editor/editor_calls.h"
+#include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_loop.h"
+#include "platform/win/windows/work_marks.h"
 
 namespace {
 
@@ -127,6 +131,53 @@ TEST_F(EditorCalls, InACallTheModalLoopsEndAndTheWorkIsDoneAtTheEndOfTheOutermos
     EXPECT_EQ(Seen(), (std::vector<std::string>{"loop ended", "call ends", "there", "handed over"}));
     EXPECT_EQ(thereOn, ui.Id());
     EXPECT_TRUE(RunModalLoopStep()) << "the loops of the closing thread run on";
+}
+
+// Two forms on the thread, a loop of the other form's running in a call: the work for the closing
+// form is done between two of its rounds, and the hand-over returns while the loop goes on to its
+// own end. While the closing form's work is under way beneath that loop (the call is for it), the
+// work waits for the end of the call.
+TEST_F(EditorCalls, WorkForAFormIsDoneBetweenTheRoundsOfAnotherFormsLoopWhileNoneOfItsWorkIsUnderWay) {
+    SetModalLoopStep([] { return true; });
+    for (const bool closingWorks : {false, true}) {
+        SCOPED_TRACE(closingWorks ? "the call is the closing form's" : "the call is the other form's");
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            seen.clear();
+        }
+        std::atomic<HWND> closingForm{nullptr};
+        std::atomic<bool> handedOver{false};
+        std::future<void> call = ui.Run([&] {
+            TForm closing(nullptr), other(nullptr);
+            closing.Show();
+            other.Show();
+            const vEditorCall hostCall;
+            std::optional<WorkMark> closingWork;
+            if (closingWorks) closingWork.emplace(closing.Handle());
+            {
+                const WorkMark otherWork(other.Handle());
+                const TModalLoop loop;
+                closingForm = closing.Handle();
+                // The user answers once the hand-over came back, or some rounds after it began.
+                bool cut = false;
+                for (int waited = 0; !handedOver && waited < 20;) {
+                    if (!RunModalLoopStep()) cut = true;
+                    const WorkMark probe(closing.Handle());
+                    waited += ModalLoopsEnd();   // the closing form's loops are asked to end
+                }
+                Note(cut ? "loop cut short" : "loop answered");
+            }
+            Note("call ends");
+        });
+        while (!closingForm) std::this_thread::yield();
+        vEditorCalls::HandOver(ui.Id(), closingForm, [&] { Note("there"); }, [&] { return [] {}; });
+        handedOver = true;
+        call.wait();
+        if (closingWorks)
+            EXPECT_EQ(Seen(), (std::vector<std::string>{"loop answered", "call ends", "there"}));
+        else
+            EXPECT_EQ(Seen(), (std::vector<std::string>{"there", "loop answered", "call ends"}));
+    }
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(X11ChunkRestore, AHostThreadRestoresAFolderBankWhileTheUserClearsTheLibra
     // Seen in the library's turn, which neither a restore nor the editor's call holds then.
     std::atomic<int64_t> mixed{0};
     const auto check = [&] {
-        const std::lock_guard<std::recursive_mutex> turn(sampler.libraryTurn);
+        const std::lock_guard<vLibraryTurn> turn(sampler.libraryTurn);
         int listed = 0;
         for (int program = 0; program < vInstrLibrary::kProgramCount; ++program)
             listed += sampler.ownLibrary->GetInstr(0, program) != nullptr;

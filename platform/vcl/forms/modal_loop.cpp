@@ -13,6 +13,29 @@ namespace {
 
 TModalLoopStep modalLoopStep;
 
+struct RoundHook {
+    TModalRoundHook hook;
+    bool running = false;
+};
+
+RoundHook& ThisThreadsRoundHook() {
+    thread_local RoundHook roundHook;
+    return roundHook;
+}
+
+void RunRoundHook() {
+    RoundHook& round = ThisThreadsRoundHook();
+    if (!round.hook || round.running) return;
+    round.running = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{round.running};
+    // A copy: the hook may install another while it runs.
+    const TModalRoundHook hook = round.hook;
+    hook();
+}
+
 // Loops asked to end: those of one thread, of one owner or (null) of every owner.
 struct EndRequest {
     std::thread::id thread;
@@ -109,11 +132,24 @@ TModalLoopStep SetModalLoopStep(TModalLoopStep step) {
     return step;
 }
 
+TModalRoundHook SetModalRoundHook(TModalRoundHook hook) {
+    std::swap(ThisThreadsRoundHook().hook, hook);
+    return hook;
+}
+
 TModalLoop::TModalLoop(HWND modalWindow) { Running().push_back({OwnerOfWorkNow(), modalWindow}); }
 
 TModalLoop::~TModalLoop() { Running().pop_back(); }
 
 HWND WorkOwnerOf(HWND window) { return OwnerOfMark(window); }
+
+bool WorkUnderWayFor(HWND owner) {
+    for (const RunningLoop& loop : Running())
+        if (!loop.owner || loop.owner == owner) return true;
+    for (HWND mark : WorkMarks())
+        if (RootOf(mark) == owner || OwnerOfMark(mark) == owner) return true;
+    return false;
+}
 
 HWND ModalLoopOwner() { return Running().empty() ? OwnerOfWorkNow() : Running().back().owner; }
 
@@ -122,6 +158,7 @@ bool ModalLoopsEnd() { return QuitRequested() || EndAskedFor(OwnerOfWorkNow()); 
 bool RunModalLoopStep() {
     const auto ends = [] { return QuitRequested() || EndAskedFor(ModalLoopOwner()); };
     if (ends()) return false;
+    RunRoundHook();
     // A copy: the step may install another while it runs.
     const TModalLoopStep step = modalLoopStep;
     return step && step() && !ends();

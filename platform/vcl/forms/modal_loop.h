@@ -10,6 +10,9 @@
 // belongs with the dialog's). A loop started by no window's work is nobody's. So when several
 // editors share a thread, each loop is known to be one editor's, however the loops nest.
 //
+// Between two rounds, while the loop waits for the user, the thread runs its round hook: code
+// above this layer installs one to let other threads' work that waits for the thread go ahead.
+//
 // Threads: the UI thread only, but for TModalLoopsEnd.
 #include <functional>
 #include <thread>
@@ -22,6 +25,12 @@
 using TModalLoopStep = std::function<bool()>;
 TModalLoopStep SetModalLoopStep(TModalLoopStep step);
 
+// What the calling thread does before each round of its modal loops; not again while it runs
+// (a loop the hook starts runs its rounds without it). Per thread, none at first. Returns the
+// hook it replaces.
+using TModalRoundHook = std::function<void()>;
+TModalRoundHook SetModalRoundHook(TModalRoundHook hook);
+
 // One modal loop of the calling thread while it lives, from its start; its owner is found then.
 // modalWindow (null: none, as for a menu) stands for that owner until the loop ends.
 class TModalLoop {
@@ -33,8 +42,8 @@ public:
 };
 
 // One round of the installed step for the innermost loop of this thread (menus, message boxes,
-// dialogs); false without a step, once the program is asked to end (quit_request.h), and while
-// the loop is asked to end (TModalLoopsEnd).
+// dialogs), after the thread's round hook; false without a step, once the program is asked to
+// end (quit_request.h), and while the loop is asked to end (TModalLoopsEnd), without the hook.
 bool RunModalLoopStep();
 // True once the program is asked to end and while a loop started now would be asked to end: a
 // wait of the thread's own that stands for a modal loop (a paste's read) ends then too.
@@ -45,6 +54,9 @@ HWND ModalLoopOwner();
 // The top-level window whose work window's is, found as a loop's owner: a running modal window
 // (or one it owns) stands for its loop's owner; null for a hidden one.
 HWND WorkOwnerOf(HWND window);
+// Whether code working for the top-level window owner may be under way on this thread: one of
+// the thread's work marks, or one of its running loops, belongs to it; a loop of nobody's might.
+bool WorkUnderWayFor(HWND owner);
 
 // While one lives, modal loops of one thread end as the quit request ends them all: the loop
 // under way ends at its next round, as cancelled (a menu chooses nothing, a box gives the answer

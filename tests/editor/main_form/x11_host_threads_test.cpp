@@ -1,8 +1,8 @@
 // The host's other threads while the editor, on the user-interface thread (the test's), shows a
 // box, a menu, a file dialog or a drag in a real X server: the plug-in closed (effClose), a bank
-// restored into this instance or another one. The windows go on their own thread, a restore
-// waits only for the editor that may show what it frees, and a restore that waits for a dialog
-// starts from what the dialog's answer left.
+// restored into this instance or another one, banks saved. The windows go on their own thread,
+// the host's calls come back while a modal window is up, and what a dialog's answer does acts on
+// what a restore during it left.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -22,16 +22,13 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_loop.h"
 #include "platform/x11/x11_file_dialog.h"
-#include "platform/win/windows/work_marks.h"
 #include "platform/x11/x11_message_box.h"
-#include "support/thread_state.h"
 #include "x11_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using testing_support::ThreadSleeps;
 
 constexpr auto kBound = std::chrono::minutes(1);
 
@@ -255,62 +252,87 @@ TEST_F(X11HostThreads, ClosingFromAHostThreadWhileTheEditorShowsAModalWindow) {
 }
 
 // Two instances' editors on the user-interface thread, one of them (the older or the newer)
-// showing "Clear instruments?": a host thread closes the other instance. The box stays up
-// while close waits, the user's answer stands, close returns once the call that showed the box
-// is over, and the closed editor's windows have gone on their own thread.
-TEST_F(X11HostThreads, ClosingAnotherInstanceLeavesItsBoxUpWithTheUsersAnswer) {
-    for (const bool inOlder : {false, true}) {
-        SCOPED_TRACE(inOlder ? "the box of the older editor" : "the box of the newer editor");
+// showing a box, a menu or a file dialog. A host thread restores the other instance's bank, which
+// frees the instrument that editor shows, saves it, saves the showing instance and closes the
+// other: each call returns while the modal window is still up, and the closed editor's windows
+// are gone by then. The modal window stays up throughout and keeps the user's answer ("Clear
+// instruments?" answered Yes clears them), and its editor goes on.
+TEST_F(X11HostThreads, HostCallsReturnWhileAnotherEditorsModalWindowIsUp) {
+    const struct {
+        const char* name;
+        Shown shown;
+        bool inOlder;
+    } rows[] = {
+        {"a message box of the newer editor", Shown::Box, false},
+        {"a message box of the older editor", Shown::Box, true},
+        {"a popup menu", Shown::Menu, false},
+        {"a file dialog", Shown::FileDialog, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
         OpenEditor older("Older");
         SKIP_WITHOUT_X11_HOST(older.host);
         ASSERT_TRUE(older.open);
         OpenEditor newer("Newer");
         ASSERT_TRUE(newer.open);
-        OpenEditor& showing = inOlder ? older : newer;
-        Plugin& closing = (inOlder ? newer : older).plugin;
+        OpenEditor& showing = row.inOlder ? older : newer;
+        Plugin& other = (row.inOlder ? newer : older).plugin;
+        other.Form()->sgIList->SetRow(1);
+        other.Form()->ShowInstrument(0, true);
+        ASSERT_NE(other.Form()->GetShownInstr(), nullptr);
+        std::string otherBank = other.Chunk(false);
+        const HWND otherForm = other.Form()->Handle();
         showing.host.Raise();   // so that the pointer reaches it
-        const HWND closingForm = closing.Form()->Handle();
 
-        std::atomic<bool> closed{false};
+        std::atomic<VstIntPtr> restored{-1}, otherSaved{0}, ownSaved{0};
+        std::atomic<bool> returned{false};
         std::thread host2;
-        bool endAsked = false, answered = false, upWhileAsked = true;
-        int roundsAsked = 0;
+        bool upThroughout = true, seen = false, goneWhileUp = false, answered = false;
         const auto end = Clock::now() + kBound;
-        Raise raise(Shown::Box, showing.plugin, showing.pointer);
+        Raise raise(row.shown, showing.plugin, showing.pointer);
         {
             RoundWatch watch([&] {
-                if (!host2.joinable() && raise.Up())
+                const bool up = raise.Up();
+                if (!host2.joinable() && up)
                     host2 = std::thread([&] {
-                        closing.CloseHere();
-                        closed = true;
+                        restored = other.Dispatch(effSetChunk, otherBank.data(), static_cast<VstIntPtr>(otherBank.size()));
+                        void* data = nullptr;
+                        otherSaved = other.Dispatch(effGetChunk, &data);
+                        ownSaved = showing.plugin.Dispatch(effGetChunk, &data);
+                        other.CloseHere();
+                        returned = true;
                     });
-                if (host2.joinable() && !endAsked) {
-                    // The closing editor's loops are asked to end: close waits for this call.
-                    const WorkMark closingWork(closingForm);
-                    endAsked = ModalLoopsEnd();
-                }
-                if (endAsked && !answered) {
-                    upWhileAsked = upWhileAsked && BoxUp();
-                    RECT yes;
-                    if (++roundsAsked > 5 && MessageBoxButtonScreenRect(IDYES, &yes)) {
-                        ClickOnScreen(showing.pointer, yes);
-                        answered = true;
+                if (host2.joinable() && !seen) {
+                    upThroughout = upThroughout && up;
+                    if (returned) {
+                        seen = true;
+                        goneWhileUp = up && !IsWindow(otherForm);
                     }
                 }
-                return Clock::now() < end;
+                RECT yes;
+                if (seen && !answered && row.shown == Shown::Box && MessageBoxButtonScreenRect(IDYES, &yes)) {
+                    ClickOnScreen(showing.pointer, yes);
+                    answered = true;
+                }
+                // Once the calls are seen back the box is answered; a menu or a dialog, cancelled.
+                return (!seen || row.shown == Shown::Box) && Clock::now() < end;
             });
-            IdleUntil({&older.plugin, &newer.plugin}, [&] { return host2.joinable(); });
-            if (host2.joinable()) {
-                host2.join();
-                closing.sampler = nullptr;
-            }
+            IdleUntil({&older.plugin, &newer.plugin}, [&] { return host2.joinable() && !raise.Up(); });
         }
-        ASSERT_TRUE(closed) << "the box did not come up";
-        EXPECT_TRUE(endAsked);
-        EXPECT_TRUE(upWhileAsked) << "the box stayed up while close waited";
-        EXPECT_TRUE(answered);
-        EXPECT_EQ(showing.plugin.sampler->ownLibrary->GetInstr(0, 0), nullptr) << "the answer Yes cleared the instruments";
-        EXPECT_FALSE(IsWindow(closingForm)) << "the closed editor's windows are gone";
+        if (host2.joinable()) {
+            host2.join();
+            other.sampler = nullptr;
+        }
+        ASSERT_TRUE(seen) << "the host's calls returned while the modal window was up";
+        EXPECT_TRUE(upThroughout);
+        EXPECT_EQ(restored, 1);
+        EXPECT_GT(otherSaved, 0);
+        EXPECT_GT(ownSaved, 0);
+        EXPECT_TRUE(goneWhileUp) << "the closed editor's windows went at a round of the modal loop";
+        if (row.shown == Shown::Box) {
+            EXPECT_TRUE(answered);
+            EXPECT_EQ(showing.plugin.sampler->ownLibrary->GetInstr(0, 0), nullptr) << "the answer Yes cleared the instruments";
+        }
         showing.plugin.Dispatch(effEditIdle);
         EXPECT_TRUE(IsWindow(showing.plugin.Form()->Handle()));
     }
@@ -385,12 +407,11 @@ TEST_F(X11HostThreads, ClosedBetweenTwoCallsItsWindowsGoAtTheThreadsNextCall) {
     other.Dispatch(effEditIdle);
 }
 
-// A bank restored on a host thread while this editor shows a box. Into an instance that has
-// never played from this instance's library it returns while the box is still up; into one
-// that plays from it (a program it shares) it waits for the box, which could show what it frees.
-// So too into an instance whose own editor this thread shows: the box's loop paints that
-// editor's windows as well.
-TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
+// A bank restored on a host thread while this editor shows a box returns while the box is still
+// up: into an instance that has never played from this instance's library, into one that plays
+// from it (a program it shares, which the box's editor may show), and into an instance whose own
+// editor this thread shows (the box's loop paints that editor's windows as well).
+TEST_F(X11HostThreads, ARestoreReturnsWhileTheBoxIsUpWhicheverEditorsMayShowWhatItFrees) {
     const struct {
         const char* name;
         bool linked;
@@ -428,47 +449,43 @@ TEST_F(X11HostThreads, ARestoreWaitsOnlyForTheEditorsThatMayShowWhatItFrees) {
             const VstInt32 size = other.getChunk(&data, false);
             chunk.assign(static_cast<const char*>(data), static_cast<size_t>(size));
         }
-        const bool waits = linked || row.editorHere;
 
         std::atomic<bool> restored{false};
-        std::atomic<pid_t> restoring{0};
         std::thread host2;
-        bool restoredWhileUp = false, waitedWhileUp = false;
+        bool restoredWhileUp = false;
         const auto end = Clock::now() + kBound;
         Raise raise(Shown::Box, shown, editor.pointer);
         {
             RoundWatch watch([&] {
+                const bool up = BoxUp();
                 if (!host2.joinable() && raise.Up())
                     host2 = std::thread([&] {
-                        restoring = testing_support::ThisThreadTid();
                         other.setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), linked);
                         restored = true;
                     });
-                if (host2.joinable() && restored) restoredWhileUp = true;
-                if (host2.joinable() && waits && restoring && ThreadSleeps(restoring) && !restored) waitedWhileUp = true;
-                // The box goes (as cancelled) once the restore came back or is seen waiting.
-                return !restoredWhileUp && !waitedWhileUp && Clock::now() < end;
+                if (host2.joinable() && restored) restoredWhileUp = up;
+                // The box goes (as cancelled) once the restore came back.
+                return !restored && Clock::now() < end;
             });
             IdleUntil({&shown}, [&] { return host2.joinable() && !BoxUp(); });
         }
         if (host2.joinable()) host2.join();
-        if (waits) {
-            EXPECT_TRUE(waitedWhileUp) << "the restore waits for the box";
-            EXPECT_FALSE(restoredWhileUp);
-        } else {
-            EXPECT_TRUE(restoredWhileUp) << "the restore of another library does not wait for the box";
-        }
+        EXPECT_TRUE(restoredWhileUp) << "the restore came back while the box was up";
         EXPECT_TRUE(restored);
+        // The editor's next call shows what the restore left.
+        shown.Dispatch(effEditIdle);
         sampler_testing::LinkLibrary(other, nullptr);
     }
 }
 
 // A host restores a bank of a library folder while the user's "Clear instruments" or "Load disk
-// bank" waits for its answer; the user answers Yes once the restore waits. The restore starts
-// from what the answer left: the instance lists the folder's instruments, each plays, and the
-// bank the host saves next names the folder. So too when the editor's instance plays the
-// library of the instance restored.
-TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
+// bank" waits for its answer: the restore returns while the question is up, and so does a save
+// of the editor's instance. The user then answers Yes, which acts on what the restore left: the
+// cleared instance lists nothing and names no path; the sound bank loaded over the folder is what
+// the instance lists and what the bank the host saves next names. When the editor's instance
+// plays the library of the instance restored, that one keeps the folder's instruments, each of
+// which plays, and the answer clears the editor's own.
+TEST_F(X11HostThreads, TheAnswerToADialogActsOnWhatARestoreDuringItLeft) {
     const fs::path folder = fs::path(files.path()) / "lib";
     std::string bank = editor_testing::FolderLibraryBank(folder);
     const std::string soundBank = files.file("set.sf2");
@@ -477,6 +494,20 @@ TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
     converter.module.instruments.push_back(converter_testing::MakeInstrument("Strings", 0, 7));
     converter_testing::Link(converter.module);
     converter.banks = {{0, {{7, "Strings", "x"}}}};
+    const auto listed = [](vSampler& sampler) {
+        std::vector<vInstr*> instruments;
+        for (int program = 0; program < vInstrLibrary::kProgramCount; ++program)
+            if (vInstr* instr = sampler.ownLibrary->GetInstr(0, program)) instruments.push_back(instr);
+        return instruments;
+    };
+    const auto savedPath = [](vSampler& sampler) {
+        vSampler reloaded;
+        void* data = nullptr;
+        const VstInt32 size = sampler.getChunk(&data, false);
+        const std::string saved(static_cast<const char*>(data), static_cast<size_t>(size));
+        reloaded.setChunk(const_cast<char*>(saved.data()), static_cast<VstInt32>(saved.size()), false);
+        return std::string(reloaded.LibraryPath().c_str());
+    };
 
     const struct {
         const char* what;
@@ -495,15 +526,16 @@ TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
         ASSERT_TRUE(editor.open);
         Plugin& plugin = editor.plugin;
         X11Pointer& pointer = editor.pointer;
+        plugin.Form()->sgIList->SetRow(1);
+        plugin.Form()->ShowInstrument(0, true);
         vSampler owner;  // the instance whose library the editor's plays, when linked
         if (c.linked) sampler_testing::LinkLibrary(*plugin.sampler, &owner);
         vSampler& sampler = c.linked ? owner : *plugin.sampler;
 
         std::atomic<bool> restored{false};
-        std::atomic<pid_t> restoring{0};
-        std::atomic<VstInt32> taken{-1};
+        std::atomic<VstInt32> taken{-1}, saved{0};
         std::thread host2;
-        bool answered = false;
+        bool answered = false, upWhenRestored = false;
         const auto end = Clock::now() + kBound;
         // Up to the question "Sure to ... ?": the box, or the menu and the file first.
         Raise raise(dialog == Shown::Box ? Shown::Box : Shown::Menu, plugin, pointer);
@@ -512,42 +544,53 @@ TEST_F(X11HostThreads, ARestoreDuringADialogStartsFromWhatItsAnswerLeft) {
                 if (dialog != Shown::Box) raise.ChooseLoadDiskBank();
                 RECT yes;
                 if (!answered && MessageBoxButtonScreenRect(IDYES, &yes)) {
-                    if (!host2.joinable())
+                    if (!host2.joinable()) {
                         host2 = std::thread([&] {
-                            restoring = testing_support::ThisThreadTid();
                             taken = sampler.setChunk(bank.data(), static_cast<VstInt32>(bank.size()), false);
+                            void* data = nullptr;
+                            saved = plugin.sampler->getChunk(&data, false);
                             restored = true;
                         });
-                    else if (restored || (restoring && ThreadSleeps(restoring))) {
+                    } else if (restored) {
+                        upWhenRestored = true;
                         ClickOnScreen(pointer, yes);
                         answered = true;
                     }
                 }
                 return Clock::now() < end;
             });
-            IdleUntil({&plugin}, [&] { return answered && restored && !BoxUp(); });
+            IdleUntil({&plugin}, [&] { return answered && !BoxUp(); });
         }
         if (host2.joinable()) host2.join();
         ASSERT_TRUE(answered);
+        EXPECT_TRUE(upWhenRestored) << "the restore and the save came back while the question was up";
         EXPECT_EQ(taken, 1);
+        EXPECT_GT(saved, 0);
 
-        EXPECT_EQ(std::string(sampler.LibraryPath().c_str()), folder.string());
-        std::vector<vInstr*> listed;
-        for (int program = 0; program < vInstrLibrary::kProgramCount; ++program)
-            if (vInstr* instr = sampler.ownLibrary->GetInstr(0, program)) listed.push_back(instr);
-        EXPECT_EQ(listed.size(), 2u);
-        for (vInstr* instr : listed)
-            for (int i = 0; i < instr->samples.GetCount(); ++i) {
-                vSample& sample = *instr->samples[i];
-                EXPECT_TRUE(sampler.FolderHome(*instr).LoadDelayedSample(*instr, sample)) << sample.GetName().c_str();
-                EXPECT_EQ(sample.GetLength(), 500);
-            }
-        vSampler reloaded;
-        void* data = nullptr;
-        const VstInt32 size = sampler.getChunk(&data, false);
-        const std::string saved(static_cast<const char*>(data), static_cast<size_t>(size));
-        reloaded.setChunk(const_cast<char*>(saved.data()), static_cast<VstInt32>(saved.size()), false);
-        EXPECT_EQ(std::string(reloaded.LibraryPath().c_str()), folder.string());
+        if (c.linked) {
+            EXPECT_EQ(std::string(owner.LibraryPath().c_str()), folder.string());
+            ASSERT_EQ(listed(owner).size(), 2u);
+            for (vInstr* instr : listed(owner))
+                for (int i = 0; i < instr->samples.GetCount(); ++i) {
+                    vSample& sample = *instr->samples[i];
+                    EXPECT_TRUE(owner.FolderHome(*instr).LoadDelayedSample(*instr, sample)) << sample.GetName().c_str();
+                    EXPECT_EQ(sample.GetLength(), 500);
+                }
+            EXPECT_EQ(savedPath(owner), folder.string());
+        }
+        vSampler& answeredFor = *plugin.sampler;
+        if (dialog == Shown::Box) {
+            EXPECT_TRUE(listed(answeredFor).empty()) << "the answer Yes cleared the instruments";
+            EXPECT_EQ(std::string(answeredFor.LibraryPath().c_str()), "");
+        } else {
+            const std::vector<vInstr*> loaded = listed(answeredFor);
+            ASSERT_EQ(loaded.size(), 1u) << "the answer Yes loaded the sound bank";
+            EXPECT_EQ(std::string(loaded[0]->GetName().c_str()), "Strings");
+            EXPECT_EQ(savedPath(answeredFor), soundBank);
+        }
+        // The editor's next call shows what is there now.
+        plugin.Dispatch(effEditIdle);
+        sampler_testing::LinkLibrary(*plugin.sampler, nullptr);
     }
 }
 

@@ -49,7 +49,7 @@ int64_t Feed(vWaveCapturer& recorder, const std::vector<int32_t>& sizes, int64_t
     return frame - from;
 }
 
-struct CapturerGoldenCase {
+struct CaptureGoldenCase {
     const char* name;
     int32_t firstInput, channels, bits;
     uint8_t floatData, normalise;
@@ -59,7 +59,7 @@ struct CapturerGoldenCase {
     std::vector<int32_t> blocks;
 };
 
-const CapturerGoldenCase kGoldenCases[] = {
+const CaptureGoldenCase kGoldenCases[] = {
     // Waits for the level, fades out, loops (the end moved before the fade), normalises;
     // blocks of uneven sizes.
     {"recording_float_loop", 0, 2, 32, 1, 1, 2000, 1.0f, 0.3f, 0.2f, 0.9f, 1, {37, 100, 256, 1, 64}},
@@ -70,7 +70,7 @@ const CapturerGoldenCase kGoldenCases[] = {
 TEST(RecorderGolden, FilesComeOutAsStored) {
     const bool update = std::getenv("BROVANTA_UPDATE_GOLDEN") != nullptr;
     TempDir dir;
-    for (const CapturerGoldenCase& c : kGoldenCases) {
+    for (const CaptureGoldenCase& c : kGoldenCases) {
         SCOPED_TRACE(c.name);
         vCaptureSettings s;
         s.firstInput = c.firstInput;

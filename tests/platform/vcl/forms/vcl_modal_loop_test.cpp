@@ -45,6 +45,7 @@ class VclModalLoop : public ::testing::Test {
 protected:
     void TearDown() override {
         SetModalLoopStep(nullptr);
+        SetModalRoundHook(nullptr);
         ResetInputDelivery();
         ReleaseAllKeys();
         HeadlessBackend::Instance().Reset();
@@ -256,6 +257,61 @@ TEST_F(VclModalLoop, AnEndForOneFormEndsOnlyItsLoopsHoweverTheyNest) {
             end.reset();
             EXPECT_TRUE(RunModalLoopStep()) << "once the request goes";
         }
+}
+
+// The thread's round hook runs before each round of its loops, but not within itself (a loop it
+// starts runs its rounds without it), not before a round that ends the loop, and not on another
+// thread.
+TEST_F(VclModalLoop, EachRoundOfTheThreadsLoopsFirstRunsItsRoundHook) {
+    TForm dialog(nullptr);
+    dialog.Show();
+    std::vector<std::string> seen;
+    SetModalLoopStep([&] {
+        seen.push_back("round");
+        return true;
+    });
+    EXPECT_EQ(SetModalRoundHook([&] {
+                  seen.push_back("hook");
+                  RunModalLoopStep();
+              }),
+              nullptr);
+    int rounds = 0;
+    EXPECT_TRUE(RunModalWindowLoop(dialog.Handle(), [&] { return ++rounds > 2; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"hook", "round", "round", "hook", "round", "round"}));
+
+    seen.clear();
+    std::thread([] { RunModalLoopStep(); }).join();
+    EXPECT_EQ(seen, (std::vector<std::string>{"round"})) << "another thread runs no hook of this one's";
+    seen.clear();
+    {
+        const TModalLoopsEnd end(std::this_thread::get_id());
+        EXPECT_FALSE(RunModalLoopStep());
+    }
+    EXPECT_TRUE(seen.empty()) << "a loop asked to end runs neither";
+}
+
+// Whose work may be under way on the thread: the forms its work marks and its loops belong to,
+// and anybody's under a loop of nobody's.
+TEST_F(VclModalLoop, WorkUnderWayForAFormIsFoundInTheMarksAndTheLoops) {
+    Owner a, b;
+    const HWND formA = a.form.Handle(), formB = b.form.Handle();
+    SetModalLoopStep([] { return true; });
+    EXPECT_FALSE(WorkUnderWayFor(formA));
+    {
+        const WorkMark work(a.panel->Handle());
+        EXPECT_TRUE(WorkUnderWayFor(formA));
+        EXPECT_FALSE(WorkUnderWayFor(formB));
+        const WorkMark nested(b.panel->Handle());
+        const TModalLoop loop;   // b's
+        EXPECT_TRUE(WorkUnderWayFor(formA)) << "beneath b's loop";
+    }
+    {
+        const WorkMark work(b.panel->Handle());
+        const TModalLoop loop;
+        EXPECT_FALSE(WorkUnderWayFor(formA));
+    }
+    const TModalLoop nobodys;
+    EXPECT_TRUE(WorkUnderWayFor(formA)) << "a loop of nobody's may be anyone's";
 }
 
 }  // namespace
