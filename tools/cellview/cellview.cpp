@@ -37,8 +37,10 @@
 // was loaded or saved, it asks whether to save it (Yes), discard the changes (No) or stay
 // (Cancel). A file that is not a readable pack, or that the book refuses, gives a message (with
 // the book's reason) and exit code 1.
-// Every command reads only regular files, of at most 2 GiB: a folder, a FIFO or a device is
-// refused before anything opens it ("cellview: FILE is a FIFO, not ..."), with exit code 1.
+// Every command reads only regular files: a folder, a FIFO or a device is refused before
+// anything opens it ("cellview: FILE is a FIFO, not ..."), also with --new, and so is a file
+// larger than a book's (128 MiB) or, with --text, than 4 MiB, by its size ("cellview: FILE is
+// larger than ..."); each with exit code 1.
 // Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
 #include "cells/sheet/sheet_names.h"
@@ -136,13 +138,23 @@ bool PaintToPng(vCellEngine& sheet, const char* out) {
     return WritePngFile(out, width, height, pixels.data());
 }
 
-// The library's texts and a packed file's offsets are 32-bit: no file it reads is larger.
-constexpr size_t kLargestFile = 0x7FFFFFFF;
+// The largest file of a book (or of a sheet). It holds the texts packed, at most
+// kMaxUnpackedTotal unpacked (zlib adds next to nothing to what it cannot shrink), and beside
+// them as they are the sizes and hidden marks of the rows and columns (3 bytes each; the
+// sheets, of a row and a column at least, hold kMaxBookCells cells together) and the catalog.
+constexpr size_t kLargestBook = size_t{128} << 20;
+static_assert(kMaxUnpackedTotal + 2 * 3 * vBookEngine::kMaxBookCells +
+                      int64_t{FPACK::kDefaultMaxObjects} * kFpackEntrySize + kFpackHeaderSize <
+                  static_cast<int64_t>(kLargestBook) / 4 * 3,
+              "the largest book's file leaves a quarter of the bound to spare");
+// The largest text --text shows: the editor keeps each line apart, so a text of short lines
+// takes about a hundred times its size (a few seconds and 0.5 GB for 4 MiB of line breaks).
+constexpr size_t kLargestText = size_t{4} << 20;
 
-// The whole file, when it is a regular file the library can hold; else false with a message.
-bool ReadFile(const char* path, std::string& bytes) {
+// The whole file, when it is a regular file of at most limit bytes; else false with a message.
+bool ReadFile(const char* path, size_t limit, std::string& bytes) {
     std::string why;
-    if (ReadWholeFile(path, kLargestFile, bytes, why)) return true;
+    if (ReadWholeFile(path, limit, bytes, why)) return true;
     std::fprintf(stderr, "cellview: %s %s\n", path, why.c_str());
     return false;
 }
@@ -161,7 +173,7 @@ void EndOnSignals() {
 
 int ShowText(const char* path) {
     std::string text;
-    if (!ReadFile(path, text)) return 1;
+    if (!ReadFile(path, kLargestText, text)) return 1;
     TWinControl form(nullptr);
     form.SetBounds(0, 0, 640, 400);
     auto* edit = new TVEdit(&form);
@@ -190,7 +202,7 @@ int ShowText(const char* path) {
 // The file's bytes as an open pack in memory; false with a message when they are not one.
 bool OpenPack(const char* path, FPACK& pack) {
     std::string image;
-    if (!ReadFile(path, image)) return false;
+    if (!ReadFile(path, kLargestBook, image)) return false;
     if (image.empty()) {
         std::fprintf(stderr, "cellview: %s is empty, not a sheet file\n", path);
         return false;
@@ -207,17 +219,18 @@ bool OpenPack(const char* path, FPACK& pack) {
 // A text of the system (Windows-1251) as the terminal shows it.
 std::string ForTerminal(const AnsiString& text) { return cp1251::ToUtf8(text.c_str()); }
 
-// The book of the file, or a new one when asked for or when the file does not exist yet.
+// The book of the file, or a new one when asked for or when the file does not exist yet. A
+// path that holds no regular file is refused either way: a save could not write there.
 bool LoadBook(BookWindow& view, const char* path, bool fresh) {
     std::string what;
     const PathKind kind = KindOfDiskPath(path, &what);
-    if (fresh || kind == PathKind::Missing) {
-        view.New();
-        return true;
-    }
     if (kind == PathKind::Other) {
         std::fprintf(stderr, "cellview: %s is %s, not a sheet file\n", path, what.c_str());
         return false;
+    }
+    if (fresh || kind == PathKind::Missing) {
+        view.New();
+        return true;
     }
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return false;
