@@ -288,6 +288,11 @@ private:
 // their place, typing leaves them out.
 class LostCharacters {
 public:
+    // Counts from now: what the program's own texts lost (a name in a question) is no input's.
+    void Restart() {
+        lost_ = cp1251::CharactersLost();
+        clipboard_ = GetClipboardSequenceNumber();
+    }
     // What the input since the last call lost, in words; empty when nothing.
     std::string Since() {
         const uint64_t lost = cp1251::CharactersLost();
@@ -314,14 +319,15 @@ private:
 int ShowBook(const char* path, bool fresh) {
     BookWindow view;
     if (!LoadBook(view, path, fresh)) return 1;
-    SetWindowTextA(view.form.Handle(), cp1251::FromUtf8(BaseName(path)).c_str());
+    // The file's name as the system's texts spell it ("?" for a letter Windows-1251 has not).
+    const AnsiString name(cp1251::FromUtf8(BaseName(path)).c_str());
+    SetWindowTextA(view.form.Handle(), name.c_str());
     const std::string target(path);
     Notices notices;
-    const auto saveRefused = [&view, &notices, target] {
+    const auto saveRefused = [&view, &notices, target, name] {
         notices.Add("cellview: cannot save " + target + ": " + ForTerminal(view.lastFault) +
                         "; the file is left as it was",
-                    AnsiString("Cannot save ") + cp1251::FromUtf8(BaseName(target.c_str())).c_str() + ": " +
-                        view.lastFault + ". The file is left as it was.");
+                    AnsiString("Cannot save ") + name + ": " + view.lastFault + ". The file is left as it was.");
     };
     view.saveItem->OnClick = [&view, saveRefused, target](TObject*) {
         if (!view.Save(target)) {
@@ -374,6 +380,7 @@ int ShowBook(const char* path, bool fresh) {
         }
         view.grid->SetFocus();
         const BookWindow::Closing answer = view.AskBeforeClosing(target);
+        lost.Restart();
         if (answer == BookWindow::Closing::Saved) std::printf("cellview: saved %s\n", target.c_str());
         if (answer == BookWindow::Closing::NotSaved) saveRefused();
         if (BookWindow::Closes(answer)) break;
