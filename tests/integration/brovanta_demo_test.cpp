@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 
@@ -251,10 +253,13 @@ TEST_F(BrovantaSession, TheGeneratorRefusesWhatItCannotUseAndWritesNothing) {
 }
 
 // A WAVE file named by the user that is no regular file is refused at once, saying what it is:
-// a FIFO (opening it would wait for a writer), a device that reads without end, a folder.
+// a FIFO (opening it would wait for a writer), a device that reads without end, a folder; and a
+// sparse 3 GiB file by its header, the only part of it that is read.
 TEST_F(BrovantaSession, TheGeneratorRefusesWhatIsNoFileAtOnce) {
     ASSERT_TRUE(testing_support::MakePipe(dir.file("pipe.wav")));
     std::filesystem::create_directory(dir.file("folder.wav"));
+    std::ofstream(dir.file("large.wav")).close();
+    std::filesystem::resize_file(dir.file("large.wav"), std::uintmax_t{3} << 30);  // sparse: nothing is written
     const std::string folder = dir.file("made");
     const struct {
         std::string wave, says;
@@ -262,6 +267,7 @@ TEST_F(BrovantaSession, TheGeneratorRefusesWhatIsNoFileAtOnce) {
         {dir.file("pipe.wav"), "pipe.wav is a FIFO, not a WAVE file"},
         {"/dev/zero", "/dev/zero is a device, not a WAVE file"},
         {dir.file("folder.wav"), "folder.wav is a folder, not a WAVE file"},
+        {dir.file("large.wav"), "large.wav does not load as a WAVE file: it has no RIFF WAVE header"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wave);

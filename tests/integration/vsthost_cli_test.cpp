@@ -2,12 +2,15 @@
 #include "test_modules.h"
 #include "wave_reader.h"
 
+#include "support/bounded_run.h"
+#include "support/named_pipe.h"
 #include "support/temp_dir.h"
 #include "tools/host/binary_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,7 +123,8 @@ TEST(VsthostCli, FailuresEndWithAMessageAndAStatus) {
         {{kSineSynth, "--bogus"}, 2, "unknown option --bogus"},
         {{dir.file("missing.so")}, 1, "cannot load"},
         {{kNullEffect}, 1, "returned no effect"},
-        {{kSineSynth, "--midi", dir.file("missing.mid"), "--out", dir.file("x.wav")}, 1, "cannot open"},
+        {{kSineSynth, "--midi", dir.file("missing.mid"), "--out", dir.file("x.wav")}, 1,
+         "missing.mid cannot be read: No such file or directory"},
         {{kSineSynth, "--notes", "60:0", "--out", dir.file("x.wav")}, 1, "expected KEY:START:LENGTH"},
         {{kSineSynth, "--channels", "3", "--out", dir.file("x.wav")}, 1, "more than the plug-in's 2 outputs"},
         {{kSineSynth, "--out", dir.file("no/folder/x.wav")}, 1, "cannot create"},
@@ -144,6 +148,46 @@ TEST(VsthostCli, FailuresEndWithAMessageAndAStatus) {
     const CliRun help = vsthost(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("KEY:START:LENGTH[:VELOCITY[:CHANNEL]]"));
+}
+
+// Every file vsthost reads is looked at before it is opened: a FIFO (opening it would wait for a
+// writer), a folder, a device that reads without end or a file larger than it may be (a sparse
+// 3 GiB file, over the bound of a chunk and of a MIDI file) ends the run at once with status 1,
+// saying what the path is; a chunk or MIDI file before the plug-in is loaded.
+TEST(VsthostCli, RefusesWhatIsNoFileAtOnceSayingWhatItIs) {
+    testing_support::TempDir dir;
+    const std::string pipe = dir.file("pipe.bin"), folder = dir.file("folder.bin"), large = dir.file("large.bin");
+    ASSERT_TRUE(testing_support::MakePipe(pipe));
+    std::filesystem::create_directory(folder);
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, std::uintmax_t{3} << 30);  // sparse: nothing is written
+    const struct {
+        std::string path, kind;  // no kind: a regular file, too large
+    } paths[] = {{pipe, "a FIFO"}, {folder, "a folder"}, {"/dev/zero", "a device"}, {large, ""}};
+    for (const auto& p : paths) {
+        const auto refused = [&](const std::string& bound) {
+            return p.path + (p.kind.empty() ? " is larger than " + bound : " is " + p.kind + ", not a file");
+        };
+        const struct {
+            std::vector<std::string> arguments;
+            std::string message;
+        } cases[] = {
+            {{p.path}, "cannot load " + p.path + ": " + (p.kind.empty() ? p.path + ": invalid ELF header"
+                                                                         : "it is " + p.kind + ", not a plug-in module")},
+            {{kSineSynth, "--load-chunk", p.path}, refused("2 GiB")},
+            {{kSineSynth, "--load-bank", p.path}, refused("2 GiB")},
+            {{kSineSynth, "--midi", p.path, "--out", dir.file("out.wav")}, refused("8 MiB")},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] + " " + p.path : "module " + p.path);
+            const testing_support::BoundedRun run = testing_support::RunBounded(kVsthost, c.arguments, dir.path());
+            ASSERT_TRUE(run.ended) << "vsthost waited";
+            EXPECT_EQ(run.status, 1);
+            EXPECT_THAT(run.err, HasSubstr("vsthost: " + c.message));
+            EXPECT_THAT(run.out, testing::Not(HasSubstr("Effect:"))) << "the plug-in was loaded";
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));
 }
 
 }  // namespace

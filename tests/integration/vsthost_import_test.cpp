@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,19 +77,26 @@ TEST_F(VsthostImport, RefusesWhatCannotBeImportedWithItsReason) {
     }
 }
 
-// A bank named by the user that is no regular file is refused at once, saying what it is.
+// A bank named by the user that is no regular file is refused at once, saying what it is, and
+// a sparse 3 GiB one by the converter, which looks at its header only.
 TEST_F(VsthostImport, RefusesWhatIsNoFileSayingWhatItIs) {
     ASSERT_TRUE(testing_support::MakePipe(dir.file("pipe.sf2")));
     std::filesystem::create_directory(dir.file("folder.sf2"));
-    for (const auto& [file, says] : {std::pair{dir.file("pipe.sf2"), std::string("it is a FIFO")},
-                                     std::pair{dir.file("folder.sf2"), std::string("it is a folder")}}) {
+    const std::string large = dir.file("large.sf2");
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, std::uintmax_t{3} << 30);  // sparse: nothing is written
+    const std::string notRead = ", not a file the converter can read";
+    for (const auto& [file, says] : {std::pair{dir.file("pipe.sf2"), "it is a FIFO" + notRead},
+                                     std::pair{dir.file("folder.sf2"), "it is a folder" + notRead},
+                                     std::pair{std::string("/dev/zero"), "it is a device" + notRead},
+                                     std::pair{large, std::string("the file is not a RIFF file")}}) {
         SCOPED_TRACE(file);
         const testing_support::BoundedRun run = testing_support::RunBounded(
             kVsthost, {kBrovanta, "--import", file, "--notes", "60:0:0.1", "--out", dir.file("out.wav"), "--quiet"},
             dir.path());
         ASSERT_TRUE(run.ended) << "vsthost waited";
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(file + ": " + says + ", not a file the converter can read"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(file + ": " + says), std::string::npos) << run.err;
     }
 }
 

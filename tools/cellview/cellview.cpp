@@ -37,8 +37,10 @@
 // was loaded or saved, it asks whether to save it (Yes), discard the changes (No) or stay
 // (Cancel). A file that is not a readable pack, or that the book refuses, gives a message (with
 // the book's reason) and exit code 1.
-// Every command reads only regular files, of at most 2 GiB: a folder, a FIFO or a device is
-// refused before anything opens it ("cellview: FILE is a FIFO, not ..."), with exit code 1.
+// Every command reads only regular files: a folder, a FIFO or a device is refused before
+// anything opens it ("cellview: FILE is a FIFO, not ..."), also with --new, and so is a file
+// larger than a book's (128 MiB) or, with --text, than 4 MiB, by its size ("cellview: FILE is
+// larger than ..."); each with exit code 1.
 // Wrong arguments give the usage and exit code 2.
 #include "cells/sheet/cell_engine.h"
 #include "cells/sheet/sheet_names.h"
@@ -136,13 +138,23 @@ bool PaintToPng(vCellEngine& sheet, const char* out) {
     return WritePngFile(out, width, height, pixels.data());
 }
 
-// The library's texts and a packed file's offsets are 32-bit: no file it reads is larger.
-constexpr size_t kLargestFile = 0x7FFFFFFF;
+// The largest file of a book (or of a sheet). It holds the texts packed, at most
+// kMaxUnpackedTotal unpacked (zlib adds next to nothing to what it cannot shrink), and beside
+// them as they are the sizes and hidden marks of the rows and columns (3 bytes each; the
+// sheets, of a row and a column at least, hold kMaxBookCells cells together) and the catalog.
+constexpr size_t kLargestBook = size_t{128} << 20;
+static_assert(kMaxUnpackedTotal + 2 * 3 * vBookEngine::kMaxBookCells +
+                      int64_t{FPACK::kDefaultMaxObjects} * kFpackEntrySize + kFpackHeaderSize <
+                  static_cast<int64_t>(kLargestBook) / 4 * 3,
+              "the largest book's file leaves a quarter of the bound to spare");
+// The largest text --text shows: the editor keeps each line apart, so a text of short lines
+// takes about a hundred times its size (a few seconds and 0.5 GB for 4 MiB of line breaks).
+constexpr size_t kLargestText = size_t{4} << 20;
 
-// The whole file, when it is a regular file the library can hold; else false with a message.
-bool ReadFile(const char* path, std::string& bytes) {
+// The whole file, when it is a regular file of at most limit bytes; else false with a message.
+bool ReadFile(const char* path, size_t limit, std::string& bytes) {
     std::string why;
-    if (ReadWholeFile(path, kLargestFile, bytes, why)) return true;
+    if (ReadWholeFile(path, limit, bytes, why)) return true;
     std::fprintf(stderr, "cellview: %s %s\n", path, why.c_str());
     return false;
 }
@@ -161,7 +173,7 @@ void EndOnSignals() {
 
 int ShowText(const char* path) {
     std::string text;
-    if (!ReadFile(path, text)) return 1;
+    if (!ReadFile(path, kLargestText, text)) return 1;
     TWinControl form(nullptr);
     form.SetBounds(0, 0, 640, 400);
     auto* edit = new TVEdit(&form);
@@ -190,7 +202,7 @@ int ShowText(const char* path) {
 // The file's bytes as an open pack in memory; false with a message when they are not one.
 bool OpenPack(const char* path, FPACK& pack) {
     std::string image;
-    if (!ReadFile(path, image)) return false;
+    if (!ReadFile(path, kLargestBook, image)) return false;
     if (image.empty()) {
         std::fprintf(stderr, "cellview: %s is empty, not a sheet file\n", path);
         return false;
@@ -207,17 +219,18 @@ bool OpenPack(const char* path, FPACK& pack) {
 // A text of the system (Windows-1251) as the terminal shows it.
 std::string ForTerminal(const AnsiString& text) { return cp1251::ToUtf8(text.c_str()); }
 
-// The book of the file, or a new one when asked for or when the file does not exist yet.
+// The book of the file, or a new one when asked for or when the file does not exist yet. A
+// path that holds no regular file is refused either way: a save could not write there.
 bool LoadBook(BookWindow& view, const char* path, bool fresh) {
     std::string what;
     const PathKind kind = KindOfDiskPath(path, &what);
-    if (fresh || kind == PathKind::Missing) {
-        view.New();
-        return true;
-    }
     if (kind == PathKind::Other) {
         std::fprintf(stderr, "cellview: %s is %s, not a sheet file\n", path, what.c_str());
         return false;
+    }
+    if (fresh || kind == PathKind::Missing) {
+        view.New();
+        return true;
     }
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return false;
@@ -275,6 +288,11 @@ private:
 // their place, typing leaves them out.
 class LostCharacters {
 public:
+    // Counts from now: what the program's own texts lost (a name in a question) is no input's.
+    void Restart() {
+        lost_ = cp1251::CharactersLost();
+        clipboard_ = GetClipboardSequenceNumber();
+    }
     // What the input since the last call lost, in words; empty when nothing.
     std::string Since() {
         const uint64_t lost = cp1251::CharactersLost();
@@ -301,14 +319,15 @@ private:
 int ShowBook(const char* path, bool fresh) {
     BookWindow view;
     if (!LoadBook(view, path, fresh)) return 1;
-    SetWindowTextA(view.form.Handle(), cp1251::FromUtf8(BaseName(path)).c_str());
+    // The file's name as the system's texts spell it ("?" for a letter Windows-1251 has not).
+    const AnsiString name(cp1251::FromUtf8(BaseName(path)).c_str());
+    SetWindowTextA(view.form.Handle(), name.c_str());
     const std::string target(path);
     Notices notices;
-    const auto saveRefused = [&view, &notices, target] {
+    const auto saveRefused = [&view, &notices, target, name] {
         notices.Add("cellview: cannot save " + target + ": " + ForTerminal(view.lastFault) +
                         "; the file is left as it was",
-                    AnsiString("Cannot save ") + cp1251::FromUtf8(BaseName(target.c_str())).c_str() + ": " +
-                        view.lastFault + ". The file is left as it was.");
+                    AnsiString("Cannot save ") + name + ": " + view.lastFault + ". The file is left as it was.");
     };
     view.saveItem->OnClick = [&view, saveRefused, target](TObject*) {
         if (!view.Save(target)) {
@@ -361,6 +380,7 @@ int ShowBook(const char* path, bool fresh) {
         }
         view.grid->SetFocus();
         const BookWindow::Closing answer = view.AskBeforeClosing(target);
+        lost.Restart();
         if (answer == BookWindow::Closing::Saved) std::printf("cellview: saved %s\n", target.c_str());
         if (answer == BookWindow::Closing::NotSaved) saveRefused();
         if (BookWindow::Closes(answer)) break;

@@ -2,31 +2,18 @@
 
 #include "host_error.h"
 #include "platform/win/files/file_replace.h"
+#include "platform/win/files/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace vsthost {
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-}  // namespace
-
-std::vector<uint8_t> readBinaryFile(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw HostError("cannot open " + path + ": " + std::strerror(errno));
+std::vector<uint8_t> readBinaryFile(const std::string& path, size_t limit) {
     std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    size_t count;
-    while ((count = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.insert(bytes.end(), block, block + count);
-    if (std::ferror(file.get())) throw HostError("cannot read " + path + ": " + std::strerror(errno));
+    std::string why;
+    if (!ReadWholeFile(path, limit, bytes, why)) throw HostError(path + " " + why);
     return bytes;
 }
 

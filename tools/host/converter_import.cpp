@@ -71,14 +71,14 @@ std::string converterPathFor(const std::string& modulePath) {
 }
 
 void importThroughConverter(PluginHost& host, const std::string& file) {
-    ConverterLibrary library(converterPathFor(host.module().path()));
-    vConverter& converter = library.converter();
-    const std::string ext = lowerExtension(file);
-    if (!lists(converter, ext)) throw HostError(file + ": the converter does not read \"" + ext + "\" files");
     std::string what;
     const PathKind kind = KindOfDiskPath(file, &what);
     if (kind == PathKind::Missing) throw HostError(file + ": no such file");
     if (kind == PathKind::Other) throw HostError(file + ": it is " + what + ", not a file the converter can read");
+    ConverterLibrary library(converterPathFor(host.module().path()));
+    vConverter& converter = library.converter();
+    const std::string ext = lowerExtension(file);
+    if (!lists(converter, ext)) throw HostError(file + ": the converter does not read \"" + ext + "\" files");
     converter.SetKind(conv::kLibrary);
     if (converter.OpenFile(ext.c_str(), file.c_str()) == conv::kFailure)
         throw HostError(file + ": the converter cannot read it");

@@ -186,7 +186,7 @@ MidiSequence parseMidiFile(const std::vector<uint8_t>& bytes, double initialTemp
 }
 
 MidiSequence readMidiFile(const std::string& path, double initialTempo) {
-    const std::vector<uint8_t> bytes = readBinaryFile(path);
+    const std::vector<uint8_t> bytes = readBinaryFile(path, kMaxMidiFileBytes);
     try {
         return parseMidiFile(bytes, initialTempo);
     } catch (const HostError& error) {

@@ -1,12 +1,17 @@
 #include "plugin_module.h"
 
 #include "host_error.h"
+#include "platform/win/files/regular_file.h"
 
 #include <dlfcn.h>
 
 namespace vsthost {
 
 PluginModule::PluginModule(const std::string& path) : path_(path) {
+    // A path (a bare name is looked for in the system's library folders) must hold a regular
+    // file: opening a FIFO would wait for a writer.
+    if (std::string what; path.find('/') != std::string::npos && KindOfDiskPath(path, &what) == PathKind::Other)
+        throw HostError("cannot load " + path + ": it is " + what + ", not a plug-in module");
     dlerror();
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {

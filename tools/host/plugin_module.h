@@ -11,7 +11,8 @@ using PluginEntry = AEffect* (*)(audioMasterCallback host);
 
 class PluginModule {
 public:
-    // Throws HostError when the file cannot be loaded or has no entry point.
+    // Throws HostError when the file cannot be loaded (a path naming a folder, a FIFO or a
+    // device is refused before anything opens it) or has no entry point.
     explicit PluginModule(const std::string& path);
     ~PluginModule();
     PluginModule(const PluginModule&) = delete;

@@ -20,6 +20,8 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 namespace vsthost {
 
@@ -46,11 +48,16 @@ double renderSeconds(const MidiSequence& sequence) {
     return kMaxRenderSeconds;
 }
 
-// The chunk file given to the plug-in; a chunk it refuses, or a problem it reports after
-// taking it (a bank whose library folder does not load), ends the run.
-void restoreChunk(PluginHost& host, const std::string& path, bool program) {
+// The chunk file's bytes, when one is named.
+std::vector<uint8_t> readChunkFile(const std::string& path) {
+    return path.empty() ? std::vector<uint8_t>{} : readBinaryFile(path, kMaxChunkBytes);
+}
+
+// The chunk read from the file at path, given to the plug-in; a chunk it refuses, or a problem
+// it reports after taking it (a bank whose library folder does not load), ends the run.
+void restoreChunk(PluginHost& host, std::vector<uint8_t> chunk, const std::string& path, bool program) {
     const char* kind = program ? "program" : "bank";
-    if (host.setChunk(readBinaryFile(path), program) == 0)
+    if (host.setChunk(chunk, program) == 0)
         throw HostError(std::string("the plug-in refused the ") + kind + " chunk in " + path);
     const std::string problem = host.errorText();
     if (!problem.empty())
@@ -117,14 +124,18 @@ void renderToWave(PluginHost& host, const MidiSequence& sequence, const Options&
 }
 
 int run(const Options& options) {
+    // The files named are read before the plug-in loads: one that cannot be used ends the run
+    // at once. Each chunk is let go once the plug-in has it.
     const MidiSequence sequence = loadSequence(options);
+    std::vector<uint8_t> bank = readChunkFile(options.loadBank);
+    std::vector<uint8_t> chunk = readChunkFile(options.loadChunk);
     PluginHost host(options.module, {options.sampleRate, options.blockSize});
     writeReport(host, std::cout, options.listParameters);
     std::cout.flush();
 
-    if (!options.loadBank.empty()) restoreChunk(host, options.loadBank, false);
+    if (!options.loadBank.empty()) restoreChunk(host, std::move(bank), options.loadBank, false);
     if (options.program) host.setProgram(*options.program);
-    if (!options.loadChunk.empty()) restoreChunk(host, options.loadChunk, options.programChunk);
+    if (!options.loadChunk.empty()) restoreChunk(host, std::move(chunk), options.loadChunk, options.programChunk);
     if (!options.importFile.empty()) {
         importThroughConverter(host, options.importFile);
         std::printf("%-12s%s\n", "Imported:", options.importFile.c_str());

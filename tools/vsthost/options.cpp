@@ -126,7 +126,7 @@ plays MIDI through it into a WAVE file.
   --block FRAMES        block size (default 512)
   --tempo BPM           host tempo (default 120; with --midi, until the file's
                         first tempo event)
-  --midi FILE.mid       play a Standard MIDI File (format 0 or 1)
+  --midi FILE.mid       play a Standard MIDI File (format 0 or 1, at most 8 MiB)
   --notes TEXT          play a note list (below)
   --length SECONDS      length of the render, at most a day (default: the
                         last event + 1 s, or 2 s without events)
@@ -173,7 +173,10 @@ LENGTH are seconds; VELOCITY is 1..127 (default 100); CHANNEL is 1..16
 
 Options that shape a render or a file that is not asked for (--notes without
 --out, --format without --out or --record, ...) end vsthost before it loads the
-plug-in.
+plug-in. So does a file it is to read (--midi, --load-bank, --load-chunk) that
+is no regular file (a folder, a FIFO, a device) or is larger than it may be
+(a chunk 2 GiB, a MIDI file 8 MiB); a module or --import file that is no
+regular file is refused before it is opened.
 
 Exit status: 0 done, 1 failed or nothing to do (the message says why),
 2 unusable command line.

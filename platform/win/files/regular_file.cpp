@@ -20,11 +20,14 @@ std::string WhatIs(mode_t mode) {
     return "not a regular file";
 }
 
-// A bound in words: whole gibibytes or mebibytes where it is one less than a number of them.
+// A bound in words: whole gibibytes or mebibytes where it is a number of them, or one less.
 std::string Size(size_t limit) {
     constexpr size_t kMiB = size_t{1} << 20, kGiB = size_t{1} << 30;
-    if ((limit + 1) % kGiB == 0) return std::to_string((limit + 1) / kGiB) + " GiB";
-    if ((limit + 1) % kMiB == 0) return std::to_string((limit + 1) / kMiB) + " MiB";
+    for (const size_t whole : {limit, limit + 1}) {
+        if (whole == 0) continue;
+        if (whole % kGiB == 0) return std::to_string(whole / kGiB) + " GiB";
+        if (whole % kMiB == 0) return std::to_string(whole / kMiB) + " MiB";
+    }
     return std::to_string(limit) + " bytes";
 }
 
@@ -45,7 +48,11 @@ PathKind KindOfDiskPath(const std::string& path, std::string* what) {
 
 PathKind KindOfPath(std::string_view systemPath) { return KindOfDiskPath(winpath::ForOpening(systemPath)); }
 
-bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& why) {
+namespace {
+
+// Bytes: a std::string or a std::vector<uint8_t>.
+template <class Bytes>
+bool ReadWhole(const std::string& path, size_t limit, Bytes& bytes, std::string& why) {
     bytes.clear();
     std::string what;
     const PathKind kind = KindOfDiskPath(path, &what);
@@ -77,7 +84,7 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, st
         } else if (n == 0) {
             break;
         } else {
-            bytes.append(buffer, static_cast<size_t>(n));
+            bytes.insert(bytes.end(), buffer, buffer + n);
             if (bytes.size() > limit) {
                 why = "is larger than " + Size(limit);
                 ok = false;
@@ -85,6 +92,16 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, st
         }
     }
     close(fd);
-    if (!ok) bytes.clear();
+    if (!ok) Bytes().swap(bytes);
     return ok;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& why) {
+    return ReadWhole(path, limit, bytes, why);
+}
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& why) {
+    return ReadWhole(path, limit, bytes, why);
 }

@@ -4,8 +4,10 @@
 // end: readers of such paths take only regular files, look before they open, and bound what
 // they read.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class PathKind { Missing, File, Other };
 
@@ -20,5 +22,7 @@ inline bool IsRegularFile(std::string_view systemPath) { return KindOfPath(syste
 // Reads the regular file at path (a path of the file system) whole into bytes when it holds
 // at most limit bytes. Otherwise false, and why says it in words that follow the path ("is a
 // FIFO, not a file", "is larger than ...", "cannot be read: ..."). What takes the file's place
-// between the look and the open is refused as well, never waited on.
+// between the look and the open is refused as well, never waited on. A file larger than the
+// bound by its size is refused before anything is read.
 bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& why);
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& why);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/forms/forms.h"
@@ -182,6 +183,26 @@ TEST_F(BookWindowTest, ClosingAsksOnlyAboutChangesAndEachAnswerDoesWhatItSays) {
     BookWindow reopened;
     ASSERT_TRUE(Load(reopened));
     EXPECT_EQ(std::string(reopened.grid->Book()->GetActiveSheet()->StoredText(col, row).c_str()), "q");
+}
+
+// The question names the file as the system's texts spell its UTF-8 name: a Cyrillic name
+// whole, a letter Windows-1251 has not as "?".
+TEST_F(BookWindowTest, TheQuestionNamesTheFileInTheSystemsCodePage) {
+    BookWindow view;
+    ASSERT_TRUE(Load(view));
+    view.grid->SetFocus();
+    headless_input::Press(view.form.Handle(), 'Q', "q");
+    MessageBoxScript boxes;
+    const std::pair<std::string, std::string> names[] = {
+        {"\xD0\xBA\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0.pk", "The book \xEA\xED\xE8\xE3\xE0.pk has changes"},  // книга
+        {"b\xC3\xBC" "ck.pk", "The book b?ck.pk has changes"},                                               // bück
+    };
+    for (const auto& [name, says] : names) {
+        boxes.PushAnswer(IDCANCEL);
+        EXPECT_EQ(view.AskBeforeClosing(::testing::TempDir() + "/" + name), BookWindow::Closing::Kept);
+        ASSERT_FALSE(boxes.Shown().empty());
+        EXPECT_EQ(boxes.Shown().back().text.find(says), 0u) << boxes.Shown().back().text;
+    }
 }
 
 // A book as an earlier version wrote it is not taken for an edited one.

@@ -762,13 +762,19 @@ TEST_F(X11CellviewSession, AFileIsSavedUnderItsNameAsGivenAndTitledWithIt) {
 }
 
 // Asked to close by the window manager: a book as loaded closes at once; an edited one asks
-// first, and closing the question (as Cancel) keeps the book shown and the file as it was.
+// first, and closing the question (as Cancel) keeps the book shown and the file as it was. The
+// question names the file, here with a letter Windows-1251 has not: no typed character was lost.
 TEST_F(X11CellviewSession, AskedToCloseItAsksOnlyAboutChanges) {
     Start();
     AskToClose(display, shown);
     ASSERT_TRUE(cellview->Ends()) << "the unedited book did not close";
     cellview.reset();
 
+    const std::string folder = path + ".d";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::filesystem::rename(path, folder + "/b\xC3\xBC" "ck.pk");
+    path = folder + "/b\xC3\xBC" "ck.pk";
     Start();
     ClickAt(POINT{41 * 3 + 20, 17 * 4 + 8});
     Type("42");
@@ -782,9 +788,25 @@ TEST_F(X11CellviewSession, AskedToCloseItAsksOnlyAboutChanges) {
     Window box = 0;
     ASSERT_TRUE(WaitLong([&] { return (box = question()) != 0; })) << "no question: " << Bytes(output);
     AskToClose(display, box);
-    ASSERT_TRUE(WaitLong([&] { return question() == 0; })) << "the question stays";
+    Window next = box;
+    ASSERT_TRUE(WaitLong([&] { return (next = question()) != box; })) << "the question stays";
+    EXPECT_EQ(next, 0u) << "a box follows the question: " << Bytes(output);
     EXPECT_NE(FindBookWindow(display), 0u) << "the book stays shown";
     EXPECT_EQ(Bytes(path), original);
+    // What the closed question led to is printed before a save from the menu is.
+    Save();
+    EXPECT_EQ(Bytes(output).find("character"), std::string::npos) << Bytes(output);
+    EXPECT_EQ(FindBox(display, shown), 0u) << "a message box is shown";
+    // A save that fails names the file in a box of its own, printed first.
+    std::filesystem::remove_all(folder);
+    x->MoveTo(41 * 6 + 20, 17 * 9 + 8);
+    ChooseFromPopup(display, *x, BookWindow::kSaveItem, BookWindow::kGridMenuItems);
+    Window refusal = 0;
+    ASSERT_TRUE(WaitLong([&] { return (refusal = FindBox(display, shown)) != 0; })) << "no box: " << Bytes(output);
+    EXPECT_NE(Bytes(output).find("cellview: cannot save " + path), std::string::npos) << Bytes(output);
+    EXPECT_EQ(Bytes(output).find("character"), std::string::npos) << Bytes(output);
+    AskToClose(display, refusal);
+    ASSERT_TRUE(WaitLong([&] { return FindBox(display, shown) == 0; })) << "a box stays: " << Bytes(output);
 }
 
 // Characters of another program's text that the book's code page has not are said: how many,

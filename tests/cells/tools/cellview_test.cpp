@@ -213,36 +213,46 @@ TEST(Cellview, PaintsASheetIntoAPng) {
 }
 
 // What is no regular file is refused at once, saying what it is, by every way cellview reads a
-// file: a FIFO named like a book (opening it would wait for a writer), a folder, a device that
-// reads without end. A file larger than any the library reads is refused unread.
+// file, and by --new, whose book could not be saved there: a FIFO named like a book (opening it
+// would wait for a writer), a folder, a device that reads without end. A file larger than any
+// book (a sparse 3 GiB file), or with --text than a text the editor takes, is refused unread.
 TEST(Cellview, RefusesWhatIsNoFileAtOnceSayingWhatItIs) {
     testing_support::TempDir dir;
     ASSERT_TRUE(testing_support::MakePipe(dir.file("ff.pak")));
     std::filesystem::create_directory(dir.file("book.pak"));
+    const std::string large = dir.file("large.pak");
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, std::uintmax_t{3} << 30);  // sparse: nothing is written
     const struct {
-        std::string path, says;
+        std::string path, says;  // no says: a regular file, too large
     } files[] = {
         {dir.file("ff.pak"), " is a FIFO, not "},
         {dir.file("book.pak"), " is a folder, not "},
         {"/dev/zero", " is a device, not "},
+        {large, ""},
     };
     for (const auto& f : files) {
-        for (const std::vector<std::string>& arguments :
-             {std::vector<std::string>{"--list", f.path}, {"--dump", f.path, "Levels"}, {"--text", f.path}, {f.path}}) {
-            SCOPED_TRACE(arguments[0] + " " + f.path);
-            const testing_support::BoundedRun run = testing_support::RunBounded(CELLVIEW_EXECUTABLE, arguments, dir.path());
+        const struct {
+            std::vector<std::string> arguments;
+            const char* bound;
+        } commands[] = {
+            {{"--list", f.path}, "128 MiB"},
+            {{"--dump", f.path, "Levels"}, "128 MiB"},
+            {{"--text", f.path}, "4 MiB"},
+            {{f.path}, "128 MiB"},
+            {{"--new", f.path}, nullptr},  // a regular file is written over by a save
+        };
+        for (const auto& c : commands) {
+            if (f.says.empty() && !c.bound) continue;
+            SCOPED_TRACE(c.arguments[0] + " " + f.path);
+            const testing_support::BoundedRun run = testing_support::RunBounded(CELLVIEW_EXECUTABLE, c.arguments, dir.path());
             ASSERT_TRUE(run.ended) << "cellview waited";
             EXPECT_EQ(run.status, 1);
-            EXPECT_NE(run.err.find("cellview: " + f.path + f.says), std::string::npos) << run.err;
+            const std::string says = f.says.empty() ? std::string(" is larger than ") + c.bound : f.says;
+            EXPECT_NE(run.err.find("cellview: " + f.path + says), std::string::npos) << run.err;
+            EXPECT_EQ(run.out.find("shown"), std::string::npos) << "a window was shown";
         }
     }
-    const std::string large = dir.file("large.pak");
-    std::ofstream(large).close();
-    std::filesystem::resize_file(large, std::uintmax_t{3} << 30);  // sparse: nothing is written
-    const testing_support::BoundedRun run = testing_support::RunBounded(CELLVIEW_EXECUTABLE, {"--list", large}, dir.path());
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cellview: " + large + " is larger than 2 GiB"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/named_pipe.h"
 #include "support/temp_dir.h"
@@ -24,12 +25,18 @@ TEST(RegularFile, ARegularFileIsReadWholeWithinItsBound) {
     EXPECT_EQ(KindOfDiskPath(path), PathKind::File);
     ASSERT_TRUE(ReadWholeFile(path, 10, bytes, why)) << why;
     EXPECT_EQ(bytes, "0123456789");
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(ReadWholeFile(path, 10, data, why)) << why;
+    EXPECT_EQ(std::string(data.begin(), data.end()), "0123456789");
     EXPECT_FALSE(ReadWholeFile(path, 9, bytes, why));
     EXPECT_EQ(why, "is larger than 9 bytes");
     EXPECT_TRUE(bytes.empty()) << "nothing is handed on from a refused file";
     std::filesystem::resize_file(path, 3u << 20);
-    EXPECT_FALSE(ReadWholeFile(path, (size_t{2} << 20) - 1, bytes, why));
-    EXPECT_EQ(why, "is larger than 2 MiB");
+    // A bound of whole mebibytes, or one byte less, is said in them.
+    for (const size_t limit : {size_t{2} << 20, (size_t{2} << 20) - 1}) {
+        EXPECT_FALSE(ReadWholeFile(path, limit, bytes, why));
+        EXPECT_EQ(why, "is larger than 2 MiB");
+    }
     // A system path: "\" as a separator, the name in Windows-1251 ("Лист" on the disk in UTF-8).
     std::ofstream(dir.file("Лист.txt")) << "x";
     EXPECT_TRUE(IsRegularFile(dir.path().string() + "\\\xCB\xE8\xF1\xF2.txt"));
