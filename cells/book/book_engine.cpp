@@ -318,6 +318,7 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
     }
     const StoredKeyLedger keys;
     pack.DeleteObjects("*", false);
+    FPACK::WriteBatch batch(pack);
     for (const auto& sheet : sheets) {
         if (!sheet->SaveTo(pack, withData)) {
             lastFault = sheet->lastFault;
@@ -325,6 +326,10 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
         }
     }
     WriteNameList(pack, kSheetList, names);
+    if (!batch.End()) {
+        lastFault = "The book is not saved: its file could not be written";
+        return false;
+    }
     if (const AnsiString meeting = keys.Fault(); !meeting.IsEmpty()) {
         lastFault = "The book is not saved: " + meeting;
         return false;

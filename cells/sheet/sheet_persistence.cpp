@@ -176,6 +176,7 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
         return false;
     }
     const StoredKeyLedger keys;
+    FPACK::WriteBatch batch(pack);
     SaveArray(pack, name + ".rowH", rowHeights, 2);
     SaveArray(pack, name + ".colW", colWidths, 2);
     SaveArray(pack, name + ".rIsHd", rowHidden, 1);
@@ -192,6 +193,10 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
             pack.DeleteObject(Key(kQuotedSuffix));
     }
     SaveObjectsTo(pack, !withData);
+    if (!batch.End()) {
+        lastFault = AnsiString("The sheet \"") + name + "\" is not saved: its file could not be written";
+        return false;
+    }
     if (const AnsiString fault = keys.Fault(); !fault.IsEmpty()) {
         lastFault = AnsiString("The sheet \"") + name + "\" is not saved: " + fault;
         return false;

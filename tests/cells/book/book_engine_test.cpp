@@ -314,6 +314,30 @@ TEST(BookEngine, ABookCountsTheEntriesItsSaveWrites) {
     EXPECT_EQ(b.book.SavedEntryCount(), m.pack.ObjectCount());
 }
 
+namespace {
+
+// A sheet of 100 buttons, then sheets until the book's file could hold no more: how many sheets.
+int FillToTheEntryBound(vBookEngine& book) {
+    vCellEngine* first = book.CreateSheet("first", false, false, false, false);
+    for (int i = 0; i < 100; ++i)
+        first->CreateButtonCell(1 + i % 8, 1 + i / 8, AnsiString(("b" + std::to_string(i)).c_str()), qx("x"), 1, "");
+    int made = 1;
+    while (book.CreateSheet(AnsiString(("s" + std::to_string(made)).c_str()), false, false, false, false)) ++made;
+    return made;
+}
+
+// A memory file that counts the bytes written into it.
+class CountingFile : public mFile {
+public:
+    int32_t Write(const void* buffer, uint32_t itemSize, uint32_t itemCount) override {
+        written += int64_t{itemSize} * itemCount;
+        return mFile::Write(buffer, itemSize, itemCount);
+    }
+    int64_t written = 0;
+};
+
+}  // namespace
+
 // A file holds at most FPACK::kDefaultMaxObjects entries; a sheet writes about 20, each of its
 // cell objects about 10 more. The book takes sheets while its file could still hold them and
 // refuses one more, new or copied, with the reason. One sheet more (put in past the book's own
@@ -321,11 +345,7 @@ TEST(BookEngine, ABookCountsTheEntriesItsSaveWrites) {
 // crossed the bound; a deletion makes room again.
 TEST(BookEngine, NoSheetBeyondWhatItsFileCanHold) {
     Book b;
-    vCellEngine* first = b.book.CreateSheet("first", false, false, false, false);
-    for (int i = 0; i < 100; ++i)
-        first->CreateButtonCell(1 + i % 8, 1 + i / 8, AnsiString(("b" + std::to_string(i)).c_str()), qx("x"), 1, "");
-    int made = 1;
-    while (b.book.CreateSheet(AnsiString(("s" + std::to_string(made)).c_str()), false, false, false, false)) ++made;
+    const int made = FillToTheEntryBound(b.book);
     EXPECT_LT(made, vBookEngine::kMaxSheets);
     const std::string refusal = b.book.lastFault.c_str();
     EXPECT_NE(refusal.find("No sheet is added: its file would hold"), std::string::npos) << refusal;
@@ -352,6 +372,24 @@ TEST(BookEngine, NoSheetBeyondWhatItsFileCanHold) {
     b.book.DeleteSheet("more");
     b.book.DeleteSheet("s1");
     EXPECT_NE(b.book.CreateSheet("again", false, false, false, false), nullptr) << "the deletion made room";
+}
+
+// A book at its file's bound of entries is saved writing each entry once (written one by one,
+// every entry would rewrite the catalog of all those before it), and opens again whole.
+TEST(BookEngine, ABookAtTheEntryBoundIsSavedWritingEachEntryOnce) {
+    Book b;
+    FillToTheEntryBound(b.book);
+    CountingFile file;
+    FPACK pack(2);
+    pack.SetStorer(&file);
+    ASSERT_TRUE(pack.Open("book", nullptr, FPACK::kDefaultMaxObjects, false));
+    file.written = 0;
+    ASSERT_TRUE(b.book.SaveTo(pack, true)) << b.book.lastFault.c_str();
+    EXPECT_EQ(pack.ObjectCount(), b.book.SavedEntryCount());
+    EXPECT_LE(file.written, int64_t{file.GetSize()} + 338) << "bytes written for an image of " << file.GetSize();
+    Book loaded;
+    ASSERT_TRUE(loaded.book.LoadFrom(pack, true)) << loaded.book.lastFault.c_str();
+    EXPECT_EQ(loaded.Names(), b.Names());
 }
 
 // A book beyond the bounds (reached here past the book's own ways, which refuse it) is not
