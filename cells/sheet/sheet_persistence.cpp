@@ -176,6 +176,7 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
         return false;
     }
     const StoredKeyLedger keys;
+    const StoredKeyOwner owner(this, AnsiString("the sheet \"") + name + "\"");
     FPACK::WriteBatch batch(pack);
     SaveArray(pack, name + ".rowH", rowHeights, 2);
     SaveArray(pack, name + ".colW", colWidths, 2);
@@ -231,7 +232,11 @@ AnsiString vCellEngine::OpeningFault(FPACK& pack) {
 
 bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {
     for (int32_t i = 0; i < objects.GetCount(); ++i)
-        if (vCellObject* object = objects[i]) object->SaveTo(pack, name, flag);
+        if (vCellObject* object = objects[i]) {
+            const StoredKeyOwner owner(object,
+                                       AnsiString("the object \"") + object->name + "\" of sheet \"" + name + "\"");
+            object->SaveTo(pack, name, flag);
+        }
     WriteNameList(pack, name + ".ObjLst", ObjectNames());
     return true;
 }
