@@ -85,13 +85,16 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
         const bool tableValid = charWidthsValid && !charWidths.empty();
         const bool tableFilling = !charWidths.empty() && !charWidthsValid;
         while (textX + xScroll < right && p < walkEnd) {
-            if (!line.appear.empty() && p < static_cast<int32_t>(line.appear.size())) ProcessAppearanceChange(line, p);
+            if (line.HasAppear()) ProcessAppearanceChange(line, p);
             int32_t stepEnd = p + 1;
             if (!stopMode && !tableFilling) {
-                if (line.appear.empty()) {
+                if (!line.HasAppear()) {
                     stepEnd = walkEnd;
-                } else if (tableValid) {
-                    while (stepEnd < walkEnd && !line.HasChangesAt(stepEnd)) ++stepEnd;
+                } else {
+                    // Up to the next change; asked for a character's pixel ends, the walk takes
+                    // that last character alone, so that prevCharEnd is where it begins.
+                    stepEnd = std::min(line.NextChangeAfter(p), walkEnd);
+                    if (charToPixel && stepEnd == walkEnd && walkEnd - 1 > p) stepEnd = walkEnd - 1;
                 }
             }
             const char* chars = line.text.data() + p;
@@ -111,7 +114,9 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
             if (caret && cursorLine && xPos >= p && xPos <= stepEnd) {
                 int c = 0;
                 int ch = 0;
-                if (xPos > p) driver->TextExtent(chars, c, ch, xPos - p);
+                // At the step's end the caret stands after what was just measured.
+                if (xPos == stepEnd && !tableValid && !tableFilling) c = w;
+                else if (xPos > p) driver->TextExtent(chars, c, ch, xPos - p);
                 const int32_t x = textX + xScroll + c;
                 const int32_t caretTop = top + line.height - h;
                 if (overwrite) {
