@@ -84,7 +84,11 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
         if (caret && cursorLine && focused) HideOwnCaret();
         const bool tableValid = charWidthsValid && !charWidths.empty();
         const bool tableFilling = !charWidths.empty() && !charWidthsValid;
-        while (textX + xScroll < right && p < walkEnd) {
+        // A caret right of the limit is still measured, its steps not drawn, so that the view
+        // can follow it there (after a long paste).
+        bool caretAhead = caret && cursorLine && xPos >= p && xPos <= walkEnd;
+        while (p < walkEnd && (textX + xScroll < right || caretAhead)) {
+            const bool shown = textX + xScroll < right;
             if (line.HasAppear()) ProcessAppearanceChange(line, p);
             int32_t stepEnd = p + 1;
             if (!stopMode && !tableFilling) {
@@ -125,8 +129,9 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
                 } else {
                     caretRect = vRect<int>{x - 1, caretTop, x + 1, top + line.height};
                 }
+                caretAhead = false;
             }
-            if (!measureOnly) {
+            if (!measureOnly && shown) {
                 // The line's own rows only: a row more would cover the next line's top when one
                 // line is redrawn alone.
                 RECT clip{textX + xScroll, top, textX + xScroll + w, top + line.height};

@@ -92,6 +92,9 @@ protected:
         work.bytes = driver.bytes;
         EXPECT_EQ(engine.GetTextString(), "int x;" + pasted);
         EXPECT_EQ(engine.xPos, static_cast<int>(6 + pasted.size())) << "the caret stands after the paste";
+        EXPECT_LT(engine.xScroll, 0) << "the view follows the caret";
+        EXPECT_GE(engine.caretRect.left, engine.gutterWidth);
+        EXPECT_LE(engine.caretRect.right, kWidth);
         engine.SetDisplayDriver(nullptr);
         return work;
     }
