@@ -178,6 +178,17 @@ def main():
         rows.append(("Memory the heads of 1,000 longer mono samples hold, keys reaching %s octaves over the root"
                      % octaves, "%.1f MB" % (memory["head_bytes"] / 1e6)))
 
+    cells = google_benchmark(os.path.join(bench, "bench_cells"), ".")
+    for entries in (2500, 5000, 10000):
+        saved, opened = cells["SaveBook/%d" % entries], cells["OpenBook/%d" % entries]
+        rows.append(("Book of %d entries (a file holds 10,000): save / open, and per entry" % saved["entries"],
+                     "%.1f ms / %.1f ms (%.2f us / %.2f us)"
+                     % (saved["real_time"], opened["real_time"], saved["per_entry"] * 1e6, opened["per_entry"] * 1e6)))
+    for megabytes in (5, 20):
+        paste = cells["PasteIntoCell/%d/iterations:3" % megabytes]
+        rows.append(("%d MB of one line pasted into a cell's editor (Shift+Insert) and the sheet painted" % megabytes,
+                     "%.0f ms" % paste["real_time"]))
+
     if os.path.exists(args.bank):
         cpu, peak = import_figures(args.build, args.bank)
         data = sample_data_bytes(args.bank)

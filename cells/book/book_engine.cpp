@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -109,6 +110,33 @@ AnsiString vBookEngine::EntriesFault(int64_t added) {
            "delete sheets or cell objects first";
 }
 
+AnsiString vBookEngine::KeysMeetFault(const vCellEngine& sheet, const AnsiString& name) const {
+    // Object keys meet only where the two sheets' names and the objects' names spell the same
+    // "sheet.object": one sheet's name then begins with the other's and a '.'.
+    const auto begins = [](const std::string& text, const std::string& head) {
+        return text.size() > head.size() && text.starts_with(head) && text[head.size()] == '.';
+    };
+    for (const auto& other : sheets) {
+        const std::string& otherName = other->name.str();
+        if (other.get() == &sheet || other->name == name ||
+            !(begins(name.str(), otherName) || begins(otherName, name.str())))
+            continue;
+        std::unordered_map<std::string, const vCellObject*> spelled;
+        for (int32_t i = 0; i < other->objects.GetCount(); ++i)
+            if (const vCellObject* object = other->objects[i])
+                spelled.emplace((other->name + "." + object->name).str(), object);
+        for (int32_t i = 0; i < sheet.objects.GetCount(); ++i) {
+            const vCellObject* object = sheet.objects[i];
+            if (!object) continue;
+            const auto met = spelled.find((name + "." + object->name).str());
+            if (met == spelled.end()) continue;
+            return AnsiString("the object \"") + object->name + "\" of sheet \"" + name + "\" and the object \"" +
+                   met->second->name + "\" of sheet \"" + other->name + "\" would be stored under the same keys";
+        }
+    }
+    return AnsiString();
+}
+
 bool vBookEngine::MayHold(const vCellEngine& sheet, int64_t cells) {
     const int64_t change = cells - CellsOf(sheet);
     if (change <= 0 || !Holds(&sheet)) return true;
@@ -173,6 +201,10 @@ vCellEngine* vBookEngine::CreateSheetCopy(const AnsiString& name, bool activate,
     const int target = IndexOf(name);
     const int64_t targetCells = target >= 0 ? CellsOf(*sheets[static_cast<size_t>(target)]) : 0;
     if (!RoomFor(target >= 0 ? 0 : 1, CellsOf(*activeSheet) - targetCells, "The sheet is not copied")) return nullptr;
+    if (const AnsiString fault = KeysMeetFault(*activeSheet, name); !fault.IsEmpty()) {
+        lastFault = "The sheet is not copied: " + fault;
+        return nullptr;
+    }
     FPACK pack(FPACK::kMemoryMode);
     pack.memoryFile.Assign("copy");
     if (!pack.Open("copy", nullptr, FPACK::kDefaultMaxObjects, true)) return nullptr;
@@ -304,6 +336,9 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
     AnsiString fault = NameListFault(names, "sheet");
     for (size_t i = 0; i < sheets.size() && fault.IsEmpty(); ++i)
         fault = sheets[i]->StorageFault();
+    for (size_t i = 0; i < sheets.size() && fault.IsEmpty(); ++i)
+        if (const AnsiString meeting = KeysMeetFault(*sheets[i], sheets[i]->name); !meeting.IsEmpty())
+            fault = "The book is not saved: " + meeting + "; rename one of them";
     if (const AnsiString bounds = BoundsFault(SheetCount(), CellCount()); fault.IsEmpty() && !bounds.IsEmpty())
         fault = "The book is not saved, as it would not open again: " + bounds;
     if (fault.IsEmpty())
@@ -318,13 +353,21 @@ bool vBookEngine::SaveTo(FPACK& pack, bool withData) {
     }
     const StoredKeyLedger keys;
     pack.DeleteObjects("*", false);
+    FPACK::WriteBatch batch(pack);
     for (const auto& sheet : sheets) {
         if (!sheet->SaveTo(pack, withData)) {
             lastFault = sheet->lastFault;
             return false;
         }
     }
-    WriteNameList(pack, kSheetList, names);
+    {
+        const StoredKeyOwner owner(this, "the book's list of sheets");
+        WriteNameList(pack, kSheetList, names);
+    }
+    if (!batch.End()) {
+        lastFault = "The book is not saved: its file could not be written";
+        return false;
+    }
     if (const AnsiString meeting = keys.Fault(); !meeting.IsEmpty()) {
         lastFault = "The book is not saved: " + meeting;
         return false;

@@ -62,7 +62,8 @@ public:
                              bool replace);
     // A copy of the active sheet (texts, sizes, configuration, objects, an open edit's text)
     // under a new name; null and nothing done without an active sheet, and null with the
-    // reason in lastFault for a name CreateSheet refuses or a copy beyond the bounds.
+    // reason in lastFault for a name CreateSheet refuses, a copy beyond the bounds, or a name
+    // under which its objects would be stored under another sheet's (KeysMeetFault).
     vCellEngine* CreateSheetCopy(const AnsiString& name, bool activate, bool noListerRepaint, bool afterActive,
                                  bool replace);
     // The last sheet is never deleted; an empty name means the active sheet.
@@ -96,17 +97,18 @@ public:
     bool SetSheet(const AnsiString& name);
     void ForceSelectedInSheetLister(const AnsiString& name);
     // The sheet at index takes the name; false, nothing changed and the reason in lastFault,
-    // for an index outside the book, a name another sheet has or one that breaks the rules for
-    // given names.
+    // for an index outside the book, a name another sheet has, one that breaks the rules for
+    // given names, or one under which an object of the sheet would be stored under the keys of
+    // another sheet's object (KeysMeetFault).
     bool RenameSheet(int index, const AnsiString& name);
     void RefreshRowByVName(const qx& vName, const qx& values, bool firstOnly);
 
     // Deletes every object of the pack first: give the book a pack of its own, and write it
     // out only on success. False, with the reason in lastFault, when a sheet or object name
-    // cannot be saved, the book is beyond the bounds, or its file held a sheet it could not
-    // list (LoadFrom; the pack is then left as it was), or when two keys would be stored
-    // alike (StoredKeyLedger) or the pack would not open again (vCellEngine::OpeningFault;
-    // it is then incomplete).
+    // cannot be saved, two objects would be stored under the same keys (KeysMeetFault), the
+    // book is beyond the bounds, or its file held a sheet it could not list (LoadFrom; the
+    // pack is then left as it was), or when a key would be stored twice (StoredKeyLedger) or
+    // the pack would not open again (vCellEngine::OpeningFault; it is then incomplete).
     bool SaveTo(FPACK& pack, bool withData);
     // Every listed sheet and object is taken under the name the file gives it. False, with the
     // reason in lastFault, and the book as it was, when the pack holds no usable sheet list,
@@ -141,6 +143,11 @@ private:
     // Whether the book may take `added` sheets more and its cells change by cellChange; false
     // with the reason, after `what`, in lastFault.
     bool RoomFor(int added, int64_t cellChange, const AnsiString& what);
+    // Which object of `sheet`, were it named `name`, would be stored under the keys of which
+    // object of another sheet (a sheet of that name excepted: it is the one replaced), or the
+    // empty text. Keys are the sheet's name, '.', the object's name and a suffix, and names
+    // may hold '.': the object "x.y" of sheet "A" and the object "y" of sheet "A.x" meet.
+    AnsiString KeysMeetFault(const vCellEngine& sheet, const AnsiString& name) const;
     // An edit open on the active sheet, about to go out of sight or be copied, is stored as
     // Enter would store it.
     void StoreOpenEdit();

@@ -80,6 +80,10 @@ bool vBookEngine::RenameSheet(int index, const AnsiString& name) {
         lastFault = fault;
         return false;
     }
+    if (const AnsiString fault = KeysMeetFault(*SheetAt(index), name); !fault.IsEmpty()) {
+        lastFault = AnsiString("The sheet cannot be named \"") + name + "\": " + fault;
+        return false;
+    }
     vCellEngine* sheet = SheetAt(index);
     sheet->name = name;
     const bool active = sheet == activeSheet;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -113,7 +114,17 @@ AnsiString ObjectNameFault(const AnsiString& objectName, bool blockUnderName) {
 
 namespace {
 thread_local StoredKeyLedger* activeLedger = nullptr;
+thread_local StoredKeyOwner* activeOwner = nullptr;
+// The owner of the array views' blocks stored under their names alone.
+constexpr char kArrayBlocks = 0;
 }  // namespace
+
+StoredKeyOwner::StoredKeyOwner(const void* who, AnsiString what)
+    : who_(who), what_(std::move(what)), outer_(activeOwner) {
+    activeOwner = this;
+}
+
+StoredKeyOwner::~StoredKeyOwner() { activeOwner = outer_; }
 
 StoredKeyLedger::StoredKeyLedger() : joined_(activeLedger) {
     if (!joined_) activeLedger = this;
@@ -126,10 +137,18 @@ StoredKeyLedger::~StoredKeyLedger() {
 AnsiString StoredKeyLedger::Fault() const { return joined_ ? joined_->fault_ : fault_; }
 
 void StoredKeyLedger::Record(const AnsiString& key, const AnsiString& stored) {
-    const auto [at, added] = keys_.emplace(stored.str(), key.str());
-    if (added || at->second == key.str() || !fault_.IsEmpty()) return;
-    fault_ = AnsiString("the keys ") + Quoted(AnsiString(at->second)) + " and " + Quoted(key) +
-             " would both be stored as " + Quoted(stored) + "; rename one of their sheets or objects";
+    const StoredKeyOwner* owner = activeOwner;
+    Holder holder{key.str(), owner ? owner->who_ : nullptr, owner ? owner->what_ : AnsiString()};
+    const auto [at, added] = keys_.emplace(stored.str(), std::move(holder));
+    if (added || !fault_.IsEmpty()) return;
+    const Holder& earlier = at->second;
+    if (earlier.key != key.str()) {
+        fault_ = AnsiString("the keys ") + Quoted(AnsiString(earlier.key)) + " and " + Quoted(key) +
+                 " would both be stored as " + Quoted(stored) + "; rename one of their sheets or objects";
+    } else if (owner && earlier.who && earlier.who != owner->who_) {
+        fault_ = earlier.what + " and " + owner->what_ + " would both be stored under the key " + Quoted(stored) +
+                 "; rename one of them";
+    }
 }
 
 AnsiString StoredKey(const AnsiString& key) {
@@ -145,6 +164,7 @@ AnsiString StoredKey(const AnsiString& key) {
 
 AnsiString ArrayBlockKey(const AnsiString& sheetName, const AnsiString& viewName) {
     if (CouldBeAnotherKey(viewName)) return StoredKey(sheetName + "." + viewName + kOwnBlockSuffix);
+    const StoredKeyOwner blocks(&kArrayBlocks, AnsiString("the array view ") + Quoted(viewName) + "'s block");
     return StoredKey(viewName);
 }
 

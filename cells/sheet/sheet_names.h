@@ -31,29 +31,53 @@ AnsiString ObjectNameFault(const AnsiString& objectName, bool blockUnderName);
 // else its first bytes, ".#" and 16 hexadecimal digits of a digest of the whole key. Earlier
 // versions never stored a key that long, so their files read the same.
 AnsiString StoredKey(const AnsiString& key);
-// Collects the keys one save stores while it lives, as StoredKey makes them, to find two
-// different keys stored alike: a long key keeps only its first bytes and a digest, so two
-// may meet, and the later would replace the earlier. A ledger made while another lives on
-// the same thread joins it.
+// Who stores the keys made while it lives on this thread (a sheet, one of its objects, the
+// book's list of sheets): what the ledger below holds each key for. Owners nest; the inner
+// one stores.
+class StoredKeyOwner {
+public:
+    // who tells owners apart; what names the owner in a fault ("the object "b" of sheet "A"").
+    StoredKeyOwner(const void* who, AnsiString what);
+    ~StoredKeyOwner();
+    StoredKeyOwner(const StoredKeyOwner&) = delete;
+    StoredKeyOwner& operator=(const StoredKeyOwner&) = delete;
+
+private:
+    friend class StoredKeyLedger;
+    const void* who_;
+    AnsiString what_;
+    StoredKeyOwner* outer_;
+};
+// Collects the keys one save stores while it lives, as StoredKey makes them, to find a key
+// the save would write twice, the later replacing the earlier: two different keys stored
+// alike (a long key keeps only its first bytes and a digest), or one key of two owners (names
+// holding '.' can spell one key: the object "x.y" of sheet "A" and the object "y" of sheet
+// "A.x"). A ledger made while another lives on the same thread joins it.
 class StoredKeyLedger {
 public:
     StoredKeyLedger();
     ~StoredKeyLedger();
     StoredKeyLedger(const StoredKeyLedger&) = delete;
     StoredKeyLedger& operator=(const StoredKeyLedger&) = delete;
-    // Which two keys met, or the empty text.
+    // Which two keys or owners met, or the empty text.
     AnsiString Fault() const;
 
 private:
     friend AnsiString StoredKey(const AnsiString& key);
+    struct Holder {
+        std::string key;
+        const void* who = nullptr;
+        AnsiString what;
+    };
     void Record(const AnsiString& key, const AnsiString& stored);
     StoredKeyLedger* joined_;
-    std::unordered_map<std::string, std::string> keys_;  // stored key -> key
+    std::unordered_map<std::string, Holder> keys_;  // stored key -> key and owner
     AnsiString fault_;
 };
 // The key of an array view's block: the view's name alone, unless that name could be another
 // key of the book (it holds a '.' or is the book's list key: names from earlier files); such
-// a view's block goes among its own keys.
+// a view's block goes among its own keys. The block is never read back: views of one name on
+// several sheets share its key, and the last one saved stands there.
 AnsiString ArrayBlockKey(const AnsiString& sheetName, const AnsiString& viewName);
 
 // Whether the file holds entries of the named sheet or object.

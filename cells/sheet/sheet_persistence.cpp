@@ -176,6 +176,8 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
         return false;
     }
     const StoredKeyLedger keys;
+    const StoredKeyOwner owner(this, AnsiString("the sheet \"") + name + "\"");
+    FPACK::WriteBatch batch(pack);
     SaveArray(pack, name + ".rowH", rowHeights, 2);
     SaveArray(pack, name + ".colW", colWidths, 2);
     SaveArray(pack, name + ".rIsHd", rowHidden, 1);
@@ -192,6 +194,10 @@ bool vCellEngine::SaveTo(FPACK& pack, bool withData) {
             pack.DeleteObject(Key(kQuotedSuffix));
     }
     SaveObjectsTo(pack, !withData);
+    if (!batch.End()) {
+        lastFault = AnsiString("The sheet \"") + name + "\" is not saved: its file could not be written";
+        return false;
+    }
     if (const AnsiString fault = keys.Fault(); !fault.IsEmpty()) {
         lastFault = AnsiString("The sheet \"") + name + "\" is not saved: " + fault;
         return false;
@@ -226,7 +232,11 @@ AnsiString vCellEngine::OpeningFault(FPACK& pack) {
 
 bool vCellEngine::SaveObjectsTo(FPACK& pack, bool flag) {
     for (int32_t i = 0; i < objects.GetCount(); ++i)
-        if (vCellObject* object = objects[i]) object->SaveTo(pack, name, flag);
+        if (vCellObject* object = objects[i]) {
+            const StoredKeyOwner owner(object,
+                                       AnsiString("the object \"") + object->name + "\" of sheet \"" + name + "\"");
+            object->SaveTo(pack, name, flag);
+        }
     WriteNameList(pack, name + ".ObjLst", ObjectNames());
     return true;
 }

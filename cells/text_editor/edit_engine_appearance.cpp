@@ -12,9 +12,8 @@ uint16_t Argument(uint16_t value) { return value & 0x7FFF; }
 }  // namespace
 
 void vEditEngine::ProcessAppearanceChange(vEditLine& line, int32_t pos) {
-    if (!line.HasChangesAt(pos)) return;
-    const std::vector<VDOChange> changes = line.appear[static_cast<size_t>(pos)];
-    for (const VDOChange& change : changes) {
+    for (const vPlacedChange& placed : line.ChangesAt(pos)) {
+        const VDOChange& change = placed.change;
         const uint16_t value = change.value;
         const bool end = (value & kEnd) != 0;
         const bool on = Argument(value) != 0;

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,30 @@ std::string TakeClipboardText() {
         }
     }
     return text;
+}
+
+// The rows of a pasted text, ended at CR LF or at a lone LF, their tabs made spaces up to the
+// next multiple of 8 columns.
+std::vector<std::string> PastedRows(const std::string& text) {
+    std::vector<std::string> rows;
+    size_t from = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', from);
+        size_t end = lf == std::string::npos ? text.size() : lf;
+        if (end > from && end == lf && text[lf - 1] == '\r') --end;
+        const std::string_view row(text.data() + from, end - from);
+        std::string& out = rows.emplace_back();
+        if (row.find('\t') == std::string_view::npos) {
+            out = row;
+        } else {
+            for (const char ch : row) {
+                if (ch == '\t') out.append(8 - out.size() % 8, ' ');
+                else out += ch;
+            }
+        }
+        if (lf == std::string::npos) return rows;
+        from = lf + 1;
+    }
 }
 
 }  // namespace
@@ -77,40 +105,19 @@ void vEditEngine::PasteRangeFromClipboard(int32_t col, int32_t line, bool select
     vEditLine* target = Line(line);
     if (!target) return;
 
-    // Rows end at CR LF or at a lone LF.
-    std::vector<std::string> pieces;
-    size_t from = 0;
-    for (;;) {
-        const size_t lf = text.find('\n', from);
-        if (lf == std::string::npos) {
-            pieces.push_back(text.substr(from));
-            break;
-        }
-        const size_t end = lf > from && text[lf - 1] == '\r' ? lf - 1 : lf;
-        pieces.push_back(text.substr(from, end - from));
-        from = lf + 1;
-    }
-    for (std::string& piece : pieces) {
-        std::string out;
-        for (char c : piece) {
-            if (c == '\t') out.append(8 - out.size() % 8, ' ');
-            else out += c;
-        }
-        piece.swap(out);
-    }
-
+    std::vector<std::string> pieces = PastedRows(text);
     const int32_t c = std::clamp(col, 0, target->Length());
     const std::string tail = target->text.substr(static_cast<size_t>(c));
     target->text.erase(static_cast<size_t>(c));
     if (select) selStart = vTextPoint{c, line};
     target->text += pieces[0];
-    Recolour(line);
-    int32_t current = line;
-    for (size_t i = 1; i < pieces.size(); ++i) {
-        lines.insert(lines.begin() + current + 1, std::make_unique<vEditLine>(pieces[i]));
-        ++current;
-        Recolour(current);
-    }
+    // The other rows go in together: the lines after them move once.
+    std::vector<std::unique_ptr<vEditLine>> added;
+    for (size_t i = 1; i < pieces.size(); ++i) added.push_back(std::make_unique<vEditLine>(std::move(pieces[i])));
+    lines.insert(lines.begin() + line + 1, std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+    const int32_t current = line + static_cast<int32_t>(added.size());
+    for (int32_t i = line; i < current; ++i) Recolour(i);
     vEditLine& last = *Line(current);
     const int32_t e = last.Length();
     last.text += tail;

@@ -1,6 +1,8 @@
 // Syntax colouring: the holders' runs become kind 1 appearance runs, and the presets.
 #include "edit_engine.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 
@@ -15,6 +17,8 @@ constexpr char kKeywords[] =
     "static register const __inline inline protected friend long sizeof true false operator";
 
 constexpr uint32_t kKeywordInk = 0x800000;
+// The last position a packed change can name.
+constexpr int32_t kLastPackedPos = UINT16_MAX;
 
 template <class Holder>
 std::unique_ptr<Holder> MakeHolder(const vFont& editorFont, uint32_t ink) {
@@ -72,12 +76,10 @@ void vEditEngine::DoSyntaxHighLight(int32_t index) {
     if (!line) return;
     line->packedAppear.clear();
     line->FreeAppear();
-    line->ResizeAppear();
-    if (line->text.empty()) {
-        line->FreeAppear();
-        return;
-    }
-    const int32_t length = line->Length();
+    if (holders.empty()) return;
+    // The packed form holds positions of 16 bits: runs lie within the first kLastPackedPos
+    // characters, and a longer line shows the rest in the editor's font.
+    const int32_t length = std::min(line->Length(), kLastPackedPos);
     int32_t p = 0;
     while (p < length) {
         int32_t start = p;
@@ -89,6 +91,7 @@ void vEditEngine::DoSyntaxHighLight(int32_t index) {
                 break;
             }
         if (found && end > p) {
+            end = std::min(end, kLastPackedPos);
             InsertHighLightAtLine(index, found, end, start);
             p = end;
         } else {

@@ -84,14 +84,21 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
         if (caret && cursorLine && focused) HideOwnCaret();
         const bool tableValid = charWidthsValid && !charWidths.empty();
         const bool tableFilling = !charWidths.empty() && !charWidthsValid;
-        while (textX + xScroll < right && p < walkEnd) {
-            if (!line.appear.empty() && p < static_cast<int32_t>(line.appear.size())) ProcessAppearanceChange(line, p);
+        // A caret right of the limit is still measured, its steps not drawn, so that the view
+        // can follow it there (after a long paste).
+        bool caretAhead = caret && cursorLine && xPos >= p && xPos <= walkEnd;
+        while (p < walkEnd && (textX + xScroll < right || caretAhead)) {
+            const bool shown = textX + xScroll < right;
+            if (line.HasAppear()) ProcessAppearanceChange(line, p);
             int32_t stepEnd = p + 1;
             if (!stopMode && !tableFilling) {
-                if (line.appear.empty()) {
+                if (!line.HasAppear()) {
                     stepEnd = walkEnd;
-                } else if (tableValid) {
-                    while (stepEnd < walkEnd && !line.HasChangesAt(stepEnd)) ++stepEnd;
+                } else {
+                    // Up to the next change; asked for a character's pixel ends, the walk takes
+                    // that last character alone, so that prevCharEnd is where it begins.
+                    stepEnd = std::min(line.NextChangeAfter(p), walkEnd);
+                    if (charToPixel && stepEnd == walkEnd && walkEnd - 1 > p) stepEnd = walkEnd - 1;
                 }
             }
             const char* chars = line.text.data() + p;
@@ -111,7 +118,9 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
             if (caret && cursorLine && xPos >= p && xPos <= stepEnd) {
                 int c = 0;
                 int ch = 0;
-                if (xPos > p) driver->TextExtent(chars, c, ch, xPos - p);
+                // At the step's end the caret stands after what was just measured.
+                if (xPos == stepEnd && !tableValid && !tableFilling) c = w;
+                else if (xPos > p) driver->TextExtent(chars, c, ch, xPos - p);
                 const int32_t x = textX + xScroll + c;
                 const int32_t caretTop = top + line.height - h;
                 if (overwrite) {
@@ -120,8 +129,9 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
                 } else {
                     caretRect = vRect<int>{x - 1, caretTop, x + 1, top + line.height};
                 }
+                caretAhead = false;
             }
-            if (!measureOnly) {
+            if (!measureOnly && shown) {
                 // The line's own rows only: a row more would cover the next line's top when one
                 // line is redrawn alone.
                 RECT clip{textX + xScroll, top, textX + xScroll + w, top + line.height};

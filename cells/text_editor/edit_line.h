@@ -1,14 +1,22 @@
 #pragma once
 // vEditLine: one line of the text editor: its text (no line break), its place and size as
 // last painted, and its appearance changes. The changes last in packed form, three 16-bit
-// words per change (position, kind, value); they are unpacked into one array per position
-// only while the line is coloured, edited or drawn.
+// words per change (position, kind, value); they are unpacked only while the line is
+// coloured, edited or drawn. Unpacked, they are kept by position, and only the positions
+// that have changes take room: a long line costs what its changes take, not its length.
 #include "cells/text/appearance_change.h"
 
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+// One unpacked change and the position it stands at.
+struct vPlacedChange {
+    int32_t pos = 0;
+    VDOChange change;
+};
 
 class vEditLine {
 public:
@@ -21,24 +29,28 @@ public:
         y = top;
     }
     void SetMaxH(int32_t h) { height = h; }
-    // Exactly length characters, added ones being fill; then the change arrays follow.
+    // Exactly length characters, added ones being fill.
     void SetSize(int32_t length, char fill);
-    // One change array per position 0 .. length, existing ones kept.
-    void ResizeAppear() { appear.resize(text.size() + 1); }
-    void FreeAppear() { std::vector<std::vector<VDOChange>>().swap(appear); }
+    // Whether any change is unpacked: drawing then goes from change to change.
+    bool HasAppear() const { return !appear.empty(); }
+    void FreeAppear() { std::vector<vPlacedChange>().swap(appear); }
     // Appends every unpacked change to packedAppear, then frees the unpacked form.
     void PackAppear();
-    // Appends the packed changes to the unpacked arrays; packedAppear stays.
+    // Adds the packed changes to the unpacked ones (after those of the same position);
+    // packedAppear stays.
     void UnpackAppear();
     // A run [from, to) of kind with value; to = INT_MAX leaves it open (written for kind 7).
     void MarkAppearDiap(int32_t from, int32_t to, uint8_t kind, uint16_t value, bool keep);
     // Takes back a run made with keep.
     void UndoMark(int32_t from, int32_t to);
-    bool HasChangesAt(int32_t pos) const {
-        return pos >= 0 && pos < static_cast<int32_t>(appear.size()) && !appear[static_cast<size_t>(pos)].empty();
-    }
-    // The change array of a position, grown to reach it.
-    std::vector<VDOChange>& ChangesAt(int32_t pos);
+    bool HasChangesAt(int32_t pos) const { return !ChangesAt(pos).empty(); }
+    // The unpacked changes of a position, in their order (valid until the next change is
+    // added or taken).
+    std::span<const vPlacedChange> ChangesAt(int32_t pos) const;
+    // Adds a change at pos, after the others of that position, or before them with first.
+    void AddChange(int32_t pos, VDOChange change, bool first = false);
+    // The first position after pos that has changes, INT_MAX when none has.
+    int32_t NextChangeAfter(int32_t pos) const;
 
     std::string text;
     int32_t x = 0;
@@ -46,5 +58,10 @@ public:
     int32_t height = 0;
     int32_t width = 0;
     std::vector<uint16_t> packedAppear;
-    std::vector<std::vector<VDOChange>> appear;
+    // Positions ascending; the changes of one position in their order.
+    std::vector<vPlacedChange> appear;
+
+private:
+    // Takes every change at positions from .. to - 1.
+    void Clear(int32_t from, int32_t to);
 };

@@ -49,6 +49,7 @@ bool FPACK::SetName(const AnsiString& newName) {
 void FPACK::Free() {
     catalog.clear();
     catalog.shrink_to_fit();
+    names_.clear();
     sequenceText.clear();
     indexStructure.clear();
     header.count = 0;
@@ -62,9 +63,10 @@ void FPACK::ReallocObjectsDescr(int n) {
     if (n <= 0) {
         catalog.clear();
         catalog.shrink_to_fit();
-        return;
+    } else {
+        catalog.resize(static_cast<size_t>(n));
     }
-    catalog.resize(static_cast<size_t>(n));
+    IndexCatalog();
 }
 
 bool FPACK::UpdateHeader(xFile* file) {
@@ -80,6 +82,7 @@ bool FPACK::ReadCatalog(xFile* file, int32_t offset, int count) {
     std::vector<uint8_t> bytes(static_cast<size_t>(count) * kFpackEntrySize);
     if (file->Read(bytes.data(), static_cast<uint32_t>(bytes.size()), 1) != 1) return false;
     for (int i = 0; i < count; ++i) catalog[static_cast<size_t>(i)].ReadFrom(&bytes[static_cast<size_t>(i) * kFpackEntrySize]);
+    IndexCatalog();
     return true;
 }
 

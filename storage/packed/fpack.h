@@ -2,7 +2,8 @@
 // FPACK: the packed object file as an object. It opens or creates an image through a
 // file object (its own disk or memory file, or any xFile it is given), keeps the header
 // and the whole catalog in memory and writes every change through at once, so that the
-// image is complete after every successful call.
+// image is complete after every successful call; while a WriteBatch lives, the header and
+// catalog are written once, when it ends. Names are found through an index of the catalog.
 //
 // Objects are named byte blocks with a value type (QX::vTYPES), optionally packed, each
 // in a pocket: the current pocket is 0 (default), a pocket id, -1 (none: nothing is
@@ -25,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Receives the packet's message texts.
@@ -97,6 +99,25 @@ public:
     int32_t ObjectCount() const { return header.count; }
     // The declared sizes of the packed objects held, summed: what Open bounds.
     int64_t UnpackedTotal() const;
+
+    // Many writes at the cost of their bodies: while a batch lives, the header and the
+    // catalog stay in memory, and a name written again leaves its old entry deleted in the
+    // catalog; the last batch to end compacts the image when that is due and writes them. The
+    // image is incomplete meanwhile (its bodies are in place, its catalog is not): it must not
+    // be read or copied as a file until then. Batches may nest.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(FPACK& pack);
+        // Ends the batch unless End did.
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+        // Ends the batch; false, with lastError, when what it held back could not be written.
+        bool End();
+
+    private:
+        FPACK* pack_;
+    };
 
     // Objects of the current pocket.
     bool AddObject(const AnsiString& objectName, const void* data, int32_t size, int type, const char* packerName);
@@ -232,6 +253,8 @@ public:
     FOBJLIST<FOBJECT> pockets;
     TCompressor compressor;
     HEADER header;
+    // Entry names change only through FPACK's own operations, which keep the index of names
+    // in step.
     std::vector<ONEOBJECTDESCRIPTOR> catalog;
     // Object sequence and index-record layout of generated memory images; empty: none.
     std::string sequenceText;
@@ -246,6 +269,16 @@ private:
     bool Visible(const ONEOBJECTDESCRIPTOR& entry) const;
     // The first visible entry of that name that is deleted (or live); -1 for none.
     int FindEntry(const AnsiString& objectName, bool deleted) const;
+    // The index of names: rebuilt whole, or told of the entry just appended or renamed.
+    void IndexCatalog();
+    void IndexEntry(int32_t index);
+    void UnindexEntry(int32_t index);
+    // Writes the header (withHeader) and the catalog, or leaves them to the batch's end.
+    bool StoreCatalog(bool withHeader);
+    // Compacts the image, or leaves that to the batch's end.
+    bool Compact();
+    // What a batch held back, written at its end.
+    bool WriteHeld();
     // The highest or lowest number after the prefix among visible names "prefix*"; -1 for none.
     int NumberedExtreme(const AnsiString& prefix, bool highest);
     bool EntryFits(const ONEOBJECTDESCRIPTOR& entry, int32_t imageSize) const;
@@ -257,6 +290,12 @@ private:
         if (trackChanges) changed = true;
     }
     static long double ClampToInt(long double v);
+
+    // Each name's entries, ascending.
+    std::unordered_map<std::string, std::vector<int32_t>> names_;
+    int batches_ = 0;
+    bool catalogHeld_ = false;
+    bool compactionHeld_ = false;
 };
 
 // Loads one object given as "file|pocket|object" (an empty pocket: the default one) into

@@ -96,7 +96,7 @@ bool FPACK::CopyObjectTo(FPACK& target, const AnsiString& objectName, bool withP
         std::memcpy(merged.packer, copy.packer, sizeof merged.packer);
         if (!withPocket) merged.pocket = static_cast<int16_t>(kept);
         copy = merged;
-        if (target.storer) target.WriteCatalog(target.storer, target.header.catalogOffset, target.header.count);
+        if (target.storer) target.StoreCatalog(false);
     } else {
         Message(kCopyCancelledText);
     }
@@ -211,8 +211,10 @@ bool FPACK::RenameObject(const AnsiString& oldName, const AnsiString& newName) {
         return false;
     }
     if (newName.Length() > kMaxNameLength || !storer) return false;
+    UnindexEntry(index);
     catalog[static_cast<size_t>(index)].SetName(newName.c_str());
-    const bool written = WriteCatalog(storer, header.catalogOffset, header.count);
+    IndexEntry(index);
+    const bool written = StoreCatalog(false);
     MarkChanged();
     return written;
 }

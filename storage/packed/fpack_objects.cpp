@@ -15,14 +15,71 @@ bool FPACK::Visible(const ONEOBJECTDESCRIPTOR& entry) const {
 
 int FPACK::FindEntry(const AnsiString& objectName, bool deleted) const {
     if (pocket == kNoPocket) return -1;
+    // A name holding a zero byte is no entry's: the index holds names up to their zero.
+    const auto found = names_.find(objectName.str());
+    if (found == names_.end()) return -1;
     const int n = std::min(header.count, static_cast<int32_t>(catalog.size()));
-    for (int i = 0; i < n; ++i) {
+    for (const int32_t i : found->second) {
+        if (i >= n) break;
         const ONEOBJECTDESCRIPTOR& entry = catalog[static_cast<size_t>(i)];
-        if (Visible(entry) && entry.IsDeleted() == deleted && std::strcmp(entry.name, objectName.c_str()) == 0 &&
-            objectName.Length() == static_cast<int>(std::strlen(entry.name)))
-            return i;
+        if (Visible(entry) && entry.IsDeleted() == deleted) return i;
     }
     return -1;
+}
+
+void FPACK::IndexCatalog() {
+    names_.clear();
+    for (size_t i = 0; i < catalog.size(); ++i) names_[catalog[i].name].push_back(static_cast<int32_t>(i));
+}
+
+void FPACK::IndexEntry(int32_t index) {
+    std::vector<int32_t>& entries = names_[catalog[static_cast<size_t>(index)].name];
+    entries.insert(std::upper_bound(entries.begin(), entries.end(), index), index);
+}
+
+void FPACK::UnindexEntry(int32_t index) {
+    const auto found = names_.find(catalog[static_cast<size_t>(index)].name);
+    if (found == names_.end()) return;
+    std::erase(found->second, index);
+    if (found->second.empty()) names_.erase(found);
+}
+
+FPACK::WriteBatch::WriteBatch(FPACK& pack) : pack_(&pack) { ++pack.batches_; }
+
+FPACK::WriteBatch::~WriteBatch() { End(); }
+
+bool FPACK::WriteBatch::End() {
+    FPACK* pack = pack_;
+    pack_ = nullptr;
+    if (!pack || --pack->batches_ > 0) return true;
+    return pack->WriteHeld();
+}
+
+bool FPACK::StoreCatalog(bool withHeader) {
+    if (batches_ > 0) {
+        catalogHeld_ = true;
+        return true;
+    }
+    bool ok = !withHeader || UpdateHeader(storer);
+    if (!WriteCatalog(storer, header.catalogOffset, header.count)) ok = false;
+    return ok;
+}
+
+bool FPACK::Compact() {
+    if (batches_ == 0) return RemoveDeleted();
+    compactionHeld_ = true;
+    return true;
+}
+
+bool FPACK::WriteHeld() {
+    const bool compact = compactionHeld_;
+    const bool write = catalogHeld_ || compact;
+    compactionHeld_ = catalogHeld_ = false;
+    if (!write || !storer) return true;
+    bool ok = !compact || RemoveDeleted();
+    if (!UpdateHeader(storer) || !WriteCatalog(storer, header.catalogOffset, header.count)) ok = false;
+    if (!ok) lastError = kWriteFailed;
+    return ok;
 }
 
 int FPACK::GetNumObjectByName(const AnsiString& objectName) const { return FindEntry(objectName, false); }
@@ -84,17 +141,18 @@ bool FPACK::AddObject(const AnsiString& objectName, const void* data, int32_t si
     if (!bodyWritten) {
         Message(kBodyNotSavedText);
         lastError = kWriteFailed;
-        WriteCatalog(storer, header.catalogOffset, header.count);
+        StoreCatalog(false);
         return false;
     }
+    const bool resized = catalog.size() != static_cast<size_t>(header.count);
     catalog.resize(static_cast<size_t>(header.count));
     catalog.push_back(entry);
+    if (resized) IndexCatalog();
+    else IndexEntry(header.count);
     lastIndex = header.count;
     header.catalogOffset += entry.storedSize;
     header.count += 1;
-    bool ok = true;
-    if (!UpdateHeader(storer)) ok = false;
-    if (!WriteCatalog(storer, header.catalogOffset, header.count)) ok = false;
+    const bool ok = StoreCatalog(true);
     if (!ok) lastError = kWriteFailed;
     MarkChanged();
     return ok;
@@ -112,7 +170,7 @@ bool FPACK::UpdateInPlace(ONEOBJECTDESCRIPTOR& entry, const void* data, int32_t 
     const int32_t checkSum = static_cast<int32_t>(GenerateCheckSum(body.data(), static_cast<int64_t>(body.size())));
     if (checkSum != entry.checkSum) MarkChanged();
     entry.checkSum = checkSum;
-    if (!WriteCatalog(storer, header.catalogOffset, header.count)) {
+    if (!StoreCatalog(false)) {
         lastError = kWriteFailed;
         return false;
     }
@@ -128,7 +186,7 @@ bool FPACK::UpdateObject(const AnsiString& objectName, const void* data, int32_t
         if (FindEntry(objectName, true) < 0) return true;
         // The name was deleted before: the image is compacted, so that deleting and writing
         // a name again and again does not make it grow.
-        const bool compacted = RemoveDeleted();
+        const bool compacted = Compact();
         lastIndex = GetNumObjectByName(objectName);
         return compacted;
     }
@@ -156,7 +214,7 @@ bool FPACK::UpdateObject(const AnsiString& objectName, const void* data, int32_t
     const ONEOBJECTDESCRIPTOR kept = entry;
     if (!AddObject(objectName, data, size, type, packerName)) return false;
     catalog[static_cast<size_t>(index)].SetPacker(ONEOBJECTDESCRIPTOR::kDeleted);
-    if (!RemoveDeleted()) {
+    if (!Compact()) {
         WriteCatalog(storer, header.catalogOffset, header.count);
         return false;
     }
@@ -166,7 +224,7 @@ bool FPACK::UpdateObject(const AnsiString& objectName, const void* data, int32_t
     moved.address = kept.address;
     moved.declaredSize = kept.declaredSize;
     MarkChanged();
-    return WriteCatalog(storer, header.catalogOffset, header.count);
+    return StoreCatalog(false);
 }
 
 bool FPACK::ChecksumMatches(const ONEOBJECTDESCRIPTOR& entry, const char* value, int32_t length) const {
@@ -287,6 +345,7 @@ bool FPACK::RemoveDeleted() {
     header.catalogOffset = kFpackHeaderSize + static_cast<int32_t>(bodies.size());
     header.count = static_cast<int32_t>(live.size());
     catalog = std::move(live);
+    IndexCatalog();
 
     bool ok = storer->Seek(kFpackHeaderSize, 0) == 0 &&
               (bodies.empty() || storer->Write(bodies.data(), static_cast<uint32_t>(bodies.size()), 1) == 1);

@@ -314,6 +314,30 @@ TEST(BookEngine, ABookCountsTheEntriesItsSaveWrites) {
     EXPECT_EQ(b.book.SavedEntryCount(), m.pack.ObjectCount());
 }
 
+namespace {
+
+// A sheet of 100 buttons, then sheets until the book's file could hold no more: how many sheets.
+int FillToTheEntryBound(vBookEngine& book) {
+    vCellEngine* first = book.CreateSheet("first", false, false, false, false);
+    for (int i = 0; i < 100; ++i)
+        first->CreateButtonCell(1 + i % 8, 1 + i / 8, AnsiString(("b" + std::to_string(i)).c_str()), qx("x"), 1, "");
+    int made = 1;
+    while (book.CreateSheet(AnsiString(("s" + std::to_string(made)).c_str()), false, false, false, false)) ++made;
+    return made;
+}
+
+// A memory file that counts the bytes written into it.
+class CountingFile : public mFile {
+public:
+    int32_t Write(const void* buffer, uint32_t itemSize, uint32_t itemCount) override {
+        written += int64_t{itemSize} * itemCount;
+        return mFile::Write(buffer, itemSize, itemCount);
+    }
+    int64_t written = 0;
+};
+
+}  // namespace
+
 // A file holds at most FPACK::kDefaultMaxObjects entries; a sheet writes about 20, each of its
 // cell objects about 10 more. The book takes sheets while its file could still hold them and
 // refuses one more, new or copied, with the reason. One sheet more (put in past the book's own
@@ -321,11 +345,7 @@ TEST(BookEngine, ABookCountsTheEntriesItsSaveWrites) {
 // crossed the bound; a deletion makes room again.
 TEST(BookEngine, NoSheetBeyondWhatItsFileCanHold) {
     Book b;
-    vCellEngine* first = b.book.CreateSheet("first", false, false, false, false);
-    for (int i = 0; i < 100; ++i)
-        first->CreateButtonCell(1 + i % 8, 1 + i / 8, AnsiString(("b" + std::to_string(i)).c_str()), qx("x"), 1, "");
-    int made = 1;
-    while (b.book.CreateSheet(AnsiString(("s" + std::to_string(made)).c_str()), false, false, false, false)) ++made;
+    const int made = FillToTheEntryBound(b.book);
     EXPECT_LT(made, vBookEngine::kMaxSheets);
     const std::string refusal = b.book.lastFault.c_str();
     EXPECT_NE(refusal.find("No sheet is added: its file would hold"), std::string::npos) << refusal;
@@ -352,6 +372,24 @@ TEST(BookEngine, NoSheetBeyondWhatItsFileCanHold) {
     b.book.DeleteSheet("more");
     b.book.DeleteSheet("s1");
     EXPECT_NE(b.book.CreateSheet("again", false, false, false, false), nullptr) << "the deletion made room";
+}
+
+// A book at its file's bound of entries is saved writing each entry once (written one by one,
+// every entry would rewrite the catalog of all those before it), and opens again whole.
+TEST(BookEngine, ABookAtTheEntryBoundIsSavedWritingEachEntryOnce) {
+    Book b;
+    FillToTheEntryBound(b.book);
+    CountingFile file;
+    FPACK pack(2);
+    pack.SetStorer(&file);
+    ASSERT_TRUE(pack.Open("book", nullptr, FPACK::kDefaultMaxObjects, false));
+    file.written = 0;
+    ASSERT_TRUE(b.book.SaveTo(pack, true)) << b.book.lastFault.c_str();
+    EXPECT_EQ(pack.ObjectCount(), b.book.SavedEntryCount());
+    EXPECT_LE(file.written, int64_t{file.GetSize()} + 338) << "bytes written for an image of " << file.GetSize();
+    Book loaded;
+    ASSERT_TRUE(loaded.book.LoadFrom(pack, true)) << loaded.book.lastFault.c_str();
+    EXPECT_EQ(loaded.Names(), b.Names());
 }
 
 // A book beyond the bounds (reached here past the book's own ways, which refuse it) is not
@@ -659,6 +697,119 @@ TEST(BookEngine, ASaveWhoseKeysWouldMeetIsRefused) {
     // Either name alone saves.
     b.book.DeleteSheet(AnsiString(second.c_str()));
     EXPECT_TRUE(b.book.SaveTo(saved.pack, true)) << b.book.lastFault.c_str();
+}
+
+namespace {
+
+// A button on a sheet: where it lies and its kind tell one from another after a load.
+struct Placed {
+    std::string sheet;
+    std::string object;
+};
+
+void PutButton(vCellEngine& sheet, const std::string& name, int at) {
+    sheet.CreateButtonCell(at, at, AnsiString(name.c_str()), qx(""), static_cast<uint8_t>(at), "");
+}
+
+std::string ButtonAt(vCellEngine& sheet, const std::string& name) {
+    for (int32_t i = 0; i < sheet.objects.GetCount(); ++i)
+        if (sheet.objects[i]->name == AnsiString(name.c_str())) {
+            const auto& button = dynamic_cast<vCellButtonObject&>(*sheet.objects[i]);
+            return std::to_string(button.rect.left) + "," + std::to_string(button.kind);
+        }
+    return "none";
+}
+
+std::string Image(FPACK& pack) {
+    const TMemoryStream* stream = pack.memoryFile.stream;
+    return stream ? std::string(reinterpret_cast<const char*>(stream->Memory()), static_cast<size_t>(stream->GetSize()))
+                  : std::string();
+}
+
+}  // namespace
+
+// A sheet's keys are its name, '.', an object's name and a suffix, and both names may hold
+// '.': two objects whose "sheet.object" is spelled alike would be stored under one key, the
+// later replacing the earlier. The sheet name that would make them meet is refused where it is
+// given (a rename, a copy), with both objects named; a book where they meet all the same (an
+// object named afterwards) is not saved, naming both, and its pack keeps the save it held.
+// Names that come near without meeting save and load whole.
+TEST(BookEngine, ObjectsWhoseKeysWouldMeetAreNeverSavedOverEachOther) {
+    const std::pair<Placed, Placed> meeting[] = {
+        {{"A", "x.y"}, {"A.x", "y"}},
+        {{"A.x", "y"}, {"A", "x.y"}},
+        {{"A", "x.y.z"}, {"A.x.y", "z"}},
+        {{"Sales", "q1.total"}, {"Sales.q1", "total"}},
+    };
+    for (const auto& [first, second] : meeting) {
+        SCOPED_TRACE(first.sheet + " " + first.object + " / " + second.sheet + " " + second.object);
+        const auto namesBoth = [&first, &second](const AnsiString& fault) {
+            const std::string text = fault.c_str();
+            for (const Placed& p : {first, second})
+                EXPECT_NE(text.find("\"" + p.object + "\" of sheet \"" + p.sheet + "\""), std::string::npos) << text;
+        };
+        Book b;
+        PutButton(*b.book.CreateSheet(AnsiString(first.sheet.c_str()), false, false, false, false), first.object, 1);
+        PutButton(*b.book.CreateSheet("B", true, false, false, false), second.object, 2);
+        EXPECT_FALSE(b.book.RenameSheet(1, AnsiString(second.sheet.c_str())));
+        namesBoth(b.book.lastFault);
+        EXPECT_EQ(b.book.CreateSheetCopy(AnsiString(second.sheet.c_str()), false, false, false, false), nullptr);
+        namesBoth(b.book.lastFault);
+        EXPECT_EQ(b.Names(), (Names{first.sheet, "B"}));
+
+        // The object named after its sheet's name met the other's.
+        Book met;
+        vCellEngine* named = met.book.CreateSheet(AnsiString(first.sheet.c_str()), false, false, false, false);
+        vCellEngine* other = met.book.CreateSheet(AnsiString(second.sheet.c_str()), false, false, false, false);
+        PutButton(*other, second.object, 2);
+        PutButton(*named, first.object, 1);
+        MemoryBookPack target;
+        ASSERT_TRUE(b.book.SaveTo(target.pack, true)) << b.book.lastFault.c_str();
+        const std::string saved = Image(target.pack);
+        EXPECT_FALSE(met.book.SaveTo(target.pack, true));
+        namesBoth(met.book.lastFault);
+        EXPECT_TRUE(Image(target.pack) == saved) << "a refused save writes nothing";
+    }
+
+    const std::pair<Placed, Placed> near[] = {
+        {{"A", "x.y"}, {"A.x", "z"}},
+        {{"A", "xy"}, {"A.x", "y"}},
+        {{"A", "x.y"}, {"Ax", "y"}},
+        {{"A.x", "y"}, {"A", "x"}},
+    };
+    for (const auto& [first, second] : near) {
+        SCOPED_TRACE(first.sheet + " " + first.object + " / " + second.sheet + " " + second.object);
+        Book b;
+        PutButton(*b.book.CreateSheet(AnsiString(first.sheet.c_str()), false, false, false, false), first.object, 1);
+        PutButton(*b.book.CreateSheet("B", true, false, false, false), second.object, 2);
+        ASSERT_TRUE(b.book.RenameSheet(1, AnsiString(second.sheet.c_str()))) << b.book.lastFault.c_str();
+        MemoryBookPack saved;
+        ASSERT_TRUE(b.book.SaveTo(saved.pack, true)) << b.book.lastFault.c_str();
+        Book loaded;
+        ASSERT_TRUE(loaded.book.LoadFrom(saved.pack, true));
+        EXPECT_EQ(ButtonAt(*loaded.book.GetSheet(AnsiString(first.sheet.c_str())), first.object), "1,1");
+        EXPECT_EQ(ButtonAt(*loaded.book.GetSheet(AnsiString(second.sheet.c_str())), second.object), "2,2");
+    }
+}
+
+// An array view's block goes under the view's name alone and is never read back: a sheet copied
+// with its view, two views of one name then, saves and loads whole.
+TEST(BookEngine, ACopiedArrayViewSavesWithItsSheet) {
+    Book b;
+    vCellEngine* source = b.book.CreateSheet("A", true, false, false, false);
+    const vRect<int> area(1, 1, 2, 2);
+    source->CreateCrArrayObject("levels", "type=UINT16;size=2;", 0xFF, "", &area);
+    source->SetValue(1, 1, "7");
+    ASSERT_NE(b.book.CreateSheetCopy("B", false, false, false, false), nullptr) << b.book.lastFault.c_str();
+    MemoryBookPack saved;
+    ASSERT_TRUE(b.book.SaveTo(saved.pack, true)) << b.book.lastFault.c_str();
+    Book loaded;
+    ASSERT_TRUE(loaded.book.LoadFrom(saved.pack, true));
+    for (const char* name : {"A", "B"}) {
+        vCellEngine& sheet = *loaded.book.GetSheet(name);
+        EXPECT_EQ(ObjectNames(sheet), Names{"levels"}) << name;
+        EXPECT_EQ(sheet.StoredText(1, 1), "7") << name;
+    }
 }
 
 // Row and column numbers and ten sort buttons are made on a sheet of any name the rules take,

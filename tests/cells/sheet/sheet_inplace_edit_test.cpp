@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "cells/text_editor/edit_engine.h"
+#include "platform/win/input/clipboard.h"
 #include "sheet_surface.h"
+#include "support/heap_peak.h"
 
 namespace {
 
@@ -299,6 +301,36 @@ TEST_F(InplaceEdit, AGrowingLastColumnWidensItsEditor) {
     sheet.ResizeLastColumn();
     EXPECT_GT(sheet.colWidths.Get(9), 20);
     EXPECT_EQ(Editor()->visualWidth, sheet.colWidths.Get(9) + 1);
+}
+
+// 20 MB of one line pasted into a cell's editor (Shift+Insert), the sheet painted over it, the
+// edit ended with Enter and the sheet painted again: the cell holds the text, and the heap
+// held meanwhile stays a small multiple of it.
+TEST_F(InplaceEdit, ALargePasteIntoACellIsStoredWhole) {
+    const size_t length = 20u << 20;
+    std::string text;
+    for (int i = 0; text.size() < length; ++i) text += "row " + std::to_string(i) + " of a long pasted text; ";
+    text.resize(length - 1);
+    text += '.';
+    ResetClipboardForTests();
+    ASSERT_TRUE(ReplaceClipboardText(text));
+    Cursor(3, 2);
+    Key(113);  // F2
+    ASSERT_NE(Editor(), nullptr);
+    const int64_t heap = heap_peak::During([&] {
+        vShiftSet shift;
+        shift << vssShift;
+        Key(45, shift);  // Insert
+        s.Paint();
+        Key(13);
+        s.Paint();
+    });
+    EXPECT_EQ(Editor(), nullptr) << "Enter ends the edit";
+    const std::string stored = At(3, 2);
+    EXPECT_EQ(stored.size(), text.size());
+    EXPECT_TRUE(stored == text) << "the cell holds other bytes than were pasted";
+    EXPECT_LE(heap, 8 * static_cast<int64_t>(length));
+    ResetClipboardForTests();
 }
 
 }  // namespace

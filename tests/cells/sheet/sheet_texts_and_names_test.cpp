@@ -200,6 +200,31 @@ TEST(SheetNames, ArrayViewsNamedAfterSheetKeysKeepTheSheet) {
     for (const char* key : keys) EXPECT_NE(loaded.objects.FindByName(key), nullptr) << key;
 }
 
+// A save's ledger finds a key it would store twice, the later replacing the earlier: one key
+// of two owners, whatever names spelled it. One owner writing a key again is no fault, and
+// neither are array views of one name on two sheets, whose blocks are never read back.
+TEST(SheetNames, TheLedgerFindsOneKeyOfTwoOwners) {
+    const int first = 0, second = 0;
+    const StoredKeyLedger keys;
+    {
+        const StoredKeyOwner owner(&first, "the object \"x.y\" of sheet \"A\"");
+        StoredKey("A.x.y.name");
+        StoredKey("A.x.y.name");
+    }
+    ArrayBlockKey("A", "levels");
+    ArrayBlockKey("B", "levels");
+    EXPECT_TRUE(keys.Fault().IsEmpty()) << keys.Fault().c_str();
+    {
+        const StoredKeyOwner owner(&second, "the object \"y\" of sheet \"A.x\"");
+        StoredKey("A.x.y.type");
+        EXPECT_TRUE(keys.Fault().IsEmpty()) << keys.Fault().c_str();
+        StoredKey("A.x.y.name");
+    }
+    EXPECT_EQ(std::string(keys.Fault().c_str()),
+              "the object \"x.y\" of sheet \"A\" and the object \"y\" of sheet \"A.x\" would both be stored under the "
+              "key \"A.x.y.name\"; rename one of them");
+}
+
 // A small file asks for no more rows, columns or cells than the bounds; a grid beyond any
 // of them is refused whole, with the reason, and the sheet keeps its size.
 TEST(SheetBounds, AFileAsksForABoundedGrid) {

@@ -124,7 +124,6 @@ TEST_F(EditEnginePaint, MeasuresLineHeightsUnderFontChangesAndSitsTextOnTheBotto
     Load("ab\r\n\r\ncd", 0, 0);
     EXPECT_EQ(engine.lines[1]->height, kLineHeight);
     // A larger font from column 1 of line 2 raises that line.
-    engine.lines[2]->ResizeAppear();
     engine.lines[2]->MarkAppearDiap(1, 2, 9, 16, false);
     engine.lines[2]->PackAppear();
     engine.Paint(false, false);

@@ -6,17 +6,15 @@ namespace {
 
 std::vector<std::pair<int, int>> Changes(const vEditLine& line, int pos) {
     std::vector<std::pair<int, int>> out;
-    if (line.HasChangesAt(pos))
-        for (const VDOChange& c : line.appear[static_cast<size_t>(pos)]) out.emplace_back(c.kind, c.value);
+    for (const vPlacedChange& c : line.ChangesAt(pos)) out.emplace_back(c.change.kind, c.change.value);
     return out;
 }
 
 TEST(EditLine, PacksThreeWordsPerChangeAndUnpacksThemAgain) {
     vEditLine line("abcdef");
-    line.ResizeAppear();
-    line.appear[2].push_back(VDOChange{1, 3});
-    line.appear[5].push_back(VDOChange{1, 0x8003});
-    line.appear[5].push_back(VDOChange{static_cast<uint8_t>(0xF0), 7});
+    line.AddChange(5, VDOChange{1, 0x8003});
+    line.AddChange(2, VDOChange{1, 3});
+    line.AddChange(5, VDOChange{static_cast<uint8_t>(0xF0), 7});
     line.PackAppear();
     EXPECT_TRUE(line.appear.empty());
     EXPECT_EQ(line.packedAppear, (std::vector<uint16_t>{2, 1, 3, 5, 1, 0x8003, 5, 0xFFF0, 7}));
@@ -28,7 +26,6 @@ TEST(EditLine, PacksThreeWordsPerChangeAndUnpacksThemAgain) {
 
 TEST(EditLine, MarksRunsAndTakesKeptMarksBack) {
     vEditLine line("abcdefgh");
-    line.ResizeAppear();
     line.MarkAppearDiap(4, 4, 1, 1, false);
     for (int pos = 0; pos <= 8; ++pos) EXPECT_TRUE(Changes(line, pos).empty());
 
@@ -48,10 +45,10 @@ TEST(EditLine, MarksRunsAndTakesKeptMarksBack) {
     EXPECT_EQ(Changes(line, 7), (std::vector<std::pair<int, int>>{{1, 0x8001}}));
 
     vEditLine open("abc");
-    open.ResizeAppear();
     open.MarkAppearDiap(1, INT_MAX, 7, 1, true);
     EXPECT_EQ(Changes(open, 1), (std::vector<std::pair<int, int>>{{7, 1}}));
-    EXPECT_EQ(open.appear.size(), 4u);
+    EXPECT_EQ(open.NextChangeAfter(0), 1);
+    EXPECT_EQ(open.NextChangeAfter(1), INT_MAX);
     for (int pos : {0, 2, 3}) EXPECT_TRUE(Changes(open, pos).empty());
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// A memory file whose next few writes or reads fail; later ones work again.
+// A memory file whose next few writes or reads fail; later ones work again. onWrite, when
+// set, is told the bytes of every write that is made.
 #include "storage/files/mfile.h"
+
+#include <functional>
 
 class FaultyFile : public mFile {
 public:
@@ -9,6 +12,7 @@ public:
             --failingWrites;
             return 0;
         }
+        if (onWrite) onWrite(itemSize * itemCount);
         return mFile::Write(buffer, itemSize, itemCount);
     }
     int32_t Read(void* buffer, uint32_t itemSize, uint32_t itemCount) override {
@@ -21,4 +25,5 @@ public:
 
     int failingWrites = 0;
     int failingReads = 0;
+    std::function<void(uint32_t)> onWrite;
 };
