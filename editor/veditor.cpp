@@ -209,10 +209,9 @@ void vEditor::ServeEngineRequests() {
     if (requests & kCurvesChecked) form.RefreshProfileAndFilter();
     if (requests & kChunkRestored) {
         form.cbBankSelChange(&form);
-        vInstr* instr = form.GetCurrentInstr();
-        if (instr && form.Sampler && instr->HasDelayedSamples())
-            for (int i = 0; i < instr->SampleTableLength(); ++i)
-                if (vSample* sample = instr->GetSample(i)) form.Sampler->LoadDelayedSample(*instr, *sample);
+        // The shown instrument's unread waves come from the hub's worker; a later idle pass
+        // shows them.
+        form.RequestUnreadWaves(false);
     }
     if (requests & kLibraryChanged) {
         form.RefreshInstrList();

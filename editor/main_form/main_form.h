@@ -344,9 +344,14 @@ public:
     // A negative note plays its absolute value without taking the focus.
     void AuditionNoteOn(int note, int velocity);
     void AuditionNoteOff(int note, int velocity);
-    // The instrument whose unread samples a note asked the worker for, and where the piano
-    // was clicked: the idle pass shows its waves once they are read (ShowAuditionedWaves).
+    // The current instrument's unread samples asked of the hub's worker (a note asks only for
+    // those it plays), so that the idle pass shows its waves once they are read, as after a
+    // click on the piano at (AuditionX, AuditionY) when `clicked`, else as the wave panel shows
+    // them (after a restore); the user-interface thread reads none of them itself.
+    void RequestUnreadWaves(bool clicked);
+    // The instrument whose waves are awaited so (ShowAuditionedWaves), null when none are.
     vInstr* AuditionedInstr = nullptr;
+    bool AuditionClicked = false;
     int AuditionX = 0, AuditionY = 0;
     void ShowAuditionedWaves();
 

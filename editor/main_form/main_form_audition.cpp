@@ -54,16 +54,19 @@ void TfrmMain::AuditionNoteOn(int note, int velocity) {
     Sampler->QueueMidiEvent(MidiEvent(0xBF, 32, CurBank));
     Sampler->QueueMidiEvent(MidiEvent(0xCF, CurInstr, 0));
     Sampler->QueueMidiEvent(MidiEvent(0x9F, note, velocity));
+    RequestUnreadWaves(true);
+}
 
-    // The instrument's samples without data are read by the hub's worker (the note asks for
-    // those it plays, this for the rest), so that the zone map and the wave editor can show
-    // them once they are there; the user-interface thread goes on meanwhile.
+void TfrmMain::RequestUnreadWaves(bool clicked) {
+    // The zone map and the wave editor show the waves once the worker has read them; the
+    // user-interface thread goes on meanwhile.
     vInstr* instr = GetCurrentInstr();
     if (!instr || !instr->HasDelayedSamples()) return;
     instr->RequestDelayedSamples();
     AuditionedInstr = instr;
-    AuditionX = Keyb ? Keyb->MouseDownX : 0;
-    AuditionY = Keyb ? Keyb->MouseDownY : 0;
+    AuditionClicked = clicked;
+    AuditionX = clicked && Keyb ? Keyb->MouseDownX : 0;
+    AuditionY = clicked && Keyb ? Keyb->MouseDownY : 0;
 }
 
 void TfrmMain::ShowAuditionedWaves() {
@@ -75,6 +78,10 @@ void TfrmMain::ShowAuditionedWaves() {
     }
     if (instr->ReadsUnderWay()) return;
     AuditionedInstr = nullptr;
+    if (!AuditionClicked) {
+        RefreshWaveProps();
+        return;
+    }
     Core->Updating = 1;
     try {
         chAMouseDown(chA, mbLeft, 0, AuditionX, AuditionY);

@@ -69,6 +69,13 @@ private:
 
 using Lock = std::unique_lock<std::mutex>;
 
+// A whole read under way (ReadWhole): told, when its sample's stream leaves, whether the file
+// ended early, also when another thread ended the stream while the read had let go.
+struct WholeRead {
+    const vSample* sample;
+    bool endedEarly = false;
+};
+
 struct Reads {
     RequestRing ring;
     std::atomic<bool> requested{false};
@@ -81,6 +88,7 @@ struct Reads {
     std::condition_variable changed;
     std::deque<vSample*> queued;
     std::vector<std::unique_ptr<vSampleStream>> streams;
+    std::vector<WholeRead*> wholeReads;
 
     void Drain() {
         while (vSample* sample = ring.Pop()) queued.push_back(sample);
@@ -114,6 +122,8 @@ struct Reads {
     // Under the lock: the stream leaves; a sample not cancelled goes back to idle.
     void Remove(vSampleStream* stream) {
         if (!stream->cancelled) stream->sample->loadState.store(kIdle, std::memory_order_release);
+        for (WholeRead* read : wholeReads)
+            if (read->sample == stream->sample) read->endedEarly = stream->EndedEarly();
         streams.erase(std::find_if(streams.begin(), streams.end(), [stream](const auto& s) { return s.get() == stream; }));
         changed.notify_all();
     }
@@ -177,7 +187,66 @@ struct Reads {
         stream->Release();
         changed.notify_all();
     }
+
+    // With the lock and the gate: the stream's claimed piece read, and then `between` run, with
+    // the lock and every level of the gate let go; all are held again (the gate first) when it
+    // returns, and the stream may be gone.
+    void ReadPieceLettingGo(Lock& held, vSampleStream* stream, const vBetweenPieces& between) {
+        stream->claimed = true;
+        held.unlock();
+        {
+            const vGate::vLetGo free(gate);
+            stream->ReadClaimed();
+            {
+                // Until the claim ends, no Cancel can take the stream away.
+                const Lock release(lock);
+                stream->Release();
+                changed.notify_all();
+            }
+            between.Step();
+        }
+        held.lock();
+    }
+
+    // The same for `between` alone.
+    void LetGo(Lock& held, const vBetweenPieces& between) {
+        held.unlock();
+        {
+            const vGate::vLetGo free(gate);
+            between.Step();
+        }
+        held.lock();
+    }
 };
+
+// A whole read while it lives, with the reads' lock held when it goes (taken again when an
+// exception left it let go).
+class WholeReadEntry {
+public:
+    WholeReadEntry(Reads& r, Lock& held, const vSample& sample) : r_(r), held_(held), read_{&sample} {
+        r_.wholeReads.push_back(&read_);
+    }
+    ~WholeReadEntry() {
+        if (!held_.owns_lock()) held_.lock();
+        std::erase(r_.wholeReads, &read_);
+    }
+    WholeReadEntry(const WholeReadEntry&) = delete;
+    WholeReadEntry& operator=(const WholeReadEntry&) = delete;
+
+    // Once the sample's stream has left, with the gate: what the read gave (nothing when the
+    // file did not read, the read was cancelled or an edit emptied the sample meanwhile).
+    vWholeRead Outcome(const vSample& sample) const {
+        if (sample.IsUnloaded()) return vWholeRead::kNotRead;
+        return read_.endedEarly ? vWholeRead::kEndedEarly : vWholeRead::kRead;
+    }
+
+private:
+    Reads& r_;
+    Lock& held_;
+    WholeRead read_;
+};
+
+thread_local const vBetweenPieces* innermostBetween = nullptr;
 
 // Made when the module loads: the audio thread's first request must not construct it.
 Reads reads;
@@ -212,6 +281,22 @@ void vGate::unlock() {
 }
 
 bool vGate::HeldHere() const { return owner.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+
+vGate::vLetGo::vLetGo(vGate& gate) : gate_(gate), levels_(gate.HeldHere() ? gate.depth : 0) {
+    for (int32_t i = 0; i < levels_; ++i) gate_.unlock();
+}
+
+vGate::vLetGo::~vLetGo() {
+    for (int32_t i = 0; i < levels_; ++i) gate_.lock();
+}
+
+vBetweenPieces::vBetweenPieces(std::function<void()> step) : step_(std::move(step)), outer_(innermostBetween) {
+    innermostBetween = this;
+}
+
+vBetweenPieces::~vBetweenPieces() { innermostBetween = outer_; }
+
+const vBetweenPieces* vBetweenPieces::Current() { return innermostBetween; }
 
 bool Request(vSample* sample) {
     uint8_t idle = kIdle;
@@ -275,25 +360,27 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
     // Another thread (the worker, for a note) may have read it whole already.
     if (!sample.IsDelayed()) return sample.IsUnloaded() ? vWholeRead::kNotRead : vWholeRead::kRead;
     if (sample.filePath.IsEmpty()) return vWholeRead::kNotRead;
+    const vBetweenPieces* const between = vBetweenPieces::Current();
     Lock held(r.lock);
     r.Drain();
     vSampleStream* stream = r.Find(&sample);
     if (!stream) stream = r.Start(sample, pathOf);
+    const WholeReadEntry entry(r, held, sample);
     for (;;) {
         if (stream->NeedsGate()) {
             // The data comes with the last step, unless the read failed.
-            const bool endedEarly = stream->EndedEarly();
             r.GateStep(held, stream);
-            stream = r.Find(&sample);
-            if (stream) continue;
-            if (sample.IsDelayed()) return vWholeRead::kNotRead;
-            return endedEarly ? vWholeRead::kEndedEarly : vWholeRead::kRead;
         } else if (stream->Claimable()) {
-            r.ReadPiece(held, stream);
+            if (between) r.ReadPieceLettingGo(held, stream, *between);
+            else r.ReadPiece(held, stream);
         } else if (!r.changed.wait_for(held, patience, [stream] { return !stream->claimed; })) {
             // Another thread's piece takes too long.
             return vWholeRead::kTimedOut;
+        } else if (between) {
+            r.LetGo(held, *between);
         }
+        stream = r.Find(&sample);
+        if (!stream) return entry.Outcome(sample);
     }
 }
 

@@ -7,7 +7,8 @@
 // queued sample gets a stream when one of the kStreams places is free, and one stream reads
 // it: the hub's worker reads its pieces, least read stream first (ServeStreams), and a
 // thread that needs a sample's whole data at once (the editor's save of a library wave)
-// reads pieces of the same stream itself (ReadWhole), taking turns with the worker.
+// reads pieces of the same stream itself (ReadWhole), taking turns with the worker; it may
+// let go of everything between pieces to do other work of its own (vBetweenPieces).
 //
 // Threads: Request is for the audio threads: it takes no lock, allocates nothing and never
 // waits. Everything else runs on other threads. Two locks: the gate, which every thread
@@ -59,6 +60,20 @@ public:
     void unlock();
     bool HeldHere() const;
 
+    // While it lives, the calling thread holds none of the gate's levels: it lets go of all it
+    // held (none or several) and takes as many back when it goes.
+    class vLetGo {
+    public:
+        explicit vLetGo(vGate& gate);
+        ~vLetGo();
+        vLetGo(const vLetGo&) = delete;
+        vLetGo& operator=(const vLetGo&) = delete;
+
+    private:
+        vGate& gate_;
+        int32_t levels_;
+    };
+
 private:
     std::recursive_mutex mutex;
     std::atomic<std::thread::id> owner{};
@@ -86,10 +101,34 @@ enum class vWholeRead { kRead, kNotRead, kEndedEarly, kTimedOut };
 // more): reads its stream's pieces (one is started unless the sample is queued or read
 // already), waiting while another thread reads a piece, until the data is the sample's.
 // kRead: the sample has its data (read now, or before by whichever thread). kNotRead: it
-// names no file, its file did not read, or an edit emptied it. kEndedEarly: the file became shorter while it
-// was read; the sample has the frames it still held. kTimedOut: another thread's piece took
-// longer than `patience`.
+// names no file, its file did not read, or an edit emptied it. kEndedEarly: the file became
+// shorter while it was read; the sample has the frames it still held. kTimedOut: another
+// thread's piece took longer than `patience`. With a vBetweenPieces of the calling thread,
+// its pieces are read and its step run with the gate and the reads' lock let go.
 vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience);
+
+// While one lives, the whole reads of the thread that made it (ReadWhole) hold neither the
+// gate (none of the thread's levels) nor the reads' lock while they read a piece themselves,
+// and after each piece read, by whichever thread, run `step` with both let go: the thread's
+// own work goes on between pieces (the editor keeps its windows painting), and so does the
+// worker's work that needs the gate (the streams of notes that ask meanwhile). The read finds
+// its stream again afterwards: the worker may have read the rest and ended it meanwhile. The
+// sample must not be freed during the read. The innermost one of a thread serves.
+class vBetweenPieces {
+public:
+    explicit vBetweenPieces(std::function<void()> step);
+    ~vBetweenPieces();
+    vBetweenPieces(const vBetweenPieces&) = delete;
+    vBetweenPieces& operator=(const vBetweenPieces&) = delete;
+
+    // The calling thread's innermost one, or null.
+    static const vBetweenPieces* Current();
+    void Step() const { step_(); }
+
+private:
+    std::function<void()> step_;
+    const vBetweenPieces* outer_;
+};
 
 // Any non-audio thread, once no audio call can find the sample any more or its data is
 // about to be freed: takes it out of the queue and ends its stream (waiting while a piece of

@@ -16,6 +16,7 @@
 
 #include "platform/win/input/input_delivery.h"
 #include "platform/win/input/user_input.h"
+#include "platform/win/windows/message_pump.h"
 #include "platform/win/windows/window_surface.h"
 #include "x11_changed_areas.h"
 #include "x11_clipboard_bridge.h"
@@ -102,6 +103,7 @@ struct OpenEditors {
     std::vector<X11EditorHost*> hosts;
     DisplayBackend* before = nullptr;
     TModalLoopStep stepBefore;
+    TPaintStep paintStepBefore;
     // Shows the message boxes while editors are open, unless another presenter (a test's
     // script) was installed before.
     // Kept once made: a box of another thread may still be inside it.
@@ -195,6 +197,7 @@ X11EditorHost::X11EditorHost(HWND form, std::unique_ptr<X11EditorWindow> window,
     if (editors.hosts.empty()) {
         editors.before = replaced;
         editors.stepBefore = SetModalLoopStep(&X11EditorHost::ModalStep);
+        editors.paintStepBefore = SetPaintStep(&X11EditorHost::PaintStep);
         MessageBoxPresenter* presenterBefore = SetMessageBoxPresenter(nullptr);
         if (presenterBefore) {
             SetMessageBoxPresenter(presenterBefore);
@@ -234,6 +237,7 @@ X11EditorHost::~X11EditorHost() {
     } else {
         InstallDisplayBackend(editors.before == &HeadlessBackend::Instance() ? nullptr : editors.before);
         SetModalLoopStep(std::move(editors.stepBefore));
+        SetPaintStep(std::move(editors.paintStepBefore));
         if (editors.boxesInstalled) SetMessageBoxPresenter(nullptr);
         if (editors.fileDialogsInstalled) SetFileDialogPresenter(nullptr);
         if (editors.folderBrowserInstalled) SetFolderBrowserPresenter(nullptr);
@@ -303,6 +307,20 @@ bool X11EditorHost::ModalStep() {
         anyShows = anyShows || host->Shows();
     }
     return anyShows;
+}
+
+void X11EditorHost::PaintStep() {
+    const std::vector<X11EditorHost*> mine = OpenOnThisThread();
+    for (X11EditorHost* host : mine) host->Paint();
+}
+
+void X11EditorHost::Paint() {
+    X11ErrorTrap trap(window_->Connection());
+    window_->Pump();
+    if (window_->ConnectionLost()) windowClosed_ = true;
+    if (windowClosed_) return;
+    PumpWindowPaints();
+    PresentChanges();
 }
 
 void X11EditorHost::PresentChanges() {

@@ -23,6 +23,10 @@
 // Message boxes asked for on the UI thread are shown the same way (see x11_message_box.h), as
 // are the file dialogs (x11_file_dialog.h) and the folder browser (x11_folder_browser.h).
 //
+// They also serve the paint step (message_pump.h) of long work on the UI thread: it reads the
+// X events of the thread's editors, shows exposed areas again, dispatches the paints and
+// presents what changed; the input among those events waits, queued, for the next Idle.
+//
 // Threads (platform/THREADS.md): the thread that calls the editor's opcodes (effEditOpen,
 // effEditIdle, effEditClose) is the UI thread; it owns the form and its windows. Only those
 // calls touch the X connection: X events are read there and each becomes a delivery queued for
@@ -67,6 +71,10 @@ private:
     // every editor of this thread as Idle does; false once the loop's editor (for a loop of
     // nobody's, every editor) shows no form or no X window any more.
     static bool ModalStep();
+    // The paint step while editors are open: for every editor of this thread, Paint.
+    static void PaintStep();
+    // The X events served (input queued), the paints dispatched and what changed presented.
+    void Paint();
     static std::vector<X11EditorHost*> OpenOnThisThread();
     // The form is there and so is its X window.
     bool Shows() const;

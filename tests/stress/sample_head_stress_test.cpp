@@ -1,7 +1,8 @@
 // Library samples whose notes start on the head read with the listing: the hub's worker
 // streams the rest in pieces while voices play them (and hold or wait where what is read
-// ends), while the editor unloads, reads (taking turns with the worker), edits and deletes
-// the samples, asks for their reads and lists the folder anew.
+// ends), while the editor unloads, reads (taking turns with the worker, also letting go of
+// the gate between pieces and changing the samples there), edits and deletes the samples,
+// asks for their reads and lists the folder anew.
 #include "audio_thread.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/sampler_fixture.h"
@@ -48,7 +49,7 @@ TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChang
     EditWhilePlaying(play.sampler, [&](int64_t n) {
         vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0);
         vSample* sample = instr && instr->samples.GetCount() > 0 ? instr->samples[n % instr->samples.GetCount()] : nullptr;
-        switch (n % 7) {
+        switch (n % 8) {
             case 0:
                 // Fresh heads; the former instrument's voices end.
                 play.sampler.LoadLibraryFolder(root);
@@ -73,10 +74,26 @@ TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChang
                 // As a piano click asks for the instrument's unread samples.
                 if (instr) instr->RequestDelayedSamples();
                 break;
+            case 6: {
+                // As the editor's save reads: the gate held twice and let go between pieces,
+                // where the worker starts other reads and the editor unloads samples, the one
+                // read among them (its read then gives nothing).
+                if (!sample) break;
+                int64_t steps = n;
+                const vSampleReads::vBetweenPieces between([&] {
+                    vSample* changed = instr->samples[++steps % instr->samples.GetCount()];
+                    if (steps % 3 == 0) instr->RequestDelayedSamples();
+                    else instr->UnloadSample(changed);
+                });
+                const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+                const bool read = play.sampler.LoadDelayedSample(*instr, *sample);
+                EXPECT_TRUE(!read || !sample->IsDelayed());
+                break;
+            }
             default:
                 // Voices play on their heads while the worker reads what they asked for.
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                if (n % 14 == 6) GetLibJoiner()->WaitForWorker();
+                if (n % 16 == 7) GetLibJoiner()->WaitForWorker();
         }
     });
 }

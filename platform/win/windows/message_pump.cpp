@@ -1,5 +1,8 @@
-// Posted messages, timers and the pump that runs them.
+// Posted messages, timers and the pump that runs them; the paint step.
+#include "message_pump.h"
+
 #include <algorithm>
+#include <mutex>
 
 #include "display_backend.h"
 #include "platform/win/input/input_delivery.h"
@@ -139,6 +142,10 @@ int DispatchPaints(WindowTable& table) {
     return dispatched;
 }
 
+// The display backend's paint step, copied out under its lock before it runs.
+std::mutex paintStepLock;
+TPaintStep paintStep;
+
 // Whether a timer due at `due` has come, by the wrapping 32-bit clock.
 bool IsDue(DWORD due, DWORD now) { return static_cast<int32_t>(now - due) >= 0; }
 
@@ -250,4 +257,21 @@ int PumpWindowMessages() {
     dispatched += DispatchPaints(table);
     dispatched += DispatchTimers(table);
     return dispatched;
+}
+
+int PumpWindowPaints() { return DispatchPaints(WindowTable::Instance()); }
+
+TPaintStep SetPaintStep(TPaintStep step) {
+    const std::lock_guard<std::mutex> hold(paintStepLock);
+    std::swap(paintStep, step);
+    return step;
+}
+
+void RunPaintStep() {
+    TPaintStep step;
+    {
+        const std::lock_guard<std::mutex> hold(paintStepLock);
+        step = paintStep;
+    }
+    if (step) step();
 }

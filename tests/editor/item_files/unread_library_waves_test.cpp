@@ -3,16 +3,21 @@
 // and leaves the instrument unmarked; the next "Save changes to library" keeps the wave's file
 // as it was. A wave saved as a file before it was read holds the whole wave, or, when its
 // library file cannot be read, nothing is written and the editor says so.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/form_fixture.h"
 #include "editor/object_library/object_library_form.h"
 #include "engine/library/lib_joiner.h"
+#include "engine/voices/note_fixture.h"
+#include "instruments/waves/wave_frames_reader.h"
+#include "platform/win/windows/message_pump.h"
 #include "storage/files/dfile.h"
 #include "support/file_bytes.h"
 
@@ -286,6 +291,62 @@ TEST_F(UnreadWaveSaves, TheFileHoldsTheWholeWaveOrNothingIsWritten) {
             }
         }
     }
+}
+
+// While the editor reads a wave for its save, a note on another unread wave of the library gets
+// its stream, and the stream its first piece, before the read ends: between pieces the editor
+// lets the worker start the reads of notes (here the read is held at its first paint step
+// until that has come).
+TEST_F(UnreadWaveSaves, ANotePlayedDuringTheReadGetsItsFirstPieceBeforeTheReadEnds) {
+    sampler.setSampleRate(44100);
+    sampler.setBlockSize(64);
+    sampler.resume();
+    folder = fs::path(files.path()) / "notes" / "a.grp" / "00.i";
+    fs::create_directories(folder);
+    WriteWave((folder / "Big,'C-0'-'B-3',0-127,'C-2'.wav").string(), 6 * vWaveFramesReader::kPieceFrames);
+    WriteWave((folder / "Other,'C-4'-'G-10',0-127,'C-5'.wav").string(), 3 * vWaveFramesReader::kPieceFrames);
+    std::snprintf(sampler.pathBlock.path, sizeof sampler.pathBlock.path, "%s", (fs::path(files.path()) / "notes").c_str());
+    sampler.LoadStartupPath();
+    form->RefreshInstrList();
+    form->sgIList->SetRow(1);
+    form->ShowInstrument(0, true);
+    vInstr* instr = At(0, 0);
+    ASSERT_TRUE(instr && instr->samples.GetCount() == 2);
+    const int bigIndex = instr->GetSample(0)->GetName() == AnsiString("Big") ? 0 : 1;
+    vSample* big = instr->GetSample(bigIndex);
+    vSample* other = instr->GetSample(1 - bigIndex);
+    RowChanged(form->sgWList, bigIndex + 1);
+    ASSERT_EQ(form->GetCurrentSample(), big);
+    ASSERT_TRUE(big->IsDelayed() && other->IsDelayed());
+    const vSampleHead* listed = other->PublishedHead();
+    ASSERT_NE(listed, nullptr);
+    GetLibJoiner()->WaitForWorker();  // running, with nothing to read
+
+    bool stepped = false, bigInRead = false, otherStarted = false;
+    const TPaintStep before = SetPaintStep([&] {
+        if (stepped) return;
+        stepped = true;
+        bigInRead = big->IsDelayed();
+        std::vector<VstMidiEvent> midi{note_testing::MidiEvent(note_testing::NoteOn(60))};
+        VstEvents list{};
+        list.numEvents = 1;
+        list.events[0] = reinterpret_cast<VstEvent*>(&midi[0]);
+        sampler.processEvents(&list);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        // The first piece takes the listed head's place (and the whole file may follow at once).
+        while (!otherStarted && std::chrono::steady_clock::now() < end) {
+            otherStarted = other->PublishedHead() != listed;
+            if (!otherStarted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const std::string saved = files.file("big.wav");
+    dialogs.PushChoice({AnsiString(saved.c_str())});
+    form->miSaveWClick(nullptr);
+    SetPaintStep(before);
+    EXPECT_TRUE(stepped && bigInRead) << "a step between pieces of the read";
+    EXPECT_TRUE(otherStarted) << "the note's first piece during the read";
+    EXPECT_FALSE(big->IsDelayed());
+    EXPECT_TRUE(fs::exists(saved));
 }
 
 // Cut and copy of the wave or its instrument when the library's file of the wave cannot be read:

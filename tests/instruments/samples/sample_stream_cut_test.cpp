@@ -201,4 +201,45 @@ TEST(SampleStreamCut, TheSampleKeepsOnlyTheFramesItsFileHeld) {
     }
 }
 
+// A whole read that lets go between pieces (the editor's), under the gate held twice: there
+// the gate is free for other threads, and another thread reads the rest of the file, which
+// ends early, and ends the stream. The read says the file ended early all the same, and holds
+// the gate as deep as before when it returns.
+TEST(SampleStreamCut, AReadThatLetsGoBetweenPiecesSaysTheFileEndedEarlyWhenAnotherThreadEndedIt) {
+    Listed t;
+    ASSERT_NE(t.sample, nullptr);
+    ASSERT_TRUE(vSampleReads::Request(t.sample));  // a note asks
+    vSampleReads::ServeStreams(1, t.PathOf(), true);
+    CutWave(t.file, 2 * kPiece + 300);
+    const auto takenElsewhere = [] {
+        bool taken = false;
+        std::thread([&] {
+            if (!vSampleReads::Gate().try_lock()) return;
+            taken = true;
+            vSampleReads::Gate().unlock();
+        }).join();
+        return taken;
+    };
+    int steps = 0;
+    bool freeBetween = false;
+    const vSampleReads::vBetweenPieces between([&] {
+        if (steps++ > 0) return;
+        freeBetween = !vSampleReads::Gate().HeldHere() && takenElsewhere();
+        vSampleReads::ServeStreams(8, t.PathOf(), true);  // the worker: the rest, and the end
+    });
+    const std::lock_guard<vSampleReads::vGate> outer(vSampleReads::Gate());
+    vSampleReads::vWholeRead outcome;
+    {
+        const std::lock_guard<vSampleReads::vGate> inner(vSampleReads::Gate());
+        outcome = vSampleReads::ReadWhole(*t.sample, t.PathOf(), std::chrono::seconds(20));
+        EXPECT_TRUE(vSampleReads::Gate().HeldHere());
+    }
+    EXPECT_TRUE(vSampleReads::Gate().HeldHere()) << "as deep as before";
+    EXPECT_FALSE(takenElsewhere());
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(freeBetween);
+    EXPECT_EQ(outcome, vSampleReads::vWholeRead::kEndedEarly);
+    EXPECT_EQ(SampleFrames(*t.sample), Expected(2 * kPiece + 300));
+}
+
 }  // namespace stream_cut_test

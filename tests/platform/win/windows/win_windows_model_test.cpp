@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/input/input_delivery.h"
+#include "platform/win/windows/message_pump.h"
+#include "platform/win/windows/queue_signal.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
 
@@ -365,6 +368,35 @@ TEST_F(WindowModel, ATimerWithAProcedureCallsItAndATimerDiesWithItsWindow) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(Only(WM_TIMER).empty());
     EXPECT_TRUE(KillTimer(nullptr, id));
+}
+
+// The pump of a paint step (long work of the thread's own): the paints and nothing else; the
+// input, the posted messages and the timers due wait for the next pump.
+TEST_F(WindowModel, APaintPumpRunsOnlyThePaints) {
+    HWND a = Create();
+    PumpWindowMessages();
+    deliveries.clear();
+    bool delivered = false;
+    ASSERT_TRUE(QueueInputDelivery(a, [&] { delivered = true; }));
+    ASSERT_TRUE(PostMessageA(a, kPing, 1, 0));
+    ASSERT_EQ(SetTimer(a, 3, 10, nullptr), 3u);
+    while (NextTimerDelay() != 0) std::this_thread::yield();
+    InvalidateRect(a, nullptr, TRUE);
+
+    EXPECT_EQ(PumpWindowPaints(), 1);
+    EXPECT_EQ(Only(WM_PAINT).size(), 1u);
+    EXPECT_FALSE(delivered);
+    EXPECT_TRUE(Only(kPing).empty());
+    EXPECT_TRUE(Only(WM_TIMER).empty());
+    EXPECT_EQ(PumpWindowPaints(), 0);
+
+    deliveries.clear();
+    EXPECT_EQ(PumpWindowMessages(), 3);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(Only(kPing).size(), 1u);
+    EXPECT_EQ(Only(WM_TIMER).size(), 1u);
+    EXPECT_TRUE(Only(WM_PAINT).empty());
+    KillTimer(a, 3);
 }
 
 TEST_F(WindowModel, CreationAndDestructionSendTheirMessagesParentFirst) {
