@@ -29,6 +29,8 @@ std::function<void()> KeepPainting() {
 
 }  // namespace
 
+vReadsKeepPainting::vReadsKeepPainting() : between_(KeepPainting()) {}
+
 bool ReadDelayedSample(vSampler& sampler, vInstr& instr, vSample& sample) {
     vSampler& home = sampler.FolderHome(instr);
     AnsiString file;
@@ -38,7 +40,7 @@ bool ReadDelayedSample(vSampler& sampler, vInstr& instr, vSample& sample) {
         // here with it. Between pieces the gate is let go: the worker starts the reads of notes
         // played meanwhile, and the windows keep painting. A sample that names no file has no
         // data anywhere to wait for.
-        const vSampleReads::vBetweenPieces painting(KeepPainting());
+        const vReadsKeepPainting painting;
         const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
         if (!sample.IsDelayed() || sample.filePath.IsEmpty() || home.LoadDelayedSample(instr, sample, &outcome))
             return true;

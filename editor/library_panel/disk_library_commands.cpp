@@ -1,6 +1,7 @@
 // The library panel's disk commands: clearing the instruments, loading a bank or module file,
 // opening (or creating) a folder library, turning a disk library into one kept in memory, and
 // reading the wave data the current instrument has not read yet.
+#include "editor/item_files/delayed_samples.h"
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
 #include "editor/settings/path_field.h"
@@ -108,7 +109,9 @@ void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
                               "Stop"))
         return;
     if (IsFolderLibrary()) {
-        if (AskYesNo("Remove all unused instruments (not fully loaded) ?", "Stop")) Sampler->RemoveUnusedInstr();
+        const bool removeUnused = AskYesNo("Remove all unused instruments (not fully loaded) ?", "Stop");
+        const vReadsKeepPainting painting;
+        if (removeUnused) Sampler->RemoveUnusedInstr();
         else Sampler->LoadAllDelayedSamples();
         Sampler->diskLibrary = false;
     }
@@ -121,6 +124,7 @@ void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
 void TfrmMain::miLoadDelayedInstrClick(TObject*) {
     vInstr* instr = GetCurrentInstr();
     if (!instr || !Sampler) return;
+    const vReadsKeepPainting painting;
     for (int i = 0; i < instr->samples.GetCount(); ++i)
         Sampler->FolderHome(*instr).LoadDelayedSample(*instr, *instr->samples[i]);
     ShowInstrument(CurInstr, true);

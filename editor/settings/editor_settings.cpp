@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "editor/item_files/delayed_samples.h"
 #include "controls/knobs/knob.h"
 #include "editor/lists/list_texts.h"
 #include "editor/item_files/item_file_save.h"
@@ -90,7 +91,13 @@ void TfrmMain::sbSaveChangesClick(TObject*) {
     if (Sampler->diskLibrary) {
         // What could not be written stays modified: the button and the close question still offer it.
         AnsiString failedFile;
-        if (!Sampler->SaveChanges(&failedFile)) ReportFailedSave(failedFile);
+        bool saved;
+        {
+            // Waves still on disk only are read whole before their folders are written.
+            const vReadsKeepPainting painting;
+            saved = Sampler->SaveChanges(&failedFile);
+        }
+        if (!saved) ReportFailedSave(failedFile);
         RefreshSaveButton();
     } else {
         WarnMessage("Changes can`t be saved to this kind of bank (sf2...)", "Warning");

@@ -128,7 +128,9 @@ void vSampConfig::EvaluateVoiceCurves(int32_t index) {
 int32_t vSampler::AllocVoice(vSample* sample) {
     WInst* voice = FindFreeVoice();
     if (!voice) return -1;
-    voice->owner = this;
+    // A voice of this pool is this instance's for ever: written once, before the voice can be
+    // watched, since the hub's worker reads it when an instance closes.
+    if (voice->owner != this) voice->owner = this;
     voice->sample = sample;
     voice->instr = sample ? sample->owner : nullptr;
     if (voice->instr) voice->instr->reach.Mark();

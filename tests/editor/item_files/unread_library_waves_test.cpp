@@ -349,6 +349,51 @@ TEST_F(UnreadWaveSaves, ANotePlayedDuringTheReadGetsItsFirstPieceBeforeTheReadEn
     EXPECT_TRUE(fs::exists(saved));
 }
 
+// The other roads by which the editor reads a library's waves whole keep its windows painting
+// between pieces too: the save of the library's changes, the load of the current instrument's
+// unread waves, and turning the disk library into one kept in memory.
+TEST_F(UnreadLibraryWave, EveryWholeReadOfTheEditorPaintsBetweenItsPieces) {
+    const struct Road {
+        const char* name;
+        std::function<void()> read;
+    } roads[] = {
+        {"the save of the library's changes", [this] {
+             At(0, 0)->wavesModified = 1;
+             form->sbSaveChangesClick(nullptr);
+         }},
+        {"the load of the instrument's waves", [this] { form->miLoadDelayedInstrClick(nullptr); }},
+        {"the library kept in memory", [this] {
+             boxes.PushAnswer(IDYES);  // convert
+             boxes.PushAnswer(IDNO);   // and keep the unused instruments
+             form->ConvertalldiskbasedinstrumentsMemorybased1Click(nullptr);
+         }},
+    };
+    int n = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const fs::path root = fs::path(files.path()) / ("roads" + std::to_string(n++));
+        folder = root / "a.grp" / "00.i";
+        fs::create_directories(folder);
+        WriteWave((folder / kPluckFile).string(), 4 * vWaveFramesReader::kPieceFrames);
+        std::snprintf(sampler.pathBlock.path, sizeof sampler.pathBlock.path, "%s", root.c_str());
+        sampler.diskLibrary = true;
+        sampler.LoadStartupPath();
+        form->RefreshInstrList();
+        form->sgIList->SetRow(1);
+        form->ShowInstrument(0, true);
+        vInstr* pluck = At(0, 0);
+        ASSERT_TRUE(pluck && pluck->samples.GetCount() == 1);
+        vSample* wave = pluck->GetSample(0);
+        ASSERT_TRUE(wave->IsDelayed());
+        int steps = 0;
+        const TPaintStep before = SetPaintStep([&] { ++steps; });
+        road.read();
+        SetPaintStep(before);
+        EXPECT_FALSE(wave->IsDelayed()) << "the wave was read";
+        EXPECT_GT(steps, 0) << "the windows were painted during the read";
+    }
+}
+
 // Cut and copy of the wave or its instrument when the library's file of the wave cannot be read:
 // nothing is taken, the clipboard keeps what it held, and a "Stop" box says so.
 TEST_F(UnreadWaveSaves, ACutOrCopyOfAWaveItCannotReadTakesNothing) {
