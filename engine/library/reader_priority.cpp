@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <algorithm>
 #include <atomic>
 
 namespace vReaderPriority {
@@ -15,9 +14,11 @@ std::atomic<int> audioPriority{0};
 std::atomic<int> applied{0};
 bool refused = false;
 
+// Just below the audio threads; the normal priority while none was seen at a real-time one
+// above the lowest (a reader above the audio thread would take the processor from it).
 int Wanted() {
-    const int lowest = sched_get_priority_min(SCHED_FIFO);
-    return std::max(audioPriority.load(std::memory_order_relaxed) - 1, lowest);
+    const int audio = audioPriority.load(std::memory_order_relaxed);
+    return audio > sched_get_priority_min(SCHED_FIFO) ? audio - 1 : 0;
 }
 
 void Apply(int priority) {

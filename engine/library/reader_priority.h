@@ -2,10 +2,11 @@
 // The priority the hub's worker reads sample data at. A host's audio thread runs at a
 // real-time priority, so on a busy machine a reader at the normal priority comes late to
 // the pieces a voice needs next. The worker therefore waits for and reads pieces at a
-// real-time priority just below the highest an audio thread was seen at (the lowest
-// real-time priority when none was real-time), where the system allows it, and does its
-// other work (windows, tasks, recordings) at the normal priority. Where the system refuses,
-// it stays at the normal priority and says nothing.
+// real-time priority just below the highest an audio thread was seen at, where the system
+// allows it, and does its other work (windows, tasks, recordings) at the normal priority.
+// While no audio thread was seen at a real-time priority (above the lowest) it reads at the
+// normal priority too: a reader above the audio thread would take the processor from it.
+// Where the system refuses, it stays at the normal priority and says nothing.
 //
 // Threads: NoteAudioThread is for the audio threads (two system calls, no lock, no
 // allocation); the rest for the worker only.
