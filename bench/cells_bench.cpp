@@ -1,6 +1,7 @@
 // The cell engine's costs that grow with what a user has: a book saved and opened, from a few
 // thousand entries to the 10,000 a book's file holds (the time per entry stays flat when the
 // cost grows with the book), and a long text pasted into a cell's editor and painted.
+#include "cells/engine/window_namer.h"
 #include "cells/book/book_engine.h"
 #include "cells/drawing/vcl_display_driver.h"
 #include "cells/sheet/cell_engine.h"
@@ -70,16 +71,6 @@ void OpenBook(benchmark::State& state) {
                                                          benchmark::Counter::kInvert);
 }
 
-// Names the painting window to the sheet.
-class WindowNamer : public vVariableValueSourcer {
-public:
-    bool SendCommandArg(int event, void*) override {
-        if (event == kEventHostWindow) argX = reinterpret_cast<intptr_t>(window);
-        return true;
-    }
-    HWND window = nullptr;
-};
-
 // A sheet in a window of its own (headless), an editor open on a cell (F2), megabytes of one
 // line on the clipboard: Shift+Insert and the sheet's paint are timed, then Escape drops the edit.
 void PasteIntoCell(benchmark::State& state) {
@@ -87,7 +78,7 @@ void PasteIntoCell(benchmark::State& state) {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "CellsBenchWindow";
     RegisterClassA(&wc);
-    WindowNamer namer;
+    vWindowNamer namer;
     namer.window = CreateWindowExA(0, "CellsBenchWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr,
                                    nullptr, nullptr, nullptr);
     CANVASCOMMONSET common;

@@ -6,6 +6,7 @@
 // calibration tables "P" and "T" that a calibrator loads. The sheet must stay consistent:
 // its arrays match its grid and its values read. A sheet loaded from a file is also
 // painted, saved and loaded again, and must come back as it was.
+#include "cells/engine/window_namer.h"
 #include "cells/book/book_engine.h"
 #include "cells/calibration/calibrator.h"
 #include "cells/drawing/canvas_common_set.h"
@@ -66,15 +67,6 @@ public:
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-class WindowNamer : public vVariableValueSourcer {
-public:
-    bool SendCommandArg(int event, void*) override {
-        if (event == kEventHostWindow) argX = reinterpret_cast<intptr_t>(window);
-        return true;
-    }
-    HWND window = nullptr;
-};
-
 HWND Window() {
     static HWND window = [] {
         UseTestFont(true);
@@ -92,7 +84,7 @@ void Paint(vCellEngine& sheet) {
     CANVASCOMMONSET common;
     VCLDisplayDriver driver;
     driver.common = &common;
-    WindowNamer namer;
+    vWindowNamer namer;
     namer.window = Window();
     sheet.SetDisplayDriver(&driver);
     sheet.SetInformedObject(&namer);

@@ -14,6 +14,7 @@
 #include "controls/grids/v_string_grid.h"
 #include "editor/form_fixture.h"
 #include "editor/drag_items/x11_pointer.h"
+#include "editor/form_point.h"
 #include "editor/main_form/main_form.h"
 #include "editor/main_form/x11_host.h"
 #include "editor/veditor.h"
@@ -106,11 +107,7 @@ TEST_F(X11ChunkRestore, AHostThreadRestoresChunksWhileTheUserDragsZones) {
 
     // The first zone's band in the editor's window, which the form fills.
     TChartExt* chart = form->chA;
-    int left = 0, top = 0;
-    for (TControl* c = chart; c && c->Parent(); c = c->Parent()) {
-        left += c->Left();
-        top += c->Top();
-    }
+    const auto [left, top] = InForm(chart, 0, 0);
     const auto keyX = [&](double key) { return left + chart->BottomAxis()->CalcPosValue(key); };
     const int y = top + chart->LeftAxis()->CalcPosValue(64);
 
@@ -168,12 +165,8 @@ TEST_F(X11ChunkRestore, AHostThreadRestoresAFolderBankWhileTheUserClearsTheLibra
     ASSERT_NE(dispatch(effEditOpen, host.Parent()), 0);
     TfrmMain* form = static_cast<vEditor*>(sampler.getEditor())->Form();
     const auto click = [&](TControl* control) {
-        int x = control->Width() / 2, y = control->Height() / 2;
-        for (TControl* c = control; c && c->Parent(); c = c->Parent()) {
-            x += c->Left();
-            y += c->Top();
-        }
-        pointer.MoveTo(x, y);
+        const POINT at = CentreOf(control);
+        pointer.MoveTo(at.x, at.y);
         pointer.Button(true);
         pointer.Button(false);
     };

@@ -20,6 +20,7 @@
 #include "audio_thread.h"
 #include "controls/grids/v_string_grid.h"
 #include "editor/drag_items/x11_pointer.h"
+#include "editor/form_point.h"
 #include "editor/main_form/main_form.h"
 #include "editor/main_form/x11_host.h"
 #include "editor/veditor.h"
@@ -54,16 +55,6 @@ std::string BankOf(vSampler& sampler, bool preset) {
 bool QuestionUp() {
     RECT yes;
     return MessageBoxButtonScreenRect(IDYES, &yes);
-}
-
-// The centre of a control in its form's coordinates, which are the editor window's.
-POINT CentreOf(TControl* control) {
-    int x = control->Width() / 2, y = control->Height() / 2;
-    for (TControl* c = control; c && c->Parent(); c = c->Parent()) {
-        x += c->Left();
-        y += c->Top();
-    }
-    return {x, y};
 }
 
 // While it lives, each round of a modal loop runs `round` after the editors' own step; the loop

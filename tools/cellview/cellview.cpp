@@ -42,6 +42,7 @@
 // larger than a book's (128 MiB) or, with --text, than 4 MiB, by its size ("cellview: FILE is
 // larger than ..."); each with exit code 1.
 // Wrong arguments give the usage and exit code 2.
+#include "cells/engine/window_namer.h"
 #include "cells/sheet/cell_engine.h"
 #include "cells/sheet/sheet_names.h"
 #include "cells/controls/vedit.h"
@@ -84,16 +85,6 @@ int Usage() {
     return 2;
 }
 
-// Names the painting window to the sheet (event 23).
-class WindowNamer : public vVariableValueSourcer {
-public:
-    bool SendCommandArg(int event, void*) override {
-        if (event == kEventHostWindow) argX = reinterpret_cast<intptr_t>(window);
-        return true;
-    }
-    HWND window = nullptr;
-};
-
 bool PaintToPng(vCellEngine& sheet, const char* out) {
     const char* testFont = std::getenv("BROVANTA_TEST_FONT");
     if (testFont && std::strcmp(testFont, "1") == 0) UseTestFont(true);
@@ -103,7 +94,7 @@ bool PaintToPng(vCellEngine& sheet, const char* out) {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "CellviewSheet";
     RegisterClassA(&wc);
-    WindowNamer namer;
+    vWindowNamer namer;
     namer.window = CreateWindowExA(0, "CellviewSheet", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
                                    nullptr, nullptr, nullptr);
     if (!namer.window) return false;

@@ -12,10 +12,10 @@ namespace {
 using Rect = vRect<int>;
 
 // Names the window, records the sheet's events and vetoes vetoEvent.
-class EventLog : public WindowNamer {
+class EventLog : public vWindowNamer {
 public:
     bool SendCommandArg(int event, void* sender) override {
-        if (event == kEventHostWindow) return WindowNamer::SendCommandArg(event, sender);
+        if (event == kEventHostWindow) return vWindowNamer::SendCommandArg(event, sender);
         lines.push_back(std::to_string(event) + ":" + std::to_string(argX) + "," + std::to_string(argY));
         return event != vetoEvent;
     }

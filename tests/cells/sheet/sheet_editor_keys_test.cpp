@@ -14,11 +14,11 @@ namespace {
 using Rect = vRect<int>;
 
 // Names the window and counts the editor's own keys (event 6).
-class KeyLog : public WindowNamer {
+class KeyLog : public vWindowNamer {
 public:
     bool SendCommandArg(int event, void* sender) override {
         if (event == kEventEditorKey) ++editorKeys;
-        return WindowNamer::SendCommandArg(event, sender);
+        return vWindowNamer::SendCommandArg(event, sender);
     }
     int editorKeys = 0;
 };

@@ -15,11 +15,11 @@ using Rect = vRect<int>;
 
 // Names the window and records the sheet's events (event 15 with its text); vetoes vetoEvent
 // and answers event 15 with `rewrite` when that is set.
-class EditEventLog : public WindowNamer {
+class EditEventLog : public vWindowNamer {
 public:
     explicit EditEventLog(vCellEngine& s) : sheet(s) {}
     bool SendCommandArg(int event, void* sender) override {
-        if (event == kEventHostWindow) return WindowNamer::SendCommandArg(event, sender);
+        if (event == kEventHostWindow) return vWindowNamer::SendCommandArg(event, sender);
         if (sender != &sheet) return true;
         std::string line = std::to_string(event) + ":" + std::to_string(argX) + "," + std::to_string(argY);
         if (event == kEventStoreCellText) line += " " + std::string(text.c_str());

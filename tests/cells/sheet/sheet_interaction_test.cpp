@@ -11,10 +11,10 @@ namespace {
 using Rect = vRect<int>;
 
 // Names the window and records the events with their fields; vetoes vetoEvent.
-class InputEventLog : public WindowNamer {
+class InputEventLog : public vWindowNamer {
 public:
     bool SendCommandArg(int event, void* sender) override {
-        if (event == kEventHostWindow) return WindowNamer::SendCommandArg(event, sender);
+        if (event == kEventHostWindow) return vWindowNamer::SendCommandArg(event, sender);
         std::string line = std::to_string(event) + ":" + std::to_string(argX) + "," + std::to_string(argY);
         if (event == kEventMouseWheel) line += " d" + std::to_string(wheelDelta);
         lines.push_back(line);

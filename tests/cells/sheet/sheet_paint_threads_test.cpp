@@ -74,7 +74,7 @@ struct ThreadSheet {
     }
 
     WatchedDriver driver;
-    WindowNamer namer;
+    vWindowNamer namer;
     vCellEngine sheet;
 };
 

@@ -4,21 +4,13 @@
 #include <map>
 #include <string>
 
+#include "cells/engine/window_namer.h"
 #include "cells/sheet/cell_engine.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/win/windows/window_surface.h"
 #include "platform/win/windows/windows_model.h"
 #include "storage/packed/objequ_holder.h"
-
-class WindowNamer : public vVariableValueSourcer {
-public:
-    bool SendCommandArg(int event, void*) override {
-        if (event == kEventHostWindow) argX = reinterpret_cast<intptr_t>(window);
-        return true;
-    }
-    HWND window = nullptr;
-};
 
 class SheetSurface {
 public:
@@ -91,6 +83,6 @@ public:
 
     CANVASCOMMONSET common;
     VCLDisplayDriver driver;
-    WindowNamer namer;
+    vWindowNamer namer;
     vCellEngine sheet;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "editor/form_fixture.h"
+#include "editor/form_point.h"
 #include "editor/main_form/x11_host.h"
 #include "editor/object_library/object_library_form.h"
 #include "editor/veditor.h"
@@ -26,12 +27,7 @@ AEffEditor* MakeEditor(AudioEffect* effect) { return new vEditor(effect); }
 // A cell's centre in the form's coordinates, which are the editor window's.
 POINT CellCentre(TVStringGrid* grid, int col, int row) {
     const TRect cell = grid->CellRect(col, row);
-    int x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2;
-    for (TControl* c = grid; c && c->Parent(); c = c->Parent()) {
-        x += c->Left();
-        y += c->Top();
-    }
-    return {x, y};
+    return InForm(grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
 }
 
 // The editor open in a real X server on an instrument "Piano" whose wave "kick" is listed, with

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/form_fixture.h"
+#include "editor/form_point.h"
 #include "editor/main_form/x11_host.h"
 #include "editor/veditor.h"
 #include "engine/host_interface/editor_factory.h"
@@ -36,11 +37,7 @@ struct Area {
 // A rectangle of a control in the form's coordinates, which are the editor window's, cut to
 // the window.
 Area AreaOf(TControl* control, const TRect& inside) {
-    int x = inside.Left, y = inside.Top;
-    for (TControl* c = control; c && c->Parent(); c = c->Parent()) {
-        x += c->Left();
-        y += c->Top();
-    }
+    const auto [x, y] = InForm(control, inside.Left, inside.Top);
     return {x, y, std::min<int>(inside.Right - inside.Left, vEditor::kWidth - x),
             std::min<int>(inside.Bottom - inside.Top, vEditor::kHeight - y)};
 }

@@ -10,6 +10,7 @@
 
 #include "controls/charts/chart_ext.h"
 #include "editor/form_fixture.h"
+#include "editor/form_point.h"
 #include "editor/keyboard/keyboard_form.h"
 #include "editor/main_form/x11_host.h"
 #include "editor/veditor.h"
@@ -20,15 +21,6 @@
 namespace {
 
 AEffEditor* MakeEditor(AudioEffect* effect) { return new vEditor(effect); }
-
-// A point of a control in the form's coordinates, which are the editor window's.
-POINT InForm(TControl* control, int x, int y) {
-    for (TControl* c = control; c && c->Parent(); c = c->Parent()) {
-        x += c->Left();
-        y += c->Top();
-    }
-    return {x, y};
-}
 
 struct Note {
     bool on;

@@ -14,6 +14,7 @@
 #include "controls/charts/chart_ext.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/form_fixture.h"
+#include "editor/form_point.h"
 #include "editor/object_library/object_library_form.h"
 #include "editor/veditor.h"
 #include "editor/zone_map/ws_pat.h"
@@ -29,12 +30,7 @@ AEffEditor* MakeEditor(AudioEffect* effect) { return new vEditor(effect); }
 // A cell's centre in the form's coordinates, which are the editor window's.
 POINT CellCentre(TVStringGrid* grid, int col, int row) {
     const TRect cell = grid->CellRect(col, row);
-    int x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2;
-    for (TControl* c = grid; c && c->Parent(); c = c->Parent()) {
-        x += c->Left();
-        y += c->Top();
-    }
-    return {x, y};
+    return InForm(grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
 }
 
 class X11EditorHooks : public testing::Test {
@@ -143,11 +139,7 @@ TEST_F(X11EditorHooks, ABankRestoredOnAnotherThreadIsWhatTheZoneMapShowsAndDrags
     })) << "the zone map shows the restored waves";
 
     TChartExt* chart = form->chA;
-    int x = 0, y = chart->LeftAxis()->CalcPosValue(64);
-    for (TControl* c = chart; c && c->Parent(); c = c->Parent()) {
-        x += c->Left();
-        y += c->Top();
-    }
+    const auto [x, y] = InForm(chart, 0, chart->LeftAxis()->CalcPosValue(64));
     X11Pointer pointer(host.Parent());
     ASSERT_TRUE(pointer.Available());
     pointer.MoveTo(x + chart->BottomAxis()->CalcPosValue(20.25), y);

@@ -14,6 +14,7 @@
 
 #include "controls/charts/chart_ext.h"
 #include "editor/form_fixture.h"
+#include "editor/form_point.h"
 #include "editor/drag_items/x11_pointer.h"
 #include "editor/veditor.h"
 #include "editor/zone_map/ws_pat.h"
@@ -72,18 +73,8 @@ public:
     AEffect* effect;
 };
 
-// The centre of a control in its form's coordinates, which are the editor window's.
-POINT Centre(TControl* control) {
-    int x = control->Width() / 2, y = control->Height() / 2;
-    for (TControl* c = control; c && c->Parent(); c = c->Parent()) {
-        x += c->Left();
-        y += c->Top();
-    }
-    return {x, y};
-}
-
 void Click(X11Pointer& pointer, TControl* control) {
-    const POINT at = Centre(control);
+    const POINT at = CentreOf(control);
     pointer.MoveTo(at.x, at.y);
     pointer.Button(true);
     pointer.Button(false);
@@ -375,7 +366,7 @@ TEST_F(X11HostThreads, ClosedBetweenTwoCallsItsWindowsGoAtTheThreadsNextCall) {
     ASSERT_EQ(form->Pats.GetCount(), 3);
 
     TChartExt* chart = form->chA;
-    const POINT origin = Centre(chart);
+    const POINT origin = CentreOf(chart);
     const int left = origin.x - chart->Width() / 2;
     const auto keyX = [&](double key) { return left + chart->BottomAxis()->CalcPosValue(key); };
     const int y = origin.y - chart->Height() / 2 + chart->LeftAxis()->CalcPosValue(64);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "editor/form_fixture.h"
+#include "editor/form_point.h"
 #include "x11_host.h"
 #include "editor/veditor.h"
 #include "engine/host_interface/editor_factory.h"
@@ -16,12 +17,7 @@ AEffEditor* MakeEditor(AudioEffect* effect) { return new vEditor(effect); }
 // A cell's centre in the form's coordinates, which are the editor window's.
 POINT CellCentre(TVStringGrid* grid, int col, int row) {
     const TRect cell = grid->CellRect(col, row);
-    int x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2;
-    for (TControl* c = grid; c && c->Parent(); c = c->Parent()) {
-        x += c->Left();
-        y += c->Top();
-    }
-    return {x, y};
+    return InForm(grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
 }
 
 TEST(X11InstrumentList, ADoubleClickShowsTheInstrumentAndF2TypingAndEnterRenameIt) {
