@@ -596,9 +596,11 @@ public:
     static constexpr int32_t kWaitingNotes = 32;
     vWaitingNote waitingNotes[kWaitingNotes];
     int32_t waitingNoteCount = 0;
-    // Nanoseconds the block may still wait for reads; kWaitUnknown until first asked.
+    // When the block's first audio call arrived, and until when the block may wait for reads
+    // (0: not at all; kWaitUnknown until first asked), on the steady clock in nanoseconds.
     static constexpr int64_t kWaitUnknown = -1;
-    int64_t readWaitLeft = kWaitUnknown;
+    int64_t blockArrival = 0;
+    int64_t readWaitUntil = kWaitUnknown;
     // Whether the host renders faster than real time (audio thread; tests give it a clock).
     vRenderPace pace;
     // Whether the audio thread's priority was noted since the last resume.
@@ -612,16 +614,16 @@ public:
     // real-time call plays does not depend on it.
     static constexpr int64_t kHeadNeeded = -1;
     bool AwaitRead(vSample& sample, int64_t need);
-    // Whether the block may still wait for reads. Its budget, set when first asked: none
-    // when the host says it plays in real time (process level 2) or, with any other answer
-    // but offline, when the pace judged it live; kReadWaitBound when it says offline (4) or
-    // the pace judged it ahead and the block came fast; a whole block for a fast block of a
-    // host not judged yet (a fill, or an export's start); else (an unjudged host's first
-    // block or one at real-time pace, or a block at real-time pace of a host judged ahead)
-    // half a block: an export's first blocks wait for what they play, a live host's call
-    // stays short.
+    // Whether the block may still wait for reads. Its budget, set when first asked and counted
+    // from the block's arrival: none when the host says it plays in real time (process level
+    // 2) or, with any other answer but offline, when the pace judged it live; kReadWaitBound
+    // when it says offline (4) or the pace judged it ahead and the block came fast; else (a
+    // host not judged yet, or a block at real-time pace of a host judged ahead)
+    // kUndecidedWaitEighths of a block: an export's first blocks wait for what they play, and
+    // a live host's call, the rendering after the wait included, stays under half a block.
     bool MayWaitForReads();
     static constexpr int64_t kReadWaitBound = 10'000'000'000;  // nanoseconds
+    static constexpr int64_t kUndecidedWaitEighths = 3;
     // The waits AwaitRead made (any thread may read it).
     std::atomic<int64_t> readWaits{0};
 

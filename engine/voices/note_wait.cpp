@@ -19,6 +19,11 @@ namespace {
 constexpr int64_t kReadWaitStep = 100'000;  // nanoseconds
 constexpr int64_t kWaitNanosPerSecond = 1'000'000'000;
 
+int64_t SteadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 void vSampler::AwaitSampleData(vWChanel& channel, vInstr& instr, int32_t key, int32_t mappedKey, vSample& sample,
@@ -44,32 +49,31 @@ void vSampler::StartWaitingNotes() {
 }
 
 bool vSampler::MayWaitForReads() {
-    if (readWaitLeft == kWaitUnknown) {
+    if (readWaitUntil == kWaitUnknown) {
         // The host's word first: real time is never kept waiting, offline always may wait;
         // any other answer leaves it to the pace.
         const VstIntPtr level = callHost(audioMasterGetCurrentProcessLevel);
         const vRenderPace::vJudged judged = pace.Judged();
-        if (level == kVstProcessLevelRealtime) {
-            readWaitLeft = 0;
+        int64_t budget = 0;
+        if (level == kVstProcessLevelRealtime || (level != kVstProcessLevelOffline && judged == vRenderPace::vJudged::kLive)) {
+            budget = 0;
         } else if (level == kVstProcessLevelOffline || (judged == vRenderPace::vJudged::kAhead && pace.FastBlock())) {
-            readWaitLeft = kReadWaitBound;
-        } else if (judged == vRenderPace::vJudged::kLive) {
-            readWaitLeft = 0;
+            budget = kReadWaitBound;
         } else {
-            // Before the first block the host's announced block size stands for its blocks. A
-            // fast block of an unjudged host (a fill, or an export's start) has a whole block:
-            // the host is ahead of its clock by at least that.
+            // Before the first block the host's announced block size stands for its blocks.
             int64_t block = pace.LastBlockNanos();
             if (block <= 0 && sampleRate > 0) block = int64_t{std::max(getBlockSize(), 0)} * kWaitNanosPerSecond / sampleRate;
-            readWaitLeft = judged == vRenderPace::vJudged::kUnjudged && pace.FastBlock() ? block : block / 2;
+            budget = block * kUndecidedWaitEighths / 8;
         }
+        readWaitUntil = budget > 0 ? blockArrival + budget : 0;
     }
-    return readWaitLeft > 0;
+    return readWaitUntil > 0 && SteadyNanos() < readWaitUntil;
 }
 
 void vSampler::ArriveInBlock() {
     if (!pace.Arrive()) return;
-    readWaitLeft = kWaitUnknown;
+    blockArrival = SteadyNanos();
+    readWaitUntil = kWaitUnknown;
     if (!audioThreadNoted) {
         // The worker reads below the audio thread's priority.
         vReaderPriority::NoteAudioThread();
@@ -93,14 +97,8 @@ bool vSampler::AwaitRead(vSample& sample, int64_t need) {
     };
     if (!pending()) return there();
     readWaits.fetch_add(1, std::memory_order_relaxed);
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    const auto waited = [&start] {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-    };
-    for (int64_t left = readWaitLeft; left > 0 && pending(); left = readWaitLeft - waited())
-        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, kReadWaitStep)));
-    readWaitLeft = std::max<int64_t>(readWaitLeft - waited(), 0);
+    for (int64_t now = SteadyNanos(); now < readWaitUntil && pending(); now = SteadyNanos())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(readWaitUntil - now, kReadWaitStep)));
     pace.Waited();
     return there();
 }

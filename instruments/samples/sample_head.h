@@ -23,12 +23,13 @@ struct vSampleHead {
     // A listing's head lasts, at the highest pitch the sample is played at, longer than a
     // host renders before the reader has read the first piece of the rest: kSeconds (a fill
     // of 16 blocks of 512 frames at 44.1 kHz, the last 512 frames a voice in real time gives
-    // up early, and the first piece's read) and at least kFrames frames at the sample's own
-    // pitch, times the rise in rate of the highest key its zones reach over its base note
-    // with the wheel's bend, at least kLeastSemitones, at most kMostSemitones. At 44.1 kHz
-    // two octaves up 44,100 frames, three octaves up 88,200.
+    // up early, and the first piece's read from a cold file on a busy disk, which takes up to
+    // about 60 ms) and at least kFrames frames at the sample's own pitch, times the rise in
+    // rate of the highest key its zones reach over its base note with the wheel's bend, at
+    // least kLeastSemitones, at most kMostSemitones. At 44.1 kHz two octaves up 52,920
+    // frames, three octaves up 105,840.
     static constexpr int32_t kFrames = 8192;
-    static constexpr double kSeconds = 0.25;
+    static constexpr double kSeconds = 0.3;
     static constexpr int32_t kBendSemitones = 2;
     static constexpr int32_t kLeastSemitones = 24;
     static constexpr int32_t kMostSemitones = 36;

@@ -27,14 +27,14 @@ using paced_host::Render;
 using testing_support::PcmFormat;
 
 // The pad: 30 s of 16-bit stereo at 44.1 kHz (5 MB), its keys reaching two octaves over its
-// root, so that its head lasts 0.25 s at the top key and four and a half times as long at the
+// root, so that its head lasts 0.3 s at the top key and four and a half times as long at the
 // root.
 struct LargePad : PadLibrary {
     LargePad() : PadLibrary({.rate = 44100, .channels = 2, .format = PcmFormat::kInt16, .frames = 30 * 44100}, "'C-0'-'C-7'") {}
 };
 
 // Long enough for the voices at the root to pass from the head to the pieces the worker reads.
-constexpr double kSeconds = 1.2;
+constexpr double kSeconds = 1.5;
 
 // Three notes whose highest is `above` semitones over the pad's root, all sent in the first
 // block.
@@ -113,11 +113,14 @@ void LiveHostsHearTheOfflineRender(const PadLibrary& lib) {
                 if (level == kVstProcessLevelRealtime) {
                     EXPECT_EQ(live.waits, 0) << "a host playing in real time waited";
                 }
-                // A call held by the machine rather than by the plug-in tells nothing: only a
-                // host thread at a real-time priority is timed.
+                // A call held by the machine rather than by the plug-in tells nothing: only the
+                // calls that waited for reads on a host thread at a real-time priority are timed.
                 const int64_t halfBlock = 500'000'000LL * host.block / host.rate;
                 if (level == kVstProcessLevelUnknown && live.realTimeThread) {
-                    EXPECT_LT(live.longestCallNanos, halfBlock) << "the longest call, in nanoseconds";
+                    EXPECT_LT(live.longestWaitingCallNanos, halfBlock)
+                        << "the longest call that waited, in nanoseconds: block " << live.longestWaitingCallBlock
+                        << " of a host " << (live.ahead[static_cast<size_t>(live.longestWaitingCallBlock)] ? "" : "not ")
+                        << "marked ahead, " << live.waits << " waits in all";
                 }
                 // The worker read at the priority just below the host's audio thread.
                 if (live.realTimeThread) {

@@ -27,7 +27,7 @@ using note_testing::NoteOn;
 constexpr int32_t kHeadPlayBlock = 64;
 
 struct WaveShape {
-    int32_t frames = 100000;
+    int32_t frames = 120000;
     int32_t channels = 1;
     bool loop = false;  // a forward loop from frame 1000 to 5000
 };

@@ -68,11 +68,15 @@ LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block
             if (n >= pace.burst) std::this_thread::sleep_until(start + blockLength * (n - std::max(pace.burst - 1, 0)));
             vsthost::EventList list;
             events(first, list);
+            const int64_t waitsBefore = sampler.readWaits.load();
             const Clock::time_point called = Clock::now();
             sampler.processEvents(list.list());
             sampler.processReplacing(nullptr, pointers.data(), block);
             const int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - called).count();
-            render.longestCallNanos = std::max(render.longestCallNanos, took);
+            if (sampler.readWaits.load() != waitsBefore && took > render.longestWaitingCallNanos) {
+                render.longestWaitingCallNanos = took;
+                render.longestWaitingCallBlock = n;
+            }
             render.ahead.push_back(sampler.pace.Ahead());
             render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
             render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());

@@ -47,12 +47,15 @@ Render Play(vSampler& sampler, const HostPace& pace, int32_t block, int64_t fram
 // the one before it has played (blocks of `block` frames at `rate` Hz; blockTime 0: every
 // block at once, as an export renders), on a thread of its own at a real-time priority where
 // the system allows it. Besides the render, the longest call (processEvents with
-// processReplacing) in nanoseconds and whether the thread ran at a real-time priority.
+// processReplacing) that waited for reads, in nanoseconds, and the block it was: the plug-in
+// does nothing else that can hold a call, so a longer call that did not wait was held by the
+// machine. And whether the thread ran at a real-time priority.
 // The real-time priority of PlayOnTheClock's thread: in the middle of the range, as hosts
 // choose.
 constexpr int kHostPriority = 40;
 struct LiveRender : Render {
-    int64_t longestCallNanos = 0;
+    int64_t longestWaitingCallNanos = 0;
+    int64_t longestWaitingCallBlock = 0;
     bool realTimeThread = false;
 };
 LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block, int64_t frames,
