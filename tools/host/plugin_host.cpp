@@ -308,7 +308,7 @@ VstIntPtr PluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     case audioMasterGetBlockSize:
         return settings_.blockSize;
     case audioMasterGetCurrentProcessLevel:
-        return realtime_.load() ? kVstProcessLevelRealtime : kVstProcessLevelOffline;
+        return processLevel_.load();
     case audioMasterGetAutomationState:
         return kVstAutomationOff;
     case audioMasterUpdateDisplay:

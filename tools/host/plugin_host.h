@@ -90,7 +90,11 @@ public:
     void idle();
 
     // Process level answered: realtime while a live player runs, offline otherwise.
-    void setRealtime(bool realtime) { realtime_.store(realtime); }
+    void setRealtime(bool realtime) {
+        processLevel_.store(realtime ? kVstProcessLevelRealtime : kVstProcessLevelOffline);
+    }
+    // Any answer to the process-level question, as hosts give it (unknown, user, ...).
+    void setProcessLevel(VstInt32 level) { processLevel_.store(level); }
 
     // The time information handed to the plug-in; the renderer moves it along.
     VstTimeInfo& timeInfo() { return timeInfo_; }
@@ -122,7 +126,7 @@ private:
     std::atomic<int> timeInfoRequests_{0};
     std::atomic<VstInt32> requestedWidth_{0};
     std::atomic<VstInt32> requestedHeight_{0};
-    std::atomic<bool> realtime_{false};
+    std::atomic<VstInt32> processLevel_{kVstProcessLevelOffline};
 };
 
 }  // namespace vsthost
