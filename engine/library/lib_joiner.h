@@ -16,7 +16,9 @@
 // instances install); they are atomics, claimed and cleared by compare-and-swap.
 //
 // The hub exists from the first instance's construction to the destruction of the
-// instance that leaves it empty; GetLibJoiner() is null outside that time.
+// instance that leaves it empty; GetLibJoiner() is null outside that time. A host that ends
+// its process with an instance open ends it with the worker still running: the process-wide
+// state the worker, the hidden windows and the audio calls use is never destroyed.
 #include "foundation/obj_list.h"
 #include "foundation/qx.h"
 #include "foundation/varray.h"

@@ -14,7 +14,9 @@
 
 namespace {
 
-vSincTable sharedTable;
+// The tables below are never destroyed: a host may end its process while its audio thread
+// still renders.
+vSincTable& sharedTable = *new vSincTable;
 // For each fraction step k, the weights of the 128 window samples before the output
 // position, read off the shared table: row k holds w[0] .. w[127]'s. The weight of w[128 + i]
 // at step k is the one of w[127 - i] at step 2048 - k (both lie (i + 1) * 2048 - k steps from
@@ -23,7 +25,7 @@ vSincTable sharedTable;
 // in the caches. The rows start on cache-line boundaries (at firstRow), so that no vector
 // load of a row straddles two lines.
 constexpr uintptr_t kLineBytes = 64;
-vArray<float> phaseWeights;
+vArray<float>& phaseWeights = *new vArray<float>;
 const float* firstRow = nullptr;
 std::once_flag sharedTableBuilt;
 

@@ -13,6 +13,10 @@ std::atomic<uint64_t> posted{0};
 
 namespace {
 
+// The lists below live as long as the process: a host may end it with an instance open, and
+// its audio calls and the hub's worker then go on until the process is gone. What waits in
+// them then is never freed, and stays reachable.
+
 // Guards the fence list and the writing side of the log; never taken by an audio thread.
 std::mutex& Guard() {
     static std::mutex guard;
@@ -20,8 +24,8 @@ std::mutex& Guard() {
 }
 
 std::vector<vAudioFence*>& Fences() {
-    static std::vector<vAudioFence*> fences;
-    return fences;
+    static auto* const fences = new std::vector<vAudioFence*>;
+    return *fences;
 }
 
 // Guards the fence list together with Guard (writers hold both, readers either) and the
@@ -38,34 +42,18 @@ struct Unwaited {
     std::vector<std::pair<const vAudioFence*, uint32_t>> inside;
 };
 
-// At the end of the process no audio call is left: whatever still waits is freed then.
-struct UnwaitedFrees {
-    std::vector<Unwaited> list;
-    ~UnwaitedFrees() {
-        for (const Unwaited& left : list) left.free();
-    }
-};
-
 std::vector<Unwaited>& UnwaitedList() {
-    static UnwaitedFrees unwaited;
-    return unwaited.list;
+    static auto* const unwaited = new std::vector<Unwaited>;
+    return *unwaited;
 }
 
 std::atomic<bool (*)()> readerProbe{nullptr};
 std::atomic<int32_t> readerBlocked{0};
 
-// What waits for the audio calls under way. At the end of the process no audio call is
-// left: whatever still waits is freed then.
-struct RetiredList {
-    std::vector<std::function<void()>> frees;
-    ~RetiredList() {
-        for (const auto& free : frees) free();
-    }
-};
-
+// What waits for the audio calls under way.
 std::vector<std::function<void()>>& Retired() {
-    static RetiredList retired;
-    return retired.frees;
+    static auto* const retired = new std::vector<std::function<void()>>;
+    return *retired;
 }
 
 constexpr size_t kRetiredBatch = 64;

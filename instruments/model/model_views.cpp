@@ -15,9 +15,10 @@ struct Views {
     std::vector<vModelView*> list;
 };
 
+// Never destroyed: the hub's worker may free a sample while a host ends its process.
 Views& Registered() {
-    static Views views;
-    return views;
+    static Views* const views = new Views;
+    return *views;
 }
 
 // The instrument, when a view may show it.

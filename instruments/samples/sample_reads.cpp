@@ -248,8 +248,10 @@ private:
 
 thread_local const vBetweenPieces* innermostBetween = nullptr;
 
-// Made when the module loads: the audio thread's first request must not construct it.
-Reads reads;
+// Made when the module loads (the audio thread's first request must not construct it) and
+// never destroyed: a host may end its process with an instance open, and the worker and the
+// audio calls then go on using it until the process is gone.
+Reads& reads = *new Reads;
 
 Reads& State() { return reads; }
 

@@ -28,9 +28,10 @@ struct ModuleTable {
     std::map<HMODULE, HeldModule> held;
 };
 
+// Never destroyed: other threads may still look modules up while the process ends.
 ModuleTable& Modules() {
-    static ModuleTable table;
-    return table;
+    static ModuleTable* const table = new ModuleTable;
+    return *table;
 }
 
 // Names below this value stand for export ordinals in Win32.

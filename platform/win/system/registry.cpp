@@ -31,9 +31,10 @@ struct OpenKey {
 
 class OpenKeys {
 public:
+    // Never destroyed: other threads may still read and write settings while the process ends.
     static OpenKeys& Instance() {
-        static OpenKeys keys;
-        return keys;
+        static OpenKeys* const keys = new OpenKeys;
+        return *keys;
     }
 
     std::optional<OpenKey> Resolve(HKEY key) {

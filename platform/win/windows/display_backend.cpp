@@ -27,9 +27,10 @@ DisplayBackend* InstallDisplayBackend(DisplayBackend* backend) {
     return previous ? previous : &HeadlessBackend::Instance();
 }
 
+// Never destroyed: other threads' pumps may still read its clock while the process ends.
 HeadlessBackend& HeadlessBackend::Instance() {
-    static HeadlessBackend backend;
-    return backend;
+    static HeadlessBackend* const backend = new HeadlessBackend;
+    return *backend;
 }
 
 HeadlessBackend::HeadlessBackend() { Reset(); }

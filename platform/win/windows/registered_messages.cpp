@@ -14,9 +14,10 @@ struct RegisteredMessages {
     UINT next = REGISTERED_MESSAGE_FIRST;
 };
 
+// Never destroyed: other threads may still register and send while the process ends.
 RegisteredMessages& Registered() {
-    static RegisteredMessages table;
-    return table;
+    static RegisteredMessages* const table = new RegisteredMessages;
+    return *table;
 }
 
 }  // namespace

@@ -22,9 +22,10 @@ RECT Union(const RECT& a, const RECT& b) {
 
 }  // namespace
 
+// Never destroyed: other threads may still pump their windows while the process ends.
 WindowTable& WindowTable::Instance() {
-    static WindowTable table;
-    return table;
+    static WindowTable* const table = new WindowTable;
+    return *table;
 }
 
 Window* WindowTable::Find(HWND handle) {
