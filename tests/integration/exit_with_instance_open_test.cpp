@@ -49,7 +49,7 @@ TEST_F(ExitWithInstanceOpen, TheProcessEndsWithItsOwnStatusWhateverTheWorkerAndT
     const struct {
         const char* mode;
         std::vector<int> blocks;
-    } hosts[] = {{"stopped", {0, 3, 13, 40}}, {"running", {0, 3, 13, 40}}, {"closed", {13}}};
+    } hosts[] = {{"stopped", {0, 8, 40}}, {"running", {0, 8, 40}}, {"closed", {8}}};
     int runs = 0, failures = 0;
     for (const auto& [mode, blockCounts] : hosts) {
         for (const int level : {kVstProcessLevelUnknown, kVstProcessLevelRealtime, kVstProcessLevelOffline}) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the stress tests and the read-write lock tests with ThreadSanitizer in a folder of
-# their own and runs them. The stress tests on real windows run on a virtual X server of their
-# own; without Xvfb they are left out.
+# Builds the stress tests, the read-write lock tests and the hosts that end their process with
+# the plug-in open with ThreadSanitizer in a folder of their own and runs them. The stress tests
+# on real windows run on a virtual X server of their own; without Xvfb they are left out.
 #   run_tsan.sh <work folder> [seconds per edit]
 # For a soak, give minutes: run_tsan.sh build/tsan 300
 set -euo pipefail
@@ -16,7 +16,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     -DBROVANTA_TSAN=ON -DBROVANTA_TESTS=ON "${launcher[@]}" >"$work.configure.log"
-cmake --build "$work" -j "$(nproc 2>/dev/null || echo 2)" --target test_stress test_cells
+cmake --build "$work" -j "$(nproc 2>/dev/null || echo 2)" --target test_stress test_cells test_integration
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 BROVANTA_STRESS_SECONDS=$seconds "$work/tests/test_stress" --gtest_filter='-X11*'
 # On an X server of its own; without Xvfb the script says so and exits 77.
@@ -28,3 +28,4 @@ elif ((status != 0)); then
     exit "$status"
 fi
 "$work/tests/test_cells" --gtest_filter='MREW.*:SheetThreads.*:GridThreads.*'
+"$work/tests/integration/test_integration" --gtest_filter='ExitWithInstanceOpen.*'

@@ -64,8 +64,10 @@ int main(int argc, char** argv) {
         for (;;) {
             host->processBlock(inputs.data(), outputs.data(), kBlock);
             rendered.fetch_add(1, std::memory_order_release);
+            rendered.notify_one();
         }
     }).detach();
-    while (rendered.load(std::memory_order_acquire) < blocks) std::this_thread::yield();
+    for (int n = rendered.load(std::memory_order_acquire); n < blocks; n = rendered.load(std::memory_order_acquire))
+        rendered.wait(n);
     std::exit(0);
 }
