@@ -13,6 +13,7 @@
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
+#include "support/heap_peak.h"
 #include "support/pcm_wave.h"
 #include "support/temp_dir.h"
 
@@ -193,6 +194,40 @@ TEST(SampleStream, AnExportOfALargePadIsWhole) {
         SCOPED_TRACE(host.what);
         const Render fast = PlayChord(lib, host.pace, kFrames);
         EXPECT_EQ(paced_host::FirstDifference(fast, offline, kFrames), static_cast<size_t>(kFrames));
+    }
+}
+
+// A header may claim any rate, up to 2^31 - 1: the sample keeps the rate it claims, and the
+// listing reads no larger a head (nor holds more memory) than for a wave at the highest rate a
+// host plays at, a quarter of this wave.
+TEST(SampleStream, AHeaderClaimingAHugeRateGivesAHeadNoLargerThanAtTheHighestRate) {
+    constexpr int64_t kFrames = 4'000'000;
+    // The frames of the head the listing reads, and the heap the listing holds at most.
+    const auto list = [&](int32_t rate, int64_t& heap) {
+        PadLibrary lib({.rate = rate, .channels = 1, .format = PcmFormat::kInt16, .frames = kFrames});
+        vSampler sampler(&paced_host::Callback);
+        paced_host::Prepare(sampler, {.level = kVstProcessLevelRealtime}, kStreamBlock);
+        std::strcpy(sampler.pathBlock.path, (lib.dir.path() / "Lib").string().c_str());
+        heap = heap_peak::During([&] { sampler.LoadStartupPath(); });
+        const vInstr* instr = sampler.ownLibrary->GetInstr(0, 0);
+        const vSample* sample = instr && instr->samples.GetCount() == 1 ? instr->GetSample(0) : nullptr;
+        const vSampleHead* head = sample ? sample->PublishedHead() : nullptr;
+        EXPECT_NE(head, nullptr);
+        EXPECT_EQ(sample ? sample->header.rate : 0, rate) << "the rate as the file stores it";
+        return head ? head->left->count - 2 * vSample::kGuardCount : 0;
+    };
+    int64_t highestHeap = 0;
+    const int32_t highest = list(vSampleHead::kHighestRate, highestHeap);
+    EXPECT_EQ(highest, vSampleHead::FramesAt(vSampleHead::kHighestRate, vSampleHead::kMostSemitones));
+    EXPECT_LT(int64_t{highest} * 4, kFrames);
+    for (const int32_t rate : {44100, vSampleHead::kHighestRate + 1, 1 << 24, INT32_MAX}) {
+        SCOPED_TRACE(rate);
+        int64_t heap = 0;
+        const int32_t real = rate == 44100 ? vSampleHead::FramesAt(44100, vSampleHead::kMostSemitones) : highest;
+        EXPECT_EQ(list(rate, heap), real);
+        if (heap_peak::Available()) {
+            EXPECT_LE(heap, highestHeap + (1 << 20)) << "bytes the listing held";
+        }
     }
 }
 
