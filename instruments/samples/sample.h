@@ -122,6 +122,9 @@ public:
     // Zone 0 when there is none, covering `count` elements with g guards, as a sample whose
     // file has no loop gets it.
     void EnsureZoneZero(int64_t count, int32_t g);
+    // Zone 0 as EnsureZoneZero made it for `listed` elements (a file's listing), untouched since,
+    // covers `count` instead: the file's length changed before its data was read.
+    void RefitZoneZero(int64_t listed, int64_t count, int32_t g);
     // Makes the frames of `count` elements with g guards playable and mirrors the guards
     // (PrepareData's per-channel step).
     static void PrepareArray(float* d, int32_t count, int32_t g);

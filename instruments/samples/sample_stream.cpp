@@ -144,10 +144,11 @@ void vSampleStream::Release() {
 }
 
 bool vSampleStream::SameAsHead(const vSampleHead& present) const {
-    if (present.storedLength != made->storedLength || !present.rightData != !made->rightData ||
-        ReadWhole(sample->header.rate) != reader.Rate())
-        return false;
-    const int64_t end = std::min({present.Ready(), made->Ready(), static_cast<int64_t>(made->storedLength) - g});
+    if (!present.rightData != !made->rightData || ReadWhole(sample->header.rate) != reader.Rate()) return false;
+    // The frames both hold, as far as both are final: a file cut or lengthened after them
+    // still holds the head.
+    const int64_t frames = std::min(present.storedLength, made->storedLength) - g;
+    const int64_t end = std::min({present.Ready(), made->Ready(), frames});
     return SameElements(present.leftData, made->leftData, g, end) &&
            (!made->rightData || SameElements(present.rightData, made->rightData, g, end));
 }
@@ -160,7 +161,10 @@ void vSampleStream::TakeFirst() {
         stage = kHeadless;
         return;
     }
+    listedLength = present->storedLength;
     if (SameAsHead(*present)) {
+        // Of another length now, the arrays end where the file does: voices on the head play on
+        // and end there.
         head = made.get();
         sample->SwapHead(std::move(made));
     }
@@ -185,7 +189,10 @@ vSampleStream::vGateOutcome vSampleStream::GateStep() {
         case kWhole:
             if (!head) return sample->IsDelayed() ? vGateOutcome::kReplace : vGateOutcome::kOver;
             // The data may have come another way meanwhile: that data stays.
-            if (sample->IsDelayed() && sample->head == head) sample->AdoptHeadData();
+            if (sample->IsDelayed() && sample->head == head) {
+                sample->RefitZoneZero(listedLength, head->left->count, g);
+                sample->AdoptHeadData();
+            }
             return vGateOutcome::kOver;
         default:
             return vGateOutcome::kOver;
@@ -197,5 +204,7 @@ void vSampleStream::ReplaceData() {
     TakeWaveHeader(reader, image);
     image.left = std::move(made->left);
     image.right = std::move(made->right);
-    if (sample->IsDelayed()) InstallWaveImage(*sample, image);
+    if (!sample->IsDelayed()) return;
+    InstallWaveImage(*sample, image);
+    if (sample->leftChannel) sample->RefitZoneZero(listedLength, sample->leftChannel->count, g);
 }

@@ -197,6 +197,44 @@ TEST(SampleStream, AnExportOfALargePadIsWhole) {
     }
 }
 
+// Another program shortens the wave in place after the listing (an audio editor trims it and
+// saves it): the first note on it, held, plays what the file still holds to its new end, as a
+// fresh listing of the shortened file plays it. Its frames are still the head's: the voice on
+// the head is not ended. (The worker reads the first piece before the voice can pass the new
+// end.)
+TEST(SampleStream, AWaveShortenedAfterTheListingPlaysWhatItStillHolds) {
+    constexpr int64_t kFrames = 3 * 65536 + 1000;
+    const auto mono = [](int64_t frames) {
+        return PcmWave{.rate = 44100, .channels = 1, .format = PcmFormat::kInt16, .frames = frames};
+    };
+    const HostPace offline{.level = kVstProcessLevelOffline};
+    // The root held from the first block of an instance listing the library; `listed` runs
+    // after the listing.
+    const auto playRoot = [&](const PadLibrary& lib, const std::function<void()>& listed) {
+        vSampler sampler(&paced_host::Callback);
+        lib.List(sampler, offline, kStreamBlock);
+        listed();
+        const std::vector<uint8_t> on{0x90, kRootKey, 100};
+        return paced_host::Play(sampler, offline, kStreamBlock, kFrames,
+                                [&](int64_t first, vsthost::EventList& events) {
+                                    if (first == 0) events.add(on, 0);
+                                    if (first == kStreamBlock) GetLibJoiner()->WaitForWorker();
+                                });
+    };
+    const int32_t headFrames = vSampleHead::FramesAt(44100, vSampleHead::kMostSemitones);
+    for (const int64_t kept : {int64_t{30000}, int64_t{headFrames - 5000}, int64_t{headFrames + 40000}}) {
+        SCOPED_TRACE(kept);
+        PadLibrary lib(mono(kFrames));
+        const Render heard = playRoot(lib, [&] {
+            ASSERT_TRUE(testing_support::WritePcmWave(lib.file.string(), mono(kept), pad_library::PadValue));
+        });
+        const Render reference = playRoot(PadLibrary(mono(kept)), [] {});
+        EXPECT_TRUE(Sounds(heard.left, static_cast<size_t>(kept) - kStreamBlock, static_cast<size_t>(kept)))
+            << "the voice sounds up to the file's new end";
+        EXPECT_EQ(paced_host::FirstDifference(heard, reference, kFrames), static_cast<size_t>(kFrames));
+    }
+}
+
 // A header may claim any rate, up to 2^31 - 1: the sample keeps the rate it claims, and the
 // listing reads no larger a head (nor holds more memory) than for a wave at the highest rate a
 // host plays at, a quarter of this wave.
