@@ -293,6 +293,7 @@ void vSample::FreeData() {
     VDeleteAndNull(leftChannel);
     VDeleteAndNull(rightChannel);
     delete formerHead;
+    endedEarly = false;
 }
 
 void vSample::BindDisplayGetter() {

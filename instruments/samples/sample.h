@@ -186,6 +186,10 @@ public:
     vArray<float>* rightChannel = nullptr;
     vSampleHead* head = nullptr;  // the data's first frames until it is read (sample_head.h)
     std::atomic<uint8_t> loadState{0};  // of its delayed data: sample_reads.h
+    // Its file ended early while its data was read (it became shorter): the data holds the
+    // frames it still held, fewer than listed. The next whole read says so (ReadWhole). Under
+    // the reads' gate.
+    bool endedEarly = false;
     // An edit took every frame (PrepareData): the wave is empty, not waiting for its file.
     std::atomic<bool> emptied{false};
     vDualList<vWaveZone> zones;

@@ -68,6 +68,10 @@ void vSampleStream::ReadFirst() {
     }
     const int32_t first = reader.Read(left->data + g, right ? right->data + g : nullptr,
                                       vWaveFramesReader::kPieceFrames);
+    if (reader.Error() != 0) {
+        stage = kFailed;
+        return;
+    }
     if (reader.EndedEarly()) {
         if (first <= 0) {
             stage = kFailed;
@@ -107,13 +111,16 @@ void vSampleStream::ReadPiece() {
         pieceFrames = reader.Read(leftPiece.data(), rightPiece.empty() ? nullptr : rightPiece.data(), frames);
         vSample::MakePlayableRun(leftPiece.data(), pieceFrames);
         if (!rightPiece.empty()) vSample::MakePlayableRun(rightPiece.data(), pieceFrames);
-        return;
+    } else {
+        // A private read: straight into the arrays.
+        float* const right = made->right ? made->right->data + g + pieceStart : nullptr;
+        pieceFrames = reader.Read(made->left->data + g + pieceStart, right, frames);
+        vSample::MakePlayableRun(made->left->data + g + pieceStart, pieceFrames);
+        if (right) vSample::MakePlayableRun(right, pieceFrames);
     }
-    // A private read: straight into the arrays.
-    float* const right = made->right ? made->right->data + g + pieceStart : nullptr;
-    pieceFrames = reader.Read(made->left->data + g + pieceStart, right, frames);
-    vSample::MakePlayableRun(made->left->data + g + pieceStart, pieceFrames);
-    if (right) vSample::MakePlayableRun(right, pieceFrames);
+    // A read that failed gives the sample nothing more: it stays without its data, and voices
+    // on its head play no further than what was published.
+    if (reader.Error() != 0) stage = kFailed;
 }
 
 void vSampleStream::Release() {
@@ -192,6 +199,7 @@ vSampleStream::vGateOutcome vSampleStream::GateStep() {
             if (sample->IsDelayed() && sample->head == head) {
                 sample->RefitZoneZero(listedLength, head->left->count, g);
                 sample->AdoptHeadData();
+                sample->endedEarly = reader.EndedEarly();
             }
             return vGateOutcome::kOver;
         default:
@@ -207,4 +215,5 @@ void vSampleStream::ReplaceData() {
     if (!sample->IsDelayed()) return;
     InstallWaveImage(*sample, image);
     if (sample->leftChannel) sample->RefitZoneZero(listedLength, sample->leftChannel->count, g);
+    sample->endedEarly = reader.EndedEarly();
 }

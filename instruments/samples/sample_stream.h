@@ -9,7 +9,9 @@
 // A sample without a head gets the new one once its first piece is read. A file cut or
 // lengthened since the head was read whose frames still are the head's is the same file: its
 // arrays become the head (voices play on, and end where the file now ends). One whose frames
-// changed is read whole first and replaces the data then (its voices end).
+// changed is read whole first and replaces the data then (its voices end). A read that fails
+// ends the stream: the sample stays without its data, its voices play no further than what
+// was published.
 //
 //   open ──first piece──> head published ──pieces──> whole ──(gate)──> the sample's data
 //                  └─(no head: gate)─┘
@@ -52,6 +54,8 @@ public:
     double SecondsRead() const;
     // The file became shorter while it was read: the data ends where the file did.
     bool EndedEarly() const { return reader.EndedEarly(); }
+    // The system's error number when a read of the file failed, else 0.
+    int Error() const { return reader.Error(); }
 
     // The claimant (claimed set under the reads' lock), with no lock held: the next piece.
     void ReadClaimed();
