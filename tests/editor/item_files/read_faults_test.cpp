@@ -139,16 +139,8 @@ TEST_F(ReadFaults, NoteAndSavesTreatAFailedReadAsAFailureAndAnEarlyEndAsNoWholeW
 
         // The editor's instance lists the library afresh for each road.
         const auto listed = [&] {
-            const std::string root = (lib.dir.path() / "Lib").string();
-            std::snprintf(sampler.pathBlock.path, sizeof sampler.pathBlock.path, "%s", root.c_str());
             sampler.diskLibrary = true;
-            sampler.LoadStartupPath();
-            form->RefreshInstrList();
-            form->sgIList->SetRow(1);
-            form->ShowInstrument(0, true);
-            RowChanged(form->sgWList, 1);
-            vInstr* instr = At(0, 0);
-            return instr && instr->samples.GetCount() == 1 ? instr->GetSample(0) : nullptr;
+            return ShowOnlyWave(lib.dir.path() / "Lib");
         };
         {
             SCOPED_TRACE("the wave's Save");
