@@ -230,7 +230,7 @@ struct Reads {
 // exception left it let go).
 class WholeReadEntry {
 public:
-    WholeReadEntry(Reads& r, Lock& held, const vSample& sample) : r_(r), held_(held), read_{&sample, 0} {
+    WholeReadEntry(Reads& r, Lock& held, const vSample& sample) : r_(r), held_(held), read_{&sample} {
         r_.wholeReads.push_back(&read_);
     }
     ~WholeReadEntry() {
