@@ -35,6 +35,7 @@ bool ReadDelayedSample(vSampler& sampler, vInstr& instr, vSample& sample) {
     vSampler& home = sampler.FolderHome(instr);
     AnsiString file;
     vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kNotRead;
+    int error = 0;
     {
         // The hub's worker fills samples under the gate; a read it has under way is finished
         // here with it. Between pieces the gate is let go: the worker starts the reads of notes
@@ -42,12 +43,12 @@ bool ReadDelayedSample(vSampler& sampler, vInstr& instr, vSample& sample) {
         // data anywhere to wait for.
         const vReadsKeepPainting painting;
         const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
-        if (!sample.IsDelayed() || sample.filePath.IsEmpty() || home.LoadDelayedSample(instr, sample, &outcome))
+        if (!sample.IsDelayed() || sample.filePath.IsEmpty() || home.LoadDelayedSample(instr, sample, &outcome, &error))
             return true;
         file = home.ResolveLibraryPath(sample.filePath);
     }
     // The box waits for the user with the gate let go: notes go on reading meanwhile.
-    ReportFailedRead(file, outcome);
+    ReportFailedRead(file, outcome, error);
     return false;
 }
 

@@ -2,12 +2,16 @@
 
 #include "storage/system/message_boxes.h"
 
+#include <cstring>
+
 void ReportFailedLoad(const AnsiString& fileName) { StopMessage("Error loading :" + fileName, "Stop"); }
 
-void ReportFailedRead(const AnsiString& fileName, vSampleReads::vWholeRead outcome) {
+void ReportFailedRead(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error) {
     AnsiString reason;
     if (outcome == vSampleReads::vWholeRead::kTimedOut) reason = "\nThe disk did not give the wave data in time.";
     if (outcome == vSampleReads::vWholeRead::kEndedEarly)
         reason = "\nThe file ended early: the wave keeps the frames it still held.";
+    if (outcome == vSampleReads::vWholeRead::kFailed)
+        reason = "\nThe system could not read the file: " + AnsiString(std::strerror(error)) + ".";
     StopMessage("Error reading :" + fileName + reason, "Stop");
 }

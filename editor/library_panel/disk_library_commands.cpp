@@ -2,6 +2,7 @@
 // opening (or creating) a folder library, turning a disk library into one kept in memory, and
 // reading the wave data the current instrument has not read yet.
 #include "editor/item_files/delayed_samples.h"
+#include "editor/item_files/failed_load.h"
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
 #include "editor/settings/path_field.h"
@@ -110,9 +111,18 @@ void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
         return;
     if (IsFolderLibrary()) {
         const bool removeUnused = AskYesNo("Remove all unused instruments (not fully loaded) ?", "Stop");
-        const vReadsKeepPainting painting;
-        if (removeUnused) Sampler->RemoveUnusedInstr();
-        else Sampler->LoadAllDelayedSamples();
+        vSampler::vLibraryFailure failure;
+        bool loaded = true;
+        {
+            const vReadsKeepPainting painting;
+            if (removeUnused) Sampler->RemoveUnusedInstr();
+            else loaded = Sampler->LoadAllDelayedSamples(&failure);
+        }
+        // A wave whose file did not read whole keeps the library on disk, where its file is.
+        if (!loaded) {
+            ReportFailedRead(failure.file, failure.read, failure.error);
+            return;
+        }
         Sampler->diskLibrary = false;
     }
     // The instruments now travel in the host's project.
@@ -124,8 +134,7 @@ void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
 void TfrmMain::miLoadDelayedInstrClick(TObject*) {
     vInstr* instr = GetCurrentInstr();
     if (!instr || !Sampler) return;
-    const vReadsKeepPainting painting;
-    for (int i = 0; i < instr->samples.GetCount(); ++i)
-        Sampler->FolderHome(*instr).LoadDelayedSample(*instr, *instr->samples[i]);
+    // A wave whose file does not read whole is reported, and the rest stay unread.
+    ReadDelayedSamples(*Sampler, *instr);
     ShowInstrument(CurInstr, true);
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "editor/item_files/delayed_samples.h"
+#include "editor/item_files/failed_load.h"
 #include "controls/knobs/knob.h"
 #include "editor/lists/list_texts.h"
 #include "editor/item_files/item_file_save.h"
@@ -90,14 +91,16 @@ void TfrmMain::sbSaveChangesClick(TObject*) {
     if (!HasLibraryPath()) return;
     if (Sampler->diskLibrary) {
         // What could not be written stays modified: the button and the close question still offer it.
-        AnsiString failedFile;
+        vSampler::vLibraryFailure failure;
         bool saved;
         {
             // Waves still on disk only are read whole before their folders are written.
             const vReadsKeepPainting painting;
-            saved = Sampler->SaveChanges(&failedFile);
+            saved = Sampler->SaveChanges(&failure);
         }
-        if (!saved) ReportFailedSave(failedFile);
+        // A wave's file that did not read whole is named with why; that file stays as it was.
+        if (!saved && failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file);
+        else if (!saved) ReportFailedRead(failure.file, failure.read, failure.error);
         RefreshSaveButton();
     } else {
         WarnMessage("Changes can`t be saved to this kind of bank (sf2...)", "Warning");

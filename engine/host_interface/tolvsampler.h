@@ -293,25 +293,33 @@ public:
     // and waits for a piece the worker reads meanwhile (sample_reads.h); the header stays as
     // it is (the file name's settings were taken when the sample was listed, and the user may
     // have edited them since). True when the sample has its data, read now or before by
-    // another thread; outcome says why not otherwise (the file did not read, it became
-    // shorter while it was read, leaving the sample the frames it still held, or a piece
-    // another thread read took too long). Notes ask the hub's worker for the data
-    // (vLibJoiner::ReadRequestedSamples).
-    bool LoadDelayedSample(vInstr& instr, vSample& sample, vSampleReads::vWholeRead* outcome = nullptr);
+    // another thread; outcome says why not otherwise (the file did not open as a wave, it
+    // became shorter while it was read, leaving the sample the frames it still held, a piece
+    // another thread read took too long, or a read failed, the system's error number then in
+    // error). Notes ask the hub's worker for the data (vLibJoiner::ReadRequestedSamples).
+    bool LoadDelayedSample(vInstr& instr, vSample& sample, vSampleReads::vWholeRead* outcome = nullptr,
+                           int* error = nullptr);
 
     // Folder actions (library_folder_actions.cpp); non-audio threads. What voices may
     // play leaves the tables and its voices end in every instance before it goes.
     enum : int32_t { kCountModified = 0, kUnloadDiskSamples = 1, kRemoveUnusedInstr = 2, kLoadDelayedSamples = 3 };
+    // What a walk over the library could not do, the first time: the file (or folder) it
+    // could not write, or the wave file that did not read whole, and then why.
+    struct vLibraryFailure {
+        AnsiString file;
+        vSampleReads::vWholeRead read = vSampleReads::vWholeRead::kRead;  // kRead: a write failed
+        int error = 0;  // the system's error number of a read that failed
+    };
     // The instance whose library folder holds the instrument: its owner, whose own library
     // it is in (also when a linked instance acts on it); else this one.
     vSampler& FolderHome(const vInstr& instr);
     // Writes the instrument file and, with saveWaves, one wave file per sample into the
     // instrument's folder; the flags of what was written are lowered. false when a file
     // asked for could not be written (its flag stays raised, the old file stays whole), or
-    // a wave's data could not be read from its file (that file stays; every wave file of the
-    // folder stays when the wave names none); failedFile, when given and still empty, then
-    // gets that file's (or the folder's) name.
-    bool SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, AnsiString* failedFile = nullptr);
+    // a wave's file did not read whole (it failed or ended early: that file stays; every
+    // wave file of the folder stays when the wave names none); failure, when given and still
+    // empty, then gets that file's (or the folder's) name and why.
+    bool SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, vLibraryFailure* failure = nullptr);
     // Deletes the instrument folder's wave files and instrument file; the folder stays.
     void CleanInstrFolder(const vInstr& instr);
     // Removes the instrument at a place of the own (or the active) library; its files go
@@ -320,19 +328,21 @@ public:
     // One step of ForAllInstr over the library walked: counts (and with save writes) a
     // modified instrument, then the action; index steps back when the instrument went.
     void ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
-                      int32_t& index, AnsiString* failedFile = nullptr);
+                      int32_t& index, vLibraryFailure* failure = nullptr);
     // The step over the own library, then the active one when it differs; the number of
-    // modified instruments. With save, failedFile (when given) gets the first file that
-    // could not be written.
-    int32_t ForAllInstr(int32_t action, bool save, AnsiString* failedFile = nullptr);
+    // modified instruments. failure (when given) gets the first file that could not be
+    // written (with save) or a wave's file that did not read whole (with save or
+    // kLoadDelayedSamples).
+    int32_t ForAllInstr(int32_t action, bool save, vLibraryFailure* failure = nullptr);
     // The editor's walks over all instruments (library_operations.cpp). SaveChanges saves
-    // every modified instrument it can; false when a file could not be written, its name
-    // then in failedFile and the flags of what it would have held still raised. The
-    // others return true.
-    bool SaveChanges(AnsiString* failedFile = nullptr);
+    // every modified instrument it can; false when a file could not be written or a wave's
+    // file did not read whole, the first such in failure and the flags of what it would
+    // have held still raised. LoadAllDelayedSamples reads every wave's data; false when a
+    // wave's file did not read whole (the first in failure). The others return true.
+    bool SaveChanges(vLibraryFailure* failure = nullptr);
     bool UnloadDiskSamples();
     bool RemoveUnusedInstr();
-    bool LoadAllDelayedSamples();
+    bool LoadAllDelayedSamples(vLibraryFailure* failure = nullptr);
     // The editor's "Clear info": the usage counter of every sample of the own library goes
     // to 0. The audio thread counts notes, so it clears what its tables reach at the
     // start of its next call (TakeUsageClear); instruments no table place holds any more

@@ -32,8 +32,8 @@ AnsiString PathOf(const vSample& sample) {
 
 }  // namespace
 
-bool vSampler::LoadDelayedSample(vInstr& /*instr*/, vSample& sample, vSampleReads::vWholeRead* outcome) {
-    const vSampleReads::vWholeRead read = vSampleReads::ReadWhole(sample, PathOf, kPiecePatience);
+bool vSampler::LoadDelayedSample(vInstr& /*instr*/, vSample& sample, vSampleReads::vWholeRead* outcome, int* error) {
+    const vSampleReads::vWholeRead read = vSampleReads::ReadWhole(sample, PathOf, kPiecePatience, error);
     if (outcome) *outcome = read;
     return read == vSampleReads::vWholeRead::kRead;
 }

@@ -12,6 +12,7 @@
 #include "storage/files/file_system.h"
 #include "storage/files/replace_file.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,12 +22,13 @@ vSampler& vSampler::FolderHome(const vInstr& instr) {
     return owner ? *owner : *this;
 }
 
-bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, AnsiString* failedFile) {
+bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, vLibraryFailure* failure) {
     vSampler& home = FolderHome(instr);
     const AnsiString folder = home.GetInstrFolder(instr.header.bank, instr.header.program);
-    // The first file (or the folder) that could not be written, for the caller to name.
-    auto failed = [failedFile](const AnsiString& name) {
-        if (failedFile && failedFile->IsEmpty()) *failedFile = name;
+    // The first file (or the folder) that could not be written or read, for the caller to name.
+    auto failed = [failure](const AnsiString& name, vSampleReads::vWholeRead read = vSampleReads::vWholeRead::kRead,
+                            int error = 0) {
+        if (failure && failure->file.IsEmpty()) *failure = {name, read, error};
     };
     if (!ForceDirs(qx(folder))) {
         failed(folder);
@@ -37,8 +39,17 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, A
     if (saveBody && bodySaved) instr.bodyModified = 0;
     if (!bodySaved) failed(folder + kBodyFile);
     if (!saveWaves) return bodySaved;
-    // Wave data still on disk only is read first, so that rewriting the folder loses none.
-    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) home.LoadDelayedSample(instr, *instr.samples[i]);
+    // Wave data still on disk only is read first, so that rewriting the folder loses none. A
+    // wave whose file did not read whole (a read failed, or it ended early) is not written.
+    struct Read {
+        vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kRead;
+        int error = 0;
+    };
+    std::map<const vSample*, Read> reads;
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
+        Read& read = reads[instr.samples[i]];
+        home.LoadDelayedSample(instr, *instr.samples[i], &read.outcome, &read.error);
+    }
     const qx base = SafePathComponent(qx(instr.GetName().Length() > 0 ? instr.GetName() : AnsiString("sample")));
     std::set<std::string> kept;
     bool allWritten = true;
@@ -46,13 +57,16 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, A
     bool keepEveryWave = false;
     for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
         vSample& sample = *instr.samples[i];
-        if (sample.IsUnloaded()) {  // no data to write: its file stays as it is
+        const Read read = reads[&sample];
+        // No data to write, or fewer frames than its file held: its file stays as it is.
+        if (sample.IsUnloaded() || read.outcome == vSampleReads::vWholeRead::kEndedEarly) {
             if (!sample.filePath.IsEmpty()) kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
-            if (!sample.IsDelayed()) continue;  // emptied by an edit
-            // Its file could not be read: the instrument is not saved whole.
+            if (sample.IsUnloaded() && !sample.IsDelayed()) continue;  // emptied by an edit
+            // Its file did not read whole: the instrument is not saved whole.
             keepEveryWave = keepEveryWave || sample.filePath.IsEmpty();
             allWritten = false;
-            failed(sample.filePath.IsEmpty() ? folder : home.ResolveLibraryPath(sample.filePath));
+            if (sample.filePath.IsEmpty()) failed(folder);
+            else failed(home.ResolveLibraryPath(sample.filePath), read.outcome, read.error);
             continue;
         }
         // Samples of equal settings would share a file name: later ones get a number.
@@ -116,10 +130,10 @@ bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFil
 }
 
 void vSampler::ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
-                            int32_t& index, AnsiString* failedFile) {
+                            int32_t& index, vLibraryFailure* failure) {
     if (!instr) return;
     if (instr->bodyModified || instr->wavesModified) {
-        if (save) SaveInstrToFolder(*instr, instr->wavesModified != 0, instr->bodyModified != 0, failedFile);
+        if (save) SaveInstrToFolder(*instr, instr->wavesModified != 0, instr->bodyModified != 0, failure);
         ++modified;
     }
     switch (action) {
@@ -146,21 +160,31 @@ void vSampler::ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modi
             break;
         }
         case kLoadDelayedSamples:
-            for (int32_t i = 0; i < instr->samples.GetCount(); ++i)
-                FolderHome(*instr).LoadDelayedSample(*instr, *instr->samples[i]);
+            for (int32_t i = 0; i < instr->samples.GetCount(); ++i) {
+                vSample& sample = *instr->samples[i];
+                vSampleReads::vWholeRead read = vSampleReads::vWholeRead::kRead;
+                int error = 0;
+                vSampler& home = FolderHome(*instr);
+                // A wave that names no file or that an edit emptied has none to read.
+                if (home.LoadDelayedSample(*instr, sample, &read, &error) || sample.filePath.IsEmpty() ||
+                    (sample.IsUnloaded() && !sample.IsDelayed()))
+                    continue;
+                if (failure && failure->file.IsEmpty())
+                    *failure = {home.ResolveLibraryPath(sample.filePath), read, error};
+            }
             break;
         default:
             break;
     }
 }
 
-int32_t vSampler::ForAllInstr(int32_t action, bool save, AnsiString* failedFile) {
+int32_t vSampler::ForAllInstr(int32_t action, bool save, vLibraryFailure* failure) {
     int32_t modified = 0;
     vInstrLibrary* active = activeLibrary.load();
     for (vInstrLibrary* library : {ownLibrary.get(), active != ownLibrary.get() ? active : nullptr}) {
         if (!library) continue;
         for (int32_t i = 0; i < library->instruments.GetCount(); ++i)
-            ProcessInstr(*library, library->instruments[i], modified, action, save, i, failedFile);
+            ProcessInstr(*library, library->instruments[i], modified, action, save, i, failure);
     }
     return modified;
 }

@@ -4,11 +4,11 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
 
-bool vSampler::SaveChanges(AnsiString* failedFile) {
-    AnsiString failed;
+bool vSampler::SaveChanges(vLibraryFailure* failure) {
+    vLibraryFailure failed;
     ForAllInstr(kCountModified, true, &failed);
-    if (failedFile) *failedFile = failed;
-    return failed.IsEmpty();
+    if (failure) *failure = failed;
+    return failed.file.IsEmpty();
 }
 
 bool vSampler::UnloadDiskSamples() {
@@ -21,9 +21,11 @@ bool vSampler::RemoveUnusedInstr() {
     return true;
 }
 
-bool vSampler::LoadAllDelayedSamples() {
-    ForAllInstr(kLoadDelayedSamples, false);
-    return true;
+bool vSampler::LoadAllDelayedSamples(vLibraryFailure* failure) {
+    vLibraryFailure failed;
+    ForAllInstr(kLoadDelayedSamples, false, &failed);
+    if (failure) *failure = failed;
+    return failed.file.IsEmpty();
 }
 
 void vSampler::ClearLibrary(bool own, bool forgetPath) {

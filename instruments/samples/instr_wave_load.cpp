@@ -60,7 +60,9 @@ bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image
         image.right->ResizeForOverwrite(n + 2 * g);
     }
     const int32_t got = reader.Read(image.left->data + g, image.right ? image.right->data + g : nullptr, n);
-    // A file that became shorter meanwhile gives what it still held, no more.
+    // A read that failed gives nothing; a file that became shorter meanwhile gives what it
+    // still held, no more.
+    if (reader.Error() != 0) return false;
     if (got < n)
         for (vArray<float>* array : {image.left.get(), image.right.get()})
             if (array) array->Resize(got + 2 * g);

@@ -233,12 +233,30 @@ float vSample::PlayableFrame(float v) { return Playable(v); }
 
 void vSample::MakePlayableRun(float* d, int32_t n) { MakePlayable(d, n); }
 
+namespace {
+
+// Zone 0 of a sample of `count` elements with g guards as EnsureZoneZero makes it: the
+// requested loop start lies beyond the end for the usual guard, so SetRange puts it in the
+// middle of the zone.
+int32_t ZoneZeroEnd(int64_t count, int32_t g) { return static_cast<int32_t>(count - 2 * g - 1); }
+int32_t ZoneZeroLoopStart(int64_t count, int32_t g) {
+    return static_cast<int32_t>(std::trunc((count - g - 1) - g * 2.0 / 3.0));
+}
+
+}  // namespace
+
 void vSample::EnsureZoneZero(int64_t count, int32_t g) {
     if (FindZone(0)) return;
-    // The requested loop start lies beyond the end for the usual guard, so SetRange puts it
-    // in the middle of the zone.
-    const auto loopStart = static_cast<int32_t>(std::trunc((count - g - 1) - g * 2.0 / 3.0));
-    GetOrCreateZone(0, 0, vWaveZoneRecord::kNoLoop, 0, loopStart, static_cast<int32_t>(count - 2 * g - 1), 1);
+    GetOrCreateZone(0, 0, vWaveZoneRecord::kNoLoop, 0, ZoneZeroLoopStart(count, g), ZoneZeroEnd(count, g), 1);
+}
+
+void vSample::RefitZoneZero(int64_t listed, int64_t count, int32_t g) {
+    vWaveZone* zone = FindZone(0);
+    if (!zone || listed <= 2 * g || listed == count) return;
+    const vWaveZoneRecord& r = zone->record;
+    const int32_t end = ZoneZeroEnd(listed, g);
+    if (r.loopType != vWaveZoneRecord::kNoLoop || r.start != 0 || r.end != end || r.loopStart != end / 2) return;
+    zone->SetRange(0, ZoneZeroLoopStart(count, g), ZoneZeroEnd(count, g));
 }
 
 void vSample::IndexZones() {
@@ -275,6 +293,7 @@ void vSample::FreeData() {
     VDeleteAndNull(leftChannel);
     VDeleteAndNull(rightChannel);
     delete formerHead;
+    endedEarly = false;
 }
 
 void vSample::BindDisplayGetter() {

@@ -122,6 +122,9 @@ public:
     // Zone 0 when there is none, covering `count` elements with g guards, as a sample whose
     // file has no loop gets it.
     void EnsureZoneZero(int64_t count, int32_t g);
+    // Zone 0 as EnsureZoneZero made it for `listed` elements (a file's listing), untouched since,
+    // covers `count` instead: the file's length changed before its data was read.
+    void RefitZoneZero(int64_t listed, int64_t count, int32_t g);
     // Makes the frames of `count` elements with g guards playable and mirrors the guards
     // (PrepareData's per-channel step).
     static void PrepareArray(float* d, int32_t count, int32_t g);
@@ -183,6 +186,10 @@ public:
     vArray<float>* rightChannel = nullptr;
     vSampleHead* head = nullptr;  // the data's first frames until it is read (sample_head.h)
     std::atomic<uint8_t> loadState{0};  // of its delayed data: sample_reads.h
+    // Its file ended early while its data was read (it became shorter): the data holds the
+    // frames it still held, fewer than listed. The next whole read says so (ReadWhole). Under
+    // the reads' gate.
+    bool endedEarly = false;
     // An edit took every frame (PrepareData): the wave is empty, not waiting for its file.
     std::atomic<bool> emptied{false};
     vDualList<vWaveZone> zones;

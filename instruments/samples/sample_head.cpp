@@ -11,7 +11,7 @@
 
 int32_t vSampleHead::FramesAt(int32_t rate, int32_t semitones) {
     const double rise = std::exp2(std::clamp(semitones, kLeastSemitones, kMostSemitones) / 12.0);
-    const double frames = std::max<double>(kFrames, kSeconds * std::max(rate, 0)) * rise;
+    const double frames = std::max<double>(kFrames, kSeconds * std::clamp(rate, 0, kHighestRate)) * rise;
     return static_cast<int32_t>(std::min<double>(std::ceil(frames), INT32_MAX));
 }
 

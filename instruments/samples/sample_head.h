@@ -33,8 +33,11 @@ struct vSampleHead {
     static constexpr int32_t kBendSemitones = 2;
     static constexpr int32_t kLeastSemitones = 24;
     static constexpr int32_t kMostSemitones = 36;
-    // The frames of a head of a sample of that rate played at most `semitones` above its
-    // base note (kept to the bounds above).
+    // A head is sized for a rate of at most this, the highest a host runs the plug-in at (the
+    // bundled host's bound): a header may claim any rate, and the rate stays as it claims.
+    static constexpr int32_t kHighestRate = 384000;
+    // The frames of a head of a sample of that rate (kept to kHighestRate) played at most
+    // `semitones` above its base note (kept to the bounds above).
     static int32_t FramesAt(int32_t rate, int32_t semitones = kLeastSemitones);
     // The semitones over its base note that the sample's keys reach, the bend included,
     // through its instrument's key map when it has one.

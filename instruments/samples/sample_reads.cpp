@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vSampleReads {
@@ -69,12 +70,18 @@ private:
 
 using Lock = std::unique_lock<std::mutex>;
 
-// A whole read under way (ReadWhole): told, when its sample's stream leaves, whether the file
-// ended early, also when another thread ended the stream while the read had let go.
+// A whole read under way (ReadWhole): told, when its sample's stream leaves, whether a read
+// failed, also when another thread ended the stream while the read had let go.
 struct WholeRead {
     const vSample* sample;
-    bool endedEarly = false;
+    int error = 0;
 };
+
+// With the gate, of a sample that holds its data: whether its file ended early while it was
+// read, said once.
+vWholeRead TakeEndedEarly(vSample& sample) {
+    return std::exchange(sample.endedEarly, false) ? vWholeRead::kEndedEarly : vWholeRead::kRead;
+}
 
 struct Reads {
     RequestRing ring;
@@ -123,7 +130,7 @@ struct Reads {
     void Remove(vSampleStream* stream) {
         if (!stream->cancelled) stream->sample->loadState.store(kIdle, std::memory_order_release);
         for (WholeRead* read : wholeReads)
-            if (read->sample == stream->sample) read->endedEarly = stream->EndedEarly();
+            if (read->sample == stream->sample) read->error = stream->Error();
         streams.erase(std::find_if(streams.begin(), streams.end(), [stream](const auto& s) { return s.get() == stream; }));
         changed.notify_all();
     }
@@ -235,9 +242,11 @@ public:
 
     // Once the sample's stream has left, with the gate: what the read gave (nothing when the
     // file did not read, the read was cancelled or an edit emptied the sample meanwhile).
-    vWholeRead Outcome(const vSample& sample) const {
-        if (sample.IsUnloaded()) return vWholeRead::kNotRead;
-        return read_.endedEarly ? vWholeRead::kEndedEarly : vWholeRead::kRead;
+    vWholeRead Outcome(vSample& sample, int* error) const {
+        if (!sample.IsUnloaded()) return TakeEndedEarly(sample);
+        if (read_.error == 0) return vWholeRead::kNotRead;
+        if (error) *error = read_.error;
+        return vWholeRead::kFailed;
     }
 
 private:
@@ -356,11 +365,12 @@ vServed ServeStreams(int32_t pieces, const vPathOf& pathOf, bool waitForGate) {
     return vServed::kGateBusy;
 }
 
-vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience) {
+vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience, int* error) {
+    if (error) *error = 0;
     Reads& r = State();
     const std::lock_guard<vGate> gate(r.gate);
     // Another thread (the worker, for a note) may have read it whole already.
-    if (!sample.IsDelayed()) return sample.IsUnloaded() ? vWholeRead::kNotRead : vWholeRead::kRead;
+    if (!sample.IsDelayed()) return sample.IsUnloaded() ? vWholeRead::kNotRead : TakeEndedEarly(sample);
     if (sample.filePath.IsEmpty()) return vWholeRead::kNotRead;
     const vBetweenPieces* const between = vBetweenPieces::Current();
     Lock held(r.lock);
@@ -382,7 +392,7 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
             r.LetGo(held, *between);
         }
         stream = r.Find(&sample);
-        if (!stream) return entry.Outcome(sample);
+        if (!stream) return entry.Outcome(sample, error);
     }
 }
 

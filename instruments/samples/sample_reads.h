@@ -96,16 +96,20 @@ enum class vServed {
 // `waitForGate`, waiting for it: only where no one can hold it while waiting for the worker).
 vServed ServeStreams(int32_t pieces, const vPathOf& pathOf, bool waitForGate = false);
 
-enum class vWholeRead { kRead, kNotRead, kEndedEarly, kTimedOut };
+enum class vWholeRead { kRead, kNotRead, kEndedEarly, kTimedOut, kFailed };
 // A non-audio thread that needs the whole data of a sample now, holding the gate (once or
 // more): reads its stream's pieces (one is started unless the sample is queued or read
 // already), waiting while another thread reads a piece, until the data is the sample's.
 // kRead: the sample has its data (read now, or before by whichever thread). kNotRead: it
-// names no file, its file did not read, or an edit emptied it. kEndedEarly: the file became
-// shorter while it was read; the sample has the frames it still held. kTimedOut: another
-// thread's piece took longer than `patience`. With a vBetweenPieces of the calling thread,
-// its pieces are read and its step run with the gate and the reads' lock let go.
-vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience);
+// names no file, its file did not open as a wave, or an edit emptied it. kEndedEarly: the
+// file became shorter while it was read, now or by an earlier read not told yet; the sample
+// has the frames it still held. kTimedOut:
+// another thread's piece took longer than `patience`. kFailed: a read of the file failed (the
+// system's error number in `error` when given); the sample stays without its data. With a
+// vBetweenPieces of the calling thread, its pieces are read and its step run with the gate
+// and the reads' lock let go.
+vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience,
+                     int* error = nullptr);
 
 // While one lives, the whole reads of the thread that made it (ReadWhole) hold neither the
 // gate (none of the thread's levels) nor the reads' lock while they read a piece themselves,

@@ -68,6 +68,10 @@ void vSampleStream::ReadFirst() {
     }
     const int32_t first = reader.Read(left->data + g, right ? right->data + g : nullptr,
                                       vWaveFramesReader::kPieceFrames);
+    if (reader.Error() != 0) {
+        stage = kFailed;
+        return;
+    }
     if (reader.EndedEarly()) {
         if (first <= 0) {
             stage = kFailed;
@@ -107,13 +111,16 @@ void vSampleStream::ReadPiece() {
         pieceFrames = reader.Read(leftPiece.data(), rightPiece.empty() ? nullptr : rightPiece.data(), frames);
         vSample::MakePlayableRun(leftPiece.data(), pieceFrames);
         if (!rightPiece.empty()) vSample::MakePlayableRun(rightPiece.data(), pieceFrames);
-        return;
+    } else {
+        // A private read: straight into the arrays.
+        float* const right = made->right ? made->right->data + g + pieceStart : nullptr;
+        pieceFrames = reader.Read(made->left->data + g + pieceStart, right, frames);
+        vSample::MakePlayableRun(made->left->data + g + pieceStart, pieceFrames);
+        if (right) vSample::MakePlayableRun(right, pieceFrames);
     }
-    // A private read: straight into the arrays.
-    float* const right = made->right ? made->right->data + g + pieceStart : nullptr;
-    pieceFrames = reader.Read(made->left->data + g + pieceStart, right, frames);
-    vSample::MakePlayableRun(made->left->data + g + pieceStart, pieceFrames);
-    if (right) vSample::MakePlayableRun(right, pieceFrames);
+    // A read that failed gives the sample nothing more: it stays without its data, and voices
+    // on its head play no further than what was published.
+    if (reader.Error() != 0) stage = kFailed;
 }
 
 void vSampleStream::Release() {
@@ -144,10 +151,11 @@ void vSampleStream::Release() {
 }
 
 bool vSampleStream::SameAsHead(const vSampleHead& present) const {
-    if (present.storedLength != made->storedLength || !present.rightData != !made->rightData ||
-        ReadWhole(sample->header.rate) != reader.Rate())
-        return false;
-    const int64_t end = std::min({present.Ready(), made->Ready(), static_cast<int64_t>(made->storedLength) - g});
+    if (!present.rightData != !made->rightData || ReadWhole(sample->header.rate) != reader.Rate()) return false;
+    // The frames both hold, as far as both are final: a file cut or lengthened after them
+    // still holds the head.
+    const int64_t frames = std::min(present.storedLength, made->storedLength) - g;
+    const int64_t end = std::min({present.Ready(), made->Ready(), frames});
     return SameElements(present.leftData, made->leftData, g, end) &&
            (!made->rightData || SameElements(present.rightData, made->rightData, g, end));
 }
@@ -160,7 +168,10 @@ void vSampleStream::TakeFirst() {
         stage = kHeadless;
         return;
     }
+    listedLength = present->storedLength;
     if (SameAsHead(*present)) {
+        // Of another length now, the arrays end where the file does: voices on the head play on
+        // and end there.
         head = made.get();
         sample->SwapHead(std::move(made));
     }
@@ -185,7 +196,11 @@ vSampleStream::vGateOutcome vSampleStream::GateStep() {
         case kWhole:
             if (!head) return sample->IsDelayed() ? vGateOutcome::kReplace : vGateOutcome::kOver;
             // The data may have come another way meanwhile: that data stays.
-            if (sample->IsDelayed() && sample->head == head) sample->AdoptHeadData();
+            if (sample->IsDelayed() && sample->head == head) {
+                sample->RefitZoneZero(listedLength, head->left->count, g);
+                sample->AdoptHeadData();
+                sample->endedEarly = reader.EndedEarly();
+            }
             return vGateOutcome::kOver;
         default:
             return vGateOutcome::kOver;
@@ -197,5 +212,8 @@ void vSampleStream::ReplaceData() {
     TakeWaveHeader(reader, image);
     image.left = std::move(made->left);
     image.right = std::move(made->right);
-    if (sample->IsDelayed()) InstallWaveImage(*sample, image);
+    if (!sample->IsDelayed()) return;
+    InstallWaveImage(*sample, image);
+    if (sample->leftChannel) sample->RefitZoneZero(listedLength, sample->leftChannel->count, g);
+    sample->endedEarly = reader.EndedEarly();
 }

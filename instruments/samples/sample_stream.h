@@ -6,9 +6,12 @@
 // sample's head (read with the listing) is the same data, those arrays become the sample's
 // head at once, and each further piece makes more of them ready (vSampleHead::Publish):
 // voices play up to there. When the whole file is read the arrays become the sample's data.
-// A sample without a head gets the new one once its first piece is read; one whose file
-// changed since its head was read is read whole first and replaces its data then (its
-// voices end).
+// A sample without a head gets the new one once its first piece is read. A file cut or
+// lengthened since the head was read whose frames still are the head's is the same file: its
+// arrays become the head (voices play on, and end where the file now ends). One whose frames
+// changed is read whole first and replaces the data then (its voices end). A read that fails
+// ends the stream: the sample stays without its data, its voices play no further than what
+// was published.
 //
 //   open ──first piece──> head published ──pieces──> whole ──(gate)──> the sample's data
 //                  └─(no head: gate)─┘
@@ -51,6 +54,8 @@ public:
     double SecondsRead() const;
     // The file became shorter while it was read: the data ends where the file did.
     bool EndedEarly() const { return reader.EndedEarly(); }
+    // The system's error number when a read of the file failed, else 0.
+    int Error() const { return reader.Error(); }
 
     // The claimant (claimed set under the reads' lock), with no lock held: the next piece.
     void ReadClaimed();
@@ -76,7 +81,7 @@ private:
 
     void ReadFirst();
     void ReadPiece();
-    // Whether the start of the file is the data of the sample's present head.
+    // Whether the file's frames are the sample's present head's, as far as both reach.
     bool SameAsHead(const vSampleHead& head) const;
     // The first piece is read: publish the arrays as the head, or go on privately.
     void TakeFirst();
@@ -96,4 +101,5 @@ private:
     int32_t pieceStart = 0;
     int32_t pieceFrames = 0;
     int32_t dataEnd = 0;  // the frames the data will have
+    int32_t listedLength = 0;  // the stored length the sample's head had when the first piece came
 };

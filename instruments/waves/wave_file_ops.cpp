@@ -66,7 +66,8 @@ struct Rewrite {
         // The header with the loop as it now stands.
         writer->FillHeader(writer->frameCount);
         writer->WriteHeader();
-        const bool complete = !writer->writeFailed;
+        // A source that did not read whole (a read failed, or it became shorter) is no rewrite.
+        const bool complete = !writer->writeFailed && reader->readError == 0 && !reader->readPastEnd;
         writer->Close();
         reader->Close();
         if (!viaTemporary) return complete;

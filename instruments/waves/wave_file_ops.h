@@ -31,8 +31,9 @@ void ApplyFade(float* const* buffers, bool fadeIn, int32_t n);
 bool CrossFadeLoop(float* const* buffers, int32_t length, int32_t loopStart, int32_t fadeLength, int32_t& loopEnd);
 
 // Writes the source into the destination in the given format, every sample times the
-// gain, the source's sampler loop kept. False when a file cannot be opened or written,
-// or the final rename fails; the destination is then as it was when the names are equal.
+// gain, the source's sampler loop kept. False when a file cannot be opened or written, the
+// source does not read whole, or the final rename fails; the destination is then as it was
+// when the names are equal.
 bool RewriteWaveFile(const AnsiString& source, const vWaveFormat& format, const AnsiString& destination,
                      double gain);
 

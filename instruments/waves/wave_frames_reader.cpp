@@ -38,6 +38,7 @@ bool vWaveFramesReader::Open(const AnsiString& name) {
     frames = std::min(fileFrames, kMaxWaveImageValues / channels);
     position = 0;
     endedEarly = false;
+    error = 0;
     // Piece by piece: the stream holds one piece of the file's bytes, not all of them.
     const int32_t block = std::max(std::min(frames, kPieceFrames), 1);
     stream->SetBlockSize(block, true);
@@ -48,17 +49,19 @@ bool vWaveFramesReader::Open(const AnsiString& name) {
 
 int32_t vWaveFramesReader::Read(float* left, float* right, int32_t count) {
     int32_t done = 0;
-    count = endedEarly ? 0 : std::clamp(count, 0, frames - position);
+    count = endedEarly || error != 0 ? 0 : std::clamp(count, 0, frames - position);
     float* const buffers[] = {left, channels > 1 ? right : nullptr, nullptr};
     while (done < count) {
         const int32_t piece = std::min(count - done, kPieceFrames);
         float* const at[] = {buffers[0] + done, buffers[1] ? buffers[1] + done : nullptr, nullptr};
         stream->readFrames(at, 0, -piece);
         if (stream->readPastEnd) {
-            // The file became shorter since it was opened: its data ends where it ended.
+            // The file became shorter since it was opened (its data ends where it ended), or a
+            // read failed.
             const int64_t from = static_cast<int64_t>(position) + done;
             done += static_cast<int32_t>(std::clamp<int64_t>(stream->streamHeldEnd - from, 0, piece));
-            endedEarly = true;
+            error = stream->readError;
+            endedEarly = error == 0;
             break;
         }
         done += piece;

@@ -34,11 +34,14 @@ public:
     int32_t FileFrames() const { return fileFrames; }
     int32_t Frames() const { return frames; }
     // The next `count` frames (at most what is left) into left and, for two channels, right;
-    // the frames read. Fewer than asked when the file became shorter since it was opened:
-    // then EndedEarly, and nothing further is read.
+    // the frames read. Fewer than asked when the file became shorter since it was opened
+    // (then EndedEarly) or a read failed (then Error); nothing further is read after either.
     int32_t Read(float* left, float* right, int32_t count);
     int32_t Position() const { return position; }
     bool EndedEarly() const { return endedEarly; }
+    // The system's error number when a read of the file failed (a failing disk, a network
+    // share that dropped), else 0: the frames are not the file's, whatever was read before.
+    int Error() const { return error; }
 
 private:
     std::unique_ptr<vWaveSourceBase> stream;
@@ -50,4 +53,5 @@ private:
     int32_t frames = 0;
     int32_t position = 0;
     bool endedEarly = false;
+    int error = 0;
 };

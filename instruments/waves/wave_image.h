@@ -28,8 +28,8 @@ struct vWaveImage {
 constexpr int32_t kMaxWaveImageValues = 1 << 27;
 
 // Reads at most frameLimit frames (0: all, up to kMaxWaveImageValues); false when the file
-// does not exist or does not open as a wave stream. Throws std::bad_alloc when the arrays
-// cannot be had.
+// does not exist, does not open as a wave stream or a read of it fails. Throws std::bad_alloc
+// when the arrays cannot be had.
 bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image);
 
 // What an opened reader tells of the file: channels, rate, loop and frames.

@@ -175,8 +175,9 @@ void vWaveSource<T>::LoadBlock(int32_t first, int32_t count, bool streaming) {
     file.DropReadAhead();
     if (first >= 0 && at <= INT32_MAX && file.Seek(static_cast<int32_t>(at), 0) == 0)
         got = static_cast<size_t>(std::max(file.Read2(buffer.data(), static_cast<int32_t>(bytes)), 0));
-    // What the file did not give (it became shorter since it was opened) reads as silence,
-    // never as what the buffer held before.
+    if (file.ReadError() != 0) readError = file.ReadError();
+    // What the file did not give (it became shorter since it was opened, or the read failed)
+    // reads as silence, never as what the buffer held before.
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got / sizeof(T)), buffer.end(), T());
     const int32_t last = count > 0 ? first + count - 1 : first - 1;
     if (streaming) {

@@ -58,6 +58,8 @@ vWaveSourceBase* vWaveSourceBase::Open(const AnsiString& name, int32_t flags, bo
     pending = 0;
     writing = false;
     writeFailed = false;
+    readPastEnd = false;
+    readError = 0;
     ForgetCachedRanges();
     if (flags & kCreate) {
         Create(name);

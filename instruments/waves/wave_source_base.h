@@ -106,6 +106,9 @@ public:
     int32_t streamHeldEnd = 0;
     // Set once a streamed read reached frames the file no longer held; they read as silence.
     bool readPastEnd = false;
+    // The system's error number of a read of the file's frames that failed since it was
+    // opened (0: none); what it did not give reads as silence, as past the end.
+    int readError = 0;
     bool writing = false;
     int32_t dataOffset = 0;
     bool open = false;

@@ -2,6 +2,9 @@
 
 #include "platform/text/paths.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +12,8 @@
 namespace {
 
 std::string DiskPath(const char* name) { return winpath::ForOpening(name); }
+
+std::atomic<dFile::ReadFaultHook> readFaultHook{nullptr};
 
 // Something other than a regular file (a folder, a pipe, a device) sits at the path:
 // opening it could block or read without end, so the file classes refuse it.
@@ -100,10 +105,28 @@ void dFile::Turn(Direction next) {
     direction_ = next;
 }
 
+void dFile::SetReadFaultHook(ReadFaultHook hook) { readFaultHook.store(hook, std::memory_order_release); }
+
+size_t dFile::ReadItems(void* buffer, size_t itemSize, size_t itemCount) {
+    Turn(Direction::Reading);
+    readError_ = 0;
+    vReadFault fault;
+    if (const ReadFaultHook hook = readFaultHook.load(std::memory_order_acquire))
+        fault = hook(fileName, std::ftell(stream), itemSize * itemCount);
+    if (fault.most >= 0) itemCount = std::min(itemCount, static_cast<size_t>(fault.most) / itemSize);
+    const size_t got = std::fread(buffer, itemSize, itemCount, stream);
+    if (fault.error != 0) {
+        readError_ = fault.error;
+    } else if (got < itemCount && std::ferror(stream)) {
+        readError_ = errno != 0 ? errno : EIO;
+        std::clearerr(stream);
+    }
+    return got;
+}
+
 int32_t dFile::Read(void* buffer, uint32_t itemSize, uint32_t itemCount) {
     if (!stream || itemSize == 0 || itemCount == 0) return 0;
-    Turn(Direction::Reading);
-    return static_cast<int32_t>(std::fread(buffer, itemSize, itemCount, stream));
+    return static_cast<int32_t>(ReadItems(buffer, itemSize, itemCount));
 }
 
 int32_t dFile::Write(const void* buffer, uint32_t itemSize, uint32_t itemCount) {
@@ -125,8 +148,7 @@ void dFile::Flush() {
 
 int32_t dFile::Read2(void* buffer, int32_t n) {
     if (!stream || n <= 0) return 0;
-    Turn(Direction::Reading);
-    return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(n), stream));
+    return static_cast<int32_t>(ReadItems(buffer, 1, static_cast<size_t>(n)));
 }
 
 void dFile::DropReadAhead() {
@@ -137,8 +159,7 @@ void dFile::DropReadAhead() {
 
 int32_t dFile::LongRead(void* buffer, uint32_t n) {
     if (!stream || n == 0) return 0;
-    Turn(Direction::Reading);
-    return std::fread(buffer, n, 1, stream) == 1 ? 1 : 0;
+    return ReadItems(buffer, n, 1) == 1 ? 1 : 0;
 }
 
 int32_t dFile::WrLog(const char* text) {

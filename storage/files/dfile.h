@@ -35,6 +35,9 @@ public:
     int32_t WriteS(const AnsiString& text) override;
     // Writes the buffer out and commits the file to the disk (fsync).
     void Flush() override;
+    // The system's error number of the last read when it failed (a failing disk, a network
+    // share that dropped), 0 when it gave what was asked or stopped at the file's end.
+    int ReadError() const { return readError_; }
 
     // Up to n single bytes; the number read.
     int32_t Read2(void* buffer, int32_t n);
@@ -56,10 +59,24 @@ public:
 
     FILE* stream = nullptr;
 
+    // Tests: asked before every read of a disk file's bytes with the file's name, the position
+    // and the bytes asked; it may let the read give at most `most` bytes, as a file cut
+    // meanwhile does, and then fail with an error number, as a failing disk does. Any thread;
+    // null: none.
+    struct vReadFault {
+        int error = 0;
+        int64_t most = -1;  // negative: no bound
+    };
+    using ReadFaultHook = vReadFault (*)(const char* name, int64_t at, size_t bytes);
+    static void SetReadFaultHook(ReadFaultHook hook);
+
 private:
     enum class Direction { None, Reading, Writing };
     // The C library needs a seek between reading and writing on one stream.
     void Turn(Direction next);
+    // Up to itemCount items into the buffer, noting a read error; the items read.
+    size_t ReadItems(void* buffer, size_t itemSize, size_t itemCount);
 
     Direction direction_ = Direction::None;
+    int readError_ = 0;
 };

@@ -2,6 +2,7 @@
 // A plug-in object with a library of gaps and its main form, made on the test's thread
 // (which plays the user-interface thread), with scripted message boxes and file dialogs.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,19 @@ protected:
         return folder;
     }
     vInstr* At(int bank, int program) const { return sampler.ownLibrary->GetInstr(bank, program); }
+    // Lists the folder library at `root` as the instance's and shows its instrument at bank 0,
+    // program 0 with its first wave row selected; that instrument's wave (null unless it holds
+    // exactly one).
+    vSample* ShowOnlyWave(const std::filesystem::path& root) {
+        std::snprintf(sampler.pathBlock.path, sizeof sampler.pathBlock.path, "%s", root.c_str());
+        sampler.LoadStartupPath();
+        form->RefreshInstrList();
+        form->sgIList->SetRow(1);
+        form->ShowInstrument(0, true);
+        RowChanged(form->sgWList, 1);
+        vInstr* instr = At(0, 0);
+        return instr && instr->samples.GetCount() == 1 ? instr->GetSample(0) : nullptr;
+    }
     void Open() { form->InitForHost(); }
     std::string Cell(TVStringGrid* grid, int col, int row) const { return grid->GetCell(col, row).c_str(); }
     void Key(TVStringGrid* grid, WORD key, TShiftState shift = 0) {

@@ -7,6 +7,7 @@
 #include "engine/voices/note_fixture.h"
 #include "engine/host_interface/sampler_fixture.h"
 #include "engine/import/test_converter.h"
+#include "storage/files/read_fault.h"
 #include "support/pcm_wave.h"
 #include "support/temp_dir.h"
 #include "instruments/model/instr.h"
@@ -21,12 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,17 +198,22 @@ TEST_F(ModelEdits, LibraryFolderActions) {
     });
 }
 
+// The file of a wave of a streamed library, written with `frames` frames.
+std::string StreamedWave(int i) { return "tone" + std::to_string(i) + ",'C-0'-'G-10',0-127,'C-4'.wav"; }
+constexpr int64_t kStreamedFrames = 3 * 65536;
+void WriteStreamedWave(const std::filesystem::path& folder, int i, int64_t frames) {
+    const testing_support::PcmWave wave{.channels = 1, .frames = frames};
+    EXPECT_TRUE(testing_support::WritePcmWave(
+        (folder / StreamedWave(i)).string(), wave,
+        [i](int64_t frame, int32_t) { return 0.3 * std::sin(0.01 * (i + 1) * static_cast<double>(frame)); }));
+}
+
 // A library folder of one instrument of three waves of several pieces each, and the bank
 // chunk of an instance whose start-up path names it.
 std::vector<uint8_t> WriteStreamedLibrary(const std::filesystem::path& root) {
     const std::filesystem::path folder = root / "a.grp" / "00.i";
     std::filesystem::create_directories(folder);
-    for (int i = 0; i < 3; ++i) {
-        const testing_support::PcmWave wave{.channels = 1, .frames = 3 * 65536 + 1000 * i};
-        EXPECT_TRUE(testing_support::WritePcmWave(
-            (folder / ("tone" + std::to_string(i) + ",'C-0'-'G-10',0-127,'C-4'.wav")).string(), wave,
-            [i](int64_t frame, int32_t) { return 0.3 * std::sin(0.01 * (i + 1) * static_cast<double>(frame)); }));
-    }
+    for (int i = 0; i < 3; ++i) WriteStreamedWave(folder, i, kStreamedFrames + 1000 * i);
     vSampler source;
     source.SetLibraryPath(root.string().c_str());
     return Chunk(source, false);
@@ -216,7 +224,9 @@ std::vector<uint8_t> WriteStreamedLibrary(const std::filesystem::path& root) {
 // unread sample of the instrument), while the worker starts and reads their streams, and
 // after an unload of their data as often: deleted, cleared with the library, or replaced by a
 // restore of the bank. The second instance plays
-// a library of its own, whose requests share the worker's queue.
+// a library of its own, whose requests share the worker's queue. Meanwhile the reads of one
+// wave's file fail in its second piece, or find it ended there, every other round, and
+// another wave's file is shortened and lengthened again in place.
 TEST_F(ModelEdits, InstrumentsGoRightAfterTheirSamplesAreAskedFor) {
     testing_support::TempDir dir;
     const std::vector<uint8_t> bank = WriteStreamedLibrary(dir.path() / "lib");
@@ -225,7 +235,15 @@ TEST_F(ModelEdits, InstrumentsGoRightAfterTheirSamplesAreAskedFor) {
     other.sampler.setChunk(const_cast<uint8_t*>(otherBank.data()), static_cast<VstInt32>(otherBank.size()), false);
     play.instr = nullptr;
     int64_t freed = 0;
+    std::optional<ReadFault> fault;
     stress_testing::EditWhileBothPlay(play.sampler, other.sampler, [&](int64_t n) {
+        fault.reset();
+        if (n % 2) {
+            const int64_t at = testing_support::PcmWaveBytes({.channels = 1, .frames = 65536 + 5000});
+            fault.emplace(StreamedWave(1), at, n % 4 == 1 ? EIO : 0);
+        }
+        if (n % 6 == 5)
+            WriteStreamedWave(dir.path() / "lib" / "a.grp" / "00.i", 2, n % 12 == 5 ? 90000 : kStreamedFrames + 2000);
         vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0);
         if (!instr) {
             play.sampler.setChunk(const_cast<uint8_t*>(bank.data()), static_cast<VstInt32>(bank.size()), false);

@@ -62,7 +62,7 @@ bool WritePcmWave(const std::string& path, const PcmWave& wave, const FrameValue
     Put(head, wave.format == PcmFormat::kFloat32 ? 3 : 1, 2);
     Put(head, static_cast<uint32_t>(wave.channels), 2);
     Put(head, static_cast<uint32_t>(wave.rate), 4);
-    Put(head, static_cast<uint32_t>(wave.rate * wave.channels * width), 4);
+    Put(head, static_cast<uint32_t>(int64_t{wave.rate} * wave.channels * width), 4);
     Put(head, static_cast<uint32_t>(wave.channels * width), 2);
     Put(head, static_cast<uint32_t>(8 * width), 2);
     if (wave.loopEnd >= 0) {

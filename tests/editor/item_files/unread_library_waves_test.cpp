@@ -60,14 +60,7 @@ protected:
         folder = root / "a.grp" / "00.i";
         fs::create_directories(folder);
         WriteWave((folder / kPluckFile).string(), kFrames);
-        std::snprintf(sampler.pathBlock.path, sizeof sampler.pathBlock.path, "%s", root.c_str());
-        sampler.LoadStartupPath();
-        form->RefreshInstrList();
-        form->sgIList->SetRow(1);
-        form->ShowInstrument(0, true);
-        RowChanged(form->sgWList, 1);
-        vInstr* pluck = At(0, 0);
-        return pluck && pluck->samples.GetCount() == 1 ? pluck->GetSample(0) : nullptr;
+        return ShowOnlyWave(root);
     }
     // The frames of the folder library's one wave as a new instance reads them.
     static std::vector<float> FramesOfANewInstance(const fs::path& root) {

@@ -118,11 +118,12 @@ TEST_F(FolderActions, AWaveTheSaveCannotReadCostsNoFile) {
         const char* what;
         std::function<void(vSample&)> spoil;
         const char* named;  // in the name of what could not be written
+        vSampleReads::vWholeRead read;  // why
     } cases[] = {
-        {"no stored path", [](vSample& wave) { wave.filePath = AnsiString(); }, "00.i"},
+        {"no stored path", [](vSample& wave) { wave.filePath = AnsiString(); }, "00.i", vSampleReads::vWholeRead::kRead},
         {"its file damaged",
          [&](vSample&) { std::ofstream(folder / kHigh, std::ios::binary | std::ios::trunc) << "RIFF"; },
-         "keys,'c-5'"},
+         "keys,'c-5'", vSampleReads::vWholeRead::kNotRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,11 +136,12 @@ TEST_F(FolderActions, AWaveTheSaveCannotReadCostsNoFile) {
         c.spoil(*high);
         const std::string highFile = contents()[kHigh];
         keys->wavesModified = 1;
-        AnsiString failed;
+        vSampler::vLibraryFailure failed;
         EXPECT_FALSE(play.sampler.SaveChanges(&failed));
         EXPECT_EQ(Files("a.grp/00.i"), (std::vector<std::string>{kLow, kHigh, "body.qdi"}));
         EXPECT_EQ(contents()[kHigh], highFile) << "the unread wave's file as it was";
-        EXPECT_NE(failed.LowerCase().str().find(c.named), std::string::npos) << failed.str();
+        EXPECT_NE(failed.file.LowerCase().str().find(c.named), std::string::npos) << failed.file.str();
+        EXPECT_EQ(failed.read, c.read);
         EXPECT_EQ(keys->wavesModified, 1);
     }
 }

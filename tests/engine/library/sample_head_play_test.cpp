@@ -167,8 +167,9 @@ TEST(SampleHead, AVoiceWhoseHeadEndsBeforeTheDataHoldsAndGoesOnOnceItIsThere) {
     }
 }
 
-// The file changes after the listing: the voices on the head end when the other data comes
-// in, which the next note plays. A file that no longer reads leaves the head to play.
+// The file changes after the listing: the voices on the head end when other data comes in (a
+// file cut short plays on to its new end), and the next note plays what the file holds now. A
+// file that no longer reads leaves the head to play.
 TEST(SampleHead, AFileChangedAfterTheListingIsReadAsItIsNow) {
     struct Case {
         const char* what;

@@ -13,6 +13,7 @@
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
+#include "support/heap_peak.h"
 #include "support/pcm_wave.h"
 #include "support/temp_dir.h"
 
@@ -193,6 +194,78 @@ TEST(SampleStream, AnExportOfALargePadIsWhole) {
         SCOPED_TRACE(host.what);
         const Render fast = PlayChord(lib, host.pace, kFrames);
         EXPECT_EQ(paced_host::FirstDifference(fast, offline, kFrames), static_cast<size_t>(kFrames));
+    }
+}
+
+// Another program shortens the wave in place after the listing (an audio editor trims it and
+// saves it): the first note on it, held, plays what the file still holds to its new end, as a
+// fresh listing of the shortened file plays it. Its frames are still the head's: the voice on
+// the head is not ended. (The worker reads the first piece before the voice can pass the new
+// end.)
+TEST(SampleStream, AWaveShortenedAfterTheListingPlaysWhatItStillHolds) {
+    constexpr int64_t kFrames = 3 * 65536 + 1000;
+    const auto mono = [](int64_t frames) {
+        return PcmWave{.rate = 44100, .channels = 1, .format = PcmFormat::kInt16, .frames = frames};
+    };
+    const HostPace offline{.level = kVstProcessLevelOffline};
+    // The root held from the first block of an instance listing the library; `listed` runs
+    // after the listing.
+    const auto playRoot = [&](const PadLibrary& lib, const std::function<void()>& listed) {
+        vSampler sampler(&paced_host::Callback);
+        lib.List(sampler, offline, kStreamBlock);
+        listed();
+        const std::vector<uint8_t> on{0x90, kRootKey, 100};
+        return paced_host::Play(sampler, offline, kStreamBlock, kFrames,
+                                [&](int64_t first, vsthost::EventList& events) {
+                                    if (first == 0) events.add(on, 0);
+                                    if (first == kStreamBlock) GetLibJoiner()->WaitForWorker();
+                                });
+    };
+    const int32_t headFrames = vSampleHead::FramesAt(44100, vSampleHead::kMostSemitones);
+    for (const int64_t kept : {int64_t{30000}, int64_t{headFrames - 5000}, int64_t{headFrames + 40000}}) {
+        SCOPED_TRACE(kept);
+        PadLibrary lib(mono(kFrames));
+        const Render heard = playRoot(lib, [&] {
+            ASSERT_TRUE(testing_support::WritePcmWave(lib.file.string(), mono(kept), pad_library::PadValue));
+        });
+        const Render reference = playRoot(PadLibrary(mono(kept)), [] {});
+        EXPECT_TRUE(Sounds(heard.left, static_cast<size_t>(kept) - kStreamBlock, static_cast<size_t>(kept)))
+            << "the voice sounds up to the file's new end";
+        EXPECT_EQ(paced_host::FirstDifference(heard, reference, kFrames), static_cast<size_t>(kFrames));
+    }
+}
+
+// A header may claim any rate, up to 2^31 - 1: the sample keeps the rate it claims, and the
+// listing reads no larger a head (nor holds more memory) than for a wave at the highest rate a
+// host plays at, a quarter of this wave.
+TEST(SampleStream, AHeaderClaimingAHugeRateGivesAHeadNoLargerThanAtTheHighestRate) {
+    constexpr int64_t kFrames = 4'000'000;
+    // The frames of the head the listing reads, and the heap the listing holds at most.
+    const auto list = [&](int32_t rate, int64_t& heap) {
+        PadLibrary lib({.rate = rate, .channels = 1, .format = PcmFormat::kInt16, .frames = kFrames});
+        vSampler sampler(&paced_host::Callback);
+        paced_host::Prepare(sampler, {.level = kVstProcessLevelRealtime}, kStreamBlock);
+        std::strcpy(sampler.pathBlock.path, (lib.dir.path() / "Lib").string().c_str());
+        heap = heap_peak::During([&] { sampler.LoadStartupPath(); });
+        const vInstr* instr = sampler.ownLibrary->GetInstr(0, 0);
+        const vSample* sample = instr && instr->samples.GetCount() == 1 ? instr->GetSample(0) : nullptr;
+        const vSampleHead* head = sample ? sample->PublishedHead() : nullptr;
+        EXPECT_NE(head, nullptr);
+        EXPECT_EQ(sample ? sample->header.rate : 0, rate) << "the rate as the file stores it";
+        return head ? head->left->count - 2 * vSample::kGuardCount : 0;
+    };
+    int64_t highestHeap = 0;
+    const int32_t highest = list(vSampleHead::kHighestRate, highestHeap);
+    EXPECT_EQ(highest, vSampleHead::FramesAt(vSampleHead::kHighestRate, vSampleHead::kMostSemitones));
+    EXPECT_LT(int64_t{highest} * 4, kFrames);
+    for (const int32_t rate : {44100, vSampleHead::kHighestRate + 1, 1 << 24, INT32_MAX}) {
+        SCOPED_TRACE(rate);
+        int64_t heap = 0;
+        const int32_t real = rate == 44100 ? vSampleHead::FramesAt(44100, vSampleHead::kMostSemitones) : highest;
+        EXPECT_EQ(list(rate, heap), real);
+        if (heap_peak::Available()) {
+            EXPECT_LE(heap, highestHeap + (1 << 20)) << "bytes the listing held";
+        }
     }
 }
 

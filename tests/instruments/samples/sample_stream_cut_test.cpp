@@ -1,17 +1,20 @@
 // A library wave that becomes shorter, or is written anew, after its head was read or while
 // its stream reads it: the sample ends up with exactly the frames the file held, voices can
 // read no frame it did not hold, the whole read says the file ended early, and a save writes
-// those frames and no others.
+// those frames and no others. A read that fails with an error from the system leaves the
+// sample without data, and the whole read says so.
 #include "instruments/model/instr.h"
 #include "instruments/samples/sample.h"
 #include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
 #include "instruments/waves/wave_frames_reader.h"
+#include "storage/files/read_fault.h"
 #include "support/pcm_wave.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -125,53 +128,68 @@ private:
     std::thread thread;
 };
 
+// A file cut after it opened, or whose read fails there with an error from the system (a
+// failing disk): the reader gives the frames before, says which it was, and reads no more.
 TEST(WaveFramesReader, AFileCutAfterItOpenedGivesTheFramesItStillHoldsAndNoMore) {
     testing_support::TempDir dir;
     const fs::path file = dir.path() / "cut.wav";
-    for (const int32_t cut : {0, 1000, kPiece - 1, kPiece + 500}) {
-        SCOPED_TRACE(cut);
-        WriteWave(file, kFrames);
-        vWaveFramesReader reader;
-        ASSERT_TRUE(reader.Open(AnsiString(file.string().c_str())));
-        std::vector<float> frames(kFrames, 7.0f);
-        // A first piece before the cut, when the cut leaves it whole.
-        int32_t read = 0;
-        if (cut >= kPiece) read = reader.Read(frames.data(), nullptr, kPiece);
-        CutWave(file, cut);
-        read += reader.Read(frames.data() + read, nullptr, kFrames - read);
-        EXPECT_EQ(read, cut);
-        EXPECT_TRUE(reader.EndedEarly());
-        EXPECT_EQ(reader.Read(frames.data() + read, nullptr, kFrames), 0) << "nothing further is read";
-        frames.resize(static_cast<size_t>(read));
-        EXPECT_EQ(frames, Expected(cut));
+    for (const int error : {0, EIO}) {
+        for (const int32_t cut : {0, 1000, kPiece - 1, kPiece + 500}) {
+            SCOPED_TRACE(testing::Message() << cut << (error ? ", a read error" : ", cut"));
+            WriteWave(file, kFrames);
+            vWaveFramesReader reader;
+            ASSERT_TRUE(reader.Open(AnsiString(file.string().c_str())));
+            std::vector<float> frames(kFrames, 7.0f);
+            // A first piece before the cut, when the cut leaves it whole.
+            int32_t read = 0;
+            if (cut >= kPiece) read = reader.Read(frames.data(), nullptr, kPiece);
+            std::optional<ReadFault> fault;
+            if (error == 0) CutWave(file, cut);
+            else fault.emplace("cut.wav", testing_support::PcmWaveBytes(Mono(0)) + int64_t{cut} * 4, error);
+            read += reader.Read(frames.data() + read, nullptr, kFrames - read);
+            EXPECT_EQ(read, cut);
+            EXPECT_EQ(reader.EndedEarly(), error == 0);
+            EXPECT_EQ(reader.Error(), error);
+            EXPECT_EQ(reader.Read(frames.data() + read, nullptr, kFrames), 0) << "nothing further is read";
+            frames.resize(static_cast<size_t>(read));
+            EXPECT_EQ(frames, Expected(cut));
+        }
     }
 }
 
-// Cuts and rewrites before the stream opens the file (the file no longer holds its head)
-// and while it reads it: what the sample keeps, what the whole read says, what a save writes.
+// Cuts, rewrites and read errors before the stream opens the file and while it reads it:
+// what the sample keeps, what the whole read says, what a save writes. A read error leaves
+// the sample without data, whatever was read before it.
 TEST(SampleStreamCut, TheSampleKeepsOnlyTheFramesItsFileHeld) {
     const struct {
         const char* what;
-        int64_t at;         // the frames the file holds after the change
+        int64_t at;         // the frames the file holds after the change (reads fail there)
         bool whileRead;     // after the stream's first piece, else before the stream opens it
         bool rewritten;     // written anew with other frames, else cut
-        int64_t kept;       // the frames the sample keeps
+        int error;          // reads that reach `at` fail with it, the file unchanged
+        int64_t kept;       // the frames the sample keeps (with an error: its head keeps ready)
         vSampleReads::vWholeRead outcome;
     } cases[] = {
-        {"cut inside the head", 3000, false, false, 3000, vSampleReads::vWholeRead::kRead},
-        {"cut inside the first piece", 50000, false, false, 50000, vSampleReads::vWholeRead::kRead},
-        {"written anew, shorter, with other frames", 20000, false, true, 20000, vSampleReads::vWholeRead::kRead},
-        {"cut in a later piece while it is read", 2 * kPiece + 300, true, false, 2 * kPiece + 300,
+        {"cut inside the head", 3000, false, false, 0, 3000, vSampleReads::vWholeRead::kRead},
+        {"cut inside the first piece", 50000, false, false, 0, 50000, vSampleReads::vWholeRead::kRead},
+        {"written anew, shorter, with other frames", 20000, false, true, 0, 20000, vSampleReads::vWholeRead::kRead},
+        {"cut in a later piece while it is read", 2 * kPiece + 300, true, false, 0, 2 * kPiece + 300,
          vSampleReads::vWholeRead::kEndedEarly},
-        {"cut to nothing while it is read", 0, true, false, kPiece, vSampleReads::vWholeRead::kEndedEarly},
+        {"cut to nothing while it is read", 0, true, false, 0, kPiece, vSampleReads::vWholeRead::kEndedEarly},
+        {"a read error inside the first piece", 50000, false, false, EIO, 0, vSampleReads::vWholeRead::kFailed},
+        {"a read error in a later piece while it is read", 2 * kPiece + 300, true, false, EIO, 2 * kPiece,
+         vSampleReads::vWholeRead::kFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Listed t;
         ASSERT_NE(t.sample, nullptr);
         ASSERT_NE(t.sample->PublishedHead(), nullptr);
+        std::optional<ReadFault> fault;
         const auto change = [&] {
-            if (c.rewritten) {
+            if (c.error != 0) {
+                fault.emplace(t.file.filename().string(), testing_support::PcmWaveBytes(Mono(0)) + c.at * 4, c.error);
+            } else if (c.rewritten) {
                 WriteWave(t.file, c.at, true);
             } else {
                 CutWave(t.file, c.at);
@@ -190,12 +208,21 @@ TEST(SampleStreamCut, TheSampleKeepsOnlyTheFramesItsFileHeld) {
             ASSERT_NE(head, nullptr);
             EXPECT_EQ(head->Ready(), kGuard + c.kept);
         }
-        const vSampleReads::vWholeRead outcome = vSampleReads::ReadWhole(*t.sample, t.PathOf(), std::chrono::seconds(20));
+        int error = 0;
+        const vSampleReads::vWholeRead outcome =
+            vSampleReads::ReadWhole(*t.sample, t.PathOf(), std::chrono::seconds(20), &error);
         EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(error, c.error);
+        const fs::path saved = t.dir.path() / "saved.wav";
+        if (c.error != 0) {
+            EXPECT_TRUE(t.sample->IsDelayed()) << "no part of the wave becomes its data";
+            EXPECT_FALSE(t.sample->SaveWave(AnsiString(saved.string().c_str())));
+            EXPECT_FALSE(fs::exists(saved));
+            continue;
+        }
         EXPECT_EQ(t.sample->PublishedHead(), nullptr);
         EXPECT_EQ(t.sample->GetLength(), c.kept);
         EXPECT_EQ(SampleFrames(*t.sample), Expected(c.kept, c.rewritten));
-        const fs::path saved = t.dir.path() / "saved.wav";
         ASSERT_TRUE(t.sample->SaveWave(AnsiString(saved.string().c_str())));
         EXPECT_EQ(FileFrames(saved), Expected(c.kept, c.rewritten)) << "a save writes only the frames read";
     }

@@ -1,11 +1,13 @@
 // Whole-file wave operations: the format reader, the rewrites through a temporary file,
 // and the block operations (gain, fades, loop cross-fade).
 #include "instruments/waves/wave_file_ops.h"
+#include "storage/files/read_fault.h"
 #include "support/temp_dir.h"
 #include "wave_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -95,6 +97,17 @@ TEST(RewriteWaveFile, FailuresLeaveTheFilesAsTheyWere) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.wav")));
     EXPECT_EQ(ReadBytes(dir.file("dst.wav")), Bytes(3, 'd'));
     EXPECT_EQ(ReadBytes(dir.file("bad.wav")), Bytes(64, 'x'));
+    // A source whose read fails, or that ends early, in its frames: a recording normalised in
+    // place stays as it was.
+    std::filesystem::remove(source + ".tmp");
+    for (const int error : {EIO, 0}) {
+        const ReadFault fault("f.wav", 44 + 2 * 30, error);
+        EXPECT_FALSE(RewriteWaveFile(source.c_str(), format, source.c_str(), 2.0));
+        EXPECT_FALSE(WriteCrossFadeLoopWave(source.c_str(), format, source.c_str(), 0.3));
+        EXPECT_EQ(ReadBytes(source), before);
+        EXPECT_FALSE(std::filesystem::exists(source + ".tmp"));
+        EXPECT_GT(fault.Hits(), 0);
+    }
 }
 
 TEST(CrossFadeLoop, BlendsTheSamplesEndingAtTheLoopEnd) {

@@ -1,0 +1,214 @@
+// Reads of a library wave that fail with an error from the system, or find the file ended
+// early, in the head the listing reads, in the stream's first piece or in a later one: what a
+// note plays, and what the wave's Save, "Save changes to library" and the library kept in
+// memory leave and say. A read that fails never gives a shorter wave; no save writes a wave
+// shorter than its file without naming the wave and why, and the file stays as it was.
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/form_fixture.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/library/pad_library.h"
+#include "engine/voices/note_fixture.h"
+#include "engine/voices/paced_host.h"
+#include "instruments/waves/wave_frames_reader.h"
+#include "storage/files/read_fault.h"
+#include "support/file_bytes.h"
+
+namespace {
+// Its own names: the folder's tests are built in batches.
+namespace read_faults {
+
+namespace fs = std::filesystem;
+using editor_testing::FormTest;
+using pad_library::PadLibrary;
+using paced_host::Render;
+using testing_support::PcmFormat;
+using testing_support::PcmWave;
+
+constexpr int32_t kBlock = 512;
+constexpr int64_t kPiece = vWaveFramesReader::kPieceFrames;
+constexpr int64_t kFrames = 3 * kPiece + 1000;
+// Keys up to an octave over the root: the listing's head holds 52,920 frames, fewer than the
+// stream's first piece.
+const char kKeys[] = "'C-0'-'C-6'";
+constexpr int64_t kHeadFrames = 52920;
+// What a voice that holds where its data stops plays less than the data: the block in which it
+// sees the stop coming, the room it keeps to fall silent, and its kernel's reach.
+constexpr int64_t kHoldRoom = kBlock + 3 * WInst::kHoldFadeSamples + 64;
+
+PcmWave Mono16(int64_t frames) {
+    return {.rate = 44100, .channels = 1, .format = PcmFormat::kInt16, .frames = frames};
+}
+
+// A fresh instance lists the library and an offline host plays its root key from the first
+// block, held to the end; whether the wave is still unread afterwards.
+Render PlayRoot(const PadLibrary& lib, bool* unread = nullptr) {
+    vSampler sampler(&paced_host::Callback);
+    const paced_host::HostPace offline{.level = kVstProcessLevelOffline};
+    lib.List(sampler, offline, kBlock);
+    const std::vector<uint8_t> on{0x90, PadLibrary::kRootKey, 100};
+    const Render render = paced_host::Play(sampler, offline, kBlock, kFrames + 8 * kBlock,
+                                           [&](int64_t first, vsthost::EventList& events) {
+                                               if (first == 0) events.add(on, 0);
+                                           });
+    GetLibJoiner()->WaitForWorker();
+    const vInstr* instr = sampler.ownLibrary->GetInstr(0, 0);
+    if (unread) *unread = instr && instr->samples.GetCount() == 1 && instr->GetSample(0)->IsDelayed();
+    return render;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool Silent(const std::vector<float>& output, size_t from) {
+    for (size_t i = from; i < output.size(); ++i)
+        if (output[i] != 0.0f) return false;
+    return true;
+}
+
+using ReadFaults = FormTest;
+
+TEST_F(ReadFaults, NoteAndSavesTreatAFailedReadAsAFailureAndAnEarlyEndAsNoWholeWave) {
+    const struct Case {
+        const char* what;
+        int64_t at;  // the frame at which reads stop
+        int error;   // 0: the file ends there
+    } cases[] = {
+        {"a read error in the head", 20000, EIO},
+        {"a read error in the first piece", kHeadFrames + 7000, EIO},
+        {"a read error in a later piece", 2 * kPiece + 18000, EIO},
+        {"the file ends early in the head", 20000, 0},
+        {"the file ends early in the first piece", kHeadFrames + 7000, 0},
+        {"the file ends early in a later piece", 2 * kPiece + 18000, 0},
+    };
+    Open();
+    form->pcItems->SetActivePage(form->tsWavs);
+    sampler.diskLibrary = true;
+    const PadLibrary whole(Mono16(kFrames), kKeys);
+    const Render wholeRender = PlayRoot(whole);
+    const int64_t dataOffset = testing_support::PcmWaveBytes(Mono16(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An early end plays as a file of the frames before it; an error plays what was ready
+        // before it (nothing without a head, the head, the pieces before the failed one) and
+        // then holds silent.
+        const int64_t ready = c.at < kHeadFrames ? 0 : c.at < kPiece ? kHeadFrames : c.at / kPiece * kPiece;
+        const int64_t heard = c.error == 0 ? c.at : ready;
+        Render reference = wholeRender;
+        if (c.error == 0) reference = PlayRoot(PadLibrary(Mono16(c.at), kKeys));
+
+        const PadLibrary lib(Mono16(kFrames), kKeys);
+        const std::string fileBytes = FileBytes(lib.file);
+        const std::string fileName = lib.file.filename().string();
+        const ReadFault fault(fileName, dataOffset + 2 * c.at, c.error);
+        const std::string reason = c.error != 0 ? "\nThe system could not read the file: Input/output error."
+                                                : "\nThe file ended early: the wave keeps the frames it still held.";
+        // What the one box a road showed says: the wave's file, and why.
+        const auto toldWhy = [&](size_t shownBefore) {
+            ASSERT_EQ(boxes.Shown().size(), shownBefore + 1);
+            const std::string text = boxes.Shown().back().text;
+            EXPECT_EQ(boxes.Shown().back().caption, "Stop");
+            EXPECT_TRUE(text.starts_with("Error reading :")) << text;
+            EXPECT_NE(Lower(text).find(Lower(fileName)), std::string::npos) << text;
+            EXPECT_TRUE(text.ends_with(reason)) << text;
+        };
+
+        {
+            SCOPED_TRACE("a note");
+            bool unread = false;
+            const Render render = PlayRoot(lib, &unread);
+            ASSERT_EQ(render.left.size(), reference.left.size());
+            if (c.error == 0) {
+                EXPECT_EQ(paced_host::FirstDifference(render, reference, render.left.size()), render.left.size());
+            } else {
+                const auto played = static_cast<size_t>(std::max<int64_t>(heard - kHoldRoom, 0));
+                EXPECT_GE(paced_host::FirstDifference(render, reference, render.left.size()), played);
+                EXPECT_TRUE(Silent(render.left, static_cast<size_t>(heard))) << "the voice holds silent";
+                EXPECT_TRUE(unread) << "the sample keeps no part of the wave as its data";
+            }
+        }
+
+        // The editor's instance lists the library afresh for each road.
+        const auto listed = [&] {
+            sampler.diskLibrary = true;
+            return ShowOnlyWave(lib.dir.path() / "Lib");
+        };
+        {
+            SCOPED_TRACE("the wave's Save");
+            ASSERT_NE(listed(), nullptr);
+            const fs::path to = fs::path(files.path()) / "saved.wav";
+            std::ofstream(to, std::ios::binary | std::ios::trunc) << "an older file";
+            FileDialogScript scripted;
+            scripted.PushChoice({AnsiString(to.string().c_str())});
+            const size_t shown = boxes.Shown().size();
+            form->miSaveWClick(nullptr);
+            EXPECT_EQ(FileBytes(to), "an older file");
+            toldWhy(shown);
+        }
+        {
+            SCOPED_TRACE("Save changes to library");
+            ASSERT_NE(listed(), nullptr);
+            form->SetInstrModified(false, true);
+            const size_t shown = boxes.Shown().size();
+            form->sbSaveChangesClick(nullptr);
+            EXPECT_EQ(FileBytes(lib.file), fileBytes) << "the wave's file as it was";
+            EXPECT_EQ(std::distance(fs::directory_iterator(lib.file.parent_path()), fs::directory_iterator()), 1)
+                << "no other wave file written";
+            toldWhy(shown);
+            EXPECT_EQ(At(0, 0)->wavesModified, 1);
+            EXPECT_TRUE(form->sbSaveChanges->Enabled()) << "not reported as saved";
+        }
+        {
+            SCOPED_TRACE("Save changes to library after a note read the wave");
+            vSample* wave = listed();
+            ASSERT_NE(wave, nullptr);
+            sampler.setSampleRate(44100);
+            sampler.setBlockSize(kBlock);
+            sampler.resume();
+            std::vector<VstMidiEvent> midi{note_testing::MidiEvent(note_testing::NoteOn(PadLibrary::kRootKey))};
+            VstEvents list{};
+            list.numEvents = 1;
+            list.events[0] = reinterpret_cast<VstEvent*>(&midi[0]);
+            sampler.processEvents(&list);
+            std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(kBlock));
+            std::vector<float*> pointers;
+            for (auto& output : outputs) pointers.push_back(output.data());
+            sampler.processReplacing(nullptr, pointers.data(), kBlock);
+            GetLibJoiner()->WaitForWorker();
+            EXPECT_EQ(wave->IsDelayed(), c.error != 0) << "the note's read kept what the file held, or nothing";
+            form->SetInstrModified(false, true);
+            const size_t shown = boxes.Shown().size();
+            form->sbSaveChangesClick(nullptr);
+            EXPECT_EQ(FileBytes(lib.file), fileBytes) << "the wave's file as it was";
+            toldWhy(shown);
+            EXPECT_TRUE(form->sbSaveChanges->Enabled()) << "not reported as saved";
+            sampler.suspend();
+        }
+        {
+            SCOPED_TRACE("the library kept in memory");
+            ASSERT_NE(listed(), nullptr);
+            At(0, 0)->wavesModified = 0;
+            boxes.PushAnswer(IDYES);  // convert
+            boxes.PushAnswer(IDNO);   // and keep the unused instruments
+            const size_t shown = boxes.Shown().size();
+            form->ConvertalldiskbasedinstrumentsMemorybased1Click(nullptr);
+            ASSERT_GE(boxes.Shown().size(), shown + 2);
+            toldWhy(shown + 2);
+            EXPECT_TRUE(sampler.diskLibrary) << "the library stays on disk, where the wave's file is";
+            EXPECT_FALSE(sampler.LibraryPath().IsEmpty());
+        }
+        EXPECT_GT(fault.Hits(), 0);
+    }
+}
+
+}  // namespace read_faults
+}  // namespace
