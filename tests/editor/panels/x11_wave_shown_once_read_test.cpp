@@ -134,11 +134,12 @@ TEST(X11WaveShownOnceRead, TheIdlePassAfterTheReadShowsTheWaveWhoeverReadIt) {
              std::thread([&] {
                  effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(s.bank.size()),
                                     const_cast<char*>(s.bank.data()), 0.0f);
-                 PlayNote(s.sampler);
              }).join();
              {
-                 // The editor shows the restored instrument while the note's read cannot end.
+                 // While this thread holds the gate no read can start or end: the note's read
+                 // waits, and the editor shows the restored instrument before it.
                  const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+                 std::thread([&] { PlayNote(s.sampler); }).join();
                  s.editor->idle();
                  EXPECT_EQ(s.Count(), "0") << "shown before it is read";
                  EXPECT_EQ(CurvePixels(s.form), 0);
