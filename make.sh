@@ -82,10 +82,9 @@ test)
 bench)
     PACKAGES+=("${BENCH_PACKAGES[@]}")
     install_missing
-    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF -DBROVANTA_BENCH=ON
-    cmake --build build/bench -j "$(jobs)" --target brovanta vsthost melbrix bench_kernels bench_voice_render \
-        voice_render_count fluidsynth_bench fluidsynth_chord bench_first_note bench_stream bench_editor_idle \
-        bench_library_listing
+    # The whole configuration: every benchmark run_bench.py runs, the module, the host and the
+    # converter it imports with, without a list of names to keep in step with the script.
+    configure_and_build build/bench -DCMAKE_BUILD_TYPE=Release -DBROVANTA_TESTS=OFF -DBROVANTA_BENCH=ON
     python3 bench/run_bench.py build/bench
     ;;
 *)

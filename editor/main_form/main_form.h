@@ -345,13 +345,12 @@ public:
     void AuditionNoteOn(int note, int velocity);
     void AuditionNoteOff(int note, int velocity);
     // The current instrument's unread samples asked of the hub's worker (a note asks only for
-    // those it plays), so that the idle pass shows its waves once they are read, as after a
-    // click on the piano at (AuditionX, AuditionY) when `clicked`, else as the wave panel shows
-    // them (after a restore); the user-interface thread reads none of them itself.
+    // those it plays); the user-interface thread reads none of them itself. The wave panel
+    // shows them once read (ShowReadWave); when `clicked`, the idle pass then also plays the
+    // click on the piano at (AuditionX, AuditionY) again on the zone map.
     void RequestUnreadWaves(bool clicked);
     // The instrument whose waves are awaited so (ShowAuditionedWaves), null when none are.
     vInstr* AuditionedInstr = nullptr;
-    bool AuditionClicked = false;
     int AuditionX = 0, AuditionY = 0;
     void ShowAuditionedWaves();
 
@@ -409,6 +408,13 @@ public:
 
     // The wave panel and the play pointers (editor/panels/).
     void RefreshWaveProps();
+    // The wave the panel shows: the current one, else the shown instrument's first.
+    vSample* GetPanelWave() const;
+    // The wave the panel showed before its data was read, compared only; null when none. Once
+    // read, by whichever thread (the editor's own whole reads, the hub's worker for notes or
+    // after a restore), the idle pass shows it again (ShowReadWave).
+    const vSample* UnreadShownWave = nullptr;
+    void ShowReadWave();
     void RefreshUsedCount();
     void knbWaveFreqShiftChanging(TObject* Sender, double& v);
     void knbWaveDefVolChanging(TObject* Sender, double& v);

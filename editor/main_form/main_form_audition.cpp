@@ -58,15 +58,15 @@ void TfrmMain::AuditionNoteOn(int note, int velocity) {
 }
 
 void TfrmMain::RequestUnreadWaves(bool clicked) {
-    // The zone map and the wave editor show the waves once the worker has read them; the
-    // user-interface thread goes on meanwhile.
+    // The wave panel shows the waves once the worker has read them; the user-interface thread
+    // goes on meanwhile.
     vInstr* instr = GetCurrentInstr();
     if (!instr || !instr->HasDelayedSamples()) return;
     instr->RequestDelayedSamples();
+    if (!clicked) return;
     AuditionedInstr = instr;
-    AuditionClicked = clicked;
-    AuditionX = clicked && Keyb ? Keyb->MouseDownX : 0;
-    AuditionY = clicked && Keyb ? Keyb->MouseDownY : 0;
+    AuditionX = Keyb ? Keyb->MouseDownX : 0;
+    AuditionY = Keyb ? Keyb->MouseDownY : 0;
 }
 
 void TfrmMain::ShowAuditionedWaves() {
@@ -78,10 +78,6 @@ void TfrmMain::ShowAuditionedWaves() {
     }
     if (instr->ReadsUnderWay()) return;
     AuditionedInstr = nullptr;
-    if (!AuditionClicked) {
-        RefreshWaveProps();
-        return;
-    }
     Core->Updating = 1;
     try {
         chAMouseDown(chA, mbLeft, 0, AuditionX, AuditionY);

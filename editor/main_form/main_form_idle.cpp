@@ -42,6 +42,7 @@ void TfrmMain::EditorIdle() {
             sgIListDblClick(nullptr);
         }
         if (AuditionedInstr) ShowAuditionedWaves();
+        if (UnreadShownWave) ShowReadWave();
         if (NeedZoneLabels) {
             NeedZoneLabels = false;
             RefreshZoneLabels();

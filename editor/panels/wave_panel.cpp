@@ -41,9 +41,8 @@ void TfrmMain::RefreshWaveProps() {
     Core->Updating = 1;
     if (Sampler) SetKnobFromModel(knbQuality, HardSetOf(*Sampler).tickLength);
     ShowBaseToneName();
-    vInstr* instr = GetShownInstr();
-    const int index = CurWave < 0 ? 0 : CurWave;
-    vSample* sample = instr && index < instr->SampleTableLength() ? instr->GetSample(index) : nullptr;
+    vSample* sample = GetPanelWave();
+    UnreadShownWave = sample && sample->IsDelayed() ? sample : nullptr;
     if (sample) {
         RefreshUsedCount();
         if (WaveEd) {
@@ -78,6 +77,28 @@ void TfrmMain::RefreshWaveProps() {
     }
     if (vLibJoiner* hub = GetLibJoiner()) hub->ClearWatchedVoices();
     Core->Updating = 0;
+}
+
+vSample* TfrmMain::GetPanelWave() const {
+    vInstr* instr = GetShownInstr();
+    const int index = CurWave < 0 ? 0 : CurWave;
+    return instr && index < instr->SampleTableLength() ? instr->GetSample(index) : nullptr;
+}
+
+void TfrmMain::ShowReadWave() {
+    // Another wave is shown now, as it was when it was drawn.
+    const vSample* sample = GetPanelWave();
+    if (sample != UnreadShownWave) {
+        UnreadShownWave = nullptr;
+        return;
+    }
+    // A read under way is waited for by the next pass, and so is the gate: a pass never waits.
+    if (sample->loadState.load(std::memory_order_acquire) != vSampleReads::kIdle) return;
+    {
+        const std::unique_lock<vSampleReads::vGate> gate(vSampleReads::Gate(), std::try_to_lock);
+        if (!gate.owns_lock() || sample->IsDelayed()) return;
+    }
+    RefreshWaveProps();
 }
 
 void TfrmMain::knbWaveFreqShiftChanging(TObject* Sender, double& v) {

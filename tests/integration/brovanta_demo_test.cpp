@@ -247,6 +247,7 @@ TEST_F(BrovantaSession, TheGeneratorRefusesWhatItCannotUseAndWritesNothing) {
     const ToolRun help = Run(kDemoGenerator, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("usage: brovanta_demo"));
+    EXPECT_THAT(help.out, HasSubstr("sounds at its own pitch on MIDI key 48"));
     const bool made = std::filesystem::exists("--help");
     std::filesystem::remove_all("--help");
     EXPECT_FALSE(made) << "no folder named after the option";
@@ -277,6 +278,36 @@ TEST_F(BrovantaSession, TheGeneratorRefusesWhatIsNoFileAtOnce) {
         EXPECT_THAT(run.err, HasSubstr(c.says));
         EXPECT_FALSE(std::filesystem::exists(folder));
     }
+}
+
+// An output folder that is no folder (nor is the nearest of its parents that is there), and a
+// module that is no file, are refused with the reason before anything is written.
+TEST_F(BrovantaSession, TheGeneratorRefusesAFolderOrModuleThatIsNone) {
+    ASSERT_TRUE(testing_support::MakePipe(dir.file("pipe")));
+    vsthost::writeBinaryFile(dir.file("file"), {'x'});
+    std::filesystem::create_directory(dir.file("folder.so"));
+    const std::string made = dir.file("made"), missing = dir.file("nosuch.so");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{dir.file("pipe")}, "pipe is a FIFO, not a folder"},
+        {{dir.file("file")}, "file is a file, not a folder"},
+        {{dir.file("file") + "/demo"}, "file is a file, not a folder"},
+        {{"--module", missing, made}, "the module " + missing + " cannot be found: No such file"},
+        {{"--module", dir.file("folder.so"), made}, "folder.so is a folder, not a file"},
+        {{"--module", dir.file("pipe"), made}, "pipe is a FIFO, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const testing_support::BoundedRun run = testing_support::RunBounded(kDemoGenerator, c.arguments, dir.path());
+        ASSERT_TRUE(run.ended) << "the generator waited";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        EXPECT_FALSE(std::filesystem::exists(made));
+    }
+    EXPECT_EQ(vsthost::readBinaryFile(dir.file("file")), std::vector<uint8_t>{'x'});
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("pipe")));
 }
 
 }  // namespace

@@ -41,7 +41,8 @@
 // anything opens it ("cellview: FILE is a FIFO, not ..."), also with --new, and so is a file
 // larger than a book's (128 MiB) or, with --text, than 4 MiB, by its size ("cellview: FILE is
 // larger than ..."); each with exit code 1.
-// Wrong arguments give the usage and exit code 2.
+// Wrong arguments give the usage, after "cellview: unknown option OPTION" for a first argument
+// that is an option it does not know, and exit code 2.
 #include "cells/engine/window_namer.h"
 #include "cells/sheet/cell_engine.h"
 #include "cells/sheet/sheet_names.h"
@@ -80,7 +81,12 @@ constexpr char kUsage[] =
     "       cellview --list FILE\n       cellview --text FILE\n       cellview [--new] FILE\n"
     "       cellview --help\n";
 
-int Usage() {
+// Wrong arguments, the first of them `argument`: an option not known is named, then the usage.
+int Usage(const char* argument) {
+    static const char* const kOptions[] = {"--dump", "--png", "--list", "--text", "--new", "--help"};
+    const bool known = std::any_of(std::begin(kOptions), std::end(kOptions),
+                                   [&](const char* option) { return std::strcmp(argument, option) == 0; });
+    if (argument[0] == '-' && !known) std::fprintf(stderr, "cellview: unknown option %s\n", argument);
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -393,7 +399,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && argv[1][0] != '-') return ShowBook(argv[1], false);
     const bool dump = argc == 4 && std::strcmp(argv[1], "--dump") == 0;
     const bool png = argc == 5 && std::strcmp(argv[1], "--png") == 0;
-    if (!dump && !png) return Usage();
+    if (!dump && !png) return Usage(argc > 1 ? argv[1] : "");
     const char* path = argv[argc - 2];
     FPACK pack(FPACK::kMemoryMode);
     if (!OpenPack(path, pack)) return 1;

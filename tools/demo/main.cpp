@@ -7,7 +7,8 @@
 // With --module, a folder inside the module's folder is named relative to it, so the demo
 // plays wherever the two are moved together.
 //
-// Given a WAVE file, the instrument of the phrase's first part (program 0) plays it.
+// Given a WAVE file, the instrument of the phrase's first part (program 0) plays it; the file
+// sounds at its own pitch on MIDI key 48, which the library's file names 'C-4'.
 #include "demo_bank.h"
 #include "demo_phrase.h"
 #include "platform/win/files/regular_file.h"
@@ -25,7 +26,8 @@ const char kUsage[] =
     "Writes the demo library into <folder>/library, the bank chunk that names it into\n"
     "<folder>/demo_bank.chunk and the phrase into <folder>/demo.mid. With --module, a\n"
     "folder inside the module's folder is named relative to it. Given a WAVE file, the\n"
-    "phrase's first part plays it.\n";
+    "phrase's first part plays it; the file sounds at its own pitch on MIDI key 48 (C-4 in\n"
+    "the library's file names).\n";
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -34,6 +36,20 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     if (out) std::printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
     else std::fprintf(stderr, "brovanta_demo: cannot write %s\n", path.c_str());
     return static_cast<bool>(out);
+}
+
+// Why the demo cannot be written into folder: the folder, or the nearest of its parents that is
+// there, is no folder ("out is a FIFO, not a folder"). Empty when it can be tried.
+std::string FolderRefusal(const std::filesystem::path& folder) {
+    for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
+        std::string what = "a file";
+        if (KindOfDiskPath(at.string(), &what) != PathKind::Missing) {
+            std::error_code error;
+            return std::filesystem::is_directory(at, error) ? "" : at.string() + " is " + what + ", not a folder";
+        }
+        if (at.parent_path() == at) break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -46,7 +62,15 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path pluginFolder;
     if (arguments.size() >= 2 && arguments[0] == "--module") {
-        pluginFolder = std::filesystem::absolute(arguments[1]).parent_path();
+        // The module names the folder the bank is relative to: it must be the file itself.
+        const std::string& module = arguments[1];
+        std::string what;
+        if (const PathKind kind = KindOfDiskPath(module, &what); kind != PathKind::File) {
+            std::fprintf(stderr, "brovanta_demo: the module %s %s\n", module.c_str(),
+                         (kind == PathKind::Missing ? "cannot be found: " + what : "is " + what + ", not a file").c_str());
+            return 1;
+        }
+        pluginFolder = std::filesystem::absolute(module).parent_path();
         arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
     // A folder named like an option is an option this program does not know.
@@ -65,6 +89,10 @@ int main(int argc, char** argv) {
     // Only a regular file is opened: a FIFO would hold the reader for ever, a device read without end.
     if (std::string what; !waveFile.empty() && KindOfDiskPath(waveFile, &what) == PathKind::Other) {
         std::fprintf(stderr, "brovanta_demo: %s is %s, not a WAVE file\n", waveFile.c_str(), what.c_str());
+        return 1;
+    }
+    if (const std::string refusal = FolderRefusal(folder); !refusal.empty()) {
+        std::fprintf(stderr, "brovanta_demo: %s\n", refusal.c_str());
         return 1;
     }
     std::string why;

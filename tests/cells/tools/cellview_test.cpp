@@ -101,9 +101,6 @@ TEST(Cellview, HelpsAndListsTheSheetsOfABook) {
     EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0);
     EXPECT_NE(help.out.find("usage: cellview"), std::string::npos);
     EXPECT_NE(help.out.find("--list FILE"), std::string::npos);
-    const CommandRun wrong = Cellview("--bogus");
-    EXPECT_TRUE(WIFEXITED(wrong.status) && WEXITSTATUS(wrong.status) == 2);
-    EXPECT_TRUE(wrong.out.empty()) << "the usage of a mistake goes to standard error";
 
     const std::string path = ::testing::TempDir() + "/cellview_list.pack";
     std::remove(path.c_str());
@@ -120,6 +117,31 @@ TEST(Cellview, HelpsAndListsTheSheetsOfABook) {
     EXPECT_TRUE(WIFEXITED(missing.status) && WEXITSTATUS(missing.status) == 1);
     EXPECT_TRUE(missing.out.empty());
     std::remove(path.c_str());
+}
+
+// Wrong arguments give the usage on standard error and status 2, naming an option not known.
+TEST(Cellview, WrongArgumentsGiveTheUsageAndNameAnUnknownOption) {
+    const std::string folder = ::testing::TempDir();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string named;  // empty: no option is named
+    } cases[] = {
+        {{"--bogus"}, "cellview: unknown option --bogus\n"},
+        {{"--bogus", "book.pack"}, "cellview: unknown option --bogus\n"},
+        {{"-x", "book.pack", "Sheet"}, "cellview: unknown option -x\n"},
+        {{}, ""},
+        {{"--dump", "book.pack"}, ""},
+        {{"--list"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "no arguments" : c.arguments[0]);
+        const testing_support::BoundedRun run = testing_support::RunBounded(CELLVIEW_EXECUTABLE, c.arguments, folder);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty()) << "the usage of a mistake goes to standard error";
+        EXPECT_EQ(run.err.rfind(c.named + "usage: cellview", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find("unknown option") != std::string::npos, !c.named.empty());
+    }
 }
 
 // Names in the file are Windows-1251; the terminal's are UTF-8. A formula naming another
