@@ -4,11 +4,11 @@ namespace {
 
 constexpr char kQuotes[] = "\"'";
 
-int32_t Len(const std::string& text) { return static_cast<int32_t>(text.size()); }
+int32_t Len(std::string_view text) { return static_cast<int32_t>(text.size()); }
 
 }  // namespace
 
-bool vWordsColoringInfoHolder::IsNeedHighLightAt(int32_t pos, const std::string& text, int32_t& start,
+bool vWordsColoringInfoHolder::IsNeedHighLightAt(int32_t pos, std::string_view text, int32_t& start,
                                                  int32_t& end) {
     const int32_t n = Len(text);
     for (const std::string& word : words) {
@@ -23,7 +23,7 @@ bool vWordsColoringInfoHolder::IsNeedHighLightAt(int32_t pos, const std::string&
     return false;
 }
 
-bool vELCommentColoringInfoHolder::IsNeedHighLightAt(int32_t pos, const std::string& text, int32_t& start,
+bool vELCommentColoringInfoHolder::IsNeedHighLightAt(int32_t pos, std::string_view text, int32_t& start,
                                                      int32_t& end) {
     const int32_t n = Len(text);
     if (pos < 0 || pos >= n - 1 || text[static_cast<size_t>(pos)] != '/' || text[static_cast<size_t>(pos + 1)] != '/')
@@ -33,7 +33,7 @@ bool vELCommentColoringInfoHolder::IsNeedHighLightAt(int32_t pos, const std::str
     return true;
 }
 
-bool vSymbolColoringInfoHolder::IsNeedHighLightAt(int32_t pos, const std::string& text, int32_t& start,
+bool vSymbolColoringInfoHolder::IsNeedHighLightAt(int32_t pos, std::string_view text, int32_t& start,
                                                   int32_t& end) {
     if (pos < 0 || pos >= Len(text) || symbols.find(text[static_cast<size_t>(pos)]) == std::string::npos) return false;
     start = pos;
@@ -41,13 +41,13 @@ bool vSymbolColoringInfoHolder::IsNeedHighLightAt(int32_t pos, const std::string
     return true;
 }
 
-bool vSBrColoringInfoHolder::IsNeedHighLightAt(int32_t pos, const std::string& text, int32_t& start, int32_t& end) {
+bool vSBrColoringInfoHolder::IsNeedHighLightAt(int32_t pos, std::string_view text, int32_t& start, int32_t& end) {
     const int32_t n = Len(text);
     if (pos < 0 || pos >= n - 1) return false;
     const char c = text[static_cast<size_t>(pos)];
     if (c != quoteChar1 && c != quoteChar2) return false;
     start = pos;
     const size_t close = text.find_first_of(kQuotes, static_cast<size_t>(pos + 1));
-    end = close == std::string::npos ? n : static_cast<int32_t>(close) + 1;
+    end = close == std::string_view::npos ? n : static_cast<int32_t>(close) + 1;
     return true;
 }
