@@ -1,5 +1,7 @@
 #include "coloring_holders.h"
 
+#include <utility>
+
 namespace {
 
 constexpr char kQuotes[] = "\"'";
@@ -11,9 +13,11 @@ int32_t Len(std::string_view text) { return static_cast<int32_t>(text.size()); }
 bool vWordsColoringInfoHolder::IsNeedHighLightAt(int32_t pos, std::string_view text, int32_t& start,
                                                  int32_t& end) {
     const int32_t n = Len(text);
-    for (const std::string& word : words) {
+    if (pos < 0 || pos >= n) return false;
+    for (const uint32_t i : byFirst_[static_cast<unsigned char>(text[static_cast<size_t>(pos)])]) {
+        const std::string& word = words_[i];
         const int32_t length = Len(word);
-        if (length == 0 || pos + length > n || text.compare(static_cast<size_t>(pos), word.size(), word) != 0) continue;
+        if (pos + length > n || text.compare(static_cast<size_t>(pos), word.size(), word) != 0) continue;
         start = pos;
         end = pos + length;
         const bool before = pos == 0 || delimiters.find(text[static_cast<size_t>(pos - 1)]) != std::string::npos;
@@ -21,6 +25,13 @@ bool vWordsColoringInfoHolder::IsNeedHighLightAt(int32_t pos, std::string_view t
         return before && after;
     }
     return false;
+}
+
+void vWordsColoringInfoHolder::SetWords(std::vector<std::string> words) {
+    words_ = std::move(words);
+    for (std::vector<uint32_t>& starting : byFirst_) starting.clear();
+    for (size_t i = 0; i < words_.size(); ++i)
+        if (!words_[i].empty()) byFirst_[static_cast<unsigned char>(words_[i][0])].push_back(static_cast<uint32_t>(i));
 }
 
 bool vELCommentColoringInfoHolder::IsNeedHighLightAt(int32_t pos, std::string_view text, int32_t& start,

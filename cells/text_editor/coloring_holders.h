@@ -4,6 +4,7 @@
 // run at a position colours it (see vEditEngine::DoSyntaxHighLight).
 #include "storage/drawing/draw_values.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,9 +24,17 @@ public:
 class vWordsColoringInfoHolder : public vCustomColoringInfoHolder {
 public:
     bool IsNeedHighLightAt(int32_t pos, std::string_view text, int32_t& start, int32_t& end) override;
+    // The words in the order they are tried.
+    const std::vector<std::string>& Words() const { return words_; }
+    void SetWords(std::vector<std::string> words);
 
-    std::vector<std::string> words;
     std::string delimiters;
+
+private:
+    std::vector<std::string> words_;
+    // By first byte, the places in words_ of the words starting with it: at a position only
+    // those are tried, in their order.
+    std::array<std::vector<uint32_t>, 256> byFirst_;
 };
 
 // "//" up to the line end.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,7 +55,9 @@ void vEditEngine::TuneFor(VEDITPRESET newPreset) {
         bold << vFontStyle::Bold;
         words->font.SetStyle(bold, true);
         std::istringstream list(kKeywords);
-        for (std::string word; list >> word;) words->words.push_back(word);
+        std::vector<std::string> keywords;
+        for (std::string word; list >> word;) keywords.push_back(word);
+        words->SetWords(std::move(keywords));
         auto comment = MakeHolder<vELCommentColoringInfoHolder>(font, 0x808080);
         auto symbols = MakeHolder<vSymbolColoringInfoHolder>(font, 0x00FFFF);
         symbols->symbols = kSymbols;

@@ -41,9 +41,9 @@ TEST(SyntaxColoring, PresetsSetDelimitersFontsAndLineMode) {
     EXPECT_EQ(engine.wordDelimiters.size(), 27u);
     auto* words = dynamic_cast<vWordsColoringInfoHolder*>(engine.holders[0].get());
     ASSERT_NE(words, nullptr);
-    EXPECT_EQ(words->words.size(), 44u);
-    EXPECT_EQ(words->words.front(), "void");
-    EXPECT_EQ(words->words.back(), "operator");
+    EXPECT_EQ(words->Words().size(), 44u);
+    EXPECT_EQ(words->Words().front(), "void");
+    EXPECT_EQ(words->Words().back(), "operator");
     EXPECT_EQ(words->delimiters, engine.wordDelimiters);
     EXPECT_EQ(words->font.ink, 0x800000u) << "navy: the keywords show on white paper";
     EXPECT_TRUE(words->font.style.Contains(vFontStyle::Bold));
