@@ -1,14 +1,9 @@
 // The cell engine's costs that grow with what a user has: a book saved and opened, from a few
 // thousand entries to the 10,000 a book's file holds (the time per entry stays flat when the
-// cost grows with the book), and a long text pasted into a cell's editor and painted.
-#include "cells/engine/window_namer.h"
+// cost grows with the book). Pastes are in paste_bench.cpp.
 #include "cells/book/book_engine.h"
-#include "cells/drawing/vcl_display_driver.h"
 #include "cells/sheet/cell_engine.h"
-#include "platform/win/input/clipboard.h"
-#include "platform/win/windows/windows_model.h"
 #include "storage/packed/fpack.h"
-#include "storage/packed/objequ_holder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,64 +66,7 @@ void OpenBook(benchmark::State& state) {
                                                          benchmark::Counter::kInvert);
 }
 
-// A sheet in a window of its own (headless), an editor open on a cell (F2), megabytes of one
-// line on the clipboard: Shift+Insert and the sheet's paint are timed, then Escape drops the edit.
-void PasteIntoCell(benchmark::State& state) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "CellsBenchWindow";
-    RegisterClassA(&wc);
-    vWindowNamer namer;
-    namer.window = CreateWindowExA(0, "CellsBenchWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr,
-                                   nullptr, nullptr, nullptr);
-    CANVASCOMMONSET common;
-    VCLDisplayDriver driver;
-    driver.common = &common;
-    vCellEngine sheet;
-    sheet.SetDisplayDriver(&driver);
-    sheet.SetInformedObject(&namer);
-    sheet.SetVisualSize(600, 400);
-    OBJEQU_HOLDER holder;
-    holder.AddBreaked("colCount=10;rowCount=30;fixXCount=1;fixYCount=1;xPos=1;yPos=1;");
-    sheet.ConfigureFrom(holder, false);
-    const auto paint = [&] {
-        sheet.PaintCells(false, false, false);
-        sheet.AfterPaintCells();
-        sheet.FreeUpdateMatrix();
-    };
-    const auto key = [&](unsigned short code, vShiftSet shift) {
-        sheet.KeyDown(code, shift, nullptr);
-        sheet.FreeUpdateMatrix();
-    };
-    paint();
-    std::string text;
-    for (int i = 0; text.size() < static_cast<size_t>(state.range(0)) << 20; ++i) {
-        text += "row ";
-        text += std::to_string(i);
-        text += " of a long pasted text; ";
-    }
-    text.resize(static_cast<size_t>(state.range(0)) << 20);
-    ReplaceClipboardText(text);
-    vShiftSet shift;
-    shift << vssShift;
-    for (auto _ : state) {
-        state.PauseTiming();
-        key(113, vShiftSet());  // F2
-        state.ResumeTiming();
-        key(45, shift);  // Shift+Insert
-        paint();
-        state.PauseTiming();
-        key(27, vShiftSet());  // Escape
-        paint();
-        state.ResumeTiming();
-    }
-    sheet.SetInformedObject(nullptr);
-    sheet.SetDisplayDriver(nullptr);
-    DestroyWindow(namer.window);
-}
-
 BENCHMARK(SaveBook)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenBook)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PasteIntoCell)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -29,6 +29,11 @@ KERNELS = [("nearest", "RenderWithKernel/mode:0"), ("linear", "RenderWithKernel/
 BAR = "RenderVoices/voices:1024/channels:1/filter:1/rate:48000/block:64/curves:5/grouped:1"
 ONE_BY_ONE = "RenderVoices/voices:1024/channels:1/filter:1/rate:48000/block:64/curves:5/grouped:0"
 REFERENCE = "RenderVoices/voices:1024/channels:1/filter:0/rate:48000/block:64/curves:5/grouped:1"
+# The pastes of bench_cells: benchmark, megabytes, lines (0 one line, 1 "ab" lines), into what.
+CELL, TEXT = "a cell's editor", "the text editor (a coloured source view)"
+PASTES = [("PasteIntoCell", 5, 0, CELL), ("PasteIntoCell", 20, 0, CELL), ("PasteIntoCell", 20, 1, CELL),
+          ("PasteOntoSheet", 20, 1, "the sheet itself (for comparison)"),
+          ("PasteIntoText", 20, 0, TEXT), ("PasteIntoText", 20, 1, TEXT)]
 # Timings are taken as the least of several repetitions: other work on the machine only
 # ever adds to them.
 REPETITIONS = 7
@@ -184,10 +189,12 @@ def main():
         rows.append(("Book of %d entries (a file holds 10,000): save / open, and per entry" % saved["entries"],
                      "%.1f ms / %.1f ms (%.2f us / %.2f us)"
                      % (saved["real_time"], opened["real_time"], saved["per_entry"] * 1e6, opened["per_entry"] * 1e6)))
-    for megabytes in (5, 20):
-        paste = cells["PasteIntoCell/%d/iterations:3" % megabytes]
-        rows.append(("%d MB of one line pasted into a cell's editor (Shift+Insert) and the sheet painted" % megabytes,
-                     "%.0f ms" % paste["real_time"]))
+    for name, megabytes, lines, into in PASTES:
+        paste = cells["%s/MB:%d/lines:%d/iterations:3" % (name, megabytes, lines)]
+        rows.append(("%d MB of %s pasted into %s (Shift+Insert) and painted: time, peak memory over the text"
+                     % (megabytes, "\"ab\" lines" if lines else "one line", into),
+                     "%.0f ms, %.1f MB (%.1fx)" % (paste["real_time"], paste["peak_bytes"] / 1e6,
+                                                   paste["peak_bytes"] / paste["text_bytes"])))
 
     if os.path.exists(args.bank):
         cpu, peak = import_figures(args.build, args.bank)

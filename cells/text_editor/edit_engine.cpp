@@ -12,16 +12,8 @@ constexpr uint32_t kRegisteredColors[] = {0,        0x000080, 0x008000, 0x008080
                                           0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF, 0,        0,
                                           0,        0,        0,        0};
 
-// Tabs become spaces up to the next multiple of 8 columns.
-void ExpandLineTabs(std::string& text) {
-    if (text.find('\t') == std::string::npos) return;
-    std::string out;
-    for (char c : text) {
-        if (c == '\t') out.append(8 - out.size() % 8, ' ');
-        else out += c;
-    }
-    text.swap(out);
-}
+// What ends each line but the last in the editor's text.
+constexpr std::string_view kEditLineBreak = "\r\n";
 
 }  // namespace
 
@@ -43,46 +35,35 @@ void vEditEngine::LoadText(const std::string& source, bool append, bool colour, 
     topLine = 0;
     if (singleLine) {
         if (LineCount() > 1) DeleteRange(1, LineCount() - 1, false);
-        if (lines.empty()) lines.push_back(std::make_unique<vEditLine>(text));
-        else lines[0]->text = text;
+        if (lines.Empty()) lines.InsertRows(0, std::string_view());
+        lines.SetText(0, text);
     } else {
-        if (!append) lines.clear();
-        size_t from = 0;
-        for (;;) {
-            const size_t lf = text.find('\n', from);
-            if (lf == std::string::npos) {
-                lines.push_back(std::make_unique<vEditLine>(text.substr(from)));
-                break;
-            }
-            const size_t end = lf > from && text[lf - 1] == '\r' ? lf - 1 : lf;
-            lines.push_back(std::make_unique<vEditLine>(text.substr(from, end - from)));
-            from = lf + 1;
-        }
-        for (auto& line : lines) ExpandLineTabs(line->text);
+        if (!append) lines.Clear();
+        lines.InsertRows(LineCount(), text);
     }
     if (colour) DoSyntaxHighLightAt(0, LineCount() - 1);
     KeepPointsInText();
 }
 
 void vEditEngine::KeepPointsInText() {
-    if (lines.empty()) return;
+    if (lines.Empty()) return;
     const int32_t last = LineCount() - 1;
     yPos = std::clamp(yPos, 0, last);
-    xPos = std::clamp(xPos, 0, Line(yPos)->Length());
+    xPos = std::clamp(xPos, 0, lines.Length(yPos));
     for (vTextPoint* p : {&selStart, &selEnd})
-        if (p->col != INT_MAX && (p->line < 0 || p->line > last)) *p = vTextPoint{Line(last)->Length(), last};
+        if (p->col != INT_MAX && (p->line < 0 || p->line > last)) *p = vTextPoint{lines.Length(last), last};
 }
 
-std::string vEditEngine::GetTextString() const {
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += "\r\n";
-        text += lines[i]->text;
-    }
+std::string vEditEngine::GetTextString() const { return lines.Joined(kEditLineBreak); }
+
+qx vEditEngine::GetText() {
+    // Written in place: a text as large as a paste makes it is copied once, not twice. (Lines
+    // hold no zero byte: loads and pastes end at one, and none is typed.)
+    qx text;
+    text.SetLength(static_cast<int32_t>(std::min<size_t>(lines.JoinedSize(kEditLineBreak), qx::kEndPosition)), ' ');
+    lines.CopyJoined(kEditLineBreak, text.c_str());
     return text;
 }
-
-qx vEditEngine::GetText() { return qx(GetTextString().c_str()); }
 
 void vEditEngine::FillDemoText() { LoadText("int char\r\nint char", false, true, false); }
 
@@ -124,8 +105,8 @@ int32_t vEditEngine::QuerryRegisterColor(uint32_t color) {
 }
 
 bool vEditEngine::IsAllSelected() const {
-    if (lines.empty() || selStart.col != 0 || selStart.line != 0) return false;
-    return selEnd.line == LineCount() - 1 && selEnd.col >= lines.back()->Length();
+    if (lines.Empty() || selStart.col != 0 || selStart.line != 0) return false;
+    return selEnd.line == LineCount() - 1 && selEnd.col >= lines.Length(LineCount() - 1);
 }
 
 int32_t vEditEngine::GetVisibleRowCount(bool recompute) {
@@ -133,7 +114,7 @@ int32_t vEditEngine::GetVisibleRowCount(bool recompute) {
     int32_t count = 0;
     int64_t sum = 0;
     while (sum < visualHeight && topLine + count < LineCount()) {
-        sum += lines[static_cast<size_t>(topLine + count)]->height;
+        sum += MeasuredHeight(topLine + count);
         ++count;
     }
     visibleRows = count;
@@ -142,50 +123,48 @@ int32_t vEditEngine::GetVisibleRowCount(bool recompute) {
 
 int32_t vEditEngine::GetLineUnderPixY(int32_t y) {
     const int32_t count = GetVisibleRowCount(false);
-    for (int32_t i = topLine; i < topLine + count; ++i) {
-        const vEditLine* line = Line(i);
-        if (line && line->y <= y && y <= line->y + line->height) return i;
-    }
+    for (int32_t i = topLine; i < topLine + count && i < LineCount(); ++i)
+        if (lines.Top(i) <= y && y <= lines.Top(i) + lines.Height(i)) return i;
     return topLine + count - 1;
 }
 
-void vEditEngine::CalcSizes(int32_t first, int32_t last) {
+void vEditEngine::CalcSizes() {
     vEditPaintScope scope(driver);
-    if (driver && !lines.empty()) {
-        if (LineCount() == 1) {
-            first = 0;
-            last = 0;
-        } else if (last == -1 || last >= LineCount()) {
-            last = LineCount() - 1;
-        }
-        for (int32_t i = std::max(first, 0); i <= last; ++i)
-            DrawLine(*lines[static_cast<size_t>(i)], 0, lines[static_cast<size_t>(i)]->y, INT_MAX, i, nullptr, true,
-                     false, false);
+    if (driver) {
+        lines.ForgetHeights();
+        int64_t filled = 0;
+        int32_t i = std::max(topLine, 0);
+        for (; filled < visualHeight && i < LineCount(); ++i) filled += MeasuredHeight(i);
+        if (HasLine(i)) MeasuredHeight(i);
+        if (HasLine(yPos)) MeasuredHeight(yPos);
     }
     sizesValid = true;
 }
 
+int32_t vEditEngine::MeasuredHeight(int32_t line) {
+    if (!lines.MeasuredWhole(line)) DrawLine(line, 0, lines.Top(line), INT_MAX, nullptr, true, false, false);
+    return lines.Height(line);
+}
+
 int32_t vEditEngine::DetectXSkip(int32_t line) const {
     for (int32_t i = std::min(line, LineCount() - 1); i >= 0; --i) {
-        const std::string& text = lines[static_cast<size_t>(i)]->text;
-        const size_t first = text.find_first_not_of(' ');
-        if (first != std::string::npos) return static_cast<int32_t>(first);
+        const size_t first = lines.Text(i).find_first_not_of(' ');
+        if (first != std::string_view::npos) return static_cast<int32_t>(first);
     }
     return 0;
 }
 
 int32_t vEditEngine::GetSymbolPosAtPix(int32_t index, int32_t value, int32_t, bool toPixel) {
-    vEditLine* line = Line(index);
-    if (!line || !driver) return 0;
+    if (!HasLine(index) || !driver) return 0;
     vEditPaintScope scope(driver);
     if (toPixel) {
         int32_t pos = value;
-        DrawLine(*line, 0, line->y, INT_MAX, index, &pos, true, false, false);
+        DrawLine(index, 0, lines.Top(index), INT_MAX, &pos, true, false, false);
         return (prevCharEnd >> 1) + (charEnd >> 1);
     }
     prevCharEnd = 0;
     int32_t r = 0;
-    DrawLine(*line, 0, line->y, value, index, &r, true, true, false);
+    DrawLine(index, 0, lines.Top(index), value, &r, true, true, false);
     if (!Flag(efIsOverwrite)) {
         if (r > 0 && std::abs(charEnd - value) > std::abs(value - prevCharEnd)) --r;
     } else if (r > 0) {
@@ -193,7 +172,7 @@ int32_t vEditEngine::GetSymbolPosAtPix(int32_t index, int32_t value, int32_t, bo
     }
     if (value > charEnd && value > prevCharEnd && Flag(efIsContinuousLine)) {
         const int space = std::max(driver->GetCharWidthA(' '), 1);
-        r = std::min(r, line->Length()) + (value - charEnd) / space;
+        r = std::min(r, lines.Length(index)) + (value - charEnd) / space;
         GrowLine(index, r);
     }
     return r;

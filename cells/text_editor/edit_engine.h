@@ -1,10 +1,11 @@
 #pragma once
-// vEditEngine: the text editor. A list of lines with appearance runs (edit_line.h), a cursor
-// and a selection, editing by keys, characters, mouse and clipboard, and pixel-exact
+// vEditEngine: the text editor. Lines with appearance runs (edit_lines.h, line_appearance.h),
+// a cursor and a selection, editing by keys, characters, mouse and clipboard, and pixel-exact
 // painting through the display driver: each line is measured with the font changes in force
 // at each position, lines have their own heights, text sits on the line's bottom, and only
 // what changed since an operation began is repainted (RememberInvalidateObjects …
-// RedrawChanges).
+// RedrawChanges). A line is measured when it is painted or its height is first needed (the
+// rows of the view, the caret): a long text costs what is shown of it.
 //
 // The host lends the driver (SetDisplayDriver) and gives the painting record its window;
 // the engine has no line until text is loaded. Each paint or measure opens a paint cycle on
@@ -15,12 +16,14 @@
 #include "cells/drawing/canvas_common_set.h"
 #include "coloring_holders.h"
 #include "custom_inplace_edit_engine.h"
-#include "edit_line.h"
+#include "edit_lines.h"
+#include "line_appearance.h"
 #include "mask_holder.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // 0: C-like source colouring; 1 and 2: plain multi-line text; 3: plain single-line text.
@@ -73,18 +76,20 @@ public:
     bool IsAllSelected() const;
     int32_t GetVisibleRowCount(bool recompute);
     int32_t GetLineUnderPixY(int32_t y);
-    void CalcSizes(int32_t first, int32_t last);
+    // Measures again the lines from the top of the view until they fill it, the line below
+    // them and the cursor's line; the others' heights go, to be measured when first needed.
+    void CalcSizes();
+    // The line's height, measured first to the line's end when it was not yet.
+    int32_t MeasuredHeight(int32_t line);
     int32_t DetectXSkip(int32_t line) const;
     int32_t GetSymbolPosAtPix(int32_t line, int32_t value, int32_t unused, bool toPixel);
-    int32_t LineCount() const { return static_cast<int32_t>(lines.size()); }
-    vEditLine* Line(int32_t i) {
-        return i >= 0 && i < LineCount() ? lines[static_cast<size_t>(i)].get() : nullptr;
-    }
+    int32_t LineCount() const { return lines.Count(); }
+    bool HasLine(int32_t i) const { return i >= 0 && i < LineCount(); }
 
     // Painting (edit_engine_paint.cpp).
-    void DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t right, int32_t index, int32_t* pos,
-                  bool measureOnly, bool stopMode, bool caret);
-    void DrawLineCachedL(vEditLine& line, int32_t left, bool stopMode, int32_t* pos, int32_t right);
+    void DrawLine(int32_t index, int32_t left, int32_t top, int32_t right, int32_t* pos, bool measureOnly,
+                  bool stopMode, bool caret);
+    void DrawLineCachedL(int32_t index, int32_t left, bool stopMode, int32_t* pos, int32_t right);
     void Paint(bool measure, bool toEnd);
     void PaintEdit() {
         if (driver) Paint(false, false);
@@ -98,7 +103,8 @@ public:
     void SetLineFont(int) { driver->ApplyFont(font); }
 
     // Appearance (edit_engine_appearance.cpp).
-    void ProcessAppearanceChange(vEditLine& line, int32_t pos);
+    // The changes of `appearance` at pos.
+    void ProcessAppearanceChange(int32_t pos);
     void ChangeFont(uint16_t value);
     void ChangeFontPaper(uint16_t value);
     void ChangeFontInk(uint16_t value);
@@ -136,7 +142,9 @@ public:
     bool charWidthsValid = false;
     CANVASCOMMONSET canvasCommonSet;
     std::string wordDelimiters;
-    std::vector<std::unique_ptr<vEditLine>> lines;
+    vEditLines lines;
+    // The changes of the line being coloured or drawn.
+    vLineAppearance appearance;
     std::vector<uint32_t> registeredColors;
     vFont highlightFonts[2];
     std::vector<std::unique_ptr<vCustomColoringInfoHolder>> holders;
@@ -177,8 +185,8 @@ private:
     // The font the appearance handlers change: the driver's at depth 0, else the saved slot.
     vFont* SavedSlot() { return highlightDepth > 0 ? &highlightStack[highlightDepth - 1] : nullptr; }
     bool ShiftHeld(const vShiftSet& shift) const;
-    int32_t WordStartBefore(const std::string& text, int32_t c) const;
-    int32_t WordEndAfter(const std::string& text, int32_t c) const;
+    int32_t WordStartBefore(std::string_view text, int32_t c) const;
+    int32_t WordEndAfter(std::string_view text, int32_t c) const;
     bool AtSelectionEnd(int32_t line) const;
     // After the lines were replaced: the cursor and the selection ends back within them.
     void KeepPointsInText();

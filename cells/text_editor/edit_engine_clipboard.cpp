@@ -8,10 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
-#include <memory>
-#include <string_view>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -28,64 +25,42 @@ std::string TakeClipboardText() {
     return text;
 }
 
-// The rows of a pasted text, ended at CR LF or at a lone LF, their tabs made spaces up to the
-// next multiple of 8 columns.
-std::vector<std::string> PastedRows(const std::string& text) {
-    std::vector<std::string> rows;
-    size_t from = 0;
-    for (;;) {
-        const size_t lf = text.find('\n', from);
-        size_t end = lf == std::string::npos ? text.size() : lf;
-        if (end > from && end == lf && text[lf - 1] == '\r') --end;
-        const std::string_view row(text.data() + from, end - from);
-        std::string& out = rows.emplace_back();
-        if (row.find('\t') == std::string_view::npos) {
-            out = row;
-        } else {
-            for (const char ch : row) {
-                if (ch == '\t') out.append(8 - out.size() % 8, ' ');
-                else out += ch;
-            }
-        }
-        if (lf == std::string::npos) return rows;
-        from = lf + 1;
-    }
-}
-
 }  // namespace
 
 void vEditEngine::CopyRangeToClipboard(vTextPoint from, vTextPoint to, bool copy, bool cut) {
-    if (from.col == INT_MAX || to.col == INT_MAX || lines.empty()) return;
+    if (from.col == INT_MAX || to.col == INT_MAX || lines.Empty()) return;
     vTextPoint a = from;
     vTextPoint b = to;
     if (b < a) std::swap(a, b);
-    if (!Line(a.line)) return;
-    if (b.line >= LineCount()) b = vTextPoint{Line(LineCount() - 1)->Length(), LineCount() - 1};
-    vEditLine& first = *Line(a.line);
-    vEditLine& last = *Line(b.line);
-    a.col = std::clamp(a.col, 0, first.Length());
-    b.col = std::clamp(b.col, 0, last.Length());
+    if (!HasLine(a.line)) return;
+    if (b.line >= LineCount()) b = vTextPoint{lines.Length(LineCount() - 1), LineCount() - 1};
+    a.col = std::clamp(a.col, 0, lines.Length(a.line));
+    b.col = std::clamp(b.col, 0, lines.Length(b.line));
 
     std::string text;
     if (copy) {
         if (a.line == b.line) {
-            text = first.text.substr(static_cast<size_t>(a.col), static_cast<size_t>(b.col - a.col));
+            text = lines.Text(a.line).substr(static_cast<size_t>(a.col), static_cast<size_t>(b.col - a.col));
         } else {
-            text = first.text.substr(static_cast<size_t>(a.col));
-            for (int32_t i = a.line + 1; i < b.line; ++i) text += "\r\n" + Line(i)->text;
-            text += "\r\n" + last.text.substr(0, static_cast<size_t>(b.col));
+            text = lines.Text(a.line).substr(static_cast<size_t>(a.col));
+            for (int32_t i = a.line + 1; i < b.line; ++i) {
+                text += "\r\n";
+                text += lines.Text(i);
+            }
+            text += "\r\n";
+            text += lines.Text(b.line).substr(0, static_cast<size_t>(b.col));
         }
     }
     // The text leaves the lines only once the clipboard holds it.
     if (!text.empty() && !PutTextOnClipboard(text)) return;
     if (!cut) return;
     if (a.line == b.line) {
-        first.text.erase(static_cast<size_t>(a.col), static_cast<size_t>(b.col - a.col));
+        lines.Replace(a.line, a.col, b.col - a.col, {});
         Recolour(a.line);
         MarkChanged(a.line);
     } else {
-        first.text.erase(static_cast<size_t>(a.col));
-        first.text += last.text.substr(static_cast<size_t>(b.col));
+        const std::string_view rest = lines.Text(b.line).substr(static_cast<size_t>(b.col));
+        lines.Replace(a.line, a.col, lines.Length(a.line) - a.col, rest);
         Recolour(a.line);
         DeleteRange(a.line + 1, b.line - a.line, false);
         selStart = selEnd;
@@ -102,29 +77,26 @@ void vEditEngine::PasteRangeFromClipboard(int32_t col, int32_t line, bool select
     }
     const std::string text = TakeClipboardText();
     CloseClipboard();
-    vEditLine* target = Line(line);
-    if (!target) return;
+    if (!HasLine(line)) return;
 
-    std::vector<std::string> pieces = PastedRows(text);
-    const int32_t c = std::clamp(col, 0, target->Length());
-    const std::string tail = target->text.substr(static_cast<size_t>(c));
-    target->text.erase(static_cast<size_t>(c));
+    const int32_t c = std::clamp(col, 0, lines.Length(line));
+    const std::string tail(lines.Text(line).substr(static_cast<size_t>(c)));
+    lines.Replace(line, c, lines.Length(line) - c, {});
+    // The line is measured again, whole, when it is next needed.
+    lines.ForgetHeight(line);
     if (select) selStart = vTextPoint{c, line};
-    target->text += pieces[0];
-    // The other rows go in together: the lines after them move once.
-    std::vector<std::unique_ptr<vEditLine>> added;
-    for (size_t i = 1; i < pieces.size(); ++i) added.push_back(std::make_unique<vEditLine>(std::move(pieces[i])));
-    lines.insert(lines.begin() + line + 1, std::make_move_iterator(added.begin()),
-                 std::make_move_iterator(added.end()));
-    const int32_t current = line + static_cast<int32_t>(added.size());
+    // The rows go in together after the line, which then takes the first of them: the lines
+    // after them move once. They are measured when they are shown.
+    const int32_t rows = lines.InsertRows(line + 1, text);
+    lines.Append(line, lines.Text(line + 1));
+    lines.Erase(line + 1, 1);
+    const int32_t current = line + rows - 1;
     for (int32_t i = line; i < current; ++i) Recolour(i);
-    vEditLine& last = *Line(current);
-    const int32_t e = last.Length();
-    last.text += tail;
+    const int32_t e = lines.Length(current);
+    lines.Append(current, tail);
     if (select) selEnd = vTextPoint{e, current};
-    CalcSizes(line, current);
     SetCursorPos(e, current);
     Recolour(current);
     if (current >= topLine + GetVisibleRowCount(true)) topLine = std::max(current - visibleRows + 2, 0);
-    if (pieces.size() > 1) needRepaintAll = true;
+    if (rows > 1) needRepaintAll = true;
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,7 +55,9 @@ void vEditEngine::TuneFor(VEDITPRESET newPreset) {
         bold << vFontStyle::Bold;
         words->font.SetStyle(bold, true);
         std::istringstream list(kKeywords);
-        for (std::string word; list >> word;) words->words.push_back(word);
+        std::vector<std::string> keywords;
+        for (std::string word; list >> word;) keywords.push_back(word);
+        words->SetWords(std::move(keywords));
         auto comment = MakeHolder<vELCommentColoringInfoHolder>(font, 0x808080);
         auto symbols = MakeHolder<vSymbolColoringInfoHolder>(font, 0x00FFFF);
         symbols->symbols = kSymbols;
@@ -72,21 +77,21 @@ void vEditEngine::TuneFor(VEDITPRESET newPreset) {
 }
 
 void vEditEngine::DoSyntaxHighLight(int32_t index) {
-    vEditLine* line = Line(index);
-    if (!line) return;
-    line->packedAppear.clear();
-    line->FreeAppear();
+    if (!HasLine(index)) return;
+    lines.SetPacked(index, {});
     if (holders.empty()) return;
+    appearance.FreeAppear();
+    const std::string_view text = lines.Text(index);
     // The packed form holds positions of 16 bits: runs lie within the first kLastPackedPos
     // characters, and a longer line shows the rest in the editor's font.
-    const int32_t length = std::min(line->Length(), kLastPackedPos);
+    const int32_t length = std::min(static_cast<int32_t>(text.size()), kLastPackedPos);
     int32_t p = 0;
     while (p < length) {
         int32_t start = p;
         int32_t end = p;
         int32_t found = 0;
         for (size_t h = 0; h < holders.size(); ++h)
-            if (holders[h]->IsNeedHighLightAt(p, line->text, start, end)) {
+            if (holders[h]->IsNeedHighLightAt(p, text, start, end)) {
                 found = static_cast<int32_t>(h) + 1;
                 break;
             }
@@ -98,7 +103,10 @@ void vEditEngine::DoSyntaxHighLight(int32_t index) {
             ++p;
         }
     }
-    line->PackAppear();
+    if (!appearance.HasAppear()) return;
+    std::vector<uint16_t> packed;
+    appearance.PackAppear(packed);
+    lines.SetPacked(index, packed);
 }
 
 void vEditEngine::DoSyntaxHighLightAt(int32_t first, int32_t last) {
@@ -106,5 +114,6 @@ void vEditEngine::DoSyntaxHighLightAt(int32_t first, int32_t last) {
 }
 
 void vEditEngine::InsertHighLightAtLine(int32_t index, int32_t holder, int32_t& end, int32_t& start) {
-    if (vEditLine* line = Line(index)) line->MarkAppearDiap(start, end, 1, static_cast<uint16_t>(holder), false);
+    if (HasLine(index))
+        appearance.MarkAppearDiap(start, end, 1, static_cast<uint16_t>(holder), false, lines.Length(index));
 }

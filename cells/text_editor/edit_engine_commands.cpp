@@ -49,11 +49,10 @@ bool vEditEngine::ShiftHeld(const vShiftSet& shift) const {
 }
 
 bool vEditEngine::AtSelectionEnd(int32_t line) const {
-    const vEditLine* l = const_cast<vEditEngine*>(this)->Line(line);
-    return l && selEnd.line == line && selEnd.col == l->Length();
+    return HasLine(line) && selEnd.line == line && selEnd.col == lines.Length(line);
 }
 
-int32_t vEditEngine::WordStartBefore(const std::string& text, int32_t c) const {
+int32_t vEditEngine::WordStartBefore(std::string_view text, int32_t c) const {
     auto delimiter = [&](int32_t i) { return wordDelimiters.find(text[static_cast<size_t>(i)]) != std::string::npos; };
     int32_t i = std::min(c, static_cast<int32_t>(text.size())) - 1;
     if (i <= 0) return 0;
@@ -62,7 +61,7 @@ int32_t vEditEngine::WordStartBefore(const std::string& text, int32_t c) const {
     return i;
 }
 
-int32_t vEditEngine::WordEndAfter(const std::string& text, int32_t c) const {
+int32_t vEditEngine::WordEndAfter(std::string_view text, int32_t c) const {
     const int32_t n = static_cast<int32_t>(text.size());
     auto delimiter = [&](int32_t i) { return wordDelimiters.find(text[static_cast<size_t>(i)]) != std::string::npos; };
     int32_t i = std::min(c + 1, n);
@@ -111,11 +110,11 @@ void vEditEngine::NormalizeSelection(vTextPoint& a, vTextPoint& b) {
 }
 
 void vEditEngine::DoCursorXYShifting() {
-    if (lines.empty()) return;
+    if (lines.Empty()) return;
     const int32_t line = yPos + cursorShift[1];
     yPos = std::clamp(line, 0, LineCount() - 1);
     if (line == yPos) {
-        const int32_t length = Line(yPos)->Length();
+        const int32_t length = lines.Length(yPos);
         xPos = std::clamp(xPos + cursorShift[0], 0, std::max(Flag(efIsOverwrite) ? length - 1 : length, 0));
     }
     cursorShift[0] = cursorShift[1] = 0;
@@ -135,8 +134,8 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
     keyLeavesEditor = false;
     int32_t c = xPos;
     int32_t l = yPos;
-    if (!Line(l)) return vTextPoint{c, l};
-    auto length = [&] { return Line(l)->Length(); };
+    if (!HasLine(l)) return vTextPoint{c, l};
+    auto length = [&] { return lines.Length(l); };
     auto isDelimiter = [&](char ch) { return wordDelimiters.find(ch) != std::string::npos; };
 
     if (d.Contains(vbsLeft)) {
@@ -176,8 +175,8 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
         int32_t target = 0;
         if (mask && !mask->IsPositionEditable(0)) target = mask->FindPos(0, Only(vbsRight), false);
         if (c == target && !mask) {
-            const size_t first = Line(l)->text.find_first_not_of(' ');
-            c = first == std::string::npos ? 0 : static_cast<int32_t>(first);
+            const size_t first = lines.Text(l).find_first_not_of(' ');
+            c = first == std::string_view::npos ? 0 : static_cast<int32_t>(first);
         } else {
             c = target;
         }
@@ -185,7 +184,7 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
         FreeLastSpaces(l);
         if (c > 0) {
             c = std::min(c, length());
-            c = mask ? mask->FindPos(c, Only(vbsLeft), true) : WordStartBefore(Line(l)->text, c);
+            c = mask ? mask->FindPos(c, Only(vbsLeft), true) : WordStartBefore(lines.Text(l), c);
         } else if (l > 0) {
             --l;
             c = length();
@@ -194,11 +193,11 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
         FreeLastSpaces(l);
         c = std::min(c, length());
         if (c < length()) {
-            c = mask ? mask->FindPos(c, Only(vbsRight), true) : WordEndAfter(Line(l)->text, c);
+            c = mask ? mask->FindPos(c, Only(vbsRight), true) : WordEndAfter(lines.Text(l), c);
         } else if (l < LineCount() - 1) {
             ++l;
             c = 0;
-            while (c < length() && isDelimiter(Line(l)->text[static_cast<size_t>(c)])) ++c;
+            while (c < length() && isDelimiter(lines.Text(l)[static_cast<size_t>(c)])) ++c;
         }
     }
 
@@ -238,12 +237,11 @@ void vEditEngine::SetFocus(bool on) {
 }
 
 void vEditEngine::GetCursorPosInPixels(int& x, int& y) {
-    const vEditLine* line = Line(yPos);
-    if (!line) {
+    if (!HasLine(yPos)) {
         x = y = 0;
         return;
     }
-    y = line->y / 2 + line->height / 2;
+    y = lines.Top(yPos) / 2 + lines.Height(yPos) / 2;
     x = GetSymbolPosAtPix(yPos, xPos, 0, true);
 }
 
@@ -335,7 +333,7 @@ void vEditEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
         case kKeyY:
             if (!ctrl) break;
             if (LineCount() == 1 && yPos == 0) {
-                lines[0]->text.clear();
+                lines.SetText(0, {});
                 Recolour(0);
                 MarkChanged(0);
                 selStart = selEnd = vTextPoint{0, 0};
@@ -380,30 +378,30 @@ void vEditEngine::DoChar(unsigned short c, vShiftSet& shift) {
     bool handled = false;
     unsigned short code = c;
     if (keyHook) keyHook->OnKey(code, shift, handled, false, true);
-    vEditLine* line = Line(yPos);
-    if (!handled && code != kKeyBackspace && line) {
+    if (!handled && code != kKeyBackspace && HasLine(yPos)) {
         const char ch = static_cast<char>(code & 0xFF);
+        const std::string_view typed(&ch, 1);
         const bool atEnd = AtSelectionEnd(yPos);
         const int32_t col = xPos;
-        const int32_t length = line->Length();
+        const int32_t length = lines.Length(yPos);
         int32_t inserted = 0;
         if (Flag(efIsOverwrite)) {
             if (col < length) {
-                line->text[static_cast<size_t>(col)] = ch;
+                lines.Replace(yPos, col, 1, typed);
                 inserted = 1;
             } else if (Flag(efAllowGrowText)) {
-                line->text += ch;
+                lines.Append(yPos, typed);
                 inserted = 1;
             }
         } else {
-            if (col < length) line->text.insert(static_cast<size_t>(col), 1, ch);
-            else line->text += ch;
+            // Past the end the character is appended.
+            lines.Replace(yPos, col, 0, typed);
             inserted = 1;
         }
         ProcessCharCountChange(col, inserted);
         if (!Flag(efNoMoveCursorThenInput)) xPos = mask ? mask->FindPos(col, Only(vbsRight), false) : col + inserted;
-        if (!Flag(efAllowGrowText)) xPos = std::min(xPos, line->Length() - 1);
-        if (atEnd) selEnd.col = line->Length();
+        if (!Flag(efAllowGrowText)) xPos = std::min(xPos, lines.Length(yPos) - 1);
+        if (atEnd) selEnd.col = lines.Length(yPos);
         Recolour(yPos);
         MarkChanged(yPos);
     }
@@ -413,8 +411,7 @@ void vEditEngine::DoChar(unsigned short c, vShiftSet& shift) {
 
 void vEditEngine::DeleteChar(int code) {
     if (!Flag(efAllowDeleteChars)) return;
-    vEditLine* line = Line(yPos);
-    if (!line) return;
+    if (!HasLine(yPos)) return;
     NormalizeSelection(selEnd, selStart);
     auto moveUpFrom = [&](int32_t from) {
         for (vTextPoint* p : {&selStart, &selEnd})
@@ -423,16 +420,16 @@ void vEditEngine::DeleteChar(int code) {
     bool removed = false;
     bool atEnd = false;
     if (code == kKeyDelete) {
-        if (xPos >= line->Length()) {
+        if (xPos >= lines.Length(yPos)) {
             if (yPos < LineCount() - 1) {
                 moveUpFrom(yPos + 1);
-                line->text += Line(yPos + 1)->text;
+                lines.Append(yPos, lines.Text(yPos + 1));
                 DeleteRange(yPos + 1, 1, true);
                 Recolour(yPos);
             }
         } else {
             atEnd = AtSelectionEnd(yPos);
-            line->text.erase(static_cast<size_t>(xPos), 1);
+            lines.Replace(yPos, xPos, 1, {});
             removed = true;
         }
     } else if (code == kKeyBackspace) {
@@ -440,9 +437,8 @@ void vEditEngine::DeleteChar(int code) {
             if (yPos > 0) {
                 const bool endOnJoined = selEnd.line == yPos && selEnd.col != INT_MAX;
                 moveUpFrom(yPos);
-                vEditLine* previous = Line(yPos - 1);
-                const int32_t n = previous->Length();
-                previous->text += line->text;
+                const int32_t n = lines.Length(yPos - 1);
+                lines.Append(yPos - 1, lines.Text(yPos));
                 DeleteRange(yPos, 1, true);
                 if (endOnJoined) selEnd.col += n;
                 xPos = n;
@@ -452,8 +448,8 @@ void vEditEngine::DeleteChar(int code) {
         } else {
             atEnd = AtSelectionEnd(yPos);
             --xPos;
-            if (xPos < line->Length()) {
-                line->text.erase(static_cast<size_t>(xPos), 1);
+            if (xPos < lines.Length(yPos)) {
+                lines.Replace(yPos, xPos, 1, {});
                 removed = true;
             }
         }
@@ -463,22 +459,21 @@ void vEditEngine::DeleteChar(int code) {
     }
     if (!removed) return;
     ProcessCharCountChange(xPos, -1);
-    if (atEnd) selEnd.col = line->Length();
+    if (atEnd) selEnd.col = lines.Length(yPos);
     Recolour(yPos);
     RedrawLine(yPos, false, true);
 }
 
 void vEditEngine::DeleteWord(int direction) {
-    vEditLine* line = Line(yPos);
-    if (direction != vbsLeft || xPos <= 0 || !line) return;
+    if (direction != vbsLeft || xPos <= 0 || !HasLine(yPos)) return;
     const bool atEnd = AtSelectionEnd(yPos);
-    const int32_t c = std::min(xPos, line->Length());
-    const int32_t start = WordStartBefore(line->text, c);
-    line->text.erase(static_cast<size_t>(start), static_cast<size_t>(c - start));
-    if (line->text.empty()) line->text.push_back(' ');
+    const int32_t c = std::min(xPos, lines.Length(yPos));
+    const int32_t start = WordStartBefore(lines.Text(yPos), c);
+    lines.Replace(yPos, start, c - start, {});
+    if (lines.Length(yPos) == 0) lines.SetText(yPos, " ");
     ProcessCharCountChange(start, start - xPos);
     xPos = start;
-    if (atEnd) selEnd.col = line->Length();
+    if (atEnd) selEnd.col = lines.Length(yPos);
     Recolour(yPos);
     MarkChanged(yPos);
 }
@@ -489,34 +484,31 @@ void vEditEngine::DeleteRange(int32_t first, int32_t count, bool noAdjust) {
     const int32_t last = first + count - 1;
     const int32_t shownEnd = topLine + GetVisibleRowCount(false);
     if ((first >= topLine && first <= shownEnd) || (last >= topLine && last <= shownEnd)) needRepaintAll = true;
-    lines.erase(lines.begin() + first, lines.begin() + first + count);
+    lines.Erase(first, count);
     if (!noAdjust) ProcessLinesCountChange(first, count, true);
     topLine = std::clamp(topLine, 0, std::max(LineCount() - 1, 0));
 }
 
 void vEditEngine::InsertLines(int32_t index, int32_t count) {
-    vEditLine* line = Line(index);
-    if (!line) return;
+    if (!HasLine(index)) return;
     if (count > 0) {
-        for (int32_t i = 0; i < count; ++i)
-            lines.insert(lines.begin() + index + 1, std::make_unique<vEditLine>());
+        lines.InsertRows(index + 1, std::string(static_cast<size_t>(count - 1), '\n'));
         return;
     }
     if (index >= topLine) needRepaintAll = true;
     const int32_t column = xPos;
-    const int32_t cut = std::clamp(column, 0, line->Length());
-    std::string tail = line->text.substr(static_cast<size_t>(cut));
-    line->text.erase(static_cast<size_t>(cut));
-    const int32_t k = line->Length();
+    const int32_t cut = std::clamp(column, 0, lines.Length(index));
+    std::string tail(lines.Text(index).substr(static_cast<size_t>(cut)));
+    lines.Replace(index, cut, lines.Length(index) - cut, {});
+    const int32_t k = lines.Length(index);
     Recolour(index);
     const int32_t w = DetectXSkip(index);
     tail.insert(0, static_cast<size_t>(w), ' ');
-    auto added = std::make_unique<vEditLine>();
-    lines.insert(lines.begin() + index + 1, std::move(added));
+    lines.InsertRows(index + 1, std::string_view());
     FreeLastSpaces(index);
-    vEditLine& next = *lines[static_cast<size_t>(index + 1)];
-    next.text = std::move(tail);
-    next.SetXY(line->x, line->y + line->height);
+    // The tail as it is: a line feed a one-line load left in it does not split it.
+    lines.SetText(index + 1, tail);
+    lines.SetTop(index + 1, lines.Top(index) + lines.Height(index));
     SetCursorPos(w, index + 1);
     Recolour(index + 1);
 
@@ -526,7 +518,7 @@ void vEditEngine::InsertLines(int32_t index, int32_t count) {
             ProcessLinesCountChange(index, 1, false);
             if (selStart.line == index && column == 0) ++selStart.line;
         } else if (k < selEnd.col) {
-            selEnd = vTextPoint{next.Length(), index + 1};
+            selEnd = vTextPoint{lines.Length(index + 1), index + 1};
         }
     } else if (selStart.line == index) {
         // Within the split line: the rule kept from the library it replaces.
@@ -535,7 +527,7 @@ void vEditEngine::InsertLines(int32_t index, int32_t count) {
             ++selStart.line;
             ++selEnd.line;
         } else if (selStart.col < column && column < selEnd.col) {
-            selEnd = vTextPoint{next.Length(), index + 1};
+            selEnd = vTextPoint{lines.Length(index + 1), index + 1};
         } else if (column < selStart.col) {
             selStart = vTextPoint{0, index + 1};
         }
@@ -543,20 +535,19 @@ void vEditEngine::InsertLines(int32_t index, int32_t count) {
 }
 
 void vEditEngine::FreeLastSpaces(int32_t index) {
-    vEditLine* line = Line(index);
-    if (mask || !line) return;
-    const size_t end = line->text.find_last_not_of(' ');
-    const size_t kept = end == std::string::npos ? 0 : end + 1;
-    if (kept == line->text.size()) return;
-    line->text.erase(kept);
+    if (mask || !HasLine(index)) return;
+    const std::string_view text = lines.Text(index);
+    const size_t end = text.find_last_not_of(' ');
+    const auto kept = static_cast<int32_t>(end == std::string_view::npos ? 0 : end + 1);
+    if (kept == lines.Length(index)) return;
+    lines.Replace(index, kept, lines.Length(index) - kept, {});
     // The spaces may have shown selected or under the overwrite caret: the line is redrawn.
     MarkChanged(index);
 }
 
 void vEditEngine::GrowLine(int32_t index, int32_t length) {
-    vEditLine* line = Line(index);
-    if (!line || length <= static_cast<int32_t>(line->text.size())) return;
-    line->text.resize(static_cast<size_t>(length), ' ');
+    if (!HasLine(index) || length <= lines.Length(index)) return;
+    lines.Append(index, std::string(static_cast<size_t>(length - lines.Length(index)), ' '));
     Recolour(index);
     // New spaces inside a selection show selected: the line is redrawn.
     MarkChanged(index);
@@ -584,8 +575,7 @@ void vEditEngine::ProcessLinesCountChange(int32_t first, int32_t count, bool del
             if (p->line > first) p->line += count;
         } else if (p->line >= first && p->line <= first + count - 1) {
             const int32_t line = std::max(first - 1, 0);
-            const vEditLine* target = Line(line);
-            *p = vTextPoint{target ? target->Length() : 0, line};
+            *p = vTextPoint{lines.Length(line), line};
         } else if (p->line > first + count - 1) {
             p->line -= count;
         }
@@ -618,12 +608,12 @@ void vEditEngine::MoveCursorToPixPoint(int x, int y, vBorderSetOf* entry) {
     if (entry) {
         const vBorderSetOf& e = *entry;
         if (e.Contains(vbsLeft)) {
-            if (const vEditLine* line = Line(t)) {
-                xPos = std::max(line->Length() - 1, 0);
+            if (HasLine(t)) {
+                xPos = std::max(lines.Length(t) - 1, 0);
                 yPos = t;
             }
         } else if (e.Contains(vbsRight)) {
-            if (Line(t)) {
+            if (HasLine(t)) {
                 xPos = 0;
                 yPos = t;
             }
@@ -635,10 +625,10 @@ void vEditEngine::MoveCursorToPixPoint(int x, int y, vBorderSetOf* entry) {
             yPos = 0;
             xPos = GetSymbolPosAtPix(0, x, 0, false);
         }
-    } else if (const vEditLine* line = Line(t)) {
+    } else if (HasLine(t)) {
         // The click's line is measured (and padded up to the click); the cursor goes there.
         int32_t c = GetSymbolPosAtPix(t, x, 0, false);
-        if (!Flag(efAllowGrowText)) c = std::clamp(c, 0, std::max(line->Length() - 1, 0));
+        if (!Flag(efAllowGrowText)) c = std::clamp(c, 0, std::max(lines.Length(t) - 1, 0));
         if (mask && !mask->IsPositionEditable(c)) {
             const int32_t left = mask->FindPos(c, Only(vbsLeft), false);
             const int32_t right = mask->FindPos(c, Only(vbsRight), false);
@@ -661,13 +651,13 @@ void vEditEngine::MoveCursorTo(int col, int line, vBorderSetOf* entry, bool coll
     if (entry) {
         const vBorderSetOf& e = *entry;
         if (e.Contains(vbsLeft)) {
-            if (const vEditLine* target = Line(line)) {
+            if (HasLine(line)) {
                 yPos = line;
-                xPos = mask ? mask->FindPos(target->Length(), e, false) : target->Length() - 1;
+                xPos = mask ? mask->FindPos(lines.Length(line), e, false) : lines.Length(line) - 1;
                 if (collapse) selStart = selEnd = vTextPoint{xPos, yPos};
             }
         } else if (e.Contains(vbsRight)) {
-            if (Line(line)) {
+            if (HasLine(line)) {
                 yPos = line;
                 xPos = mask ? mask->FindPos(-1, e, false) : 0;
             }

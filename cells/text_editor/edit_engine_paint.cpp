@@ -16,13 +16,13 @@ void vEditEngine::HideOwnCaret() {
     if (!noCaret && driver && driver->CheckWinHandle()) HideCaret(driver->CheckWinHandle());
 }
 
-void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t right, int32_t index, int32_t* pos,
-                           bool measureOnly, bool stopMode, bool caret) {
-    if (!driver) return;
+void vEditEngine::DrawLine(int32_t index, int32_t left, int32_t top, int32_t right, int32_t* pos, bool measureOnly,
+                           bool stopMode, bool caret) {
+    if (!driver || !HasLine(index)) return;
     vEditPaintScope scope(driver);
     highlightDepth = 0;
     if (measureOnly && charWidthsValid && !charWidths.empty()) {
-        DrawLineCachedL(line, left, stopMode, pos, right);
+        DrawLineCachedL(index, left, stopMode, pos, right);
         return;
     }
     highlightLevel = 0;
@@ -30,10 +30,13 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
     drawSelStart = selStart;
     drawSelEnd = selEnd;
     if (drawSelEnd < drawSelStart) std::swap(drawSelStart, drawSelEnd);
-    line.UnpackAppear();
+    appearance.UnpackAppear(lines.Packed(index));
     SetLineFont(0);
 
-    const int32_t length = line.Length();
+    // Nothing below changes the lines: the text stays in place.
+    const std::string_view text = lines.Text(index);
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t height = lines.Height(index);
     // A position given outside stop mode asks for that character's pixel end. (The ends of a
     // scrolled line are pixel values that may be anything, -1 included: no mark is read from them.)
     const bool charToPixel = pos && !stopMode;
@@ -43,7 +46,7 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
     prevCharEnd = charEnd = 0;
 
     if (index == markedLine)
-        line.MarkAppearDiap(ClampCol(markedFrom, length), ClampCol(markedTo, length), 7, 2, true);
+        appearance.MarkAppearDiap(ClampCol(markedFrom, length), ClampCol(markedTo, length), 7, 2, true, length);
     const bool overwrite = Flag(efIsOverwrite);
     const bool noSelection = (selStart == selEnd && !overwrite) || hideSelection || selStart.col == INT_MAX ||
                              selEnd.col == INT_MAX;
@@ -62,7 +65,7 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
         } else if (drawSelStart.line < index && index < drawSelEnd.line) {
             from = 0;
         }
-        if (from >= 0) line.MarkAppearDiap(ClampCol(from, length), ClampCol(to, length), 7, 1, true);
+        if (from >= 0) appearance.MarkAppearDiap(ClampCol(from, length), ClampCol(to, length), 7, 1, true, length);
     }
 
     const bool cursorLine = index == yPos;
@@ -72,12 +75,11 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
         int w = 0;
         int h = 0;
         driver->TextExtent("M", w, h, 1);
-        line.height = h;
-        line.width = 0;
+        height = h;
         if (cursorLine && !stopMode) {
             const int32_t x = textX + xScroll;
-            caretRect = overwrite ? vRect<int>{x, top, x + driver->GetCharWidthA(' '), top + line.height - 1}
-                                  : vRect<int>{x - 1, top, x + 1, top + line.height - 1};
+            caretRect = overwrite ? vRect<int>{x, top, x + driver->GetCharWidthA(' '), top + height - 1}
+                                  : vRect<int>{x - 1, top, x + 1, top + height - 1};
         }
         charEnd = prevCharEnd = 0;
     } else {
@@ -89,22 +91,22 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
         bool caretAhead = caret && cursorLine && xPos >= p && xPos <= walkEnd;
         while (p < walkEnd && (textX + xScroll < right || caretAhead)) {
             const bool shown = textX + xScroll < right;
-            if (line.HasAppear()) ProcessAppearanceChange(line, p);
+            if (appearance.HasAppear()) ProcessAppearanceChange(p);
             int32_t stepEnd = p + 1;
             if (!stopMode && !tableFilling) {
-                if (!line.HasAppear()) {
+                if (!appearance.HasAppear()) {
                     stepEnd = walkEnd;
                 } else {
                     // Up to the next change; asked for a character's pixel ends, the walk takes
                     // that last character alone, so that prevCharEnd is where it begins.
-                    stepEnd = std::min(line.NextChangeAfter(p), walkEnd);
+                    stepEnd = std::min(appearance.NextChangeAfter(p), walkEnd);
                     if (charToPixel && stepEnd == walkEnd && walkEnd - 1 > p) stepEnd = walkEnd - 1;
                 }
             }
-            const char* chars = line.text.data() + p;
+            const char* chars = text.data() + p;
             const int count = stepEnd - p;
             int w = 0;
-            int h = line.height;
+            int h = height;
             if (tableValid) {
                 for (int32_t i = p; i < stepEnd; ++i)
                     w += i < static_cast<int32_t>(charWidths.size()) ? charWidths[static_cast<size_t>(i)] : 0;
@@ -114,7 +116,7 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
             } else {
                 driver->TextExtent(chars, w, h, count);
             }
-            if (line.height < h) line.SetMaxH(h);
+            height = std::max(height, h);
             if (caret && cursorLine && xPos >= p && xPos <= stepEnd) {
                 int c = 0;
                 int ch = 0;
@@ -122,47 +124,47 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
                 if (xPos == stepEnd && !tableValid && !tableFilling) c = w;
                 else if (xPos > p) driver->TextExtent(chars, c, ch, xPos - p);
                 const int32_t x = textX + xScroll + c;
-                const int32_t caretTop = top + line.height - h;
+                const int32_t caretTop = top + height - h;
                 if (overwrite) {
-                    const char under = xPos < length ? line.text[static_cast<size_t>(xPos)] : ' ';
-                    caretRect = vRect<int>{x, caretTop, x + driver->GetCharWidthA(under), top + line.height};
+                    const char under = xPos < length ? text[static_cast<size_t>(xPos)] : ' ';
+                    caretRect = vRect<int>{x, caretTop, x + driver->GetCharWidthA(under), top + height};
                 } else {
-                    caretRect = vRect<int>{x - 1, caretTop, x + 1, top + line.height};
+                    caretRect = vRect<int>{x - 1, caretTop, x + 1, top + height};
                 }
                 caretAhead = false;
             }
             if (!measureOnly && shown) {
                 // The line's own rows only: a row more would cover the next line's top when one
                 // line is redrawn alone.
-                RECT clip{textX + xScroll, top, textX + xScroll + w, top + line.height};
-                driver->TextOutRect(textX + xScroll, top + line.height - h, chars, &clip, count);
+                RECT clip{textX + xScroll, top, textX + xScroll + w, top + height};
+                driver->TextOutRect(textX + xScroll, top + height - h, chars, &clip, count);
             }
             textX += w;
             prevCharEnd = charEnd;
             charEnd = textX + xScroll;
             p = stepEnd;
         }
-        if (right == INT_MAX) line.width = textX;
-        if (p == walkEnd && line.HasChangesAt(p)) ProcessAppearanceChange(line, p);
+        if (p == walkEnd && appearance.HasChangesAt(p)) ProcessAppearanceChange(p);
     }
+    lines.SetHeight(index, height, p >= length);
     if (stopMode && pos) *pos = p;
     if (!measureOnly) {
         *driver->brushes[0] = brush;
         driver->brushes[0]->SetColor(font.paper);
         driver->ApplyBrush(0);
-        driver->FillRect(textX + xScroll, top, right, top + line.height);
+        driver->FillRect(textX + xScroll, top, right, top + height);
     }
     while (highlightDepth > 0) RestoreHightLight(false);
     if (!measureOnly && xScroll + left + gutterWidth + 2 > 0)
-        driver->FillRect(xScroll + left + gutterWidth, top, xScroll + left + gutterWidth + 2, top + line.height);
+        driver->FillRect(xScroll + left + gutterWidth, top, xScroll + left + gutterWidth + 2, top + height);
     if (focused && cursorLine && !stopMode) SetFocus(true);
     if (!charWidths.empty() && !charWidthsValid) charWidthsValid = true;
-    line.FreeAppear();
+    appearance.FreeAppear();
 }
 
-void vEditEngine::DrawLineCachedL(vEditLine& line, int32_t left, bool stopMode, int32_t* pos, int32_t right) {
+void vEditEngine::DrawLineCachedL(int32_t index, int32_t left, bool stopMode, int32_t* pos, int32_t right) {
     int32_t textX = left + gutterWidth + 2;
-    const int32_t length = line.Length();
+    const int32_t length = lines.Length(index);
     const bool charToPixel = pos && !stopMode;
     const int32_t given = pos ? *pos : 0;
     const int32_t walkEnd = charToPixel ? std::clamp(given + 1, 0, length) : length;
@@ -172,22 +174,20 @@ void vEditEngine::DrawLineCachedL(vEditLine& line, int32_t left, bool stopMode, 
         int w = 0;
         int h = 0;
         driver->TextExtent("M", w, h, 1);
-        line.height = h;
-        line.width = 0;
+        lines.SetHeight(index, h, true);
     } else {
         for (; p < walkEnd && textX + xScroll < right; ++p) {
             textX += p < static_cast<int32_t>(charWidths.size()) ? charWidths[static_cast<size_t>(p)] : 0;
             prevCharEnd = charEnd;
             charEnd = textX + xScroll;
         }
-        if (right == INT_MAX) line.width = textX;
     }
     if (stopMode && pos) *pos = p;
 }
 
 void vEditEngine::Paint(bool measure, bool toEnd) {
     if (measure) {
-        if (!sizesValid) CalcSizes(0, -1);
+        if (!sizesValid) CalcSizes();
         return;
     }
     if (!driver) return;
@@ -200,24 +200,27 @@ void vEditEngine::Paint(bool measure, bool toEnd) {
     int32_t y = 0;
     int32_t i = topLine;
     int32_t lastHeight = 0;
+    // A line shown for the first time is measured whole before it is drawn: its height does
+    // not depend on how much of it the view shows.
     for (; y < visualHeight && i < LineCount(); ++i) {
-        vEditLine& line = *lines[static_cast<size_t>(i)];
-        line.SetXY(0, y);
-        DrawLine(line, 0, y, toEnd ? INT_MAX : visualWidth, i, nullptr, false, false, true);
-        y += line.height;
-        lastHeight = line.height;
+        lines.SetTop(i, y);
+        MeasuredHeight(i);
+        DrawLine(i, 0, y, toEnd ? INT_MAX : visualWidth, nullptr, false, false, true);
+        lastHeight = lines.Height(i);
+        y += lastHeight;
         ++visibleRows;
     }
-    if (vEditLine* below = Line(i)) {
-        below->SetXY(0, y);
-        DrawLine(*below, 0, y, visualWidth, i, nullptr, true, false, false);
+    if (HasLine(i)) {
+        lines.SetTop(i, y);
+        MeasuredHeight(i);
+        DrawLine(i, 0, y, visualWidth, nullptr, true, false, false);
     }
     if (y < visualHeight - 1) {
         *driver->brushes[0] = brush;
         driver->brushes[0]->SetColor(font.paper);
         driver->ApplyBrush(0);
         driver->FillRect(0, y, visualWidth, visualHeight);
-        if (lines.empty()) pageRows = 1;
+        if (lines.Empty()) pageRows = 1;
         else pageRows = lastHeight ? visibleRows + (visualHeight - y) / lastHeight : visibleRows;
     } else {
         pageRows = visibleRows;
@@ -240,8 +243,7 @@ void vEditEngine::RedrawLine(int32_t index, bool measureOnly, bool caret) {
     if (!driver || pressFromOwner) return;
     vEditPaintScope scope(driver);
     SetClipRect();
-    if (vEditLine* line = Line(index))
-        DrawLine(*line, line->x, line->y, visualWidth, index, nullptr, measureOnly, false, caret);
+    if (HasLine(index)) DrawLine(index, 0, lines.Top(index), visualWidth, nullptr, measureOnly, false, caret);
     driver->RemoveClippings(true);
 }
 

@@ -63,7 +63,7 @@ HWND Window() {
 void Check(vEditEngine& engine) {
     Require(engine.LineCount() >= 1);
     Require(engine.yPos >= 0 && engine.yPos < engine.LineCount());
-    Require(engine.xPos >= 0 && engine.xPos <= engine.Line(engine.yPos)->Length());
+    Require(engine.xPos >= 0 && engine.xPos <= engine.lines.Length(engine.yPos));
     for (const vTextPoint& p : {engine.selStart, engine.selEnd})
         Require(p.col == INT_MAX || (p.col >= 0 && p.line >= 0 && p.line < engine.LineCount()));
     // A one-line load keeps line feeds and tabs inside its line as they came; such text is

@@ -46,7 +46,7 @@ protected:
 TEST_F(VEditTest, ANewControlShowsTwoUncolouredDemoLines) {
     vEditEngine& engine = edit->Engine();
     EXPECT_EQ(engine.GetTextString(), "int char\r\nint char");
-    EXPECT_TRUE(engine.lines[0]->packedAppear.empty());
+    EXPECT_TRUE(engine.lines.Packed(0).empty());
     EXPECT_EQ(edit->Type(), 0);
     EXPECT_EQ(engine.holders.size(), 4u);
     EXPECT_EQ(edit->Cursor, crIBeam);
@@ -58,7 +58,7 @@ TEST_F(VEditTest, ANewControlShowsTwoUncolouredDemoLines) {
     Press('X', "x");
     // End goes after the last character: the x is appended.
     EXPECT_EQ(engine.GetTextString(), "int charx\r\nint char");
-    EXPECT_FALSE(engine.lines[0]->packedAppear.empty());
+    EXPECT_FALSE(engine.lines.Packed(0).empty());
 }
 
 TEST_F(VEditTest, KeysReachTheEngineAndMoveTheCaretBetweenLines) {
@@ -217,7 +217,7 @@ TEST_F(VEditTest, PropertiesStoreAndRepaintOnlyOnChange) {
     EXPECT_FALSE(engine.sizesValid);
     EXPECT_EQ(engine.font.size, 16);
     edit->Repaint();
-    EXPECT_GT(engine.lines[0]->height, 11);
+    EXPECT_GT(engine.lines.Height(0), 11);
 
     auto* bar = new TScrollBar(&form);
     edit->SetExternalHorScrollBar(bar);

@@ -29,7 +29,7 @@ TEST(EditEngineText, LoadSplitsAtLineBreaksAndExpandsTabs) {
         vEditEngine engine;
         engine.LoadText(c.text, false, false, false);
         std::vector<std::string> got;
-        for (auto& line : engine.lines) got.push_back(line->text);
+        for (int i = 0; i < engine.LineCount(); ++i) got.emplace_back(engine.lines.Text(i));
         EXPECT_EQ(got, c.lines) << c.text.c_str();
     }
     vEditEngine engine;
@@ -98,7 +98,7 @@ TEST_F(EditEnginePaint, DrawsTheSelectionLineByLineAlsoInOverwrite) {
     engine.Paint(false, false);
     EXPECT_EQ(Marks(1, 4), "....");
     // Drawing leaves no mark in the stored runs.
-    EXPECT_TRUE(engine.lines[1]->packedAppear.empty());
+    EXPECT_TRUE(engine.lines.Packed(1).empty());
 }
 
 TEST_F(EditEnginePaint, PlacesTheCaretBetweenCharactersOrOverTheOneUnderIt) {
@@ -122,19 +122,18 @@ TEST_F(EditEnginePaint, PlacesTheCaretBetweenCharactersOrOverTheOneUnderIt) {
 
 TEST_F(EditEnginePaint, MeasuresLineHeightsUnderFontChangesAndSitsTextOnTheBottom) {
     Load("ab\r\n\r\ncd", 0, 0);
-    EXPECT_EQ(engine.lines[1]->height, kLineHeight);
+    EXPECT_EQ(engine.lines.Height(1), kLineHeight);
     // A larger font from column 1 of line 2 raises that line.
-    engine.lines[2]->MarkAppearDiap(1, 2, 9, 16, false);
-    engine.lines[2]->PackAppear();
+    engine.lines.SetPacked(2, std::vector<uint16_t>{1, 9, 16, 2, 9, 0x8010});
     engine.Paint(false, false);
     const int big = 22;  // size 16 at 99 pixels per inch
-    EXPECT_EQ(engine.lines[2]->height, big);
-    EXPECT_EQ(engine.lines[0]->height, kLineHeight);
-    EXPECT_EQ(engine.lines[2]->y, 2 * kLineHeight);
+    EXPECT_EQ(engine.lines.Height(2), big);
+    EXPECT_EQ(engine.lines.Height(0), kLineHeight);
+    EXPECT_EQ(engine.lines.Top(2), 2 * kLineHeight);
     // Once the height is known, "c" is drawn at the bottom of the high line.
     engine.Paint(false, false);
     HDC dc = GetDC(window);
-    const int top = engine.lines[2]->y;
+    const int top = engine.lines.Top(2);
     const int x = kTextLeft + 1;
     EXPECT_EQ(GetPixel(dc, x, top + big - kLineHeight + 2), 0u);
     EXPECT_EQ(GetPixel(dc, x, top + 2), 0xFFFFFFu);

@@ -1,5 +1,6 @@
 // The text editor on long lines: a paste costs work in proportion to what it pastes, holds a
 // small multiple of it, and a line is coloured as far as its packed changes can reach.
+#include "counting_driver.h"
 #include "edit_fixture.h"
 #include "support/heap_peak.h"
 
@@ -9,33 +10,6 @@
 namespace {
 
 using namespace edit_test;
-
-// Counts what the engine has the driver measure and draw: the work of an edit and its paint,
-// which does not depend on how busy the machine is.
-class CountingDriver : public VCLDisplayDriver {
-public:
-    using VCLDisplayDriver::TextExtent;
-    void TextExtent(const char* text, int& cx, int& cy, int count) override {
-        Count(count);
-        VCLDisplayDriver::TextExtent(text, cx, cy, count);
-    }
-    int GetCharWidthA(char c) override {
-        Count(1);
-        return VCLDisplayDriver::GetCharWidthA(c);
-    }
-    void TextOutRect(int x, int y, const char* text, RECT* rect, int count) override {
-        Count(count);
-        VCLDisplayDriver::TextOutRect(x, y, text, rect, count);
-    }
-    int64_t calls = 0;
-    int64_t bytes = 0;
-
-private:
-    void Count(int count) {
-        ++calls;
-        bytes += count;
-    }
-};
 
 // Code-like text without a line break: keywords, symbols and quotes for the colouring.
 std::string CodeLine(size_t length) {
@@ -125,12 +99,15 @@ TEST(LongLineColours, ALineIsColouredAsFarAsItsPackedChangesReach) {
     vEditEngine engine;
     engine.TuneFor(0);
     engine.LoadText(line, false, true, false);
-    EXPECT_EQ(engine.lines[0]->packedAppear, (std::vector<uint16_t>{10, 1, 1, 13, 1, 0x8001}));
+    const auto packed = [&] {
+        const std::span<const uint16_t> words = engine.lines.Packed(0);
+        return std::vector<uint16_t>(words.begin(), words.end());
+    };
+    EXPECT_EQ(packed(), (std::vector<uint16_t>{10, 1, 1, 13, 1, 0x8001}));
     // A run reaching past the last position ends there.
     line.replace(65530, 2, "//");
     engine.LoadText(line, false, true, false);
-    EXPECT_EQ(engine.lines[0]->packedAppear,
-              (std::vector<uint16_t>{10, 1, 1, 13, 1, 0x8001, 65530, 1, 2, 65535, 1, 0x8002}));
+    EXPECT_EQ(packed(), (std::vector<uint16_t>{10, 1, 1, 13, 1, 0x8001, 65530, 1, 2, 65535, 1, 0x8002}));
 }
 
 }  // namespace

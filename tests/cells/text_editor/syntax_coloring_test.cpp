@@ -29,7 +29,8 @@ TEST(SyntaxColoring, PresetZeroColoursWordsCommentsSymbolsAndQuotes) {
     ASSERT_EQ(engine.holders.size(), 4u);
     for (const ColourCase& c : cases) {
         engine.LoadText(c.line, false, true, false);
-        EXPECT_EQ(engine.lines[0]->packedAppear, c.packed) << c.line;
+        EXPECT_EQ(std::vector<uint16_t>(engine.lines.Packed(0).begin(), engine.lines.Packed(0).end()), c.packed)
+            << c.line;
     }
 }
 
@@ -40,9 +41,9 @@ TEST(SyntaxColoring, PresetsSetDelimitersFontsAndLineMode) {
     EXPECT_EQ(engine.wordDelimiters.size(), 27u);
     auto* words = dynamic_cast<vWordsColoringInfoHolder*>(engine.holders[0].get());
     ASSERT_NE(words, nullptr);
-    EXPECT_EQ(words->words.size(), 44u);
-    EXPECT_EQ(words->words.front(), "void");
-    EXPECT_EQ(words->words.back(), "operator");
+    EXPECT_EQ(words->Words().size(), 44u);
+    EXPECT_EQ(words->Words().front(), "void");
+    EXPECT_EQ(words->Words().back(), "operator");
     EXPECT_EQ(words->delimiters, engine.wordDelimiters);
     EXPECT_EQ(words->font.ink, 0x800000u) << "navy: the keywords show on white paper";
     EXPECT_TRUE(words->font.style.Contains(vFontStyle::Bold));
@@ -59,7 +60,7 @@ TEST(SyntaxColoring, PresetsSetDelimitersFontsAndLineMode) {
     EXPECT_TRUE(engine.holders.empty());
     EXPECT_EQ(engine.wordDelimiters, " ;:,.?/|{}()[]!=<>^&*\\+~");
     // The existing runs stay until a line is recoloured.
-    EXPECT_FALSE(engine.lines[0]->packedAppear.empty());
+    EXPECT_FALSE(engine.lines.Packed(0).empty());
     engine.TuneFor(3);
     EXPECT_EQ(engine.LineCount(), 1);
     EXPECT_FALSE(engine.Flag(efIsMultiLine));
