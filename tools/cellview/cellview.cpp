@@ -144,8 +144,7 @@ static_assert(kMaxUnpackedTotal + 2 * 3 * vBookEngine::kMaxBookCells +
                       int64_t{FPACK::kDefaultMaxObjects} * kFpackEntrySize + kFpackHeaderSize <
                   static_cast<int64_t>(kLargestBook) / 4 * 3,
               "the largest book's file leaves a quarter of the bound to spare");
-// The largest text --text shows: the editor keeps each line apart, so a text of short lines
-// takes about a hundred times its size (a few seconds and 0.5 GB for 4 MiB of line breaks).
+// The largest text --text shows; the editor holds a few times its size.
 constexpr size_t kLargestText = size_t{4} << 20;
 
 // The whole file, when it is a regular file of at most limit bytes; else false with a message.
