@@ -1,10 +1,13 @@
 #include "render_pace.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
 constexpr double kNanosPerSecond = 1e9;
+// Time passed counts 1 + 1/kTimeOver times in the lead.
+constexpr int64_t kTimeOver = 4;
 
 }  // namespace
 
@@ -15,11 +18,14 @@ void vRenderPace::SetClock(Clock given, void* givenContext) {
 }
 
 void vRenderPace::Reset() {
+    arrival = -1;
     last = -1;
     lastLength = 0;
-    runCalls = 0;
-    runLength = 0;
-    runFast = false;
+    periodLead = 0;
+    aheadLead = 0;
+    lead = 0;
+    firstArrival = 0;
+    seenLive = false;
     arrived = false;
     fastBlock = false;
     judged = vJudged::kUnjudged;
@@ -35,29 +41,28 @@ bool vRenderPace::Arrive() {
     if (arrived) return false;
     arrived = true;
     const int64_t now = Now();
-    const bool follows = last >= 0 && lastLength > 0;
+    const bool follows = arrival >= 0 && lastLength > 0;
     fastBlock = follows && 2 * (now - last) < lastLength;
+    // A host marked ahead does not lose its lead by the previous block's waits.
+    const int64_t passed = std::max<int64_t>(now - (judged == vJudged::kAhead ? last : arrival), 0);
+    if (arrival < 0) firstArrival = now;
+    arrival = now;
     last = now;
     if (!follows) return true;
-    if (fastBlock != runFast) {
-        runFast = fastBlock;
-        runCalls = 0;
-        runLength = 0;
-    }
-    if (runCalls < kEvidenceCalls) ++runCalls;
-    runLength += lastLength;
-    const bool longEnough = runLength >= static_cast<int64_t>(kEvidenceSeconds * kNanosPerSecond);
-    const bool longRun = runLength >= static_cast<int64_t>(kLongEvidenceSeconds * kNanosPerSecond);
-    if (fastBlock) {
-        if ((runCalls >= kEvidenceCalls && longEnough) || (runCalls >= kLiveCalls && longRun)) judged = vJudged::kAhead;
-        else if (judged == vJudged::kLive) judged = vJudged::kUnjudged;
-    } else if (runCalls >= kLiveCalls && longEnough) {
-        judged = vJudged::kLive;
-    }
+    lead = std::clamp<int64_t>(lead + lastLength - passed - passed / kTimeOver, 0, 2 * aheadLead);
+    if (!fastBlock && now - firstArrival >= static_cast<int64_t>(kLiveSeconds * kNanosPerSecond)) seenLive = true;
+    if (lead > aheadLead) judged = vJudged::kAhead;
+    else if (seenLive && lead <= periodLead) judged = vJudged::kLive;
+    else judged = vJudged::kUnjudged;
     return true;
 }
 
 void vRenderPace::Carry(int64_t frames, int32_t rate) {
     arrived = false;
-    lastLength = rate > 0 && frames > 0 ? static_cast<int64_t>(static_cast<double>(frames) * kNanosPerSecond / rate) : 0;
+    const auto nanos = [rate](int64_t count) {
+        return rate > 0 && count > 0 ? static_cast<int64_t>(static_cast<double>(count) * kNanosPerSecond / rate) : 0;
+    };
+    lastLength = nanos(frames);
+    periodLead = nanos(kLivePeriodFrames);
+    aheadLead = nanos(kAheadFrames);
 }

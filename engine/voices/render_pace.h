@@ -3,21 +3,23 @@
 // calls the audio thread as fast as it can, whatever it answers when asked its process
 // level; a voice that reaches the end of its sample's head before the rest is read must
 // then wait for it, or the export misses the rest. A host that plays live must never be
-// held long.
+// held long, however it cuts or fills its periods.
 //
 // Each block reads a steady clock once, when its first audio call arrives (processEvents,
-// or processReplacing when the block has no events). A block that arrives less than half its
-// previous block's length after that block counts as fast, else as at real-time pace. The
-// pace judges the host from runs of blocks: a run of at least kEvidenceCalls fast blocks
-// carrying at least kEvidenceSeconds of audio, or of kLiveCalls carrying kLongEvidenceSeconds
-// (large blocks: an export is marked before its first 8,192 frames end, which every head
-// lasts), marks it as rendering ahead; a run of at least kLiveCalls blocks at real-time pace
-// carrying kEvidenceSeconds marks it as playing live. Until either
-// is seen, and from the first fast block of a host marked live (a fill, the calls of a period
-// it cuts, or an export's start), it is unjudged. A mark stays until the other is seen, so a
-// block an export takes longer over (a stall of its own, its file being written) does not
-// end it.
-// The time a block spends waiting for reads is not the host's: it is left out.
+// or processReplacing when the block has no events). The pace keeps the host's lead over
+// that clock: the audio its blocks carried minus the time that passed, counted a quarter
+// over (a sound card whose clock runs a little fast builds none), never below 0 (after a
+// pause or a late block) nor above twice kAheadFrames (a host back at real-time pace after
+// an export loses it within a second). A live host's lead stays within one period, however
+// it cuts or fills it, and no host plays live with periods over kLivePeriodFrames; an export
+// passes kAheadFrames in its first blocks, which marks it as rendering ahead.
+// A block that comes less than half its previous block's length after that block is fast,
+// else at real-time pace. A host seen at real-time pace kLiveSeconds after its first block
+// is marked as playing live while its lead stays within kLivePeriodFrames (the calls of a
+// period it cuts, a fill, an export's first frames after live play: heads outlast them).
+// Otherwise it is unjudged.
+// The time a block of a host marked ahead spends waiting for reads is not the host's: it
+// is left out of its lead, and of every host's next gap.
 //
 // Audio thread only: no allocation, no lock, one clock read per block (two when it waited).
 #include <cstdint>
@@ -26,10 +28,9 @@ class vRenderPace {
 public:
     // Nanoseconds of a steady clock. Tests hand in a clock they drive.
     using Clock = int64_t (*)(void* context);
-    static constexpr int32_t kEvidenceCalls = 4;
-    static constexpr int32_t kLiveCalls = 2;
-    static constexpr double kEvidenceSeconds = 0.04;
-    static constexpr double kLongEvidenceSeconds = 0.15;
+    static constexpr int64_t kLivePeriodFrames = 8192;
+    static constexpr int64_t kAheadFrames = kLivePeriodFrames + kLivePeriodFrames / 8;
+    static constexpr double kLiveSeconds = 0.04;
 
     enum class vJudged { kUnjudged, kAhead, kLive };
 
@@ -40,7 +41,7 @@ public:
     bool Arrive();
     // The block renders `frames` frames at `rate` Hz (in its processReplacing).
     void Carry(int64_t frames, int32_t rate);
-    // After the block waited for reads: the next block's time counts from now.
+    // After the block waited for reads: the next block's gap counts from now.
     void Waited() { last = Now(); }
     // After a suspension: no evidence either way.
     void Reset();
@@ -50,17 +51,22 @@ public:
     bool FastBlock() const { return fastBlock; }
     // The previous block's audio in nanoseconds (0 before the second block).
     int64_t LastBlockNanos() const { return lastLength; }
+    // The host's lead over the clock at this block's arrival, in nanoseconds.
+    int64_t Lead() const { return lead; }
 
 private:
     int64_t Now() const;
 
     Clock clock = nullptr;
     void* context = nullptr;
-    int64_t last = -1;        // the clock at the previous block's arrival; -1 before the first
+    int64_t arrival = -1;     // the clock at the previous block's arrival; -1 before the first
+    int64_t last = -1;        // the same, or when that block's last wait ended
     int64_t lastLength = 0;   // the previous block's audio, in nanoseconds
-    int32_t runCalls = 0;     // blocks in a row of the same pace
-    int64_t runLength = 0;    // the audio they carried, in nanoseconds
-    bool runFast = false;     // the pace of that run
+    int64_t periodLead = 0;   // kLivePeriodFrames at the previous block's rate, in nanoseconds
+    int64_t aheadLead = 0;    // kAheadFrames at that rate
+    int64_t lead = 0;
+    int64_t firstArrival = 0;  // the clock at the first block's arrival
+    bool seenLive = false;     // a block came at real-time pace kLiveSeconds after it
     bool arrived = false;     // this block has arrived; Carry ends it
     bool fastBlock = false;
     vJudged judged = vJudged::kUnjudged;

@@ -149,8 +149,10 @@ TEST(DelayedLoadWait, ANoteWithoutAHeadWaitsForItsReadOnlyWhenTheHostRendersAhea
         ASSERT_NE(t.sample, nullptr);
         t.sample->SetHead(nullptr);
         t.play.hostTime = hostTime;
-        // Enough blocks for the pace to be seen: over 40 ms of audio.
-        t.play.RenderFor(32 * kDelayedLoadBlock, kDelayedLoadBlock);
+        // Enough blocks for the pace to judge the host: a lead of over 9,216 frames ahead.
+        t.play.RenderFor(192 * kDelayedLoadBlock, kDelayedLoadBlock);
+        EXPECT_EQ(t.play.sampler.pace.Judged(),
+                  hostTime == 1.0 ? vRenderPace::vJudged::kLive : vRenderPace::vJudged::kAhead);
         const size_t from = t.play.left.size();
         if (hostTime == 1.0) {
             const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());

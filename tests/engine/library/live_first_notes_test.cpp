@@ -3,17 +3,20 @@
 // 512 frames at once with the notes in the first block, or call with single blocks of 4096
 // frames at 48 kHz, answering real time, unknown or offline, at the root and one and two
 // octaves up, on an idle machine and beside two busy loops per core; and hosts that export as
-// fast as they can, answering unknown, with the chord two octaves up in their first block.
+// fast as they can, answering unknown, with the chord two octaves up in their first block
+// (also right after live play).
 // Every render equals the offline one, and a live host answering unknown is never held for
-// half a block.
+// half a block, nor is one that cuts its periods into calls while the reader cannot read.
 #include "engine/library/reader_priority.h"
 #include "engine/voices/paced_host.h"
+#include "instruments/samples/sample_reads.h"
 #include "pad_library.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,11 +39,11 @@ struct LargePad : PadLibrary {
 // Long enough for the voices at the root to pass from the head to the pieces the worker reads.
 constexpr double kSeconds = 1.5;
 
-// Three notes whose highest is `above` semitones over the pad's root, all sent in the first
-// block.
-std::function<void(int64_t, vsthost::EventList&)> Chord(int32_t above) {
-    return [above](int64_t first, vsthost::EventList& events) {
-        if (first != 0) return;
+// Three notes whose highest is `above` semitones over the pad's root, all sent in the block
+// that starts at frame `at`.
+std::function<void(int64_t, vsthost::EventList&)> Chord(int32_t above, int64_t at = 0) {
+    return [above, at](int64_t first, vsthost::EventList& events) {
+        if (first != at) return;
         for (const int32_t below : {7, 3, 0})
             events.add({0x90, static_cast<uint8_t>(PadLibrary::kRootKey + above - below), 100}, 0);
     };
@@ -55,18 +58,21 @@ auto PlayCold(const PadLibrary& lib, const HostPace& pace, int32_t block, Play&&
     return play(sampler);
 }
 
-Render Offline(const PadLibrary& lib, int32_t block, int32_t rate, int32_t above) {
+// The chord comes after `liveFirst` blocks (of the host's live play before an export).
+Render Offline(const PadLibrary& lib, int32_t block, int32_t rate, int32_t above, int32_t liveFirst = 0) {
     const HostPace pace{.level = kVstProcessLevelOffline, .rate = rate};
-    const auto frames = static_cast<int64_t>(kSeconds * rate);
+    const int64_t at = int64_t{liveFirst} * block;
+    const auto frames = at + static_cast<int64_t>(kSeconds * rate);
     return PlayCold(lib, pace, block, [&](vSampler& sampler) {
-        return paced_host::Play(sampler, pace, block, frames, Chord(above));
+        return paced_host::Play(sampler, pace, block, frames, Chord(above, at));
     });
 }
 
 LiveRender OnTheClock(const PadLibrary& lib, const HostPace& pace, int32_t block, int32_t above) {
-    const auto frames = static_cast<int64_t>(kSeconds * pace.rate);
+    const int64_t at = int64_t{pace.liveFirst} * block;
+    const auto frames = at + static_cast<int64_t>(kSeconds * pace.rate);
     return PlayCold(lib, pace, block, [&](vSampler& sampler) {
-        return paced_host::PlayOnTheClock(sampler, pace, block, frames, Chord(above));
+        return paced_host::PlayOnTheClock(sampler, pace, block, frames, Chord(above, at));
     });
 }
 
@@ -119,8 +125,8 @@ void LiveHostsHearTheOfflineRender(const PadLibrary& lib) {
                 if (level == kVstProcessLevelUnknown && live.realTimeThread) {
                     EXPECT_LT(live.longestWaitingCallNanos, halfBlock)
                         << "the longest call that waited, in nanoseconds: block " << live.longestWaitingCallBlock
-                        << " of a host " << (live.ahead[static_cast<size_t>(live.longestWaitingCallBlock)] ? "" : "not ")
-                        << "marked ahead, " << live.waits << " waits in all";
+                        << " of a host judged '" << live.judged[static_cast<size_t>(live.longestWaitingCallBlock)]
+                        << "', " << live.waits << " waits in all";
                 }
                 // The worker read at the priority just below the host's audio thread.
                 if (live.realTimeThread) {
@@ -142,12 +148,49 @@ TEST(LiveHostFirstNotes, OnABusyMachineToo) {
     LiveHostsHearTheOfflineRender(lib);
 }
 
+// Live hosts answering unknown that cut each period into calls back to back (4096 frames at
+// 48 kHz into 8, 8,192 at 44.1 kHz into 16), or fill 16 blocks at once, while the worker
+// cannot read at all: the chord two octaves up plays its heads and then holds. The plug-in
+// never allows a call to wait for reads as long as half a block: what it decided, whatever
+// the machine did to the calls.
+TEST(LiveHostFirstNotes, AHostThatCutsItsPeriodsIsNeverHeldWhileTheReaderIsBehind) {
+    const LargePad lib;
+    const struct {
+        const char* what;
+        HostPace pace;
+    } hosts[] = {
+        {"periods of 4096 at 48 kHz cut into 8 calls", {.level = kVstProcessLevelUnknown, .period = 8, .rate = 48000}},
+        {"periods of 8192 at 44.1 kHz cut into 16 calls", {.level = kVstProcessLevelUnknown, .period = 16}},
+        {"a fill of 16 blocks", {.level = kVstProcessLevelUnknown, .burst = 16}},
+    };
+    constexpr int32_t kBlock = 512;
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.what);
+        vSampler sampler(&paced_host::Callback);
+        lib.List(sampler, host.pace, kBlock);
+        const std::lock_guard<vSampleReads::vGate> held(vSampleReads::Gate());
+        const LiveRender live = paced_host::PlayOnTheClock(sampler, host.pace, kBlock,
+                                                           static_cast<int64_t>(kSeconds * host.pace.rate), Chord(24));
+        const int64_t halfBlock = 500'000'000LL * kBlock / host.pace.rate;
+        const auto longest = std::max_element(live.budgets.begin(), live.budgets.end());
+        EXPECT_LT(*longest, halfBlock) << "the longest wait allowed, in nanoseconds: block "
+                                       << longest - live.budgets.begin() << ", judged " << live.judged;
+        EXPECT_EQ(live.judged.find('a'), std::string::npos) << live.judged;
+        EXPECT_GT(*std::max_element(live.left.begin(), live.left.begin() + kBlock), 0.01f) << "the chord's heads sound";
+    }
+}
+
 TEST(ExportHostFirstNotes, AnExportAnsweringUnknownIsTheOfflineRenderEveryTime) {
     const LargePad lib;
-    for (const int32_t block : {64, 512, 4096}) {
-        SCOPED_TRACE("blocks of " + std::to_string(block));
-        const Render offline = Offline(lib, block, 44100, 24);
-        const HostPace exporting{.level = kVstProcessLevelUnknown, .blockTime = 0.0};
+    const struct {
+        int32_t block;
+        int32_t liveFirst;  // blocks of live play before the export
+    } exports[] = {{64, 0}, {512, 0}, {4096, 0}, {512, 43}};
+    for (const auto [block, liveFirst] : exports) {
+        SCOPED_TRACE("blocks of " + std::to_string(block) + ", after " + std::to_string(liveFirst) +
+                     " blocks of live play");
+        const Render offline = Offline(lib, block, 44100, 24, liveFirst);
+        const HostPace exporting{.level = kVstProcessLevelUnknown, .blockTime = 0.0, .liveFirst = liveFirst};
         int32_t equal = 0;
         std::string differing;
         for (int32_t run = 0; run < 20; ++run) {
@@ -157,10 +200,8 @@ TEST(ExportHostFirstNotes, AnExportAnsweringUnknownIsTheOfflineRenderEveryTime) 
                 ++equal;
                 continue;
             }
-            const auto ahead = static_cast<size_t>(std::count(fast.ahead.begin(), fast.ahead.end(), true));
             differing += " [frame " + std::to_string(first) + ", block " + std::to_string(first / block) + ", " +
-                         std::to_string(fast.waits) + " waits, " + std::to_string(ahead) + " of " +
-                         std::to_string(fast.ahead.size()) + " blocks marked ahead]";
+                         std::to_string(fast.waits) + " waits, judged " + fast.judged + "]";
         }
         EXPECT_EQ(equal, 20) << "exports that equal the offline render;" << differing;
     }

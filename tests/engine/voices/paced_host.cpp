@@ -12,6 +12,20 @@ namespace paced_host {
 
 VstInt32 answeredLevel = kVstProcessLevelUnknown;
 
+namespace {
+
+// What a block left: its output pair 1, the pace's judgement and the wait it allowed.
+void Record(const vSampler& sampler, const std::vector<std::vector<float>>& outputs, Render& render) {
+    const vRenderPace::vJudged judged = sampler.pace.Judged();
+    render.judged += judged == vRenderPace::vJudged::kAhead ? 'a' : judged == vRenderPace::vJudged::kLive ? 'l' : 'u';
+    const int64_t until = sampler.readWaitUntil;
+    render.budgets.push_back(until > 0 ? until - sampler.blockArrival : until == vSampler::kWaitUnknown ? -1 : 0);
+    render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
+    render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());
+}
+
+}  // namespace
+
 VstIntPtr Callback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     if (opcode == audioMasterVersion) return 2400;
     return opcode == audioMasterGetCurrentProcessLevel ? answeredLevel : 0;
@@ -33,16 +47,17 @@ Render Play(vSampler& sampler, const HostPace& pace, int32_t block, int64_t fram
     std::vector<float*> pointers;
     for (auto& output : outputs) pointers.push_back(output.data());
     const auto periodNanos = std::llround(pace.blockTime * 1e9 * block * pace.period / pace.rate);
+    const auto liveNanos = std::llround(1e9 * block / pace.rate);
     Render render;
     for (int64_t first = 0, n = 0; first < frames; first += block, ++n) {
         vsthost::EventList list;
         events(first, list);
         sampler.processEvents(list.list());
         sampler.processReplacing(nullptr, pointers.data(), block);
-        render.ahead.push_back(sampler.pace.Ahead());
-        render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
-        render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());
-        if (n + 1 >= pace.burst && (n + 1) % pace.period == 0) clockNanos += periodNanos;
+        Record(sampler, outputs, render);
+        const int64_t paced = n + 1 - pace.liveFirst;  // blocks of the pace done
+        if (paced <= 0) clockNanos += liveNanos;
+        else if (paced >= pace.burst && paced % pace.period == 0) clockNanos += periodNanos;
     }
     sampler.pace.SetClock(nullptr, nullptr);
     render.waits = sampler.readWaits.load();
@@ -63,9 +78,15 @@ LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block
         for (auto& output : outputs) pointers.push_back(output.data());
         using Clock = std::chrono::steady_clock;
         const auto blockLength = std::chrono::nanoseconds(std::llround(pace.blockTime * 1e9 * block / pace.rate));
+        const auto liveLength = std::chrono::nanoseconds(std::llround(1e9 * block / pace.rate));
         const Clock::time_point start = Clock::now();
+        const Clock::time_point pacedStart = start + liveLength * pace.liveFirst;
         for (int64_t first = 0, n = 0; first < frames; first += block, ++n) {
-            if (n >= pace.burst) std::this_thread::sleep_until(start + blockLength * (n - std::max(pace.burst - 1, 0)));
+            const int64_t paced = n - pace.liveFirst;  // blocks of the pace before this one
+            if (paced < 0)
+                std::this_thread::sleep_until(start + liveLength * n);
+            else if (paced >= pace.burst && paced % pace.period == 0)
+                std::this_thread::sleep_until(pacedStart + blockLength * (paced - std::max(pace.burst - 1, 0)));
             vsthost::EventList list;
             events(first, list);
             const int64_t waitsBefore = sampler.readWaits.load();
@@ -77,9 +98,7 @@ LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block
                 render.longestWaitingCallNanos = took;
                 render.longestWaitingCallBlock = n;
             }
-            render.ahead.push_back(sampler.pace.Ahead());
-            render.left.insert(render.left.end(), outputs[0].begin(), outputs[0].end());
-            render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());
+            Record(sampler, outputs, render);
         }
     });
     host.join();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace paced_host {
@@ -18,20 +19,25 @@ VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
 // Blocks of `block` frames at `rate` Hz, in periods of `period` blocks that come back to
 // back, after each of which the plug-in's clock moves on by the period's length times
 // `blockTime` (1 real time, 0.01 a hundred times faster); the first `burst` blocks come at
-// once.
+// once. Before all that, `liveFirst` blocks at real-time pace (live play before an export).
 struct HostPace {
     VstInt32 level;
     double blockTime = 1.0;
     int32_t burst = 0;
     int32_t period = 1;
     int32_t rate = 44100;
+    int32_t liveFirst = 0;
 };
 
-// Output pair 1, where notes on channel 1 sound by default; per block whether the plug-in
-// took the host for rendering ahead; the audio calls' waits for reads.
+// Output pair 1, where notes on channel 1 sound by default; per block how the pace judged
+// the host ('a' rendering ahead, 'l' playing live, 'u' unjudged) and how long, counted from
+// its arrival, the plug-in allowed the block to wait for reads (0: not at all; -1: it never
+// asked, nothing needed a read), what it decided whatever the machine did to the calls; the
+// audio calls' waits for reads.
 struct Render {
     std::vector<float> left, right;
-    std::vector<bool> ahead;
+    std::string judged;
+    std::vector<int64_t> budgets;
     int64_t waits = 0;
 };
 
@@ -43,10 +49,11 @@ void Prepare(vSampler& sampler, const HostPace& pace, int32_t block);
 Render Play(vSampler& sampler, const HostPace& pace, int32_t block, int64_t frames,
             const std::function<void(int64_t first, vsthost::EventList& events)>& events);
 
-// A host that calls on a real clock: the first `burst` blocks at once, then each block when
-// the one before it has played (blocks of `block` frames at `rate` Hz; blockTime 0: every
-// block at once, as an export renders), on a thread of its own at a real-time priority where
-// the system allows it. Besides the render, the longest call (processEvents with
+// A host that calls on a real clock: after `liveFirst` blocks at real-time pace, the first
+// `burst` blocks at once, then each period of `period` blocks back to back when the one
+// before it has played (blocks of `block` frames at `rate` Hz; blockTime 0: every block at
+// once, as an export renders), on a thread of its own at a real-time priority where the
+// system allows it. Besides the render, the longest call (processEvents with
 // processReplacing) that waited for reads, in nanoseconds, and the block it was: the plug-in
 // does nothing else that can hold a call, so a longer call that did not wait was held by the
 // machine. And whether the thread ran at a real-time priority.

@@ -73,41 +73,89 @@ private:
     std::thread thread;
 };
 
-// The pace's judgement of hosts that call at their own pace: each host is a list of gaps
-// between block arrivals, in blocks' lengths (0: back to back), and the judgement expected
-// after each block (u: unjudged, a: ahead, l: live).
-TEST(RenderPace, JudgesHostsByRunsOfBlocks) {
+// Gaps between block arrivals in blocks' lengths (0: back to back), `count` times over.
+struct Gaps {
+    int32_t count;
+    double gap;
+};
+
+// Judgements written as runs: uuuull is "4u2l".
+std::string Runs(const std::string& judged) {
+    std::string runs;
+    for (size_t i = 0; i < judged.size();) {
+        size_t end = i;
+        while (end < judged.size() && judged[end] == judged[i]) ++end;
+        runs += (end - i > 1 ? std::to_string(end - i) : "") + judged[i];
+        i = end;
+    }
+    return runs;
+}
+
+// The pace's judgement of hosts that call at their own pace, on a clock the test moves: each
+// host is its blocks' gaps and the judgement expected after each block (u: unjudged, a: ahead,
+// l: live). A live host never builds a lead of a period, however it cuts or fills it, or a
+// long lead that would outlast live play after a pause or an export; an export at least five
+// times faster than real time builds one of 9,216 frames within its first 0.3 s at any rate
+// and block size, and keeps it through a stall.
+TEST(RenderPace, JudgesHostsByTheirLeadOverTheClock) {
+    const auto period = [](int32_t calls, double late, int32_t periods) {
+        std::vector<Gaps> gaps;
+        for (int32_t p = 0; p < periods; ++p) {
+            if (p > 0) gaps.push_back({1, calls + (p % 2 == 1 ? late : -late)});
+            gaps.push_back({calls - 1, 0});
+        }
+        return gaps;
+    };
     const struct {
         const char* what;
         int32_t block;
-        std::vector<double> gaps;  // before each block after the first
-        const char* judged;        // after each block, the first included
+        int32_t rate;
+        std::vector<Gaps> gaps;  // before each block after the first
+        const char* judged;      // after each block, the first included, as runs
     } hosts[] = {
-        {"live, 512 frames", 512, {1, 1, 1, 1, 1}, "uuuull"},
-        {"live, 4096 frames", 4096, {1, 1}, "uul"},
-        {"an export of 512 frames", 512, {0, 0, 0, 0, 0}, "uuuuaa"},
-        {"an export of 4096 frames", 4096, {0, 0, 0}, "uuaa"},
-        {"a live fill of eight blocks, then real time", 512, {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}, "uuuuaaaaaaal"},
-        {"an export that stalls for a block", 512, {0, 0, 0, 0, 0, 1, 0, 0}, "uuuuaaaaa"},
-        {"a live host that starts an export", 4096, {1, 1, 0, 0, 0}, "uuluaa"},
-        {"a live host that cuts its periods into calls", 512, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 8}, "uuuulluuuaaaaa"},
+        {"live, 512 frames", 512, 44100, {{5, 1}}, "4u2l"},
+        {"live, 4096 frames", 4096, 44100, {{2, 1}}, "u2l"},
+        {"live, 64 frames, the clock a tenth of a percent fast, for five minutes", 64, 44100, {{207000, 0.999}},
+         "28u206973l"},
+        {"an export of 512 frames", 512, 44100, {{40, 0}}, "19u22a"},
+        {"an export of 512 frames at 96 kHz", 512, 96000, {{40, 0}}, "19u22a"},
+        {"an export of 64 frames five times faster than real time", 64, 44100, {{200, 0.2}}, "192u9a"},
+        {"an export of 4096 frames", 4096, 44100, {{3, 0}}, "3ua"},
+        {"an export that stalls for two blocks", 512, 44100, {{39, 0}, {1, 3}, {3, 0}}, "19u25a"},
+        {"a live fill of 16 blocks, then real time", 512, 44100, {{15, 0}, {6, 1}}, "19u3l"},
+        {"periods of 4096 frames cut into 8 calls", 512, 48000, period(8, 0, 6), "8u40l"},
+        {"periods of 8192 frames cut into 16 calls, every other 46 ms late", 512, 44100, period(16, 4, 6),
+         "16u80l"},
+        {"a live host that starts an export", 4096, 44100, {{2, 1}, {3, 0}}, "u4la"},
+        {"an export, then live play", 4096, 44100, {{11, 0}, {10, 1}}, "3u17aul"},
+        {"live, a pause of a minute, a fill of 16 blocks", 512, 44100, {{5, 1}, {1, 5168}, {15, 0}, {3, 1}},
+         "4u21l"},
+        {"live, a pause of a minute, an export", 512, 44100, {{5, 1}, {1, 5168}, {21, 0}}, "4u19l2u3a"},
     };
     for (const auto& host : hosts) {
         SCOPED_TRACE(host.what);
         vRenderPace pace;
         int64_t now = 0;
         pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &now);
-        const int64_t length = int64_t{host.block} * 1'000'000'000 / kPaceRate;
+        const double length = static_cast<double>(host.block) * 1e9 / host.rate;
         std::string judged;
-        for (size_t n = 0; n <= host.gaps.size(); ++n) {
-            if (n > 0) now += static_cast<int64_t>(host.gaps[n - 1] * static_cast<double>(length));
+        const auto block = [&] {
             pace.Arrive();
-            pace.Carry(host.block, kPaceRate);
+            pace.Carry(host.block, host.rate);
             judged += pace.Judged() == vRenderPace::vJudged::kAhead  ? 'a'
                       : pace.Judged() == vRenderPace::vJudged::kLive ? 'l'
                                                                       : 'u';
+        };
+        block();
+        double clock = 0;
+        for (const Gaps& gaps : host.gaps) {
+            for (int32_t n = 0; n < gaps.count; ++n) {
+                clock += gaps.gap * length;
+                now = std::llround(clock);
+                block();
+            }
         }
-        EXPECT_EQ(judged, host.judged);
+        EXPECT_EQ(Runs(judged), host.judged);
     }
 }
 
@@ -159,23 +207,35 @@ Render RenderDemo(DemoFiles& files, const HostPace& pace, Reader reader, const v
 // The demo's first bar: four beats at the phrase's tempo.
 int64_t FirstBarFrames() { return std::llround(4 * 60.0 / demo::kPhraseTempo * kPaceRate); }
 
+// The phrase `frames` frames later.
+vsthost::MidiSequence Later(vsthost::MidiSequence phrase, int64_t frames) {
+    for (vsthost::TimedMessage& message : phrase.messages) message.seconds += static_cast<double>(frames) / kPaceRate;
+    return phrase;
+}
+
 TEST(RenderPace, AHostRenderingFasterThanRealTimeHearsEveryNoteOfTheFirstBar) {
     DemoFiles files(true);
     const vsthost::MidiSequence phrase = vsthost::parseMidiFile(demo::MakeDemoPhrase());
-    const Render offline = RenderDemo(files, {kVstProcessLevelOffline, 1.0}, Reader::kFree, phrase, FirstBarFrames());
     const struct {
         const char* what;
         HostPace pace;
     } hosts[] = {
         {"answers offline", {kVstProcessLevelOffline, 1.0}},
         {"answers unknown", {kVstProcessLevelUnknown, 0.01}},
+        {"answers unknown, after a second of live play",
+         {.level = kVstProcessLevelUnknown, .blockTime = 0.01, .liveFirst = 86}},
         {"answers prefetch, at a third of real time", {kVstProcessLevelPrefetch, 0.3}},
     };
     for (const auto& host : hosts) {
+        // Live play before the export plays nothing; the phrase starts with the export.
+        const int64_t live = int64_t{host.pace.liveFirst} * kPaceBlock;
+        const vsthost::MidiSequence played = Later(phrase, live);
+        const Render offline =
+            RenderDemo(files, {kVstProcessLevelOffline, 1.0}, Reader::kFree, played, live + FirstBarFrames());
         for (const Reader reader : {Reader::kFree, Reader::kSlow}) {
             if (host.pace.level == kVstProcessLevelOffline && reader == Reader::kFree) continue;
             SCOPED_TRACE(std::string(host.what) + (reader == Reader::kSlow ? ", the worker reading only once a voice waits" : ""));
-            const Render fast = RenderDemo(files, host.pace, reader, phrase, FirstBarFrames());
+            const Render fast = RenderDemo(files, host.pace, reader, played, live + FirstBarFrames());
             ASSERT_EQ(fast.left.size(), offline.left.size());
             EXPECT_EQ(paced_host::FirstDifference(fast, offline, fast.left.size()), fast.left.size())
                 << "first frame that differs from the offline render";
@@ -187,13 +247,15 @@ TEST(RenderPace, AHostRenderingFasterThanRealTimeHearsEveryNoteOfTheFirstBar) {
 }
 
 // Hosts that play in real time while the worker cannot read: one calling at real-time pace,
-// ones that fill their first four or eight blocks at once, and one that cuts each period of
-// 4096 frames at 48 kHz into calls of 512 back to back. Notes on samples of a freshly listed
-// library in the sixth block (where a fill of eight or a split period looks like rendering
-// ahead) sound in that block from their heads. A note on a sample without a head in the ninth
-// block, the first at real-time pace again, makes its call wait only where the host answers
-// unknown and its mark of rendering ahead has not ended yet (one block at real-time pace does
-// not end it): half a block at most, which the live tests time.
+// ones that fill their first four or eight blocks at once, and ones that cut each period (4096
+// frames at 48 kHz, 8,192 at 44.1 kHz) into calls of 512 back to back. Notes on samples of a
+// freshly listed library in the sixth block (inside a fill of eight or a cut period) sound in
+// that block from their heads. A note on a sample without a head in the ninth block may have
+// its call wait only where the host answers unknown and the pace has not seen it at real-time
+// pace 40 ms after its first block yet (the first block at real-time pace after a fill of
+// eight, a call in the first period of 8,192 frames): for three eighths of a block at most,
+// counted from the call's arrival. None is taken for rendering ahead; a host that cuts its
+// periods of 4096 frames is judged live from its second period on.
 TEST(RenderPace, AHostPlayingInRealTimeWaitsForAReadOnlyUntilItIsJudgedLive) {
     DemoFiles files;
     constexpr int64_t kNotesBlock = 5;
@@ -209,14 +271,17 @@ TEST(RenderPace, AHostPlayingInRealTimeWaitsForAReadOnlyUntilItIsJudgedLive) {
     const struct {
         const char* what;
         HostPace pace;
-        bool looksAhead;  // in the notes' block
+        const char* judged;  // in the notes' block and in the headless note's
+        bool mayWait;        // in the headless note's block
     } hosts[] = {
-        {"real time", {kVstProcessLevelUnknown, 1.0}, false},
-        {"four blocks at once, then real time", {kVstProcessLevelRealtime, 1.0, 4}, false},
-        {"eight blocks at once, then real time, answering unknown", {kVstProcessLevelUnknown, 1.0, 8}, true},
-        {"eight blocks at once, then real time, answering real time", {kVstProcessLevelRealtime, 1.0, 8}, true},
-        {"periods cut into calls, answering unknown", {kVstProcessLevelUnknown, 1.0, 0, 8, 48000}, true},
-        {"periods cut into calls, answering real time", {kVstProcessLevelRealtime, 1.0, 0, 8, 48000}, true},
+        {"real time", {kVstProcessLevelUnknown, 1.0}, "ll", false},
+        {"four blocks at once, then real time", {kVstProcessLevelRealtime, 1.0, 4}, "ul", false},
+        {"eight blocks at once, then real time, answering unknown", {kVstProcessLevelUnknown, 1.0, 8}, "uu", true},
+        {"eight blocks at once, then real time, answering real time", {kVstProcessLevelRealtime, 1.0, 8}, "uu", false},
+        {"periods of 4096 cut into calls, answering unknown", {kVstProcessLevelUnknown, 1.0, 0, 8, 48000}, "ul", false},
+        {"periods of 4096 cut into calls, answering real time", {kVstProcessLevelRealtime, 1.0, 0, 8, 48000}, "ul",
+         false},
+        {"periods of 8192 cut into calls, answering unknown", {kVstProcessLevelUnknown, 1.0, 0, 16}, "uu", true},
     };
     for (const auto& host : hosts) {
         SCOPED_TRACE(host.what);
@@ -230,9 +295,17 @@ TEST(RenderPace, AHostPlayingInRealTimeWaitsForAReadOnlyUntilItIsJudgedLive) {
                                           vsthost::TempoMap(120.0)};
         const Render played =
             RenderDemo(files, host.pace, Reader::kHeld, notes, kBlocks * kPaceBlock, unloadHat);
-        EXPECT_EQ(played.ahead[kNotesBlock], host.looksAhead);
-        EXPECT_EQ(played.ahead[kHeadlessBlock], host.looksAhead);
-        EXPECT_EQ(played.waits, host.pace.level == kVstProcessLevelUnknown && host.looksAhead ? 1 : 0);
+        EXPECT_EQ(std::string({played.judged[kNotesBlock], played.judged[kHeadlessBlock]}), host.judged);
+        // What the plug-in allowed; whether the call then waited depends on the machine.
+        const int64_t allowed = played.budgets[kHeadlessBlock];
+        if (host.mayWait) {
+            EXPECT_GT(allowed, 0);
+            EXPECT_LE(allowed, 375'000'000LL * kPaceBlock / host.pace.rate);
+        } else {
+            EXPECT_EQ(allowed, 0);
+        }
+        EXPECT_LE(played.waits, host.mayWait ? 1 : 0);
+        EXPECT_EQ(played.judged.find('a'), std::string::npos) << played.judged;
         float peak = 0.0f;
         for (int64_t i = kNotesBlock * kPaceBlock; i < (kNotesBlock + 1) * kPaceBlock; ++i)
             peak = std::max(peak, std::fabs(played.left[i]));
