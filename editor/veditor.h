@@ -16,7 +16,8 @@
 // restore or save of the host starts before it or after it; an idle call that finds a restore
 // under way does nothing. A box, menu or dialog the call shows breaks both off between two
 // rounds of its loop (editor_calls.h): the host's restores and saves go ahead there, and the
-// command that showed it goes on from what they left.
+// command that showed it acts only where no restore came meanwhile (TfrmMain::AnswerStands);
+// a restore into what the close question about unsaved instruments counts waits for its answer.
 //
 // Each of open, idle and close marks the form as what the thread works for (work_marks.h), so
 // that a modal loop the call starts is known to be this editor's.

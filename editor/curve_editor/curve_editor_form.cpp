@@ -246,29 +246,36 @@ TfrmCurveEd::TfrmCurveEd(TComponent* AOwner) : TForm(AOwner), waveSource(new vSa
     popmOnChannels = new TPopupMenu(this);
     popmOnChannels->SetName("popmOnChannels");
     popmOnChannels->OnPopup = [this](TObject* s) { popmOnChannelsPopup(s); };
-    miCut = AddItem(popmOnChannels, "miCut", "Cut", [this](TObject* s) { miCutClick(s); });
-    miCopy = AddItem(popmOnChannels, "miCopy", "Copy", [this](TObject* s) { miCopyClick(s); });
-    miPaste = AddItem(popmOnChannels, "miPaste", "Paste", [this](TObject* s) { miPasteClick(s); });
+    miCut = AddItem(popmOnChannels, "miCut", "Cut", MenuCommand([this](TObject* s) { miCutClick(s); }));
+    miCopy = AddItem(popmOnChannels, "miCopy", "Copy", MenuCommand([this](TObject* s) { miCopyClick(s); }));
+    miPaste = AddItem(popmOnChannels, "miPaste", "Paste", MenuCommand([this](TObject* s) { miPasteClick(s); }));
     AddItem(popmOnChannels, nullptr, "-", nullptr);
     miShowHiddenCursors = AddItem(popmOnChannels, "miShowHiddenCursors", "Show/Hide selection cursors",
-                                  [this](TObject* s) { miShowHiddenCursorsClick(s); });
+                                  MenuCommand([this](TObject* s) { miShowHiddenCursorsClick(s); }));
     miCreateZone = AddItem(popmOnChannels, "miCreateZone", "Create zone from cursors",
-                           [this](TObject* s) { miCreateZoneClick(s); });
+                           MenuCommand([this](TObject* s) { miCreateZoneClick(s); }));
     miCursorfromZone = AddItem(popmOnChannels, "miCursorfromZone", "Cursors from zone",
-                               [this](TObject* s) { miCursorfromZoneClick(s); });
+                               MenuCommand([this](TObject* s) { miCursorfromZoneClick(s); }));
     miSelectZone = AddItem(popmOnChannels, "miSelectZone", "Select zone (Double click)",
-                           [this](TObject* s) { miSelectZoneClick(s); });
+                           MenuCommand([this](TObject* s) { miSelectZoneClick(s); }));
     AddItem(popmOnChannels, nullptr, "-", nullptr);
-    miDelZone = AddItem(popmOnChannels, "miDelZone", "Delete active zone", [this](TObject* s) { miDelZoneClick(s); });
+    miDelZone = AddItem(popmOnChannels, "miDelZone", "Delete active zone",
+                        MenuCommand([this](TObject* s) { miDelZoneClick(s); }));
     AddItem(popmOnChannels, nullptr, "-", nullptr);
     miSetNextZone = AddItem(popmOnChannels, "miSetNextZone", "Set next zone", nullptr);
     miSetLoopType = AddItem(popmOnChannels, "miSetLoopType", "Set loop type", nullptr);
     miLoopIsSustain = AddItem(popmOnChannels, "miLoopIsSustain", "Sustain loop",
-                              [this](TObject* s) { miLoopIsSustainClick(s); });
+                              MenuCommand([this](TObject* s) { miLoopIsSustainClick(s); }));
 
     softMenu1 = new SoftPopupMenu(this);
     softMenu2 = new SoftPopupMenu(this);
     chCurves->EndLoading();
+}
+
+TNotifyEvent TfrmCurveEd::MenuCommand(TNotifyEvent command) {
+    return [this, command = std::move(command)](TObject* sender) {
+        if (!Core || Core->MenuAnswerStands()) command(sender);
+    };
 }
 
 TfrmCurveEd::~TfrmCurveEd() {

@@ -101,6 +101,8 @@ public:
     AnsiString GetNextZoneList(bool excludeActive);
     AnsiString GetLoopTypeList();
     void PreparePopup();
+    // A command of the editor's menu: it runs only while what the menu was opened on stands.
+    TNotifyEvent MenuCommand(TNotifyEvent command);
 
     // Handlers.
     void chCurvesAllowScroll(TChartAxis* Sender, double& AMin, double& AMax, bool& AllowScroll);

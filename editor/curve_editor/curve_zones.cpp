@@ -231,13 +231,13 @@ void TfrmCurveEd::PreparePopup() {
     vOneZ* active = Zones[ActiveZone];
     miSetNextZone->Visible = active && waveMode;
     if (miSetNextZone->Visible) {
-        softMenu1->Build(GetNextZoneList(true), true, ";", [this](TObject* s) { NextZoneItemClick(s); });
+        softMenu1->Build(GetNextZoneList(true), true, ";", MenuCommand([this](TObject* s) { NextZoneItemClick(s); }));
         softMenu1->CopyTo(miSetNextZone, true);
         miLoopIsSustain->Checked = active->IsSustainLoop();
     }
     miSetLoopType->Visible = active != nullptr;
     if (miSetLoopType->Visible) {
-        softMenu1->Build(GetLoopTypeList(), true, ";", [this](TObject* s) { LoopTypeItemClick(s); });
+        softMenu1->Build(GetLoopTypeList(), true, ";", MenuCommand([this](TObject* s) { LoopTypeItemClick(s); }));
         softMenu1->CopyTo(miSetLoopType, true);
     }
     miShowHiddenCursors->Checked = ctCursor1->Active && ctCursor2->Active;

@@ -68,11 +68,13 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
     const AnsiString folder = DropTargetFolder(*ObjLib->Lib.Current, *entry);
     if (folder.IsEmpty()) return;  // a bare name: no folder to save beside
 
+    // The items are those the lists showed when the drag began: after a restore while the drag
+    // or one of the dialogs was up, no more is written.
+    if (!AnswerStands("nothing was written")) return;
     // Only the names of files written join the list.
     std::vector<AnsiString> written;
+    const auto notWritten = [&written] { return written.empty() ? "nothing was written" : "nothing more was written"; };
     for (TSaveDialog* dialog : {dlgSaveI, dlgSaveW, dlgSaveP}) dialog->InitialDir = AnsiString();
-    // Each item is looked up again after its dialog: a restore of the host may replace what the
-    // lists show while one is up.
     if (Source == sgIList) {
         if (!Library() || !Sampler) return;
         const auto instrumentAt = [this](int program) {
@@ -87,8 +89,8 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
             if (!instr || !ReadDelayedSamples(*Sampler, *instr)) continue;
             Propose(dlgSaveI, DropProposal(folder, instr->GetName(), "qdi"));
             if (!dlgSaveI->Execute()) continue;
-            instr = instrumentAt(program);
-            if (!instr || !ReadDelayedSamples(*Sampler, *instr)) continue;
+            if (!AnswerStands(notWritten())) break;
+            if (instrumentAt(program) != instr || !ReadDelayedSamples(*Sampler, *instr)) continue;
             if (SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; }))
                 written.push_back(dlgSaveI->FileName);
         }
@@ -100,6 +102,7 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
             if (!sample) continue;
             Propose(dlgSaveW, DropProposal(folder, sample->GetName(), "qdis"));
             if (SaveWaveDialog(sample)) written.push_back(dlgSaveW->FileName);
+            else if (!ListedModelStands()) break;  // the dialog's answer said so
         }
     } else {
         if (!GetShownInstr()) return;
@@ -114,8 +117,8 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
             if (!profile) continue;
             Propose(dlgSaveP, DropProposal(folder, GetProfileName(profile), "qdip"));
             if (!dlgSaveP->Execute()) continue;
-            profile = profileAt(index);
-            if (!profile) continue;
+            if (!AnswerStands(notWritten())) break;
+            if (profileAt(index) != profile) continue;
             if (SaveItemFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; }))
                 written.push_back(dlgSaveP->FileName);
         }

@@ -52,8 +52,7 @@ AnsiString TfrmMain::GetRenderedFileName() const { return PluginFolder() + "\\iR
 bool TfrmMain::SaveWaveDialog(vSample* sample) {
     // A wave whose data its library file still holds is read first.
     const auto read = [&] { return !Sampler || !sample->owner || ReadDelayedSample(*Sampler, *sample->owner, *sample); };
-    if (!read() || !dlgSaveW->Execute()) return false;
-    // A restore of the host may have replaced the shown instrument's waves meanwhile.
+    if (!read() || !dlgSaveW->Execute() || !AnswerStands("nothing was written")) return false;
     if (!TableHolds(GetShownInstr(), sample) || !read()) return false;
     const AnsiString name = dlgSaveW->FileName;
     if (LowerExtension(name) != ".wav") return SaveItemFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
@@ -122,21 +121,19 @@ void TfrmMain::miSaveInstrClick(TObject*) {
     if (!ReadDelayedSamples(*Sampler, *instr)) return;
     dlgSaveI->DefaultExt = "qdi";
     dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
-    if (!dlgSaveI->Execute()) return;
-    // What the current row holds now: a restore of the host may have replaced it meanwhile.
-    instr = GetCurrentInstr();
-    if (!instr || !ReadDelayedSamples(*Sampler, *instr)) return;
+    // The row's instrument the user named: a restore while the dialog was up may have put
+    // another there.
+    if (!dlgSaveI->Execute() || !AnswerStands("nothing was written")) return;
+    if (GetCurrentInstr() != instr || !ReadDelayedSamples(*Sampler, *instr)) return;
     SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; });
 }
 
 void TfrmMain::miSavePClick(TObject*) {
-    if (!GetCurrentProfile()) return;
-    dlgSaveP->DefaultExt = "qdip";
-    dlgSaveP->Filter = "Instrument profile file (*.qdip)|*.qdip";
-    if (!dlgSaveP->Execute()) return;
-    // Looked up after the dialog, as a restore of the host may have replaced it meanwhile.
     vProf* profile = GetCurrentProfile();
     if (!profile) return;
+    dlgSaveP->DefaultExt = "qdip";
+    dlgSaveP->Filter = "Instrument profile file (*.qdip)|*.qdip";
+    if (!dlgSaveP->Execute() || !AnswerStands("nothing was written") || GetCurrentProfile() != profile) return;
     SaveItemFile(dlgSaveP->FileName, [profile](xFile& to) { return WriteProfileFile(*profile, to) == 1; });
 }
 
@@ -145,7 +142,7 @@ void TfrmMain::miSaveWClick(TObject*) {
 }
 
 void TfrmMain::miOpenProfClick(TObject*) {
-    if (!GetShownInstr() || !dlgOpenProf->Execute()) return;
+    if (!GetShownInstr() || !dlgOpenProf->Execute() || !AnswerStands("nothing was loaded")) return;
     if (LoadProfileToSlot(CurProf, dlgOpenProf->FileName, true, nullptr)) SetInstrModified(true, true);
 }
 
@@ -186,9 +183,11 @@ void TfrmMain::sgWListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST
 void TfrmMain::sgPListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
     Value = sgPList->GetCell(ACol, ARow);
     EditText = Value;
+    renamedModel_ = ListedModel();
 }
 
 void TfrmMain::sgPListSetEditText(TObject*, int, int, const AnsiString& Value) {
+    if (!RenameStands(sgPList)) return;
     if (vProf* profile = GetCurrentProfile()) {
         profile->record.SetName(NameOrUntitled(Value));
         SetInstrModified(true, false);
@@ -198,9 +197,11 @@ void TfrmMain::sgPListSetEditText(TObject*, int, int, const AnsiString& Value) {
 void TfrmMain::sgWListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
     Value = sgWList->GetCell(ACol, ARow);
     EditText = Value;
+    renamedModel_ = ListedModel();
 }
 
 void TfrmMain::sgWListSetEditText(TObject*, int, int, const AnsiString& Value) {
+    if (!RenameStands(sgWList)) return;
     if (vSample* sample = GetCurrentSample()) {
         sample->header.SetName(NameOrUntitled(Value));
         SetInstrModified(false, true);

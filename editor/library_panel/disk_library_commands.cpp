@@ -57,7 +57,9 @@ void TfrmMain::miOpenExtBankClick(TObject*) {
 }
 
 void TfrmMain::sbClearLoadingsClick(TObject*) {
-    if (!Sampler || !AskYesNo("Sure to delete all loaded instruments ?", "Stop")) return;
+    if (!Sampler || !AskYesNo("Sure to delete all loaded instruments ?", "Stop") ||
+        !AnswerStands("nothing was deleted"))
+        return;
     Sampler->ClearLibrary(true, true);
     cbBankSelChange(this);
     Sampler->editorRefresh = true;
@@ -68,7 +70,8 @@ void TfrmMain::Loaddiskbank1Click(TObject*) {
     const AnsiString fileName = dlgOpenLib->FileName;
     if (!AskYesNo("Sure to load all instruments from library " + fileName +
                       " ?\nAll current presets of this plugin will be lost.",
-                  "Stop"))
+                  "Stop") ||
+        !AnswerStands("nothing was loaded"))
         return;
     // A name the path field cannot hold is refused before anything is closed.
     char path[vLibraryPathBlock::kPathBytes];
@@ -92,10 +95,10 @@ void TfrmMain::Opendiskbasedlibrary1Click(TObject*) {
     if (folder.IsEmpty()) return;
     char path[vLibraryPathBlock::kPathBytes];
     if (!CopyPathField(path, CollapsePluginPath(folder))) return;
-    if (!TolvS::DirExists(qx(folder))) {
-        if (!AskYesNo("Create new library ?\r" + folder, "Stop")) return;
-        ForceDirs(qx(folder));
-    }
+    if (!TolvS::DirExists(qx(folder)) && !AskYesNo("Create new library ?\r" + folder, "Stop")) return;
+    // It takes the place of the library the lists showed.
+    if (!AnswerStands("nothing was opened")) return;
+    if (!TolvS::DirExists(qx(folder))) ForceDirs(qx(folder));
     HourGlass busy;
     if (Core) Core->Updating = 1;
     Sampler->SetLibraryPath(path);
@@ -109,8 +112,10 @@ void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
                               "Saving of big banks with a song file can take very long time...",
                               "Stop"))
         return;
-    if (IsFolderLibrary()) {
-        const bool removeUnused = AskYesNo("Remove all unused instruments (not fully loaded) ?", "Stop");
+    const bool folder = IsFolderLibrary();
+    const bool removeUnused = folder && AskYesNo("Remove all unused instruments (not fully loaded) ?", "Stop");
+    if (!AnswerStands("nothing was converted")) return;
+    if (folder) {
         vSampler::vLibraryFailure failure;
         bool loaded = true;
         {

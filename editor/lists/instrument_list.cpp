@@ -63,6 +63,8 @@ void TfrmMain::cbBankSelChange(TObject* Sender) {
 }
 
 void TfrmMain::FillInstrNames() {
+    // Noted first: a restore meanwhile leaves the note behind what the list shows.
+    listedModel_ = vModelStamp::Of(Sampler);
     const int bank = cbBankSel->ItemIndex();
     const vInstrLibrary* library = ValidBank(bank) ? Library() : nullptr;
     for (int p = 0; p < vInstrLibrary::kProgramCount; ++p) {
@@ -227,9 +229,22 @@ void TfrmMain::miEditINameClick(TObject*) { OpenCellEditor(sgIList); }
 void TfrmMain::sgIListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
     Value = sgIList->GetCell(ACol, ARow);
     EditText = Value;
+    renamedModel_ = ListedModel();
+}
+
+bool TfrmMain::RenameStands(TVStringGrid* grid) {
+    if (!renamedModel_ || !grid->EditorMode()) return true;
+    const vModelStamp asked = *renamedModel_;
+    if (asked == vModelStamp::Of(Sampler)) return true;
+    // Said once: the name's editor closes, and the lists show what is there now.
+    renamedModel_.reset();
+    grid->SetEditorMode(false);
+    ShowInstrumentAgain();
+    return AnswerStands(asked, "nothing was renamed");
 }
 
 void TfrmMain::sgIListSetEditText(TObject*, int, int, const AnsiString& Value) {
+    if (!RenameStands(sgIList)) return;
     vInstr* instr = GetCurrentInstr();
     if (!instr) return;
     instr->SetName(NameOrUntitled(Value));
@@ -276,7 +291,8 @@ void TfrmMain::miCreateNewInstrClick(TObject* Sender) {
 }
 
 void TfrmMain::miDelInstrClick(TObject*) {
-    if (!Sampler || !AskYesNo("Delete selected ?", "Stop")) return;
+    // The rows the list showed: a restore while the question was up may have put others there.
+    if (!Sampler || !AskYesNo("Delete selected ?", "Stop") || !AnswerStands("nothing was deleted")) return;
     const TGridRect selection = sgIList->Selection();
     for (int row = selection.Top; row <= selection.Bottom; ++row)
         if (row >= 1) Sampler->DeleteInstr(CurBank, row - 1, false, false);

@@ -149,7 +149,7 @@ void TfrmMain::miDelProfClick(TObject*) {
 }
 
 void TfrmMain::miOpenWaveClick(TObject*) {
-    if (!GetShownInstr() || !dlgOpenWave->Execute()) return;
+    if (!GetShownInstr() || !dlgOpenWave->Execute() || !AnswerStands("nothing was loaded")) return;
     if (LoadWaveToSlot(CurWave, dlgOpenWave->FileName, true, nullptr)) SetInstrModified(true, true);
 }
 

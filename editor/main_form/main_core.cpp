@@ -26,6 +26,8 @@ void vWaveCore::SetModified(int value) {
     if (value != 0) core_.Form->SetInstrModified(false, true);
 }
 
+bool vMainCore::MenuAnswerStands() { return Form->AnswerStands("nothing was done"); }
+
 double vMainCore::GetTickTime() { return Form->Sampler ? ReadWhole(Form->Sampler->tickSeconds) : 0.0; }
 
 void vMainCore::ShowStop(const AnsiString& text) { StopMessage(text, "Stop"); }

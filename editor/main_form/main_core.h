@@ -18,6 +18,9 @@ public:
     virtual void SetModified(int value) { Modified = value; }
     virtual double GetTickTime() { return 0.0; }
     virtual void ShowStop(const AnsiString&) {}
+    // Whether what a menu of the editor was opened on still stands once an item is chosen;
+    // else the main form has said so (TfrmMain::AnswerStands).
+    virtual bool MenuAnswerStands() { return true; }
 
     int Modified = 0;  // the idle pass lets both editors rebuild their zones
 
@@ -38,6 +41,7 @@ public:
     // The engine's tick length in seconds (0 without an engine).
     double GetTickTime() override;
     void ShowStop(const AnsiString& text) override;
+    bool MenuAnswerStands() override;
 
     TfrmMain* Form;
     uint8_t Updating = 1;
@@ -54,6 +58,7 @@ public:
     void SetModified(int value) override;
     double GetTickTime() override { return core_.GetTickTime(); }
     void ShowStop(const AnsiString& text) override { core_.ShowStop(text); }
+    bool MenuAnswerStands() override { return core_.MenuAnswerStands(); }
 
 private:
     vMainCore& core_;

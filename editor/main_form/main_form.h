@@ -13,8 +13,10 @@
 // through its editor object, which serves those calls at its idle call.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "editor/main_form/asked_model.h"
 #include "foundation/dual_list.h"
 #include "foundation/obj_list.h"
 #include "editor/keyboard/note_key_map.h"
@@ -248,6 +250,18 @@ public:
 
     // The idle pass (main_form_idle.cpp) and the members later parts fill in.
     void EditorIdle();
+
+    // Questions (asked_model.h). A command that asks the user (a box, a menu, a dialog, a name
+    // typed into a list) and then acts names what the lists showed when it asked: the model as
+    // the instrument list was last filled from it.
+    vModelStamp ListedModel() const;
+    // Whether the model still is `asked` (by default the listed one): else a box says other
+    // instruments were loaded while the question was open and that `notDone` ("nothing was
+    // deleted"), and the answer is false.
+    bool AnswerStands(const char* notDone);
+    bool AnswerStands(const vModelStamp& asked, const char* notDone);
+    // The same without a box.
+    bool ListedModelStands() const;
 
     // The instrument library panel and the list browser's entries (editor/library_panel/).
     void BuildLibraryPanel();
@@ -530,8 +544,11 @@ private:
     void BuildMenus();
     void BuildDialogs();
     void BuildPropertyPanels();
+    // An item whose command (null: none) runs only while the answer stands (AnswerStands).
     TMenuItem* AddMenuItem(TPopupMenu* menu, const AnsiString& name, const AnsiString& caption,
                            TNotifyEvent onClick);
+    // The command of a menu item made so.
+    TNotifyEvent MenuCommand(TNotifyEvent command);
     // The active library, or null.
     vInstrLibrary* Library() const;
     bool ValidBank(int bank) const;
@@ -541,6 +558,9 @@ private:
     // Commits the name of a list's open cell (Enter): an empty cell takes back the text it
     // opened with, else the default name of its row.
     void CommitCellName(TVStringGrid* grid, const char* defaultPrefix);
+    // Whether a name typed into the list's open editor still renames what the editor opened on:
+    // else the editor closes and a box says so (once).
+    bool RenameStands(TVStringGrid* grid);
     void OpenCellEditor(TVStringGrid* grid);
     void RowFromDropPoint(TVStringGrid* grid, POINT pt);
     void ChooseBank(int bank, bool showInstrument);
@@ -553,6 +573,10 @@ private:
     vWSPat* FindPatAt(int x, int y, bool stopAtHit);
 
     vInstr* shownInstr_ = nullptr;  // compared only; see GetShownInstr
+    // What the instrument list was last filled from (FillInstrNames); none before that.
+    std::optional<vModelStamp> listedModel_;
+    // The listed model when a list's name editor opened: what its typed name renames.
+    std::optional<vModelStamp> renamedModel_;
     // Let go when the form goes: a closure the model keeps checks it first.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int shownBank_ = -1;

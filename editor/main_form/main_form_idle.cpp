@@ -19,7 +19,10 @@ void TfrmMain::EditorIdle() {
     try {
         if (Sampler && Sampler->dummyForm) Sampler->dummyForm->PostIdleMessages();
         if (NeedRefreshSave) RefreshSaveButton();
-        if (ShownModel && ShownModel->TakeShowAgain()) ShowInstrumentAgain();
+        // The lists show again what a restore into a library they show left, also one the
+        // instance plays from another's.
+        const bool restored = !ListedModelStands();
+        if ((ShownModel && ShownModel->TakeShowAgain()) || restored) ShowInstrumentAgain();
         if (PendingLibItem) {
             vObjGroup* group = PendingLibGroup;
             vLibObjRec* entry = PendingLibItem;

@@ -296,9 +296,18 @@ TMenuItem* TfrmMain::AddMenuItem(TPopupMenu* menu, const AnsiString& name, const
     auto* item = new TMenuItem(this);
     item->SetName(name);
     item->Caption = caption;
-    item->OnClick = std::move(onClick);
+    item->OnClick = MenuCommand(std::move(onClick));
     menu->Items()->Add(item);
     return item;
+}
+
+TNotifyEvent TfrmMain::MenuCommand(TNotifyEvent command) {
+    if (!command) return command;
+    // What the menu was opened on, as the lists showed it: a restore while the menu was up may
+    // have put other instruments there.
+    return [this, command = std::move(command)](TObject* sender) {
+        if (AnswerStands("nothing was done")) command(sender);
+    };
 }
 
 void TfrmMain::BuildMenus() {

@@ -85,8 +85,8 @@ private:
 // Between two rounds of a modal loop of this thread: while one lives, the pass under way is
 // broken off, and the threads waiting for it go on; at its end the next pass begins with each
 // form of the thread letting go of what other threads freed meanwhile. The command that showed
-// the box, menu or dialog finds the forms let go of that when it goes on, and looks up again
-// what it works on.
+// the box, menu or dialog finds the forms let go of that when it goes on, and acts only where no
+// restore came meanwhile (TfrmMain::AnswerStands).
 class vPassBreak {
 public:
     vPassBreak();

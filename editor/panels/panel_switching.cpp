@@ -67,7 +67,7 @@ void TfrmMain::knbNoteFadeMouseUp(TObject* Sender, TMouseButton Button, TShiftSt
 TMenuItem* TfrmMain::AddValueMenuItem(const AnsiString& caption, bool newColumn) {
     auto* item = new TMenuItem(popmOnTrackVal);
     item->Caption = caption;
-    item->OnClick = [this](TObject* s) { TrackValMenuClick(s); };
+    item->OnClick = MenuCommand([this](TObject* s) { TrackValMenuClick(s); });
     if (newColumn) item->Break = mbBreak;
     popmOnTrackVal->Items()->Add(item);
     return item;

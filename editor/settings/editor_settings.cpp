@@ -16,6 +16,7 @@
 #include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/host_interface/registry_settings.h"
+#include "engine/host_interface/restore_holds.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
@@ -110,7 +111,13 @@ void TfrmMain::sbSaveChangesClick(TObject*) {
 void TfrmMain::AskSaveUnsaved() {
     const int count = UnsavedCount();
     if (count <= 0 || !IsFolderLibrary()) return;
-    if (AskYesNo(NumberedName("You have ", count) + " unsaved instruments, save ?", "")) sbSaveChangesClick(nullptr);
+    // The instruments counted stay until the answer: a restore into their libraries waits for
+    // it (the host's saves and its other calls go ahead).
+    const vModelStamp asked = vModelStamp::Of(Sampler);
+    const vRestoreHold restores({asked.own, asked.active});
+    if (AskYesNo(NumberedName("You have ", count) + " unsaved instruments, save ?", "") &&
+        AnswerStands(asked, "nothing was saved"))
+        sbSaveChangesClick(nullptr);
 }
 
 void TfrmMain::DescribeKnobValue(TObject* Sender, AnsiString& text, double v) {

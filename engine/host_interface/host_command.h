@@ -38,6 +38,8 @@ public:
     // The record begins with "cmnd".
     bool IsCommand() const;
     uint8_t Code() const { return bytes[4]; }
+    // Whether the command loads into the instance's library (commands 0 and 7).
+    bool Loads() const { return IsCommand() && (Code() == kImportModule || Code() == kReloadStartupPath); }
     uint64_t HostWindow() const { return U64(8); }
     double Stamp() const;
     void SetStamp(double stamp);

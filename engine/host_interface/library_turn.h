@@ -49,10 +49,11 @@ public:
     // Lets go of each turn this thread holds, the threads waiting for it having it first, and
     // takes it back as deep; for when HeldOnlyThroughHolds.
     static void PassOnHeld();
+    // How deep the calling thread holds the turn (0: not at all).
+    int DepthHere();
 
 private:
     void PassOn();
-    int DepthHere();
 
     std::mutex lock_;
     std::condition_variable turned_;

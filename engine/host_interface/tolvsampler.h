@@ -219,7 +219,9 @@ public:
     // answers 1 when it was read, 0 when it was refused. Whole in the library's turn
     // (libraryTurn): it waits for the editor's call under way, or, while that call's box, menu
     // or dialog waits for the user, for the end of the loop's round; and starts from the state
-    // the call left.
+    // the call left. One that loads (a chunk, commands 0 and 7) also waits while the editor's
+    // close question holds restores into one of its libraries back (restore_holds.h), and marks
+    // them restored (vInstrLibrary::NewRestore).
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     // The bank chunk of the own library, header and path block, into or from a file; a
     // bank read loads its start-up path. Non-audio threads; they allocate and may do I/O.

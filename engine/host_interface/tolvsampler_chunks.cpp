@@ -5,6 +5,8 @@
 // own, and the one getChunk hands out is kept until the next getChunk.
 #include "engine/library/lib_joiner.h"
 #include "editor_link.h"
+#include "host_command.h"
+#include "restore_holds.h"
 #include "shared_records.h"
 #include "tolvsampler.h"
 #include "instruments/chunks/bank_chunks.h"
@@ -59,8 +61,12 @@ VstInt32 vSampler::getChunk(void** data, bool isPreset) {
 
 VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     // Between the editor's calls, or between two rounds of a box, menu or dialog one of them
-    // shows: never within what the user's answer does.
-    const std::lock_guard<vLibraryTurn> turn(libraryTurn);
+    // shows: never within what the user's answer does. One that loads waits besides while the
+    // editor's close question holds restores into its libraries back, and marks them restored.
+    const bool loads = data && (byteSize == -1 ? vHostCommand(data).Loads() : byteSize >= 0);
+    const vRestoreTurn turn(libraryTurn, loads, [this] {
+        return std::vector<vInstrLibrary*>{ownLibrary.get(), activeLibrary.load()};
+    });
     if (byteSize == -1) return RunHostCommand(data);
     if (!data || byteSize < 0) return 0;
     // 1 when the chunk was read, 0 when it was refused, so that a host can say so.

@@ -4,18 +4,58 @@
 #include "instruments/live_edit/published_table.h"
 
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// The restore stamp of each library alive: a library made where another was gets a new one.
+struct RestoreStamps {
+    std::mutex lock;
+    uint64_t last = 0;
+    std::unordered_map<const vInstrLibrary*, uint64_t> stamps;
+};
+
+// Never destroyed: libraries of static objects may go after it.
+RestoreStamps& Stamps() {
+    static RestoreStamps* const stamps = new RestoreStamps;
+    return *stamps;
+}
+
+void NewStamp(const vInstrLibrary* library) {
+    RestoreStamps& all = Stamps();
+    const std::lock_guard<std::mutex> hold(all.lock);
+    all.stamps[library] = ++all.last;
+}
+
+}  // namespace
 
 vInstrLibrary::vInstrLibrary(vInstrOwner* holderInstance) : holder(holderInstance) {
     bankTable.SetCopyByElement(true);
     bankTable.SetAutoGrow(true);
     bankTable.SetCapacity(kBankCount);
+    NewStamp(this);
 }
 
 vInstrLibrary::~vInstrLibrary() {
+    {
+        RestoreStamps& all = Stamps();
+        const std::lock_guard<std::mutex> hold(all.lock);
+        all.stamps.erase(this);
+    }
     ClearTable();
     instruments.DeleteAll();
     bankTable.Resize(0);
 }
+
+uint64_t vInstrLibrary::Restores(const vInstrLibrary* library) {
+    RestoreStamps& all = Stamps();
+    const std::lock_guard<std::mutex> hold(all.lock);
+    const auto found = all.stamps.find(library);
+    return found == all.stamps.end() ? 0 : found->second;
+}
+
+void vInstrLibrary::NewRestore() { NewStamp(this); }
 
 void vInstrLibrary::AddInstr(vInstr* instr) {
     if (!instr) return;

@@ -62,6 +62,13 @@ public:
     }
     int32_t GetInstrCount() const { return instruments.GetCount(); }
 
+    // How far a host's restores have loaded into the library at `library`: a number no other
+    // library of the process had, which NewRestore moves on; 0 where no library lives now. What
+    // the editor asked the user about stands while it stays. Non-audio threads.
+    static uint64_t Restores(const vInstrLibrary* library);
+    // A restore loads into the library from now on.
+    void NewRestore();
+
     ObjArray<vArray<vInstr*> > bankTable;
     FOBJLIST<vInstr> instruments;
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,48 @@ inline std::string FolderLibraryBank(const std::filesystem::path& root) {
     void* data = nullptr;
     const VstInt32 size = source.getChunk(&data, false);
     return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// The file name a library folder gives a wave of frequency shift `shift`.
+inline std::string SettingsWaveName(const char* name, double shift) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s,'C-0'-'G-10',0-127,'C-4',1.000,1.000,0.500,%.3f,0.wav", name, shift);
+    return text;
+}
+
+// A library folder at `root` of bank 0, an instrument of one 500-frame wave of frequency shift
+// 3 at programs 0, 1, ... each, named as listed; and the bank chunk of an instance whose
+// start-up path names the folder.
+inline std::string NamedFolderLibraryBank(const std::filesystem::path& root, std::initializer_list<const char*> waves) {
+    int program = 0;
+    for (const char* wave : waves) {
+        char folder[16];
+        std::snprintf(folder, sizeof folder, "%02d.i", program++);
+        const std::filesystem::path dir = root / "a.grp" / folder;
+        std::filesystem::create_directories(dir);
+        WriteWave((dir / SettingsWaveName(wave, 3.0)).string(), 500);
+    }
+    vSampler source;
+    source.SetLibraryPath(root.string().c_str());
+    void* data = nullptr;
+    const VstInt32 size = source.getChunk(&data, false);
+    return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// Every file under root, by its path below root, with a digest of its bytes (64-bit FNV-1a).
+inline std::map<std::string, std::string> FilesUnder(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(root)) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        uint64_t digest = 14695981039346656037ull;
+        for (const char c : FileBytes(entry.path().string()))
+            digest = (digest ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+        files[std::filesystem::relative(entry.path(), root).string()] = hex;
+    }
+    return files;
 }
 
 class FormTest : public testing::Test {

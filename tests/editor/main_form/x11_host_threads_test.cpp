@@ -1,8 +1,8 @@
 // The host's other threads while the editor, on the user-interface thread (the test's), shows a
 // box, a menu, a file dialog or a drag in a real X server: the plug-in closed (effClose), a bank
 // restored into this instance or another one, banks saved. The windows go on their own thread,
-// the host's calls come back while a modal window is up, and what a dialog's answer does acts on
-// what a restore during it left.
+// the host's calls come back while a modal window is up, and a dialog's answer acts only on what
+// it named.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "editor/veditor.h"
 #include "editor/zone_map/ws_pat.h"
 #include "engine/host_interface/editor_factory.h"
+#include "engine/host_interface/restore_holds.h"
 #include "platform/chart/chart.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_loop.h"
@@ -469,119 +470,175 @@ TEST_F(X11HostThreads, ARestoreReturnsWhileTheBoxIsUpWhicheverEditorsMayShowWhat
     }
 }
 
-// A host restores a bank of a library folder while the user's "Clear instruments" or "Load disk
-// bank" waits for its answer: the restore returns while the question is up, and so does a save
-// of the editor's instance. The user then answers Yes, which acts on what the restore left: the
-// cleared instance lists nothing and names no path; the sound bank loaded over the folder is what
-// the instance lists and what the bank the host saves next names. When the editor's instance
-// plays the library of the instance restored, that one keeps the folder's instruments, each of
-// which plays, and the answer clears the editor's own.
-TEST_F(X11HostThreads, TheAnswerToADialogActsOnWhatARestoreDuringItLeft) {
-    const fs::path folder = fs::path(files.path()) / "lib";
-    std::string bank = editor_testing::FolderLibraryBank(folder);
+// The questions of the editor as a user answers them, while a host thread restores a bank that
+// names library folder B into the instance whose library folder A the editor lists, and saves the
+// editor's instance: "Delete selected ?" after Ctrl+Del on Pluck's row while another row is shown
+// (with one editor, and with two on the thread), "Clear instruments" with the editor's instance
+// playing the library of the instance restored, the menu's "Load disk bank" with its file dialog
+// and question, and "You have 1 unsaved instruments, save ?" when the host closes the editor.
+// The restore and the save come back while the question is up, and the answer Yes acts on
+// nothing and a box says so: both folders keep every file. The close question holds the restore
+// back until Yes has saved Pluck's wave, shifted 3.00 -> 4.00; the save goes ahead. Without the
+// restore every answer acts.
+TEST_F(X11HostThreads, AnAnswerActsOnlyOnWhatItsQuestionNamedWhateverARestoreLeft) {
     const std::string soundBank = files.file("set.sf2");
     editor_testing::WriteWave(soundBank, 10);
     converter.module.samples = {converter_testing::MakeSample("s", 10)};
     converter.module.instruments.push_back(converter_testing::MakeInstrument("Strings", 0, 7));
     converter_testing::Link(converter.module);
     converter.banks = {{0, {{7, "Strings", "x"}}}};
-    const auto listed = [](vSampler& sampler) {
-        std::vector<vInstr*> instruments;
-        for (int program = 0; program < vInstrLibrary::kProgramCount; ++program)
-            if (vInstr* instr = sampler.ownLibrary->GetInstr(0, program)) instruments.push_back(instr);
-        return instruments;
-    };
-    const auto savedPath = [](vSampler& sampler) {
-        vSampler reloaded;
-        void* data = nullptr;
-        const VstInt32 size = sampler.getChunk(&data, false);
-        const std::string saved(static_cast<const char*>(data), static_cast<size_t>(size));
-        reloaded.setChunk(const_cast<char*>(saved.data()), static_cast<VstInt32>(saved.size()), false);
-        return std::string(reloaded.LibraryPath().c_str());
-    };
-
+    enum class Act { DeleteKeys, Clear, LoadDiskBank, Close };
     const struct {
         const char* what;
-        Shown dialog;
-        bool linked;
-    } cases[] = {{"Clear instruments", Shown::Box, false},
-                 {"Load disk bank", Shown::FileDialog, false},
-                 {"Clear instruments of the library of the instance restored", Shown::Box, true}};
+        Act act;
+        bool twoEditors;  // another instance's editor open on the thread too
+        bool linked;      // the editor's instance plays the library of the instance restored
+    } cases[] = {{"Delete selected", Act::DeleteKeys, false, false},
+                 {"Delete selected, two editors open", Act::DeleteKeys, true, false},
+                 {"Clear instruments, the library of the instance restored", Act::Clear, false, true},
+                 {"Load disk bank", Act::LoadDiskBank, false, false},
+                 {"The close question", Act::Close, false, false}};
+    int round = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Shown dialog = c.dialog;
-        FileDialogScript dialogs;  // the file chosen at once; the boxes on the screen
-        dialogs.PushChoice({soundBank.c_str()});
-        OpenEditor editor;
-        SKIP_WITHOUT_X11_HOST(editor.host);
-        ASSERT_TRUE(editor.open);
-        Plugin& plugin = editor.plugin;
-        X11Pointer& pointer = editor.pointer;
-        plugin.Form()->sgIList->SetRow(1);
-        plugin.Form()->ShowInstrument(0, true);
-        vSampler owner;  // the instance whose library the editor's plays, when linked
-        if (c.linked) sampler_testing::LinkLibrary(*plugin.sampler, &owner);
-        vSampler& sampler = c.linked ? owner : *plugin.sampler;
+        for (const bool restore : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (restore ? ", restored" : ""));
+            const fs::path libA = fs::path(files.path()) / ("a" + std::to_string(round));
+            const fs::path libB = fs::path(files.path()) / ("b" + std::to_string(round++));
+            const std::string bankA = editor_testing::NamedFolderLibraryBank(libA, {"Keys", "Pluck"});
+            std::string bankB = editor_testing::NamedFolderLibraryBank(libB, {"Bass", "Drum"});
+            FileDialogScript dialogs;  // the file chosen at once; the boxes on the screen
+            dialogs.PushChoice({soundBank.c_str()});
+            // Below the question's editor, so that the pointer reaches that one.
+            std::unique_ptr<OpenEditor> other = c.twoEditors ? std::make_unique<OpenEditor>("Other") : nullptr;
+            OpenEditor editor;
+            SKIP_WITHOUT_X11_HOST(editor.host);
+            ASSERT_TRUE(editor.open);
+            ASSERT_TRUE(!other || other->open);
+            Plugin& plugin = editor.plugin;
+            X11Pointer& pointer = editor.pointer;
+            TfrmMain* form = plugin.Form();
+            vSampler owner;  // the instance whose library the editor's plays, when linked
+            vSampler& restored = c.linked ? owner : *plugin.sampler;
+            if (c.linked) {
+                // Opened from its path: a bank restored would give it the id of the instance that
+                // saved the bank, which the link may not tell from another made at that time.
+                owner.SetLibraryPath(libA.string().c_str());
+                owner.LoadStartupPath();
+                sampler_testing::LinkLibrary(*plugin.sampler, &owner);
+            } else {
+                restored.setChunk(const_cast<char*>(bankA.data()), static_cast<VstInt32>(bankA.size()), false);
+            }
+            std::vector<Plugin*> idled{&plugin};
+            if (other) idled.push_back(&other->plugin);
+            // The next idle calls list library A; the instrument shown stays Keys.
+            form->cbAutoloadToEditor->SetChecked(false);
+            ASSERT_TRUE(IdleUntil(idled, [&] { return form->sgIList->GetCell(1, 2) == "Pluck"; }));
+            form->sgIList->SetRow(1);
+            form->ShowInstrument(0, true);
+            if (c.act == Act::Close) {
+                form->ShowInstrument(1, true);
+                form->CurWave = 0;
+                form->MoveKnobTo(form->knbWaveFreqShift, 4.0);
+                ASSERT_EQ(form->UnsavedCount(), 1);
+            }
+            const auto beforeA = editor_testing::FilesUnder(libA), beforeB = editor_testing::FilesUnder(libB);
 
-        std::atomic<bool> restored{false};
-        std::atomic<VstInt32> taken{-1}, saved{0};
-        std::thread host2;
-        bool answered = false, upWhenRestored = false;
-        const auto end = Clock::now() + kBound;
-        // Up to the question "Sure to ... ?": the box, or the menu and the file first.
-        Raise raise(dialog == Shown::Box ? Shown::Box : Shown::Menu, plugin, pointer);
-        {
-            RoundWatch watch([&] {
-                if (dialog != Shown::Box) raise.ChooseLoadDiskBank();
-                RECT yes;
-                if (!answered && MessageBoxButtonScreenRect(IDYES, &yes)) {
-                    if (!host2.joinable()) {
-                        host2 = std::thread([&] {
-                            taken = sampler.setChunk(bank.data(), static_cast<VstInt32>(bank.size()), false);
-                            void* data = nullptr;
-                            saved = plugin.sampler->getChunk(&data, false);
-                            restored = true;
-                        });
-                    } else if (restored) {
-                        upWhenRestored = true;
-                        ClickOnScreen(pointer, yes);
-                        answered = true;
+            std::atomic<bool> saved{false}, back{false};
+            std::atomic<VstInt32> taken{-1};
+            std::thread host2;
+            bool answered = false, backWhenAnswered = false, warned = false;
+            const auto end = Clock::now() + kBound;
+            std::unique_ptr<Raise> raise;
+            {
+                RoundWatch watch([&] {
+                    if (raise) raise->ChooseLoadDiskBank();
+                    RECT button;
+                    if (!answered && MessageBoxButtonScreenRect(IDYES, &button)) {
+                        if (restore && !host2.joinable()) {
+                            host2 = std::thread([&] {
+                                void* data = nullptr;
+                                saved = plugin.sampler->getChunk(&data, false) > 0;
+                                taken = restored.setChunk(bankB.data(), static_cast<VstInt32>(bankB.size()), false);
+                                back = true;
+                            });
+                        } else if (!restore || (c.act == Act::Close ? saved && (vRestoreHold::Waiting() > 0 || back)
+                                                                    : back.load())) {
+                            backWhenAnswered = back;
+                            ClickOnScreen(pointer, button);
+                            answered = true;
+                        }
+                    } else if (answered && MessageBoxButtonScreenRect(IDOK, &button)) {
+                        ClickOnScreen(pointer, button);
+                        warned = true;
                     }
+                    return Clock::now() < end;
+                });
+                switch (c.act) {
+                    case Act::DeleteKeys: {
+                        const TRect cell = form->sgIList->CellRect(1, 2);
+                        const POINT at =
+                            InForm(form->sgIList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+                        pointer.MoveTo(at.x, at.y);
+                        pointer.Button(true);
+                        pointer.Button(false);
+                        ASSERT_TRUE(IdleUntil(idled, [&] { return form->sgIList->Row() == 2; }));
+                        pointer.Key("Control_L", true);
+                        pointer.Key("Delete", true);
+                        pointer.Key("Delete", false);
+                        pointer.Key("Control_L", false);
+                        break;
+                    }
+                    case Act::Clear: raise = std::make_unique<Raise>(Shown::Box, plugin, pointer); break;
+                    case Act::LoadDiskBank: raise = std::make_unique<Raise>(Shown::Menu, plugin, pointer); break;
+                    case Act::Close: plugin.Dispatch(effEditClose); break;
                 }
-                return Clock::now() < end;
-            });
-            IdleUntil({&plugin}, [&] { return answered && !BoxUp(); });
-        }
-        if (host2.joinable()) host2.join();
-        ASSERT_TRUE(answered);
-        EXPECT_TRUE(upWhenRestored) << "the restore and the save came back while the question was up";
-        EXPECT_EQ(taken, 1);
-        EXPECT_GT(saved, 0);
-
-        if (c.linked) {
-            EXPECT_EQ(std::string(owner.LibraryPath().c_str()), folder.string());
-            ASSERT_EQ(listed(owner).size(), 2u);
-            for (vInstr* instr : listed(owner))
-                for (int i = 0; i < instr->samples.GetCount(); ++i) {
-                    vSample& sample = *instr->samples[i];
-                    EXPECT_TRUE(owner.FolderHome(*instr).LoadDelayedSample(*instr, sample)) << sample.GetName().c_str();
-                    EXPECT_EQ(sample.GetLength(), 500);
+                if (c.act != Act::Close)
+                    IdleUntil(idled, [&] { return answered && !BoxUp() && (!restore || warned); });
+            }
+            if (host2.joinable()) host2.join();
+            ASSERT_TRUE(answered);
+            EXPECT_EQ(editor_testing::FilesUnder(libB), beforeB) << "library B as the restore found it";
+            if (restore) {
+                EXPECT_TRUE(saved) << "the host's save came back while the question was up";
+                EXPECT_EQ(taken, 1);
+                EXPECT_EQ(std::string(restored.LibraryPath().c_str()), libB.string());
+            }
+            const auto listed = [&](vSampler& sampler) {
+                std::vector<std::string> names;
+                for (int program = 0; program < vInstrLibrary::kProgramCount; ++program)
+                    if (vInstr* instr = sampler.ownLibrary->GetInstr(0, program))
+                        names.push_back(instr->GetName().c_str());
+                return names;
+            };
+            const fs::path pluck = libA / "a.grp" / "01.i";
+            if (c.act == Act::Close) {
+                EXPECT_FALSE(backWhenAnswered) << "the restore waited for the answer";
+                EXPECT_FALSE(warned);
+                EXPECT_TRUE(fs::exists(pluck / editor_testing::SettingsWaveName("Pluck", 4.0))) << "Yes saved it";
+                EXPECT_FALSE(fs::exists(pluck / editor_testing::SettingsWaveName("Pluck", 3.0)));
+            } else if (restore) {
+                EXPECT_TRUE(backWhenAnswered) << "the restore came back while the question was up";
+                EXPECT_TRUE(warned) << "a box said that nothing was done";
+                EXPECT_EQ(editor_testing::FilesUnder(libA), beforeA) << "library A as the question found it";
+                EXPECT_EQ(listed(restored), (std::vector<std::string>{"Bass", "Drum"}));
+                if (c.linked) {
+                    EXPECT_EQ(listed(*plugin.sampler), std::vector<std::string>{"Own"});
                 }
-            EXPECT_EQ(savedPath(owner), folder.string());
+            } else if (c.act == Act::DeleteKeys) {
+                EXPECT_FALSE(warned);
+                auto left = beforeA;
+                std::erase_if(left, [](const auto& file) { return file.first.starts_with("a.grp/01.i"); });
+                EXPECT_EQ(editor_testing::FilesUnder(libA), left) << "Yes deleted the row selected, no other";
+                EXPECT_EQ(listed(restored), std::vector<std::string>{"Keys"});
+            } else if (c.act == Act::Clear) {
+                EXPECT_TRUE(listed(*plugin.sampler).empty()) << "Yes cleared the instruments";
+                EXPECT_EQ(std::string(plugin.sampler->LibraryPath().c_str()), "");
+            } else {
+                EXPECT_EQ(listed(restored), std::vector<std::string>{"Strings"}) << "Yes loaded the sound bank";
+            }
+            if (plugin.Form()) plugin.Dispatch(effEditIdle);
+            sampler_testing::LinkLibrary(*plugin.sampler, nullptr);
         }
-        vSampler& answeredFor = *plugin.sampler;
-        if (dialog == Shown::Box) {
-            EXPECT_TRUE(listed(answeredFor).empty()) << "the answer Yes cleared the instruments";
-            EXPECT_EQ(std::string(answeredFor.LibraryPath().c_str()), "");
-        } else {
-            const std::vector<vInstr*> loaded = listed(answeredFor);
-            ASSERT_EQ(loaded.size(), 1u) << "the answer Yes loaded the sound bank";
-            EXPECT_EQ(std::string(loaded[0]->GetName().c_str()), "Strings");
-            EXPECT_EQ(savedPath(answeredFor), soundBank);
-        }
-        // The editor's next call shows what is there now.
-        plugin.Dispatch(effEditIdle);
-        sampler_testing::LinkLibrary(*plugin.sampler, nullptr);
     }
 }
 

@@ -90,6 +90,8 @@ TEST_F(FormTest, TheIdlePassFollowsTheHostTempo) {
     form->Sampler = &sampler;
     Open();
     form->Sampler = &hosted;
+    // The lists as if filled from the host's instance, which the idle pass would show else.
+    form->FillInstrNames();
     ASSERT_EQ(form->CurveEd->Curve, &curve);
 
     const struct {

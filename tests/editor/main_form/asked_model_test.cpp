@@ -1,0 +1,307 @@
+// The editor's commands that ask and then act, while a host thread restores a bank naming
+// another library folder between the question and the answer (in the question's rounds, as the
+// editor's modal loops let it). The answer acts on nothing the question did not name, says so,
+// and writes and deletes nothing in either library; the close question about unsaved
+// instruments holds the restore back until it is answered and saves what it counted. Without
+// the restore each command acts. Through the handlers, inside an editor call and its pass, as
+// the host's idle call runs them; the real window's road is x11_asked_model_test.cpp.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/editor_calls.h"
+#include "editor/form_fixture.h"
+#include "editor/main_form/shown_model.h"
+#include "editor/object_library/list_texts.h"
+#include "editor/object_library/object_library_form.h"
+#include "engine/host_interface/restore_holds.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loop.h"
+#include "platform/win/input/user_input.h"
+#include "storage/files/dfile.h"
+#include "support/file_bytes.h"
+
+namespace {
+// Its own names: the folder's tests are built in batches.
+namespace asked_model {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+// Answers every box and file dialog: the question asked (a box whose text holds `question`, or
+// any file dialog when it is empty) is answered Yes (or with `chosen`) after `between` ran;
+// every other box is answered as headless and only recorded.
+class Answers : public MessageBoxPresenter, public FileDialogPresenter {
+public:
+    Answers(std::string question, std::string chosen, std::function<void()> between)
+        : question_(std::move(question)), chosen_(std::move(chosen)), between_(std::move(between)),
+          boxesBefore_(SetMessageBoxPresenter(this)), dialogsBefore_(SetFileDialogPresenter(this)) {}
+    ~Answers() override {
+        SetMessageBoxPresenter(boxesBefore_);
+        SetFileDialogPresenter(dialogsBefore_);
+    }
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+
+    int Present(const MessageBoxRequest& request) override {
+        boxes.push_back(request.text);
+        if (question_.empty() || request.text.find(question_) == std::string::npos)
+            return HeadlessMessageBoxAnswer(request.flags);
+        between_();
+        return IDYES;
+    }
+    void Beep(UINT) override {}
+    FileDialogAnswer Present(const FileDialogRequest&) override {
+        ++dialogs;
+        if (!question_.empty()) return {};
+        between_();
+        return {true, {AnsiString(chosen_.c_str())}, 0};
+    }
+
+    std::vector<std::string> boxes;
+    int dialogs = 0;
+
+private:
+    std::string question_, chosen_;
+    std::function<void()> between_;
+    MessageBoxPresenter* boxesBefore_;
+    FileDialogPresenter* dialogsBefore_;
+};
+
+class AskedModel : public editor_testing::FormTest {
+protected:
+    // A new form on the instance, which lists library A.
+    void Renew(bool memory) {
+        delete form;
+        restored = false;
+        fs::remove_all(files.path() / "libA");
+        fs::remove_all(files.path() / "libB");
+        for (const char* name : {"pluck.qdi", "pluck.wav", "dropped.qdi"}) fs::remove(files.file(name));
+        sampler.ClearLibrary(true, true);
+        form = new TfrmMain(nullptr);
+        form->Sampler = &sampler;
+        OpenLibraries(memory);
+    }
+    // Library A ("Keys", "Pluck") is the instance's, in its folder or (memory) in the bank
+    // itself; library B ("Bass", "Drum") is the one the host's restore names.
+    void OpenLibraries(bool memory) {
+        libA = files.path() / "libA";
+        libB = files.path() / "libB";
+        const std::string bankA = editor_testing::NamedFolderLibraryBank(libA, {"Keys", "Pluck"});
+        bankB = editor_testing::NamedFolderLibraryBank(libB, {"Bass", "Drum"});
+        if (memory) {
+            fs::remove_all(libA);
+            Place(0, 0, "Keys", 1);
+            Place(0, 1, "Pluck", 1);
+        } else {
+            sampler.setChunk(const_cast<char*>(bankA.data()), static_cast<VstInt32>(bankA.size()), false);
+        }
+        Open();
+        form->ShowInstrument(0, true);
+        beforeA = editor_testing::FilesUnder(libA);
+        beforeB = editor_testing::FilesUnder(libB);
+    }
+    // The host's restore of bank B on a thread of its own, started within the question while
+    // its loop runs rounds, until it came back or (held) waits for the question.
+    void RestoreDuringRounds(bool held) {
+        host = std::thread([this] {
+            sampler.setChunk(const_cast<char*>(bankB.data()), static_cast<VstInt32>(bankB.size()), false);
+            restored = true;
+        });
+        while (!restored && !(held && vRestoreHold::Waiting() > 0)) {
+            RunModalLoopStep();
+            std::this_thread::yield();
+        }
+    }
+    // Pluck's row selected, Keys still shown.
+    void SelectPluck() {
+        form->sgIList->SetRow(2);
+        form->sgIList->SetSelection(TGridRect{1, 2, 1, 2});
+    }
+    // Shows Pluck, its wave row current.
+    void ShowPluck() {
+        form->sgIList->SetRow(2);
+        form->ShowInstrument(1, true);
+        form->CurWave = 0;
+    }
+    bool ListsLibraryB() const {
+        return std::string(sampler.LibraryPath().c_str()) == libB.string() && At(0, 0) && At(0, 1);
+    }
+
+    fs::path libA, libB;
+    std::string bankB;
+    Files beforeA, beforeB;
+    std::thread host;
+    std::atomic<bool> restored{false};
+};
+
+TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
+    const std::string newWave = files.file("new.wav");
+    editor_testing::WriteWave(newWave, 300);
+    std::string chosen;
+    struct Command {
+        const char* name;
+        bool memory;           // library A lives in the bank (Save to disk asks for a file then)
+        const char* question;  // the box's question; "": a file dialog; null: neither
+        const char* chosen;    // the file the dialog is answered with
+        const char* notDone;   // what the box says when a restore came; null: the restore waits
+        std::function<void()> prepare;
+        // The command as the user gives it; `between` runs while its question waits.
+        std::function<void(const std::function<void()>& between)> act;
+        // What the command did, without a restore or after the restore waited.
+        std::function<void()> acted;
+    };
+    const auto writtenInstrument = [&] {
+        dFile file;
+        vInstr back(nullptr);
+        ASSERT_EQ(file.Assign(AnsiString(chosen.c_str())), 0);
+        ASSERT_EQ(back.LoadFromFile(file), 1);
+        EXPECT_EQ(std::string(back.GetName().c_str()), "Pluck");
+    };
+    const auto dropOnTheBrowser = [this] {
+        const TRect cell = form->ObjLib->sgOList->CellRect(1, 1);
+        form->ObjLibDragDrop(form->ObjLib->sgOList, form->sgIList, (cell.Left + cell.Right) / 2,
+                             (cell.Top + cell.Bottom) / 2);
+    };
+    const auto pluckDeleted = [this] {
+        Files left = beforeA;
+        std::erase_if(left, [](const auto& file) { return file.first.starts_with("a.grp/01.i"); });
+        EXPECT_EQ(editor_testing::FilesUnder(libA), left) << "Pluck's files deleted, no other";
+        EXPECT_EQ(At(0, 1), nullptr);
+        EXPECT_NE(At(0, 0), nullptr);
+    };
+    const Command commands[] = {
+        {"Delete selected, the selected row not the shown one", false, "Delete selected ?", "", "nothing was deleted",
+         [this] { SelectPluck(); }, [this](auto&) { Key(form->sgIList, VK_DELETE, ssCtrl); }, pluckDeleted},
+        {"Cut from the instrument list's menu", false, nullptr, "", "nothing was done", [this] { SelectPluck(); },
+         [this](const std::function<void()>& between) {
+             constexpr int kCutTag = 31;
+             PopupMenuScript menus;
+             auto* cut = dynamic_cast<TMenuItem*>(form->FindByName("miCutI"));
+             ASSERT_NE(cut, nullptr);
+             cut->Tag = kCutTag;
+             menus.PushChoice(kCutTag);
+             form->popmOnIList->Popup(0, 0);
+             // Its command runs from the pump, after the rounds of the menu in which the restore came.
+             between();
+             PumpWindowMessages();
+         },
+         pluckDeleted},
+        {"Clear instruments", false, "Sure to delete all loaded instruments ?", "", "nothing was deleted", nullptr,
+         [this](auto&) { form->sbClearLoadingsClick(form->sbClearLoadings); },
+         [this] {
+             EXPECT_EQ(At(0, 0), nullptr);
+             EXPECT_EQ(std::string(sampler.LibraryPath().c_str()), "");
+         }},
+        {"The close question, Pluck's wave shifted 3.00 -> 4.00", false, "unsaved instruments, save ?", "", nullptr,
+         [this] {
+             ShowPluck();
+             form->MoveKnobTo(form->knbWaveFreqShift, 4.0);
+             ASSERT_EQ(form->UnsavedCount(), 1);
+         },
+         [this](auto&) { form->AskSaveUnsaved(); },
+         [this] {
+             const fs::path pluck = libA / "a.grp" / "01.i";
+             EXPECT_TRUE(fs::exists(pluck / editor_testing::SettingsWaveName("Pluck", 4.0))) << "the answer saved what it counted";
+             EXPECT_FALSE(fs::exists(pluck / editor_testing::SettingsWaveName("Pluck", 3.0)));
+         }},
+        {"Save to disk of an instrument", true, "", "pluck.qdi", "nothing was written", [this] { ShowPluck(); },
+         [this](auto&) { form->miSaveInstrClick(nullptr); }, writtenInstrument},
+        {"Save of a wave", false, "", "pluck.wav", "nothing was written", [this] { ShowPluck(); },
+         [this](auto&) { form->miSaveWClick(nullptr); },
+         [&] { EXPECT_EQ(FileBytes(chosen).substr(0, 4), "RIFF"); }},
+        {"A drop's dialog", false, "", "dropped.qdi", "nothing was written",
+         [&] {
+             form->sbShowLoaderClick(nullptr);
+             const std::string list = "<GRP name=\"Sounds\">\nPiano*1 Kb*" + files.file("Piano.qdi") + "***1\n</GRP>\n";
+             form->ObjLib->OpenList(AnsiString(list.c_str()), false);
+             SelectPluck();
+         },
+         [&](auto&) { dropOnTheBrowser(); }, writtenInstrument},
+        {"Loading a wave", false, "", "new.wav", "nothing was loaded", [this] { ShowPluck(); },
+         [this](auto&) { form->miOpenWaveClick(nullptr); },
+         [this] {
+             ASSERT_NE(At(0, 1), nullptr);
+             EXPECT_EQ(At(0, 1)->GetSample(0)->GetLength(), 300);
+             EXPECT_EQ(At(0, 1)->wavesModified, 1);
+         }},
+        {"Rename of the instrument", false, nullptr, "", "nothing was renamed",
+         [this] {
+             ShowPluck();
+             Key(form->sgIList, VK_F2);
+             ASSERT_TRUE(form->sgIList->EditorMode());
+         },
+         [this](const std::function<void()>& between) {
+             // Typed after the restore and the next idle call's refresh.
+             between();
+             form->EditorIdle();
+             form->sgIList->InplaceEditor()->SetText("Renamed");
+         },
+         [this] {
+             ASSERT_NE(At(0, 1), nullptr);
+             EXPECT_EQ(std::string(At(0, 1)->GetName().c_str()), "Renamed");
+         }},
+    };
+    for (const Command& command : commands) {
+        for (const bool restore : {false, true}) {
+            SCOPED_TRACE(std::string(command.name) + (restore ? ", restored" : ""));
+            const bool waits = !command.notDone;
+            chosen = *command.chosen ? (command.chosen == std::string("new.wav") ? newWave : files.file(command.chosen)) : "";
+            Renew(command.memory);
+            if (command.prepare) command.prepare();
+            if (HasFatalFailure()) return;
+            VstInt32 savedMeanwhile = -1;
+            const std::function<void()> between = [&] {
+                if (!restore) return;
+                RestoreDuringRounds(waits);
+                std::thread([&] {
+                    void* data = nullptr;
+                    savedMeanwhile = sampler.getChunk(&data, false);
+                }).join();
+            };
+            Answers answers(command.question ? command.question : "", chosen, between);
+            {
+                const vEditorCall call;
+                const vFormPass pass(*form);
+                command.act(between);
+            }
+            if (host.joinable()) host.join();
+            const std::string said = std::string("The host loaded another bank while this question was open: ") +
+                                     (waits ? "" : command.notDone) + ".";
+            EXPECT_EQ(std::count(answers.boxes.begin(), answers.boxes.end(), said), restore && !waits ? 1 : 0);
+            if (command.question && *command.question) {
+                ASSERT_FALSE(answers.boxes.empty());
+                EXPECT_NE(answers.boxes[0].find(command.question), std::string::npos);
+            } else if (command.question) {
+                EXPECT_EQ(answers.dialogs, 1);
+            }
+            EXPECT_EQ(editor_testing::FilesUnder(libB), beforeB) << "library B as the restore found it";
+            if (restore) {
+                EXPECT_GT(savedMeanwhile, 0) << "the host's save went ahead while the question was up";
+                if (!ListsLibraryB()) {
+                    ADD_FAILURE() << "the instance does not list library B whole";
+                    continue;
+                }
+                EXPECT_EQ(std::string(At(0, 1)->GetName().c_str()), "Drum");
+                EXPECT_EQ(At(0, 1)->wavesModified, 0);
+            }
+            if (restore && !waits) {
+                EXPECT_EQ(editor_testing::FilesUnder(libA), beforeA) << "library A as the question found it";
+                if (!chosen.empty() && chosen != newWave) {
+                    EXPECT_FALSE(fs::exists(chosen)) << "nothing written";
+                }
+            } else {
+                command.acted();
+            }
+        }
+    }
+}
+
+}  // namespace asked_model
+}  // namespace
