@@ -501,11 +501,12 @@ void X11EditorHost::TranslateFor(HWND topLevel, X11EditorWindow& window, const X
         if (down && IsWindowEnabled(topLevel)) TakeFocus(window, b.time);
         const POINT at{b.x, b.y}, screen{b.x_root, b.y_root};
         const unsigned state = b.state, x11Button = b.button;
+        const DWORD time = static_cast<DWORD>(b.time);
         QueueInputDelivery(topLevel, [=] {
             SyncModifiers(state);
             backend->NotePointer(screen);
             PointerButton button;
-            if (ButtonOf(x11Button, &button)) DeliverPointerButton(topLevel, at, button, down);
+            if (ButtonOf(x11Button, &button)) DeliverPointerButton(topLevel, at, button, down, time);
             else if (down && (x11Button == kWheelUp || x11Button == kWheelDown))
                 DeliverPointerWheel(topLevel, at, x11Button == kWheelUp ? 1 : -1);
         });

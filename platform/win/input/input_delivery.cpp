@@ -85,10 +85,10 @@ void TrackHover(HWND now, POINT screen) {
     state.hoverPoint = screen;
 }
 
-bool IsDoubleClick(PointerButton button, HWND window, POINT screen, DWORD now) {
+bool IsDoubleClick(PointerButton button, HWND window, POINT screen, DWORD time) {
     const DeliveryState& state = Delivery();
     return state.armed && state.lastButton == button && state.lastWindow == window &&
-           now - state.lastTime < kDoubleClickMs && std::abs(screen.x - state.lastPoint.x) <= kDoubleClickSlop &&
+           time - state.lastTime < kDoubleClickMs && std::abs(screen.x - state.lastPoint.x) <= kDoubleClickSlop &&
            std::abs(screen.y - state.lastPoint.y) <= kDoubleClickSlop;
 }
 
@@ -134,6 +134,10 @@ void DeliverPointerMove(HWND topLevel, POINT client) {
 }
 
 void DeliverPointerButton(HWND topLevel, POINT client, PointerButton button, bool down) {
+    DeliverPointerButton(topLevel, client, button, down, GetTickCount());
+}
+
+void DeliverPointerButton(HWND topLevel, POINT client, PointerButton button, bool down, DWORD time) {
     DeliveryState& state = Delivery();
     const POINT screen = ToScreen(topLevel, client);
     POINT local;
@@ -144,12 +148,11 @@ void DeliverPointerButton(HWND topLevel, POINT client, PointerButton button, boo
     if (!target) return;
     bool doubleClick = false;
     if (down) {
-        const DWORD now = GetTickCount();
-        doubleClick = IsDoubleClick(button, target, screen, now);
+        doubleClick = IsDoubleClick(button, target, screen, time);
         state.armed = !doubleClick;
         state.lastButton = button;
         state.lastWindow = target;
-        state.lastTime = now;
+        state.lastTime = time;
         state.lastPoint = screen;
     }
     SendMessageA(target, ButtonMessage(button, down, doubleClick), state.buttons | KeyFlags(), PointParam(local));

@@ -6,8 +6,10 @@
 //    under the point, in that window's client coordinates. wParam holds the MK_ flags of the
 //    buttons held at that moment (a press includes its button, a release no longer does) and
 //    of Shift and Ctrl from the key state.
-//  - A second press of the same button on the same window within kDoubleClickMs of the UI
-//    clock and kDoubleClickSlop pixels of the first becomes the double-click message.
+//  - A second press of the same button on the same window within kDoubleClickMs of the first,
+//    by the time the presses happened (the display's clock, as the backend gives it, else the
+//    UI clock when delivered), and kDoubleClickSlop pixels of it becomes the double-click
+//    message: a user's double click stays one however late the window gets to it.
 //  - CM_MOUSELEAVE reaches the window the pointer left before anything reaches the next one.
 //    While a window holds the capture it counts as the window under the pointer.
 //  - The wheel goes to the focus window when it lies in this top-level window, else to the
@@ -40,6 +42,8 @@ HWND WindowUnderPoint(HWND topLevel, POINT client, POINT* local);
 
 void DeliverPointerMove(HWND topLevel, POINT client);
 void DeliverPointerButton(HWND topLevel, POINT client, PointerButton button, bool down);
+// The same for a button the display saw at `time` (milliseconds of its own clock).
+void DeliverPointerButton(HWND topLevel, POINT client, PointerButton button, bool down, DWORD time);
 // notches > 0 turns the wheel away from the user.
 void DeliverPointerWheel(HWND topLevel, POINT client, int notches);
 // The pointer left topLevel (no effect while a window holds the capture).

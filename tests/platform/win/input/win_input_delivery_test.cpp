@@ -173,6 +173,31 @@ TEST_F(InputDelivery, ASecondPressSoonAndNearEnoughIsADoubleClick) {
                                                 "b:ldown 1 20,20", "b:lup 0 20,20"}));
 }
 
+// A display that says when its presses happened: the window may get to them late (busy, or a
+// loaded machine), and a double click stays one; presses the user made far apart stay two.
+TEST_F(InputDelivery, TheDisplaysTimeOfThePressesDecidesADoubleClick) {
+    const POINT at{120, 30};  // on b
+    struct Case {
+        DWORD seenApart, deliveredApart;
+        const char* second;
+    } cases[] = {{100, 2000, "ldbl"}, {600, 0, "ldown"}};
+    DWORD seen = 5000;
+    for (const Case& c : cases) {
+        HeadlessBackend::Instance().Advance(1000);
+        seen += 1000;
+        MouseMove(top, 120, 30);
+        DeliverPointerButton(top, at, PointerButton::Left, true, seen);
+        DeliverPointerButton(top, at, PointerButton::Left, false, seen);
+        HeadlessBackend::Instance().Advance(c.deliveredApart);
+        seen += c.seenApart;
+        Take();
+        DeliverPointerButton(top, at, PointerButton::Left, true, seen);
+        DeliverPointerButton(top, at, PointerButton::Left, false, seen);
+        EXPECT_EQ(Take()[0].substr(0, 2 + std::string(c.second).size()), std::string("b:") + c.second)
+            << c.seenApart << " ms apart, delivered " << c.deliveredApart << " ms apart";
+    }
+}
+
 TEST_F(InputDelivery, TheWheelGoesToTheFocusElseUnderThePointerInScreenCoordinates) {
     Wheel(top, 110, 20, -1);
     SetFocus(a1);
