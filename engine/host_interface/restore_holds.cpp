@@ -22,9 +22,10 @@ struct Holds {
     int waiting = 0;
 };
 
+// Never destroyed: a host thread may still restore while the process ends.
 Holds& AllHolds() {
-    static Holds holds;
-    return holds;
+    static Holds* const holds = new Holds;
+    return *holds;
 }
 
 // Under the holds' lock.
