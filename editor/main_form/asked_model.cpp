@@ -24,6 +24,6 @@ bool TfrmMain::AnswerStands(const char* notDone) { return AnswerStands(ListedMod
 
 bool TfrmMain::AnswerStands(const vModelStamp& asked, const char* notDone) {
     if (asked == vModelStamp::Of(Sampler)) return true;
-    WarnMessage(AnsiString("The host loaded another bank while this question was open: ") + notDone + ".", "Warning");
+    WarnMessage(AnsiString("The host loaded a bank while this question was open: ") + notDone + ".", "Warning");
     return false;
 }

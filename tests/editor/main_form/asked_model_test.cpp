@@ -272,7 +272,7 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
                 command.act(between);
             }
             if (host.joinable()) host.join();
-            const std::string said = std::string("The host loaded another bank while this question was open: ") +
+            const std::string said = std::string("The host loaded a bank while this question was open: ") +
                                      (waits ? "" : command.notDone) + ".";
             EXPECT_EQ(std::count(answers.boxes.begin(), answers.boxes.end(), said), restore && !waits ? 1 : 0);
             if (command.question && *command.question) {
