@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "editor/item_files/delayed_samples.h"
@@ -28,6 +29,20 @@ AnsiString Printed(const char* format, double v) {
     char text[64];
     std::snprintf(text, sizeof text, format, v);
     return AnsiString(text);
+}
+
+// Writes the changes of the folder library: what could not be written stays modified (the
+// button and the close question still offer it), and `failure` says what failed.
+bool SaveFolderChanges(vSampler& sampler, vSampler::vLibraryFailure& failure) {
+    // Waves still on disk only are read whole before their folders are written.
+    const vReadsKeepPainting painting;
+    return sampler.SaveChanges(&failure);
+}
+
+// A wave's file that did not read whole is named with why; that file stays as it was.
+void ReportFailedChanges(const vSampler::vLibraryFailure& failure) {
+    if (failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file);
+    else ReportFailedRead(failure.file, failure.read, failure.error);
 }
 
 }  // namespace
@@ -90,34 +105,36 @@ void TfrmMain::RefreshSaveButton() {
 
 void TfrmMain::sbSaveChangesClick(TObject*) {
     if (!HasLibraryPath()) return;
-    if (Sampler->diskLibrary) {
-        // What could not be written stays modified: the button and the close question still offer it.
-        vSampler::vLibraryFailure failure;
-        bool saved;
-        {
-            // Waves still on disk only are read whole before their folders are written.
-            const vReadsKeepPainting painting;
-            saved = Sampler->SaveChanges(&failure);
-        }
-        // A wave's file that did not read whole is named with why; that file stays as it was.
-        if (!saved && failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file);
-        else if (!saved) ReportFailedRead(failure.file, failure.read, failure.error);
-        RefreshSaveButton();
-    } else {
+    if (!Sampler->diskLibrary) {
         WarnMessage("Changes can`t be saved to this kind of bank (sf2...)", "Warning");
+        return;
     }
+    vSampler::vLibraryFailure failure;
+    if (!SaveFolderChanges(*Sampler, failure)) ReportFailedChanges(failure);
+    RefreshSaveButton();
 }
 
 void TfrmMain::AskSaveUnsaved() {
     const int count = UnsavedCount();
     if (count <= 0 || !IsFolderLibrary()) return;
-    // The instruments counted stay until the answer: a restore into their libraries waits for
-    // it (the host's saves and its other calls go ahead).
+    // The instruments counted stay until the answer and its save are done: a restore into their
+    // libraries waits for them (the host's saves and its other calls go ahead), not for a box
+    // that reports the save's failure.
     const vModelStamp asked = vModelStamp::Of(Sampler);
-    const vRestoreHold restores({asked.own, asked.active});
-    if (AskYesNo(NumberedName("You have ", count) + " unsaved instruments, save ?", "") &&
-        AnswerStands(asked, "nothing was saved"))
+    std::optional<vRestoreHold> restores(std::in_place, std::vector<const vInstrLibrary*>{asked.own, asked.active});
+    if (!AskYesNo(NumberedName("You have ", count) + " unsaved instruments, save ?", "") ||
+        !AnswerStands(asked, "nothing was saved"))
+        return;
+    if (!IsFolderLibrary()) {
+        restores.reset();
         sbSaveChangesClick(nullptr);
+        return;
+    }
+    vSampler::vLibraryFailure failure;
+    const bool saved = SaveFolderChanges(*Sampler, failure);
+    restores.reset();
+    if (!saved) ReportFailedChanges(failure);
+    RefreshSaveButton();
 }
 
 void TfrmMain::DescribeKnobValue(TObject* Sender, AnsiString& text, double v) {

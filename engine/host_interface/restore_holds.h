@@ -1,8 +1,8 @@
 #pragma once
 // Restores held back for the one question whose answer needs what they would replace: while a
-// vRestoreHold lives, a host's restore that would load into a library it names (a bank or program
-// chunk, a module import or a reload of the start-up path, into any instance) waits before it
-// starts. Everything else of the host goes ahead meanwhile: saves, the other commands, closes and
+// vRestoreHold lives, a host's restore that would load into a library it names (a bank chunk, a
+// module import or a reload of the start-up path into an instance's own library, a program chunk
+// into the library the instance plays) waits before it starts. Everything else of the host goes ahead meanwhile: saves, the other commands, closes and
 // restores into other libraries.
 //
 // A restore marks what it loads into (vInstrLibrary::NewRestore) before it changes it, so that

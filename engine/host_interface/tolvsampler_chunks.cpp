@@ -63,9 +63,13 @@ VstInt32 vSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     // Between the editor's calls, or between two rounds of a box, menu or dialog one of them
     // shows: never within what the user's answer does. One that loads waits besides while the
     // editor's close question holds restores into its libraries back, and marks them restored.
+    // A program chunk loads into the active library; a bank chunk and the commands that load
+    // replace the instance's own (a bank that links to another instance's library reads none
+    // of that library's instruments).
     const bool loads = data && (byteSize == -1 ? vHostCommand(data).Loads() : byteSize >= 0);
-    const vRestoreTurn turn(libraryTurn, loads, [this] {
-        return std::vector<vInstrLibrary*>{ownLibrary.get(), activeLibrary.load()};
+    const bool intoActive = isPreset && byteSize >= 0;
+    const vRestoreTurn turn(libraryTurn, loads, [this, intoActive] {
+        return std::vector<vInstrLibrary*>{intoActive ? activeLibrary.load() : ownLibrary.get()};
     });
     if (byteSize == -1) return RunHostCommand(data);
     if (!data || byteSize < 0) return 0;

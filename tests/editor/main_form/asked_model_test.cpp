@@ -21,6 +21,7 @@
 #include "editor/object_library/list_texts.h"
 #include "editor/object_library/object_library_form.h"
 #include "engine/host_interface/restore_holds.h"
+#include "engine/host_interface/sampler_fixture.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_loop.h"
 #include "platform/win/input/user_input.h"
@@ -51,8 +52,10 @@ public:
 
     int Present(const MessageBoxRequest& request) override {
         boxes.push_back(request.text);
-        if (question_.empty() || request.text.find(question_) == std::string::npos)
+        if (question_.empty() || request.text.find(question_) == std::string::npos) {
+            if (onOther) onOther();
             return HeadlessMessageBoxAnswer(request.flags);
+        }
         between_();
         return IDYES;
     }
@@ -66,6 +69,8 @@ public:
 
     std::vector<std::string> boxes;
     int dialogs = 0;
+    // Runs while any other box is up.
+    std::function<void()> onOther;
 
 private:
     std::string question_, chosen_;
@@ -300,6 +305,83 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
                 command.acted();
             }
         }
+    }
+}
+
+// The close question holds back only the restores that load into a library it counted, and only
+// until its save is done. Library A is the instance's; a second instance plays it through a link.
+// A bank chunk loads into that instance's own library and comes back while the question is up; a
+// program chunk loads into the library it plays, library A, and waits for the answer. A bank
+// chunk into library A waits while the save runs, not while the box that reports the save's
+// failure is up.
+TEST_F(AskedModel, TheCloseQuestionHoldsBackOnlyRestoresIntoItsLibrariesAndOnlyUntilItsSaveIsDone) {
+    enum class When { Question, FailedSavesBox };
+    const struct {
+        const char* what;
+        bool intoLinked;  // restored into the linked instance, else into the question's
+        bool program;     // a program chunk, else a bank chunk
+        When when;
+        bool waits;  // the restore waits for the answer and its save
+    } cases[] = {
+        {"a bank chunk into the linked instance", true, false, When::Question, false},
+        {"a program chunk into the linked instance", true, true, When::Question, true},
+        {"a bank chunk into the instance, the failed save's box up", false, false, When::FailedSavesBox, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renew(false);
+        ShowPluck();
+        form->MoveKnobTo(form->knbWaveFreqShift, 4.0);
+        ASSERT_EQ(form->UnsavedCount(), 1);
+        const fs::path pluckWave = libA / "a.grp" / "01.i" / editor_testing::SettingsWaveName("Pluck", 4.0);
+        vSampler linked;
+        sampler_testing::LinkLibrary(linked, &sampler);
+        ASSERT_EQ(linked.activeLibrary.load(), sampler.ownLibrary.get());
+        vSampler& target = c.intoLinked ? linked : sampler;
+        std::string chunk = bankB;
+        if (c.program) {
+            void* data = nullptr;
+            const VstInt32 size = linked.getChunk(&data, true);
+            ASSERT_GT(size, 0);
+            chunk.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+        }
+        // The save of Pluck's new wave fails: a folder has its name.
+        if (c.when == When::FailedSavesBox) fs::create_directories(pluckWave);
+
+        bool waitedWhileUp = false, backWhileUp = false;
+        const std::function<void()> restore = [&] {
+            host = std::thread([&] {
+                target.setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), c.program);
+                restored = true;
+            });
+            while (!restored && vRestoreHold::Waiting() == 0) {
+                RunModalLoopStep();
+                std::this_thread::yield();
+            }
+            backWhileUp = restored;
+            waitedWhileUp = !restored;
+        };
+        Answers answers("unsaved instruments, save ?", "", c.when == When::Question ? restore : std::function<void()>([] {}));
+        if (c.when == When::FailedSavesBox) {
+            answers.onOther = [&] {
+                if (answers.boxes.back().starts_with("Error saving :")) restore();
+            };
+        }
+        {
+            const vEditorCall call;
+            const vFormPass pass(*form);
+            form->AskSaveUnsaved();
+        }
+        ASSERT_TRUE(host.joinable()) << "no restore was started";
+        host.join();
+        EXPECT_EQ(waitedWhileUp, c.waits);
+        EXPECT_EQ(backWhileUp, !c.waits);
+        EXPECT_EQ(fs::is_regular_file(pluckWave), c.when == When::Question) << "Yes saved what it counted";
+        if (c.when == When::FailedSavesBox) {
+            EXPECT_TRUE(ListsLibraryB()) << "the restore went ahead";
+            fs::remove_all(pluckWave);
+        }
+        sampler_testing::LinkLibrary(linked, nullptr);
     }
 }
 
