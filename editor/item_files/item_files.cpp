@@ -184,10 +184,12 @@ void TfrmMain::sgPListGetEditText(TObject*, int ACol, int ARow, AnsiString& Valu
     Value = sgPList->GetCell(ACol, ARow);
     EditText = Value;
     renamedModel_ = ListedModel();
+    typedNameLost_.Restart();
 }
 
 void TfrmMain::sgPListSetEditText(TObject*, int, int, const AnsiString& Value) {
     if (!RenameStands(sgPList)) return;
+    SayLostNameCharacters();
     if (vProf* profile = GetCurrentProfile()) {
         profile->record.SetName(NameOrUntitled(Value));
         SetInstrModified(true, false);
@@ -198,10 +200,12 @@ void TfrmMain::sgWListGetEditText(TObject*, int ACol, int ARow, AnsiString& Valu
     Value = sgWList->GetCell(ACol, ARow);
     EditText = Value;
     renamedModel_ = ListedModel();
+    typedNameLost_.Restart();
 }
 
 void TfrmMain::sgWListSetEditText(TObject*, int, int, const AnsiString& Value) {
     if (!RenameStands(sgWList)) return;
+    SayLostNameCharacters();
     if (vSample* sample = GetCurrentSample()) {
         sample->header.SetName(NameOrUntitled(Value));
         SetInstrModified(false, true);

@@ -230,6 +230,12 @@ void TfrmMain::sgIListGetEditText(TObject*, int ACol, int ARow, AnsiString& Valu
     Value = sgIList->GetCell(ACol, ARow);
     EditText = Value;
     renamedModel_ = ListedModel();
+    typedNameLost_.Restart();
+}
+
+void TfrmMain::SayLostNameCharacters() {
+    if (const std::string words = typedNameLost_.Since(); !words.empty())
+        WarnMessage(AnsiString((words + ".").c_str()), "Warning");
 }
 
 bool TfrmMain::RenameStands(TVStringGrid* grid) {
@@ -245,6 +251,7 @@ bool TfrmMain::RenameStands(TVStringGrid* grid) {
 
 void TfrmMain::sgIListSetEditText(TObject*, int, int, const AnsiString& Value) {
     if (!RenameStands(sgIList)) return;
+    SayLostNameCharacters();
     vInstr* instr = GetCurrentInstr();
     if (!instr) return;
     instr->SetName(NameOrUntitled(Value));

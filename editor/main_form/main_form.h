@@ -31,6 +31,7 @@
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/controls/stdctrls.h"
 #include "platform/vcl/core/wide_string.h"
+#include "platform/win/input/lost_characters.h"
 
 class TAnnotationTool;
 class TBitmap;
@@ -561,6 +562,9 @@ private:
     // Whether a name typed into the list's open editor still renames what the editor opened on:
     // else the editor closes and a box says so (once).
     bool RenameStands(TVStringGrid* grid);
+    // A box says what the name typed into a list's open editor lost in the library's code page
+    // since the editor opened or the last time it was said.
+    void SayLostNameCharacters();
     void OpenCellEditor(TVStringGrid* grid);
     void RowFromDropPoint(TVStringGrid* grid, POINT pt);
     void ChooseBank(int bank, bool showInstrument);
@@ -577,6 +581,8 @@ private:
     std::optional<vModelStamp> listedModel_;
     // The listed model when a list's name editor opened: what its typed name renames.
     std::optional<vModelStamp> renamedModel_;
+    // What typing or a paste into a list's name editor lost in the library's code page.
+    LostCharacters typedNameLost_{"library's"};
     // Let go when the form goes: a closure the model keeps checks it first.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int shownBank_ = -1;

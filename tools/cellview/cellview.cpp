@@ -52,7 +52,7 @@
 #include "platform/win/gdi/gdi_fonts.h"
 #include "platform/text/codepage.h"
 #include "platform/win/gdi/gdi_png.h"
-#include "platform/win/input/clipboard.h"
+#include "platform/win/input/lost_characters.h"
 #include "platform/win/windows/message_box.h"
 #include "platform/win/windows/quit_request.h"
 #include "platform/win/windows/window_surface.h"
@@ -279,39 +279,6 @@ private:
     std::vector<AnsiString> boxes_;
 };
 
-// Characters that input could not keep in the book's code page, counted by the conversions
-// of the UI thread: a paste from another program (which changes the clipboard) puts '?' in
-// their place, typing leaves them out.
-class LostCharacters {
-public:
-    // Counts from now: what the program's own texts lost (a name in a question) is no input's.
-    void Restart() {
-        lost_ = cp1251::CharactersLost();
-        clipboard_ = GetClipboardSequenceNumber();
-    }
-    // What the input since the last call lost, in words; empty when nothing.
-    std::string Since() {
-        const uint64_t lost = cp1251::CharactersLost();
-        const DWORD clipboard = GetClipboardSequenceNumber();
-        std::string words;
-        if (lost != lost_) {
-            const bool pasted = clipboard != clipboard_;
-            words = std::to_string(lost - lost_) + (pasted ? " pasted" : " typed") +
-                    (lost - lost_ == 1 ? " character is" : " characters are") +
-                    " not in the book's code page (Windows-1251): " +
-                    (pasted ? "\"?\" stands in " + std::string(lost - lost_ == 1 ? "its" : "their") + " place"
-                            : std::string(lost - lost_ == 1 ? "it was" : "they were") + " left out");
-        }
-        lost_ = lost;
-        clipboard_ = clipboard;
-        return words;
-    }
-
-private:
-    uint64_t lost_ = cp1251::CharactersLost();
-    DWORD clipboard_ = GetClipboardSequenceNumber();
-};
-
 int ShowBook(const char* path, bool fresh) {
     BookWindow view;
     if (!LoadBook(view, path, fresh)) return 1;
@@ -357,7 +324,7 @@ int ShowBook(const char* path, bool fresh) {
     view.grid->SetFocus();
     std::printf("cellview: window 0x%lx shown\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
     std::fflush(stdout);
-    LostCharacters lost;
+    LostCharacters lost("book's");
     for (;;) {
         while (IsWindow(window) && !host->WindowClosed() && !QuitRequested()) {
             host->Idle();

@@ -4,6 +4,11 @@
 #include "engine/library/lib_joiner.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/win/input/user_input.h"
+#include "platform/x11/x11_keys.h"
+
+#include <X11/keysym.h>
+
+#include <functional>
 
 namespace {
 
@@ -145,6 +150,54 @@ TEST_F(InstrumentList, ARenameCountsAsAChange) {
     renamed->bodyModified = renamed->wavesModified = 0;
     form->sgIListSetEditText(form->sgIList, 1, 1, "Renamed");
     EXPECT_EQ(renamed->bodyModified, 1);
+}
+
+// Characters of a name typed into a list's editor that the library's code page has not are left
+// out and said, once: at the next change the rename handler takes, or at the next idle pass when
+// they were typed last. A letter the code page holds says nothing.
+TEST_F(InstrumentList, ATypedNameSaysWhatTheLibrarysCodePageCannotHold) {
+    form->ShowInstrument(0, true);
+    vInstr* piano = At(0, 0);
+    const struct {
+        TVStringGrid* grid;
+        std::function<void()> open;  // the list's menu command
+        std::function<std::string()> name;
+    } lists[] = {
+        {form->sgIList, [&] { form->miEditINameClick(nullptr); }, [&] { return std::string(piano->GetName().c_str()); }},
+        {form->sgWList, [&] { form->miEditWNameClick(nullptr); },
+         [&] { return std::string(piano->GetSample(0)->GetName().c_str()); }},
+        {form->sgPList, [&] { form->miEditProfNameClick(nullptr); },
+         [&] { return std::string(piano->GetProfile(0)->record.GetName().c_str()); }},
+    };
+    const char* const one = "1 typed character is not in the library's code page (Windows-1251): it was left out.";
+    const char* const two = "2 typed characters are not in the library's code page (Windows-1251): they were left out.";
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.grid->Name().c_str());
+        list.grid->SetRow(1);
+        list.open();
+        ASSERT_TRUE(list.grid->EditorMode());
+        const std::string before = list.name();
+        // As the X server's key presses reach the name's editor.
+        const auto type = [&](unsigned long keysym, const char* utf8) {
+            for (const char c : MessagesOfKeyPress(keysym, keysym, utf8, 0).text)
+                SendMessageA(list.grid->InplaceEditor()->Handle(), WM_CHAR, static_cast<unsigned char>(c), 0);
+        };
+        const size_t shown = boxes.Shown().size();
+        type(XK_udiaeresis, "\xC3\xBC");
+        type(XK_x, "x");
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown()[shown].text, one);
+        type(XK_Cyrillic_zhe, "\xD0\xB6");
+        type(XK_ntilde, "\xC3\xB1");
+        type(XK_iacute, "\xC3\xAD");
+        EXPECT_EQ(boxes.Shown().size(), shown + 1) << "nothing changed the name yet";
+        form->EditorIdle();
+        form->EditorIdle();
+        ASSERT_EQ(boxes.Shown().size(), shown + 2);
+        EXPECT_EQ(boxes.Shown()[shown + 1].text, two);
+        Key(list.grid, VK_RETURN);
+        EXPECT_EQ(list.name(), before + "x\xE6") << "the rest renames";
+    }
 }
 
 // F2 opens the cell for one edit; Enter on an emptied cell gives the default name of its row.
