@@ -9,7 +9,8 @@
 // The curve's X and Y arrays are the series' borrowed value lists, so point edits change the
 // curve in place; the curve publishes its points for the voices when a press that edited them
 // ends (and again at every UpdateCurveZones). Zone lines write the zones at once, each field
-// whole (curve_zones.cpp).
+// whole, or at the next idle pass while another thread holds the sample reads' gate
+// (curve_zones.cpp).
 //
 // Threads: the UI thread only.
 #include <functional>
@@ -79,9 +80,13 @@ public:
     void ShowCursors(bool show);
     void SetCursorAt(bool first, double x);
 
-    // Zones (curve_zones.cpp).
+    // Zones (curve_zones.cpp). What needs the sample reads' gate is done when the gate is free,
+    // else by the next idle pass (RetryGatedWork): the editor's thread never waits for it.
     void RebuildZones();
     void RefreshZones();
+    // Idle: the zones' refresh and the zone lines' writes the gate held back, and the wave drawn
+    // again where its data could not be read.
+    void RetryGatedWork();
     // Idle: the curve's whole zone follows its last point, the zones are checked again.
     void UpdateCurveZones();
     void ReloadZoneBounds();
@@ -161,6 +166,8 @@ public:
     double minScrollBottom = 0.001, minScrollVert = 0.001;
     bool showZone2 = false, showZone3 = false;
     vDualList<vOneZ> Zones;
+    // Work the gate held back, for the next idle pass.
+    bool ZonesUnrefreshed = false, ZonesUnwritten = false;
     int downX = 0, downY = 0, selectX = 0, selectY = 0;
     double valueMin = 0, valueMax = 0;
     int ActiveZone = -1;

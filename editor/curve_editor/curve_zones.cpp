@@ -69,7 +69,9 @@ void TfrmCurveEd::RebuildZones() {
 
 void TfrmCurveEd::RefreshZones() {
     // A sample's zones bound by its length, which the reader may be installing meanwhile.
-    const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
+    const std::unique_lock<vSampleReads::vGate> reads(vSampleReads::Gate(), std::try_to_lock);
+    ZonesUnrefreshed = !reads.owns_lock();
+    if (ZonesUnrefreshed) return;
     for (int i = 0; i < Zones.GetCount(); ++i) {
         vOneZ* z = Zones[i];
         z->RefreshCaption();
@@ -79,6 +81,15 @@ void TfrmCurveEd::RefreshZones() {
             zone->SetBounds(zone->record.startX, zone->record.loopX, zone->record.endX);
         }
     }
+}
+
+void TfrmCurveEd::RetryGatedWork() {
+    if (ZonesUnwritten) {
+        ZonesUnwritten = false;
+        for (int i = 0; i < Zones.GetCount(); ++i) Zones[i]->WriteWaveBounds();
+    }
+    if (ZonesUnrefreshed) RefreshZones();
+    if (waveSource->TakeMissed()) chCurves->Invalidate();
 }
 
 void TfrmCurveEd::UpdateCurveZones() {

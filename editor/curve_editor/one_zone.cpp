@@ -120,9 +120,8 @@ void vOneZ::SetStart(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
-        if (vWaveZone* zone = GetWaveZone())
-            zone->SetRange(Frame(Rate(), x), ReadWhole(zone->record.loopStart), ReadWhole(zone->record.end));
+        unwrittenStart_ = Frame(Rate(), x);
+        WriteWaveBounds();
     } else if (vCZone* zone = GetCurveZone()) {
         zone->SetBounds(zone->record.startX, static_cast<float>(x), zone->record.endX);
     }
@@ -145,9 +144,8 @@ void vOneZ::SetEnd(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
-        if (vWaveZone* zone = GetWaveZone())
-            zone->SetRange(ReadWhole(zone->record.start), ReadWhole(zone->record.loopStart), Frame(Rate(), x));
+        unwrittenEnd_ = Frame(Rate(), x);
+        WriteWaveBounds();
     } else if (vCZone* zone = GetCurveZone()) {
         zone->SetBounds(zone->record.startX, zone->record.loopX, static_cast<float>(x));
     }
@@ -166,11 +164,26 @@ void vOneZ::SetLoop(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
-        if (vWaveZone* zone = GetWaveZone())
-            zone->SetRange(ReadWhole(zone->record.start), Frame(Rate(), x), ReadWhole(zone->record.end));
+        unwrittenLoop_ = Frame(Rate(), x);
+        WriteWaveBounds();
     }
     if (editor->Core) editor->Core->SetModified(1);
+}
+
+void vOneZ::WriteWaveBounds() {
+    if (!unwrittenStart_ && !unwrittenLoop_ && !unwrittenEnd_) return;
+    const std::unique_lock<vSampleReads::vGate> reads(vSampleReads::Gate(), std::try_to_lock);
+    if (!reads.owns_lock()) {
+        editor->ZonesUnwritten = true;
+        return;
+    }
+    if (vWaveZone* zone = GetWaveZone())
+        zone->SetRange(unwrittenStart_.value_or(ReadWhole(zone->record.start)),
+                       unwrittenLoop_.value_or(ReadWhole(zone->record.loopStart)),
+                       unwrittenEnd_.value_or(ReadWhole(zone->record.end)));
+    unwrittenStart_.reset();
+    unwrittenLoop_.reset();
+    unwrittenEnd_.reset();
 }
 
 void vOneZ::CenterLoop() {

@@ -5,7 +5,9 @@
 // lines are kept in order while dragged and every move is written back into the zone.
 //
 // Threads: the UI thread only.
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "controls/charts/v_color_line_tool.h"
 #include "foundation/named_object.h"
@@ -33,6 +35,9 @@ public:
     void SetEnd(bool write, double x);
     void SetLoop(bool write, double x);
     void CenterLoop();
+    // Writes the wave zone's bounds the lines moved to when the sample reads' gate is free; else
+    // they wait for the next idle pass (TfrmCurveEd::RetryGatedWork).
+    void WriteWaveBounds();
     void LineDragged(TObject* line);
     void BindWaveZone(vWaveZone* zone);
     void BindCurveZone(vCZone* zone);
@@ -60,6 +65,9 @@ public:
     AnsiString text2;
 
 private:
+    // Frames of the bounds moved and not yet written.
+    std::optional<int32_t> unwrittenStart_, unwrittenLoop_, unwrittenEnd_;
+
     vColorLineTool* MakeLine(const char* holderName, double value, std::unique_ptr<vChartToolHolder>& holder);
     double Margin() const;
     double Scale() const;

@@ -4,11 +4,18 @@
 #include "instruments/samples/sample_reads.h"
 
 #include <mutex>
+#include <utility>
 
 int vSampleChartSource::Count() {
     if (!sample) return 0;
-    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
-    return sample->GetLength();
+    const std::unique_lock<vSampleReads::vGate> gate(vSampleReads::Gate(), std::try_to_lock);
+    if (!gate.owns_lock()) {
+        missed_ = true;
+        return sample == counted_ ? count_ : 0;
+    }
+    counted_ = sample;
+    count_ = sample->GetLength();
+    return count_;
 }
 
 void vSampleChartSource::SetViewSpan(int points, int pixels) {
@@ -18,12 +25,15 @@ void vSampleChartSource::SetViewSpan(int points, int pixels) {
 void vSampleChartSource::GetPointValues(int channel, int index, double& maximum, double& minimum) {
     float hi = 0.0f, lo = 0.0f;
     if (sample) {
-        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
-        sample->GetDisplayMinMax(channel, index, hi, lo);
+        const std::unique_lock<vSampleReads::vGate> gate(vSampleReads::Gate(), std::try_to_lock);
+        if (gate.owns_lock()) sample->GetDisplayMinMax(channel, index, hi, lo);
+        else missed_ = true;
     }
     maximum = hi;
     minimum = lo;
 }
+
+bool vSampleChartSource::TakeMissed() { return std::exchange(missed_, false); }
 
 void vSampleChartSource::Statistics(int, double& minimum, double& maximum) {
     // A wave's axis range is fixed by the editor.

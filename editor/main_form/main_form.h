@@ -363,7 +363,10 @@ public:
     // those it plays); the user-interface thread reads none of them itself. The wave panel
     // shows them once read (ShowReadWave); when `clicked`, the idle pass then also plays the
     // click on the piano at (AuditionX, AuditionY) again on the zone map.
+    // While another thread holds the sample reads' gate, the next idle pass asks.
     void RequestUnreadWaves(bool clicked);
+    // A request the gate held back: whether it came from a click; none when none waits.
+    std::optional<bool> UnrequestedWaves;
     // The instrument whose waves are awaited so (ShowAuditionedWaves), null when none are.
     vInstr* AuditionedInstr = nullptr;
     int AuditionX = 0, AuditionY = 0;
@@ -429,6 +432,8 @@ public:
     // read, by whichever thread (the editor's own whole reads, the hub's worker for notes or
     // after a restore), the idle pass shows it again (ShowReadWave).
     const vSample* UnreadShownWave = nullptr;
+    // The wave panel's refresh found the sample reads' gate held: the next idle pass refreshes it.
+    bool WavePropsUnrefreshed = false;
     void ShowReadWave();
     void RefreshUsedCount();
     void knbWaveFreqShiftChanging(TObject* Sender, double& v);

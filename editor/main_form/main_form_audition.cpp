@@ -2,11 +2,13 @@
 // channel 16, after a host command that chooses the zone and profile and the bank and
 // program of the current instrument.
 #include <cstring>
+#include <mutex>
 
 #include "controls/charts/chart_ext.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/keyboard/keyboard_form.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "instruments/samples/sample_reads.h"
 #include "main_core.h"
 #include "main_form.h"
 
@@ -61,7 +63,9 @@ void TfrmMain::RequestUnreadWaves(bool clicked) {
     // The wave panel shows the waves once the worker has read them; the user-interface thread
     // goes on meanwhile.
     vInstr* instr = GetCurrentInstr();
-    if (!instr || !instr->HasDelayedSamples()) return;
+    const std::unique_lock<vSampleReads::vGate> reads(vSampleReads::Gate(), std::try_to_lock);
+    UnrequestedWaves = reads.owns_lock() ? std::nullopt : std::optional<bool>(clicked);
+    if (!reads.owns_lock() || !instr || !instr->HasDelayedSamples()) return;
     instr->RequestDelayedSamples();
     if (!clicked) return;
     AuditionedInstr = instr;

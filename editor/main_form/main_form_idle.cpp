@@ -44,8 +44,10 @@ void TfrmMain::EditorIdle() {
             NeedOpenInstrRow = false;
             sgIListDblClick(nullptr);
         }
+        if (UnrequestedWaves) RequestUnreadWaves(*UnrequestedWaves);
         if (AuditionedInstr) ShowAuditionedWaves();
         if (UnreadShownWave) ShowReadWave();
+        if (WavePropsUnrefreshed) RefreshWaveProps();
         if (NeedZoneLabels) {
             NeedZoneLabels = false;
             RefreshZoneLabels();
@@ -75,6 +77,8 @@ void TfrmMain::EditorIdle() {
             if (WaveEd) WaveEd->UpdateCurveZones();
             Core->Modified = 0;
         }
+        if (CurveEd) CurveEd->RetryGatedWork();
+        if (WaveEd) WaveEd->RetryGatedWork();
         RefreshUsedCount();
         if (Keyb) Keyb->IdleUpdate();
         if (CurveEd) CurveEd->RefreshPlayPointers();

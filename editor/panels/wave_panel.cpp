@@ -36,8 +36,15 @@ void TfrmMain::RefreshUsedCount() {
 }
 
 void TfrmMain::RefreshWaveProps() {
-    // The hub's reader installs no wave data while the panel reads the sample.
-    const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
+    // The hub's reader installs no wave data while the panel reads the sample. While another
+    // thread holds the gate the next idle pass shows the panel; the wave editor lets go of a
+    // sample that may be leaving meanwhile.
+    const std::unique_lock<vSampleReads::vGate> reads(vSampleReads::Gate(), std::try_to_lock);
+    WavePropsUnrefreshed = !reads.owns_lock();
+    if (WavePropsUnrefreshed) {
+        if (WaveEd) WaveEd->SetWave("", nullptr);
+        return;
+    }
     Core->Updating = 1;
     if (Sampler) SetKnobFromModel(knbQuality, HardSetOf(*Sampler).tickLength);
     ShowBaseToneName();
