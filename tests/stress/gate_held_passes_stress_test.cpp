@@ -26,11 +26,15 @@ class GateHolder {
 public:
     GateHolder()
         : thread_([this] {
-              std::unique_lock<std::mutex> hold(lock_);
               for (;;) {
-                  changed_.wait(hold, [this] { return stop_ || asked_ > held_; });
-                  if (stop_) return;
+                  {
+                      std::unique_lock<std::mutex> hold(lock_);
+                      changed_.wait(hold, [this] { return stop_ || asked_ > held_; });
+                      if (stop_) return;
+                  }
+                  // The gate first, then the holder's lock: in that order only.
                   const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+                  std::unique_lock<std::mutex> hold(lock_);
                   held_ = asked_;
                   changed_.notify_all();
                   changed_.wait(hold, [this] { return done_ == held_; });
