@@ -105,6 +105,8 @@ void TfrmMain::Opendiskbasedlibrary1Click(TObject*) {
     Sampler->LoadStartupPath();
     Sampler->editorRefresh = true;
     cbBankSelChange(this);
+    // A folder it could not list: the library was not loaded, and the box says why.
+    if (!Sampler->statusText.IsEmpty()) StopMessage(Sampler->statusText.ToAnsiString(), "Stop");
 }
 
 void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {

@@ -52,6 +52,7 @@ class vInstr;
 class vInstrLibrary;
 class vLibJoiner;
 class vLoadedInstruments;
+struct vListFailure;
 class vParamCurve;
 class vSample;
 class vStdRes;
@@ -229,12 +230,17 @@ public:
     int32_t LoadBankFromFile(xFile& file);
     // Loads the start-up path of the path block: a folder as a disk-based library, a file
     // through the converter import; a failure leaves "Problem loading file:" and the path
-    // in statusText. ReloadStartupPath also asks for an editor refresh at the next idle.
+    // in statusText, and for a library folder that cannot be listed also the system's reason
+    // and the folder (the library is then not on disk, as with a missing one).
+    // ReloadStartupPath also asks for an editor refresh at the next idle.
     // Non-audio threads; they do file I/O.
     void LoadStartupPath();
     void ReloadStartupPath();
-    // The two loaders of the start-up path; each gives false when nothing was loaded.
-    bool LoadLibraryFolder(const AnsiString& root);
+    // The two loaders of the start-up path; each gives false when nothing was loaded. A
+    // library folder whose folder or any of its bank or instrument folders cannot be listed
+    // (a missing root lists as an empty library) loads nothing and leaves the library as it
+    // was; listing, when given, then gets that folder and the system's error number.
+    bool LoadLibraryFolder(const AnsiString& root, vListFailure* listing = nullptr);
     // A file through the converter (converter_import.cpp). Without a list text asked for,
     // a module ("it", "xm", "s3m", "mt2", "mod") replaces the own library and a library of
     // banks has each program placed at its bank's position and its program id; with one,
@@ -277,8 +283,10 @@ public:
     AnsiString ResolveLibraryPath(const AnsiString& stored) const;
     // One instrument folder (library_loader.cpp): its instrument file when present, then
     // one sample without data per ".wav" file, named and set by the file's name; placed
-    // at bank and program whatever the instrument file says.
-    std::unique_ptr<vInstr> LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program);
+    // at bank and program whatever the instrument file says. Null when the folder cannot be
+    // listed, listing (when given) then getting the folder and why.
+    std::unique_ptr<vInstr> LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program,
+                                            vListFailure* listing = nullptr);
     // The own library's instruments give way to these: each is unpublished, the voices of
     // every instance on it end, then it is destroyed; the new ones take their places.
     void ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements);

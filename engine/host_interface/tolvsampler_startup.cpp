@@ -5,8 +5,11 @@
 #include "plugin_path.h"
 #include "tolvsampler.h"
 #include "platform/text/paths.h"
+#include "storage/files/file_system.h"
 
 #include <sys/stat.h>
+
+#include <cstring>
 
 namespace {
 
@@ -15,6 +18,18 @@ constexpr char kLoadProblem[] = "Problem loading file:";
 bool IsFolder(const AnsiString& path) {
     struct stat info {};
     return stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The folder that could not be listed, named from the root, and the system's reason: the
+// reason first, so that a host's short text keeps it.
+AnsiString ListingProblem(const AnsiString& root, const vListFailure& listing) {
+    AnsiString folder = listing.folder;
+    if (folder.Length() > root.Length() && folder.SubString(1, root.Length()) == root)
+        folder = folder.SubString(root.Length() + 2, folder.Length() - root.Length() - 1);
+    else if (folder == root)
+        folder = AnsiString();
+    const AnsiString problem = AnsiString(": ") + std::strerror(listing.error) + ", listing the folder";
+    return folder.IsEmpty() ? problem : problem + " " + folder;
 }
 
 }  // namespace
@@ -26,14 +41,20 @@ void vSampler::LoadStartupPath() {
     if (stored.IsEmpty()) return;
     const AnsiString path = ExpandPluginPath(stored);
     bool loaded = false;
+    vListFailure listing;
     if (IsFolder(path)) {
         diskLibrary = true;
-        loaded = LoadLibraryFolder(path);
+        loaded = LoadLibraryFolder(path, &listing);
+        // What it could not list is not this library's: no save or delete reaches that folder.
+        if (!loaded) diskLibrary = false;
     } else {
         diskLibrary = false;
         loaded = ImportFile(path);
     }
-    if (!loaded) statusText = AnsiString(kLoadProblem) + path;
+    if (loaded) return;
+    AnsiString problem = AnsiString(kLoadProblem) + path;
+    if (listing.error != 0) problem += ListingProblem(path, listing);
+    statusText = problem;
 }
 
 void vSampler::ReloadStartupPath() {

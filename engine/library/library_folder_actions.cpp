@@ -92,13 +92,19 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, v
     FOBJLIST<qx> everyFile;
     everyFile.AddCopy(qx("*"));
     std::vector<AnsiString> stale;
-    ListDirContentNoDirs(
+    const vListFailure listing = ListDirContentNoDirs(
         folder, everyFile,
         [&](const AnsiString& path, TSearchRec* found) {
             if (found && found->Name.LowerCase().str().ends_with(".wav") && !kept.count(path.LowerCase().str()))
                 stale.push_back(found->Name);
         },
         false);
+    // A folder that could not be listed keeps every wave file: which are stale is not known.
+    if (listing.error != 0) {
+        keepEveryWave = true;
+        allWritten = false;
+        failed(folder, vSampleReads::vWholeRead::kFailed, listing.error);
+    }
     if (!keepEveryWave)
         for (const AnsiString& name : stale) DirectoryClean(folder, name, false);
     if (allWritten) instr.wavesModified = 0;

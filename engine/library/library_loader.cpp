@@ -25,13 +25,14 @@ bool MatchesNoCase(const char* mask, const AnsiString& name) {
     return MatchWildcard(mask, name.LowerCase().c_str(), '*', '?');
 }
 
-// The lower-cased names, without the extension, of the subfolders matching "*" + ext.
-void ListSubfolders(const AnsiString& folder, const char* ext, FOBJLIST<qx>& names) {
+// The lower-cased names, without the extension, of the subfolders matching "*" + ext; the
+// folder and why when it cannot be listed.
+vListFailure ListSubfolders(const AnsiString& folder, const char* ext, FOBJLIST<qx>& names) {
     names.DeleteAll();
     const AnsiString mask = AnsiString("*") + ext;
     const int extLength = static_cast<int>(std::char_traits<char>::length(ext));
     FOBJLIST<qx> noFiles;
-    ListDirContentNoDirs(
+    return ListDirContentNoDirs(
         folder, noFiles,
         [&](const AnsiString&, TSearchRec* found) {
             if (!found || !(found->Attr & kFolderAttribute) || !MatchesNoCase(mask.c_str(), found->Name)) return;
@@ -43,7 +44,8 @@ void ListSubfolders(const AnsiString& folder, const char* ext, FOBJLIST<qx>& nam
 
 }  // namespace
 
-std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program) {
+std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program,
+                                                  vListFailure* listing) {
     auto instr = std::make_unique<vInstr>();
     instr->GetOrCreateProfile(0, "main");
     const AnsiString body = folder + kBodyFile;
@@ -53,7 +55,7 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
     }
     FOBJLIST<qx> everyFile;
     everyFile.AddCopy(qx("*"));
-    ListDirContentNoDirs(
+    const vListFailure failed = ListDirContentNoDirs(
         folder, everyFile,
         [&](const AnsiString& path, TSearchRec* found) {
             if (!found || (found->Attr & kFolderAttribute) || !MatchesNoCase("*.wav", found->Name)) return;
@@ -66,6 +68,10 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
             ReadSampleHead(*sample, path);
         },
         false);
+    if (failed.error != 0) {
+        if (listing) *listing = failed;
+        return nullptr;
+    }
     if (instr->GetName().IsEmpty()) instr->SetName("Untitled");
     instr->header.bank = bank;
     instr->header.program = program;
@@ -73,18 +79,28 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
     return instr;
 }
 
-bool vSampler::LoadLibraryFolder(const AnsiString& root) {
+bool vSampler::LoadLibraryFolder(const AnsiString& root, vListFailure* listing) {
+    // A folder that cannot be listed fails the load: the library keeps what it held.
+    const auto failed = [listing](const vListFailure& failure) {
+        if (failure.error == 0) return false;
+        if (listing) *listing = failure;
+        return true;
+    };
     vLoadedInstruments loaded;
-    ListSubfolders(root, ".grp", bankFolderNames);
+    if (failed(ListSubfolders(root, ".grp", bankFolderNames))) return false;
     for (qx* bankName = bankFolderNames.First(); bankName; bankName = bankFolderNames.Next()) {
         if (!IsBankFolderName(*bankName)) continue;
         const AnsiString bankFolder = root + "\\" + bankName->ToAnsiString() + ".grp";
-        ListSubfolders(bankFolder, ".i", instrFolderNames);
+        if (failed(ListSubfolders(bankFolder, ".i", instrFolderNames))) return false;
         for (qx* instrName = instrFolderNames.First(); instrName; instrName = instrFolderNames.Next()) {
             if (!IsInstrFolderName(*instrName)) continue;
             int32_t bank = -1, program = 0;
             ParseInstrFolderName((*bankName + *instrName).c_str(), bank, program);
-            loaded.Put(LoadInstrFolder(bankFolder + "\\" + instrName->ToAnsiString() + ".i", bank, program));
+            vListFailure instrListing;
+            std::unique_ptr<vInstr> instr =
+                LoadInstrFolder(bankFolder + "\\" + instrName->ToAnsiString() + ".i", bank, program, &instrListing);
+            if (failed(instrListing)) return false;
+            loaded.Put(std::move(instr));
         }
         ApplyBankMap(*bankName, bankFolder, loaded);
     }

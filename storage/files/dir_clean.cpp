@@ -5,15 +5,14 @@
 #include "file_system.h"
 
 #include "platform/text/codepage.h"
+#include "platform/vcl/files_and_dates/folder_reads.h"
 #include "disk_entries.h"
 #include "wildcards.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,30 +26,26 @@ bool NameMatches(const std::string& utf8Name, const std::string& lowerMask) {
     return WildcardMatch(name.c_str(), lowerMask.c_str(), '*', '?');
 }
 
-// Cleans the open folder; whether anything matched. Takes over the handle.
-bool CleanOpenFolder(int folderFd, const std::string& lowerMask) {
-    DIR* dir = fdopendir(folderFd);
-    if (!dir) {
-        close(folderFd);
-        return false;
-    }
+// Cleans the open folder at linuxPath; whether anything matched. Takes over the handle. A
+// folder that could not be listed whole keeps everything.
+bool CleanOpenFolder(int folderFd, const std::string& linuxPath, const std::string& lowerMask) {
+    vFolderReads dir(folderFd, linuxPath);
     std::vector<std::string> names;
-    while (const dirent* d = readdir(dir)) {
-        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0 && NameMatches(d->d_name, lowerMask))
-            names.emplace_back(d->d_name);
-    }
-    const int fd = dirfd(dir);
+    while (const char* name = dir.Next())
+        if (NameMatches(name, lowerMask)) names.emplace_back(name);
+    if (dir.Error() != 0) return false;
+    const int fd = dir.Fd();
     for (const std::string& name : names) {
         struct stat info;
         if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(info.st_mode)) {
             const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0 && CleanOpenFolder(child, lowerMask)) unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+            if (child >= 0 && CleanOpenFolder(child, linuxPath + "/" + name, lowerMask))
+                unlinkat(fd, name.c_str(), AT_REMOVEDIR);
         } else {
             unlinkat(fd, name.c_str(), 0);
         }
     }
-    closedir(dir);
     return !names.empty();
 }
 
@@ -64,6 +59,6 @@ void DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool remov
     if (fd < 0) return;
     std::string lowerMask = mask.str();
     for (char& c : lowerMask) c = cp1251::ToLower(c);
-    if (!CleanOpenFolder(fd, lowerMask)) return;
+    if (!CleanOpenFolder(fd, linuxPath.empty() ? "." : linuxPath, lowerMask)) return;
     if (removeFolder) rmdir(disk_entries::ForOpening(folder.str()).c_str());
 }

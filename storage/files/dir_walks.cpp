@@ -1,6 +1,7 @@
 // The folder walks: the 8-bit walks over every entry (descending always, or never) and
 // the wide walks that descend only with a folder callback, which may stop them. A folder
-// that cannot be read lists nothing. The walks do not descend through symbolic links, so
+// that is not there lists nothing; one that cannot be listed (its open or a read of its
+// entries fails) ends the walk with nothing of it reported. The walks do not descend through symbolic links, so
 // a link that points back up the tree cannot make a walk endless.
 #include "file_system.h"
 
@@ -62,16 +63,19 @@ WIN32_FIND_DATAW FindData64Of(const Entry& e, const std::u16string& name) {
     return rec;
 }
 
-void Walk8(const AnsiString& folder, const std::vector<std::string>& masks, const FileFoundCallback& onFile,
-           const DirFoundCallback* onDir, bool descend, bool reportDirs) {
+vListFailure Walk8(const AnsiString& folder, const std::vector<std::string>& masks, const FileFoundCallback& onFile,
+                   const DirFoundCallback* onDir, bool descend, bool reportDirs) {
     if (onDir && *onDir) {
         bool skip = false;
         (*onDir)(folder, skip);
-        if (skip) return;
+        if (skip) return {};
     }
     const AnsiString separator(disk_entries::SeparatorOf(folder.str()));
     const std::string linuxFolder = disk_entries::ForOpening(folder.str());
-    for (const Entry& e : disk_entries::Read(linuxFolder)) {
+    int error = 0;
+    const std::vector<Entry> entries = disk_entries::Read(linuxFolder, &error);
+    if (error != 0) return {folder, error};
+    for (const Entry& e : entries) {
         const std::string name = cp1251::FromUtf8(e.name);
         const AnsiString path = folder + separator + AnsiString(name);
         TSearchRec rec;
@@ -79,11 +83,13 @@ void Walk8(const AnsiString& folder, const std::vector<std::string>& masks, cons
         if (!e.isFolder) {
             if (AnyMatches(name, masks)) onFile(path, &rec);
         } else if (descend) {
-            if (!e.isLink) Walk8(path, masks, onFile, onDir, true, false);
+            if (e.isLink) continue;
+            if (vListFailure failed = Walk8(path, masks, onFile, onDir, true, false); failed.error != 0) return failed;
         } else if (reportDirs) {
             onFile(path, &rec);
         }
     }
+    return {};
 }
 
 // The settings of one wide walk.
@@ -101,7 +107,10 @@ template <class Callback>
 bool WalkWide(const WideString& folder, const WideWalk<Callback>& walk, bool isRoot) {
     const bool descend = static_cast<bool>(walk.onDir);
     const char16_t separator = static_cast<char16_t>(disk_entries::SeparatorOf(folder.str()));
-    for (const Entry& e : disk_entries::Read(disk_entries::WideForOpening(folder))) {
+    int error = 0;
+    const std::vector<Entry> entries = disk_entries::Read(disk_entries::WideForOpening(folder), &error);
+    if (error != 0) return false;
+    for (const Entry& e : entries) {
         if (!walk.hiddenFound && e.name[0] == '.') continue;
         const std::u16string name = disk_entries::Utf8ToUtf16(e.name);
         const WideString path = folder + WideString(std::u16string(1, separator) + name);
@@ -128,14 +137,14 @@ bool WalkWide(const WideString& folder, const WideWalk<Callback>& walk, bool isR
 
 }  // namespace
 
-void ListDirContent(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
-                    const DirFoundCallback& onDir) {
-    Walk8(folder, MaskTexts(masks), onFile, &onDir, true, false);
+vListFailure ListDirContent(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
+                            const DirFoundCallback& onDir) {
+    return Walk8(folder, MaskTexts(masks), onFile, &onDir, true, false);
 }
 
-void ListDirContentNoDirs(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
-                          bool reportDirs) {
-    Walk8(folder, MaskTexts(masks), onFile, nullptr, false, reportDirs);
+vListFailure ListDirContentNoDirs(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
+                                  bool reportDirs) {
+    return Walk8(folder, MaskTexts(masks), onFile, nullptr, false, reportDirs);
 }
 
 bool ListDirContentExt(const WideString& folder, FOBJLIST<WideString>& masks, const WideFileFoundCallback& onFile,

@@ -1,8 +1,8 @@
 #include "disk_entries.h"
 
 #include "platform/text/paths.h"
+#include "platform/vcl/files_and_dates/folder_reads.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -11,25 +11,23 @@
 
 namespace disk_entries {
 
-std::vector<Entry> Read(const std::string& linuxPath) {
+std::vector<Entry> Read(const std::string& linuxPath, int* error) {
     std::vector<Entry> entries;
-    DIR* dir = opendir(linuxPath.empty() ? "." : linuxPath.c_str());
-    if (!dir) return entries;
-    const int fd = dirfd(dir);
-    while (const dirent* d = readdir(dir)) {
-        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    vFolderReads folder(linuxPath);
+    const int fd = folder.IsOpen() ? folder.Fd() : -1;
+    while (const char* name = folder.Next()) {
         Entry e;
-        e.name = d->d_name;
+        e.name = name;
         struct stat info;
-        if (fstatat(fd, d->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         e.isLink = S_ISLNK(info.st_mode);
-        if (e.isLink) fstatat(fd, d->d_name, &info, 0);  // a dangling link stays a file
+        if (e.isLink) fstatat(fd, name, &info, 0);  // a dangling link stays a file
         e.isFolder = S_ISDIR(info.st_mode);
         e.size = info.st_size;
         e.written = info.st_mtime;
         entries.push_back(std::move(e));
     }
-    closedir(dir);
+    if (error) *error = folder.Missing() ? 0 : folder.Error();
     return entries;
 }
 

@@ -18,8 +18,10 @@ struct Entry {
 };
 
 // The entries of the folder at a Linux path, "." and ".." left out, in the system's
-// order; empty when it cannot be read.
-std::vector<Entry> Read(const std::string& linuxPath);
+// order; empty when no folder is there. When the folder cannot be opened or a read of its
+// entries fails, error (when given) gets the system's error number, and the entries are
+// those read before; else it gets 0.
+std::vector<Entry> Read(const std::string& linuxPath, int* error = nullptr);
 
 std::string Utf16ToUtf8(const std::u16string& text);
 std::u16string Utf8ToUtf16(const std::string& text);

@@ -49,23 +49,34 @@ bool ForceDirsW(const WideString& path);
 // name); matching subfolders are cleaned the same way and removed when they end up empty.
 // With removeFolder the folder itself is removed afterwards when empty, unless nothing
 // matched. Symbolic links are deleted as links, never followed; nothing outside the folder
-// is touched.
+// is touched. A folder that cannot be listed whole (a read of its entries fails) keeps all
+// it holds.
 void DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder);
+
+// A folder a walk could not list, as the walk built its path, and the system's error number;
+// error 0 when every folder listed.
+struct vListFailure {
+    AnsiString folder;
+    int error = 0;
+};
 
 // The walks. A file is reported once, when its name matches a mask of the list (tested in
 // list order; an empty list reports no files). The 8-bit walks match names as they are;
 // the wide walks lower-case the name first, so upper-case letters in a mask never match.
+// A folder that is not there lists nothing. A folder that cannot be listed (its open, other
+// than for a missing folder, or a read of its entries fails) ends the walk there, none of
+// its entries reported: the 8-bit walks return it, the wide walks false.
 //
 // Every entry, descending into every subfolder. onDir, when set, is called with the path
 // of every folder listed (the starting one first) and may skip that folder's subtree.
-void ListDirContent(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
-                    const DirFoundCallback& onDir);
+vListFailure ListDirContent(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
+                            const DirFoundCallback& onDir);
 // The folder itself only; with reportDirs its subfolders are reported too (no mask test).
-void ListDirContentNoDirs(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
-                          bool reportDirs);
+vListFailure ListDirContentNoDirs(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
+                                  bool reportDirs);
 // Hidden entries (names beginning with ".") are not found. With onDir set the walk
 // descends: onDir is called for each subfolder before it is listed, and setting stop ends
-// the whole walk with false. Without onDir it does not descend.
+// the whole walk with false (as a folder that cannot be listed does). Without onDir it does not descend.
 bool ListDirContentExt(const WideString& folder, FOBJLIST<WideString>& masks, const WideFileFoundCallback& onFile,
                        bool reportDirs, const WideDirFoundCallback& onDir);
 // As ListDirContentExt, hidden entries included.

@@ -1,6 +1,7 @@
 #include "find_files.h"
 
-#include <dirent.h>
+#include "folder_reads.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,13 +85,12 @@ int FindFirst(const AnsiString& path, int32_t attr, TSearchRec& rec) {
     const std::string folder = cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
     state->folder = folder.empty() ? "." : winpath::ForOpening(folder);
     state->mask = Lower(cut == std::string::npos ? text : text.substr(cut + 1));
-    DIR* dir = ::opendir(state->folder.c_str());
-    if (!dir) return ERROR_PATH_NOT_FOUND;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") state->names.push_back(name);
+    {
+        vFolderReads listing(state->folder);
+        while (const char* name = listing.Next()) state->names.emplace_back(name);
+        if (listing.Missing()) return ERROR_PATH_NOT_FOUND;
+        if (listing.Error() != 0) return ERROR_READ_FAULT;
     }
-    ::closedir(dir);
     std::sort(state->names.begin(), state->names.end());
     rec.ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
     rec.FindHandle = std::move(state);

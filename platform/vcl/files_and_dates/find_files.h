@@ -14,8 +14,12 @@
 
 #include <string>
 
-// 0 with the first entry in rec; ERROR_PATH_NOT_FOUND when the folder cannot be read,
-// ERROR_FILE_NOT_FOUND when nothing matches.
+// The answer for a folder that cannot be listed, as Windows gives it for a disk's read fault.
+constexpr int ERROR_READ_FAULT = 30;
+
+// 0 with the first entry in rec; ERROR_PATH_NOT_FOUND when no folder is at the path,
+// ERROR_READ_FAULT when it cannot be listed (its open or a read of its entries fails: none
+// of its entries is given), ERROR_FILE_NOT_FOUND when nothing matches.
 int FindFirst(const AnsiString& path, int32_t attr, TSearchRec& rec);
 // 0 with the next entry in rec; ERROR_NO_MORE_FILES at the end.
 int FindNext(TSearchRec& rec);

@@ -1,0 +1,154 @@
+// A library folder that cannot be listed, as a failing disk gives it: opening it from the
+// library panel and restoring a bank that names it fail with the folder and the system's
+// reason and load nothing of it, and no save deletes or overwrites what it could not list. An
+// empty folder is still an empty library.
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/form_fixture.h"
+#include "platform/vcl/forms/dialogs_folder.h"
+#include "storage/files/listing_fault.h"
+
+namespace {
+// Its own names: the folder's tests are built in batches.
+namespace library_listing {
+
+namespace fs = std::filesystem;
+using editor_testing::FilesUnder;
+
+class LibraryListing : public editor_testing::FormTest {
+protected:
+    LibraryListing() {
+        root = fs::path(files.path()) / "Lib";
+        bank = editor_testing::FolderLibraryBank(root);  // a.grp/00.i/Keys.wav, a.grp/01.i/Bass.wav
+        std::ofstream(root / "notes.txt") << "not a bank";
+        Open();
+    }
+    // The library panel's "Open disk based library" on the folder.
+    void OpenFromPanel(const fs::path& folder) {
+        FolderBrowserScript browse;
+        browse.PushChoice(folder.string());
+        form->Opendiskbasedlibrary1Click(nullptr);
+    }
+    // The host's restore of the bank: whether it was taken, and the plug-in's error text.
+    std::pair<VstIntPtr, std::string> Restore() {
+        AEffect* effect = sampler.getAeffect();
+        std::vector<char> bytes(bank.begin(), bank.end());
+        const VstIntPtr taken =
+            effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data(), 0.0f);
+        char text[AudioEffectX::kErrorTextBytes] = {};
+        effect->dispatcher(effect, effGetErrorText, 0, 0, text, 0.0f);
+        return {taken, text};
+    }
+
+    fs::path root;
+    std::string bank;
+};
+
+TEST_F(LibraryListing, AFolderThatCannotBeListedFailsTheLoadWithTheFolderAndTheReason) {
+    const struct {
+        const char* what;
+        const char* folder;
+        int64_t after;    // -1: the folder does not open
+        const char* named;  // the folder the text names, from the library's
+    } cases[] = {
+        {"the library folder does not open", "Lib", -1, ""},
+        {"the library folder's read fails after its first entry", "Lib", 1, ""},
+        {"a bank folder's read fails after its first entry", "a.grp", 1, " a.grp"},
+        {"the second instrument folder does not open", "01.i", -1, " a.grp\\01.i"},
+    };
+    const auto before = FilesUnder(root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string problem =
+            "Problem loading file:" + root.string() + ": Input/output error, listing the folder" + c.named;
+        const ListingFault fault(c.folder, c.after, EIO);
+        {
+            SCOPED_TRACE("the library panel opens it");
+            sampler.ClearLibrary(true, false);
+            Place(2, 9, "Held", 1)->bodyModified = 1;
+            const size_t shown = boxes.Shown().size();
+            OpenFromPanel(root);
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(boxes.Shown().back().text, problem);
+            EXPECT_EQ(boxes.Shown().back().caption, "Stop");
+            EXPECT_FALSE(sampler.diskLibrary) << "not a library whose folder a save may reach";
+            EXPECT_EQ(At(0, 0), nullptr) << "nothing of the folder loaded";
+            EXPECT_NE(At(2, 9), nullptr) << "the library as it was";
+
+            form->sbSaveChangesClick(nullptr);
+            EXPECT_EQ(FilesUnder(root), before);
+        }
+        {
+            SCOPED_TRACE("the host restores a bank naming it");
+            const auto [taken, text] = Restore();
+            EXPECT_EQ(taken, 1);
+            EXPECT_EQ(text, problem);
+            EXPECT_EQ(At(0, 0), nullptr) << "nothing of the folder loaded";
+            EXPECT_EQ(At(0, 1), nullptr);
+            EXPECT_FALSE(sampler.diskLibrary);
+            form->EditorIdle();  // the editor takes in the restore
+        }
+        EXPECT_GT(fault.Hits(), 0);
+        EXPECT_EQ(FilesUnder(root), before);
+    }
+    // Readable again, it loads whole.
+    const auto [taken, text] = Restore();
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(sampler.diskLibrary);
+    EXPECT_NE(At(0, 0), nullptr);
+    EXPECT_NE(At(0, 1), nullptr);
+}
+
+// The save lists the instrument's folder for wave files no wave names any more; when that
+// listing fails, every file stays and the box says which folder and why.
+TEST_F(LibraryListing, SaveChangesDeletesNothingOfAFolderItCannotList) {
+    for (const int64_t after : {int64_t{-1}, int64_t{1}}) {
+        SCOPED_TRACE(after);
+        vSample* wave = ShowOnlyWave(root);
+        ASSERT_NE(wave, nullptr);
+        // Another program puts a wave beside it after the listing: the save's listing finds it.
+        editor_testing::WriteWave((root / "a.grp" / "00.i" / "Later.wav").string(), 200);
+        const auto before = FilesUnder(root);
+        form->SetInstrModified(false, true);
+        const size_t shown = boxes.Shown().size();
+        {
+            const ListingFault fault("00.i", after, EIO);
+            form->sbSaveChangesClick(nullptr);
+            EXPECT_GT(fault.Hits(), 0);
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        const std::string text = boxes.Shown().back().text;
+        EXPECT_TRUE(text.starts_with("Error reading :" + root.string())) << text;
+        EXPECT_NE(text.find("00.i"), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with("\nInput/output error.") || text.ends_with(": Input/output error.")) << text;
+        const auto after_ = FilesUnder(root);
+        for (const auto& [name, digest] : before)
+            EXPECT_EQ(after_.count(name) ? after_.at(name) : "(gone)", digest) << name;
+        EXPECT_TRUE(form->sbSaveChanges->Enabled()) << "not reported as saved";
+
+        // Listed, the same save takes the stray wave away.
+        form->sbSaveChangesClick(nullptr);
+        EXPECT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_FALSE(fs::exists(root / "a.grp" / "00.i" / "Later.wav"));
+    }
+}
+
+TEST_F(LibraryListing, AnEmptyFolderIsAnEmptyLibrary) {
+    const fs::path empty = fs::path(files.path()) / "Empty";
+    fs::create_directories(empty);
+    Place(2, 9, "Held");
+    const size_t shown = boxes.Shown().size();
+    OpenFromPanel(empty);
+    EXPECT_EQ(boxes.Shown().size(), shown);
+    EXPECT_TRUE(sampler.diskLibrary);
+    EXPECT_TRUE(sampler.statusText.IsEmpty());
+    EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 0);
+}
+
+}  // namespace library_listing
+}  // namespace
