@@ -80,33 +80,32 @@ void vEditEngine::DoSyntaxHighLight(int32_t index) {
     if (!HasLine(index)) return;
     lines.SetPacked(index, {});
     if (holders.empty()) return;
-    appearance.FreeAppear();
-    const std::string_view text = lines.Text(index);
+    // The line's text is all its colouring reads; what it had packed is gone.
+    vEditLine line(lines.Text(index));
     // The packed form holds positions of 16 bits: runs lie within the first kLastPackedPos
     // characters, and a longer line shows the rest in the editor's font.
-    const int32_t length = std::min(static_cast<int32_t>(text.size()), kLastPackedPos);
+    const int32_t length = std::min(line.Length(), kLastPackedPos);
     int32_t p = 0;
     while (p < length) {
         int32_t start = p;
         int32_t end = p;
         int32_t found = 0;
         for (size_t h = 0; h < holders.size(); ++h)
-            if (holders[h]->IsNeedHighLightAt(p, text, start, end)) {
+            if (holders[h]->IsNeedHighLightAt(p, line.text, start, end)) {
                 found = static_cast<int32_t>(h) + 1;
                 break;
             }
         if (found && end > p) {
             end = std::min(end, kLastPackedPos);
-            InsertHighLightAtLine(index, found, end, start);
+            line.MarkAppearDiap(start, end, 1, static_cast<uint16_t>(found), false);
             p = end;
         } else {
             ++p;
         }
     }
-    if (!appearance.HasAppear()) return;
-    std::vector<uint16_t> packed;
-    appearance.PackAppear(packed);
-    lines.SetPacked(index, packed);
+    if (!line.HasAppear()) return;
+    line.PackAppear();
+    lines.SetPacked(index, line.packedAppear);
 }
 
 void vEditEngine::DoSyntaxHighLightAt(int32_t first, int32_t last) {
@@ -114,6 +113,13 @@ void vEditEngine::DoSyntaxHighLightAt(int32_t first, int32_t last) {
 }
 
 void vEditEngine::InsertHighLightAtLine(int32_t index, int32_t holder, int32_t& end, int32_t& start) {
-    if (HasLine(index))
-        appearance.MarkAppearDiap(start, end, 1, static_cast<uint16_t>(holder), false, lines.Length(index));
+    // Only positions the packed form can name: past them a run would wrap to the line's start.
+    const int32_t to = std::min(end, kLastPackedPos);
+    if (!HasLine(index) || start < 0 || start >= to) return;
+    vEditLine line = lines.Line(index);
+    line.UnpackAppear();
+    line.MarkAppearDiap(start, to, 1, static_cast<uint16_t>(holder), false);
+    line.packedAppear.clear();
+    line.PackAppear();
+    lines.SetPacked(index, line.packedAppear);
 }
