@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -80,32 +81,35 @@ void vEditEngine::DoSyntaxHighLight(int32_t index) {
     if (!HasLine(index)) return;
     lines.SetPacked(index, {});
     if (holders.empty()) return;
-    // The line's text is all its colouring reads; what it had packed is gone.
-    vEditLine line(lines.Text(index));
+    // Nothing below changes the lines: the text stays in place. The runs go to the line as a
+    // vEditLine, made at the first run found (most short lines have none).
+    const std::string_view text = lines.Text(index);
+    std::optional<vEditLine> line;
     // The packed form holds positions of 16 bits: runs lie within the first kLastPackedPos
     // characters, and a longer line shows the rest in the editor's font.
-    const int32_t length = std::min(line.Length(), kLastPackedPos);
+    const int32_t length = std::min(static_cast<int32_t>(text.size()), kLastPackedPos);
     int32_t p = 0;
     while (p < length) {
         int32_t start = p;
         int32_t end = p;
         int32_t found = 0;
         for (size_t h = 0; h < holders.size(); ++h)
-            if (holders[h]->IsNeedHighLightAt(p, line.text, start, end)) {
+            if (holders[h]->IsNeedHighLightAt(p, text, start, end)) {
                 found = static_cast<int32_t>(h) + 1;
                 break;
             }
         if (found && end > p) {
             end = std::min(end, kLastPackedPos);
-            line.MarkAppearDiap(start, end, 1, static_cast<uint16_t>(found), false);
+            if (!line) line.emplace(text);
+            line->MarkAppearDiap(start, end, 1, static_cast<uint16_t>(found), false);
             p = end;
         } else {
             ++p;
         }
     }
-    if (!line.HasAppear()) return;
-    line.PackAppear();
-    lines.SetPacked(index, line.packedAppear);
+    if (!line || !line->HasAppear()) return;
+    line->PackAppear();
+    lines.SetPacked(index, line->packedAppear);
 }
 
 void vEditEngine::DoSyntaxHighLightAt(int32_t first, int32_t last) {
