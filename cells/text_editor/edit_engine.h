@@ -1,5 +1,5 @@
 #pragma once
-// vEditEngine: the text editor. Lines with appearance runs (edit_lines.h, line_appearance.h),
+// vEditEngine: the text editor. Lines with appearance runs (edit_line.h, kept in edit_lines.h),
 // a cursor and a selection, editing by keys, characters, mouse and clipboard, and pixel-exact
 // painting through the display driver: each line is measured with the font changes in force
 // at each position, lines have their own heights, text sits on the line's bottom, and only
@@ -16,8 +16,8 @@
 #include "cells/drawing/canvas_common_set.h"
 #include "coloring_holders.h"
 #include "custom_inplace_edit_engine.h"
+#include "edit_line.h"
 #include "edit_lines.h"
-#include "line_appearance.h"
 #include "mask_holder.h"
 
 #include <cstdint>
@@ -87,9 +87,15 @@ public:
     bool HasLine(int32_t i) const { return i >= 0 && i < LineCount(); }
 
     // Painting (edit_engine_paint.cpp).
+    // Draws or measures `line` as the line at index (the cursor, selection and marked range
+    // of that line apply to it); it takes its height, and its width when measured to its
+    // end. Returns whether it was measured to its end.
+    bool DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t right, int32_t index, int32_t* pos,
+                  bool measureOnly, bool stopMode, bool caret);
+    // The same for the stored line at index, which keeps what the measuring gave.
     void DrawLine(int32_t index, int32_t left, int32_t top, int32_t right, int32_t* pos, bool measureOnly,
                   bool stopMode, bool caret);
-    void DrawLineCachedL(int32_t index, int32_t left, bool stopMode, int32_t* pos, int32_t right);
+    bool DrawLineCachedL(vEditLine& line, int32_t left, bool stopMode, int32_t* pos, int32_t right);
     void Paint(bool measure, bool toEnd);
     void PaintEdit() {
         if (driver) Paint(false, false);
@@ -103,8 +109,8 @@ public:
     void SetLineFont(int) { driver->ApplyFont(font); }
 
     // Appearance (edit_engine_appearance.cpp).
-    // The changes of `appearance` at pos.
-    void ProcessAppearanceChange(int32_t pos);
+    // The unpacked changes of the line at pos.
+    void ProcessAppearanceChange(const vEditLine& line, int32_t pos);
     void ChangeFont(uint16_t value);
     void ChangeFontPaper(uint16_t value);
     void ChangeFontInk(uint16_t value);
@@ -117,6 +123,7 @@ public:
     void TuneFor(VEDITPRESET preset);
     void DoSyntaxHighLight(int32_t line);
     void DoSyntaxHighLightAt(int32_t first, int32_t last);
+    // A run [start, end) in the font of holder (1 the first) added to the stored line's changes.
     void InsertHighLightAtLine(int32_t line, int32_t holder, int32_t& end, int32_t& start);
 
     // Cursor and editing (edit_engine_commands.cpp, edit_engine_clipboard.cpp).
@@ -143,8 +150,6 @@ public:
     CANVASCOMMONSET canvasCommonSet;
     std::string wordDelimiters;
     vEditLines lines;
-    // The changes of the line being coloured or drawn.
-    vLineAppearance appearance;
     std::vector<uint32_t> registeredColors;
     vFont highlightFonts[2];
     std::vector<std::unique_ptr<vCustomColoringInfoHolder>> holders;

@@ -11,8 +11,8 @@ uint16_t Argument(uint16_t value) { return value & 0x7FFF; }
 
 }  // namespace
 
-void vEditEngine::ProcessAppearanceChange(int32_t pos) {
-    for (const vPlacedChange& placed : appearance.ChangesAt(pos)) {
+void vEditEngine::ProcessAppearanceChange(const vEditLine& line, int32_t pos) {
+    for (const vPlacedChange& placed : line.ChangesAt(pos)) {
         const VDOChange& change = placed.change;
         const uint16_t value = change.value;
         const bool end = (value & kEnd) != 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -80,8 +81,10 @@ void vEditEngine::DoSyntaxHighLight(int32_t index) {
     if (!HasLine(index)) return;
     lines.SetPacked(index, {});
     if (holders.empty()) return;
-    appearance.FreeAppear();
+    // Nothing below changes the lines: the text stays in place. The runs go to the line as a
+    // vEditLine, made at the first run found (most short lines have none).
     const std::string_view text = lines.Text(index);
+    std::optional<vEditLine> line;
     // The packed form holds positions of 16 bits: runs lie within the first kLastPackedPos
     // characters, and a longer line shows the rest in the editor's font.
     const int32_t length = std::min(static_cast<int32_t>(text.size()), kLastPackedPos);
@@ -97,16 +100,16 @@ void vEditEngine::DoSyntaxHighLight(int32_t index) {
             }
         if (found && end > p) {
             end = std::min(end, kLastPackedPos);
-            InsertHighLightAtLine(index, found, end, start);
+            if (!line) line.emplace(text);
+            line->MarkAppearDiap(start, end, 1, static_cast<uint16_t>(found), false);
             p = end;
         } else {
             ++p;
         }
     }
-    if (!appearance.HasAppear()) return;
-    std::vector<uint16_t> packed;
-    appearance.PackAppear(packed);
-    lines.SetPacked(index, packed);
+    if (!line || !line->HasAppear()) return;
+    line->PackAppear();
+    lines.SetPacked(index, line->packedAppear);
 }
 
 void vEditEngine::DoSyntaxHighLightAt(int32_t first, int32_t last) {
@@ -114,6 +117,13 @@ void vEditEngine::DoSyntaxHighLightAt(int32_t first, int32_t last) {
 }
 
 void vEditEngine::InsertHighLightAtLine(int32_t index, int32_t holder, int32_t& end, int32_t& start) {
-    if (HasLine(index))
-        appearance.MarkAppearDiap(start, end, 1, static_cast<uint16_t>(holder), false, lines.Length(index));
+    // Only positions the packed form can name: past them a run would wrap to the line's start.
+    const int32_t to = std::min(end, kLastPackedPos);
+    if (!HasLine(index) || start < 0 || start >= to) return;
+    vEditLine line = lines.Line(index);
+    line.UnpackAppear();
+    line.MarkAppearDiap(start, to, 1, static_cast<uint16_t>(holder), false);
+    line.packedAppear.clear();
+    line.PackAppear();
+    lines.SetPacked(index, line.packedAppear);
 }

@@ -19,34 +19,38 @@ void vEditEngine::HideOwnCaret() {
 void vEditEngine::DrawLine(int32_t index, int32_t left, int32_t top, int32_t right, int32_t* pos, bool measureOnly,
                            bool stopMode, bool caret) {
     if (!driver || !HasLine(index)) return;
+    vEditLine line = lines.Line(index);
+    const bool whole = DrawLine(line, left, top, right, index, pos, measureOnly, stopMode, caret);
+    lines.SetMeasure(index, line.height, line.width, whole);
+}
+
+bool vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t right, int32_t index, int32_t* pos,
+                           bool measureOnly, bool stopMode, bool caret) {
+    if (!driver) return false;
     vEditPaintScope scope(driver);
     highlightDepth = 0;
-    if (measureOnly && charWidthsValid && !charWidths.empty()) {
-        DrawLineCachedL(index, left, stopMode, pos, right);
-        return;
-    }
+    if (measureOnly && charWidthsValid && !charWidths.empty()) return DrawLineCachedL(line, left, stopMode, pos, right);
     highlightLevel = 0;
     int32_t textX = left + gutterWidth + 2;
     drawSelStart = selStart;
     drawSelEnd = selEnd;
     if (drawSelEnd < drawSelStart) std::swap(drawSelStart, drawSelEnd);
-    appearance.UnpackAppear(lines.Packed(index));
+    line.UnpackAppear();
     SetLineFont(0);
 
-    // Nothing below changes the lines: the text stays in place.
-    const std::string_view text = lines.Text(index);
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t height = lines.Height(index);
+    const std::string_view text = line.text;
+    const int32_t length = line.Length();
+    int32_t height = line.height;
     // A position given outside stop mode asks for that character's pixel end. (The ends of a
     // scrolled line are pixel values that may be anything, -1 included: no mark is read from them.)
     const bool charToPixel = pos && !stopMode;
     const int32_t given = pos ? *pos : 0;
     const int32_t walkEnd = charToPixel ? std::clamp(given + 1, 0, length) : length;
-    int32_t p = charToPixel ? 0 : std::clamp(given, 0, length);
+    const int32_t walkStart = charToPixel ? 0 : std::clamp(given, 0, length);
+    int32_t p = walkStart;
     prevCharEnd = charEnd = 0;
 
-    if (index == markedLine)
-        appearance.MarkAppearDiap(ClampCol(markedFrom, length), ClampCol(markedTo, length), 7, 2, true, length);
+    if (index == markedLine) line.MarkAppearDiap(ClampCol(markedFrom, length), ClampCol(markedTo, length), 7, 2, true);
     const bool overwrite = Flag(efIsOverwrite);
     const bool noSelection = (selStart == selEnd && !overwrite) || hideSelection || selStart.col == INT_MAX ||
                              selEnd.col == INT_MAX;
@@ -65,7 +69,7 @@ void vEditEngine::DrawLine(int32_t index, int32_t left, int32_t top, int32_t rig
         } else if (drawSelStart.line < index && index < drawSelEnd.line) {
             from = 0;
         }
-        if (from >= 0) appearance.MarkAppearDiap(ClampCol(from, length), ClampCol(to, length), 7, 1, true, length);
+        if (from >= 0) line.MarkAppearDiap(ClampCol(from, length), ClampCol(to, length), 7, 1, true);
     }
 
     const bool cursorLine = index == yPos;
@@ -91,15 +95,15 @@ void vEditEngine::DrawLine(int32_t index, int32_t left, int32_t top, int32_t rig
         bool caretAhead = caret && cursorLine && xPos >= p && xPos <= walkEnd;
         while (p < walkEnd && (textX + xScroll < right || caretAhead)) {
             const bool shown = textX + xScroll < right;
-            if (appearance.HasAppear()) ProcessAppearanceChange(p);
+            if (line.HasAppear()) ProcessAppearanceChange(line, p);
             int32_t stepEnd = p + 1;
             if (!stopMode && !tableFilling) {
-                if (!appearance.HasAppear()) {
+                if (!line.HasAppear()) {
                     stepEnd = walkEnd;
                 } else {
                     // Up to the next change; asked for a character's pixel ends, the walk takes
                     // that last character alone, so that prevCharEnd is where it begins.
-                    stepEnd = std::min(appearance.NextChangeAfter(p), walkEnd);
+                    stepEnd = std::min(line.NextChangeAfter(p), walkEnd);
                     if (charToPixel && stepEnd == walkEnd && walkEnd - 1 > p) stepEnd = walkEnd - 1;
                 }
             }
@@ -144,9 +148,12 @@ void vEditEngine::DrawLine(int32_t index, int32_t left, int32_t top, int32_t rig
             charEnd = textX + xScroll;
             p = stepEnd;
         }
-        if (p == walkEnd && appearance.HasChangesAt(p)) ProcessAppearanceChange(p);
+        if (p == walkEnd && line.HasChangesAt(p)) ProcessAppearanceChange(line, p);
     }
-    lines.SetHeight(index, height, p >= length);
+    line.SetMaxH(height);
+    // Measured from its start to its end, the line's height and width are the whole line's.
+    const bool whole = walkStart == 0 && p >= length;
+    if (whole) line.width = length == 0 ? 0 : textX;
     if (stopMode && pos) *pos = p;
     if (!measureOnly) {
         *driver->brushes[0] = brush;
@@ -159,12 +166,13 @@ void vEditEngine::DrawLine(int32_t index, int32_t left, int32_t top, int32_t rig
         driver->FillRect(xScroll + left + gutterWidth, top, xScroll + left + gutterWidth + 2, top + height);
     if (focused && cursorLine && !stopMode) SetFocus(true);
     if (!charWidths.empty() && !charWidthsValid) charWidthsValid = true;
-    appearance.FreeAppear();
+    line.FreeAppear();
+    return whole;
 }
 
-void vEditEngine::DrawLineCachedL(int32_t index, int32_t left, bool stopMode, int32_t* pos, int32_t right) {
+bool vEditEngine::DrawLineCachedL(vEditLine& line, int32_t left, bool stopMode, int32_t* pos, int32_t right) {
     int32_t textX = left + gutterWidth + 2;
-    const int32_t length = lines.Length(index);
+    const int32_t length = line.Length();
     const bool charToPixel = pos && !stopMode;
     const int32_t given = pos ? *pos : 0;
     const int32_t walkEnd = charToPixel ? std::clamp(given + 1, 0, length) : length;
@@ -174,15 +182,19 @@ void vEditEngine::DrawLineCachedL(int32_t index, int32_t left, bool stopMode, in
         int w = 0;
         int h = 0;
         driver->TextExtent("M", w, h, 1);
-        lines.SetHeight(index, h, true);
+        line.SetMaxH(h);
+        line.width = 0;
     } else {
         for (; p < walkEnd && textX + xScroll < right; ++p) {
             textX += p < static_cast<int32_t>(charWidths.size()) ? charWidths[static_cast<size_t>(p)] : 0;
             prevCharEnd = charEnd;
             charEnd = textX + xScroll;
         }
+        if (right == INT_MAX && p >= length) line.width = textX;
     }
     if (stopMode && pos) *pos = p;
+    // The widths give no height: only an empty line is measured whole here.
+    return length == 0;
 }
 
 void vEditEngine::Paint(bool measure, bool toEnd) {

@@ -306,17 +306,20 @@ bool vEditLines::MeasuredWhole(int32_t line) const {
     return place && place->whole;
 }
 
-void vEditLines::SetHeight(int32_t line, int32_t height, bool whole) {
-    if (height == Height(line) && (!whole || MeasuredWhole(line))) return;
-    if (Place* place = MakePlace(line)) {
-        place->height = height;
-        place->whole = place->whole || whole;
+void vEditLines::SetMeasure(int32_t line, int32_t height, int32_t width, bool whole) {
+    const Place* had = FindPlace(line);
+    Place place = had ? *had : Place{};
+    place.height = height;
+    if (whole) {
+        place.width = width;
+        place.whole = true;
     }
+    if (had ? place != *had : place != Place{}) SetPlace(line, place);
 }
 
 void vEditLines::ForgetHeight(int32_t line) {
-    if (Height(line) == 0 && !MeasuredWhole(line)) return;
-    if (Place* place = MakePlace(line)) *place = Place{place->top, 0, false};
+    const Place* had = FindPlace(line);
+    if (had && (had->height != 0 || had->width != 0 || had->whole)) SetPlace(line, Place{had->x, had->top});
 }
 
 int32_t vEditLines::Top(int32_t line) const {
@@ -331,7 +334,33 @@ void vEditLines::SetTop(int32_t line, int32_t top) {
 
 void vEditLines::ForgetHeights() {
     for (Block& b : blocks_)
-        for (Place& place : b.places) place = Place{place.top, 0, false};
+        for (Place& place : b.places) place = Place{place.x, place.top};
+}
+
+void vEditLines::SetPlace(int32_t line, const Place& place) {
+    if (Place* made = MakePlace(line)) *made = place;
+}
+
+vEditLine vEditLines::Line(int32_t line) const {
+    vEditLine out(Text(line));
+    if (const Place* place = FindPlace(line)) {
+        out.SetXY(place->x, place->top);
+        out.height = place->height;
+        out.width = place->width;
+    }
+    const std::span<const uint16_t> packed = Packed(line);
+    out.packedAppear.assign(packed.begin(), packed.end());
+    return out;
+}
+
+void vEditLines::SetLine(int32_t line, const vEditLine& from) {
+    if (line < 0 || line >= count_) return;
+    const bool sameText = Text(line) == from.text;
+    const Place* had = FindPlace(line);
+    const Place place{from.x, from.y, from.height, from.width, sameText && had && had->whole};
+    if (had ? place != *had : place != Place{}) SetPlace(line, place);
+    if (!sameText) SetText(line, from.text);
+    SetPacked(line, from.packedAppear);
 }
 
 std::span<const uint16_t> vEditLines::Packed(int32_t line) const {

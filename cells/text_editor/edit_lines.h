@@ -2,11 +2,14 @@
 // vEditLines: the text editor's lines. Their texts lie in blocks of consecutive lines, each
 // block one string with the lines' ends in it, so that a line costs its characters and four
 // bytes however short it is. What the editor learns of a line when it measures or paints it
-// (its height and its top as last painted) and its packed appearance changes (three 16-bit
+// (its place and size as last painted) and its packed appearance changes (three 16-bit
 // words a change: position, kind, value) take room only in the blocks where some line has
-// them; the other lines read 0 and no changes.
+// them; the other lines read 0 and no changes. A line goes out as a vEditLine and comes
+// back as one (Line, SetLine).
 //
 // Threads: the editor's (the UI thread).
+#include "edit_line.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,14 +41,21 @@ public:
     size_t JoinedSize(std::string_view separator) const;
     void CopyJoined(std::string_view separator, char* out) const;
 
+    // The line as a value: its text, place, size and packed changes (none unpacked).
+    vEditLine Line(int32_t line) const;
+    // The line takes the text, place, size and packed changes of `from` (its unpacked ones
+    // are not kept). Its height counts as measured to its end while its text stays the same.
+    void SetLine(int32_t line, const vEditLine& from);
+
     int32_t Height(int32_t line) const;
     // Whether the height was measured to the line's end since it was last forgotten.
     bool MeasuredWhole(int32_t line) const;
-    // A measured height; whole when the measuring went to the line's end.
-    void SetHeight(int32_t line, int32_t height, bool whole);
-    // The height back to 0, to be measured again.
+    // What measuring the line gave: its height, and when the measuring went to the line's
+    // end (whole), its width.
+    void SetMeasure(int32_t line, int32_t height, int32_t width, bool whole);
+    // The height and width back to 0, to be measured again.
     void ForgetHeight(int32_t line);
-    // Every height back to 0 (the tops stay).
+    // Every height and width back to 0 (x and top stay).
     void ForgetHeights();
     int32_t Top(int32_t line) const;
     void SetTop(int32_t line, int32_t top);
@@ -55,9 +65,12 @@ public:
 
 private:
     struct Place {
+        int32_t x = 0;
         int32_t top = 0;
         int32_t height = 0;
+        int32_t width = 0;
         bool whole = false;
+        bool operator==(const Place&) const = default;
     };
     struct Block {
         int32_t Lines() const { return static_cast<int32_t>(ends.size()); }
@@ -93,6 +106,7 @@ private:
     const Place* FindPlace(int32_t line) const;
     // The line's place, made (with those of its block) when the block had none.
     Place* MakePlace(int32_t line);
+    void SetPlace(int32_t line, const Place& place);
 
     std::vector<Block> blocks_;
     std::vector<int32_t> firstLines_;

@@ -18,6 +18,7 @@ EXPORTED = [
     "EncodeMIMEStr(AnsiString const&)", "DecodeMIMEStr(AnsiString const&)", "DoMovePoint(",
     "FPACK::Open(", "SFastMathParser::Exec(", "MATHENGINE::", "FillFuncsFor(",
     "vCellEngine::SetValue(", "vBookEngine::SaveTo(", "TVGrid::", "TChartExt::", "vEditEngine::",
+    "vEditLine::MarkAppearDiap(", "vEditLine::PackAppear(", "vEditLines::Line(",
     "_GlobalFunctionLibrary", "_GlobalTextFunctionLibrary", "_globalVarsLibrary", "_GlobalParseCurrentError",
     "VSTPluginMain", "main", "vExcel", "ConverToNamedExcelColumn", "globalUnitConverter",
 ]

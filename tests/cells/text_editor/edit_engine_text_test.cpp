@@ -143,6 +143,45 @@ TEST_F(EditEnginePaint, MeasuresLineHeightsUnderFontChangesAndSitsTextOnTheBotto
     EXPECT_EQ(engine.GetLineUnderPixY(kLineHeight + 3), 1);
 }
 
+TEST_F(EditEnginePaint, ColoursAndDrawsALineTakenOutOfTheStoreAndPutBack) {
+    engine.TuneFor(0);
+    Load("x;\r\nab", 0, 1);
+    // Shown, the line was measured to its end: its place and size go out with it.
+    vEditLine line = engine.lines.Line(0);
+    EXPECT_EQ((std::vector<int>{line.x, line.y, line.height, line.width}),
+              (std::vector<int>{0, 0, kLineHeight, kTextLeft + 2 * kCharWidth}));
+    line.SetText("int x;");
+    engine.lines.SetLine(0, line);
+    engine.DoSyntaxHighLight(0);
+    EXPECT_EQ(engine.lines.Line(0).packedAppear, (std::vector<uint16_t>{0, 1, 1, 3, 1, 0x8001, 5, 1, 3, 6, 1, 0x8003}));
+    engine.Paint(false, false);
+    // The keyword's columns are inked navy, the name's black.
+    auto inked = [&](int firstCol, int cols, COLORREF ink) {
+        HDC dc = Dc();
+        int count = 0;
+        for (int x = kTextLeft + firstCol * kCharWidth; x < kTextLeft + (firstCol + cols) * kCharWidth; ++x)
+            for (int y = 0; y < kLineHeight; ++y) count += GetPixel(dc, x, y) == ink;
+        ReleaseDC(window, dc);
+        return count;
+    };
+    EXPECT_GT(inked(0, 3, 0x800000), 0);
+    EXPECT_GT(inked(4, 1, 0), 0);
+    EXPECT_EQ(inked(4, 1, 0x800000), 0);
+
+    // A line held apart is drawn with its own changes; the store learns its height once it
+    // is put back.
+    vEditLine held = engine.lines.Line(1);
+    held.packedAppear = {0, 9, 16, 2, 9, 0x8010};
+    engine.DrawLine(held, 0, held.y, INT_MAX, 1, nullptr, true, false, false);
+    const int big = 22;  // size 16 at 99 pixels per inch
+    EXPECT_EQ(held.height, big);
+    EXPECT_EQ(engine.lines.Height(1), kLineHeight);
+    engine.lines.SetLine(1, held);
+    engine.Paint(false, false);
+    EXPECT_EQ(engine.lines.Height(1), big);
+    EXPECT_EQ(engine.lines.Line(1).packedAppear, held.packedAppear);
+}
+
 TEST_F(EditEnginePaint, NestsAtMostFourHighlights) {
     Load("ab");
     vEditPaintScope scope(&driver);

@@ -1,6 +1,7 @@
 // The editor's line store against a plain list of lines: random edits of every kind, with
 // texts many blocks long, rows past a block's bytes, lines growing until their block is
-// halved, and edits that take their text from the store itself.
+// halved, edits that take their text from the store itself, and lines taken out and put
+// back as values.
 #include "cells/text_editor/edit_lines.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,10 @@ namespace {
 
 struct ModelLine {
     std::string text;
+    int32_t x = 0;
     int32_t top = 0;
     int32_t height = 0;
+    int32_t width = 0;
     bool whole = false;
     std::vector<uint16_t> packed;
 };
@@ -72,6 +75,12 @@ protected:
             ASSERT_EQ(store.MeasuredWhole(i), m.whole) << after << ", line " << i;
             const std::span<const uint16_t> packed = store.Packed(i);
             ASSERT_EQ(std::vector<uint16_t>(packed.begin(), packed.end()), m.packed) << after << ", line " << i;
+            const vEditLine line = store.Line(i);
+            ASSERT_EQ(line.text, m.text) << after << ", line " << i;
+            ASSERT_EQ((std::vector<int32_t>{line.x, line.y, line.height, line.width}),
+                      (std::vector<int32_t>{m.x, m.top, m.height, m.width}))
+                << after << ", line " << i;
+            ASSERT_EQ(line.packedAppear, m.packed) << after << ", line " << i;
             if (i > 0) joined += "|";
             joined += m.text;
         }
@@ -91,7 +100,7 @@ TEST_F(EditLinesRandom, EveryEditLeavesWhatAPlainListOfLinesHolds) {
     for (int round = 0; round < 200; ++round) {
         const int32_t count = store.Count();
         const int32_t line = Pick(count);
-        switch (Pick(8)) {
+        switch (Pick(9)) {
         case 0: {
             const int32_t at = Pick(count + 1);
             const std::string text = Rows(OneIn(4) ? 1 + Pick(2500) : 1 + Pick(4));
@@ -133,12 +142,14 @@ TEST_F(EditLinesRandom, EveryEditLeavesWhatAPlainListOfLinesHolds) {
             store.SetTop(line, m.top);
             if (OneIn(5)) {
                 store.ForgetHeight(line);
-                m.height = 0;
+                m.height = m.width = 0;
                 m.whole = false;
             } else {
                 const bool whole = OneIn(2);
+                const int32_t width = 4 + Pick(100);
                 m.height = Pick(3) * 11;
-                store.SetHeight(line, m.height, whole);
+                store.SetMeasure(line, m.height, width, whole);
+                if (whole) m.width = width;
                 m.whole = m.whole || whole;
             }
             break;
@@ -162,12 +173,29 @@ TEST_F(EditLinesRandom, EveryEditLeavesWhatAPlainListOfLinesHolds) {
             if (OneIn(10)) {
                 store.ForgetHeights();
                 for (ModelLine& m : model.lines) {
-                    m.height = 0;
+                    m.height = m.width = 0;
                     m.whole = false;
                 }
                 Check("heights forgotten");
             }
             break;
+        case 8: {
+            // Another line's value, often with a new place or text, put in this line's stead.
+            vEditLine taken = store.Line(Pick(count));
+            if (OneIn(2)) taken.SetXY(Pick(3), Pick(3) * 11);
+            if (OneIn(3)) taken.SetSize(taken.Length() + Pick(3) - 1, 'n');
+            ModelLine& m = model.lines[static_cast<size_t>(line)];
+            m.whole = m.whole && m.text == taken.text;
+            m.text = taken.text;
+            m.x = taken.x;
+            m.top = taken.y;
+            m.height = taken.height;
+            m.width = taken.width;
+            m.packed = taken.packedAppear;
+            store.SetLine(line, taken);
+            Check("a line put back");
+            break;
+        }
         }
     }
     Check("the last round");
@@ -184,13 +212,15 @@ TEST(EditLines, LinesOutOfRangeReadEmptyAndTakeNoEdit) {
     store.InsertRows(0, "ab\ncd");
     for (const int32_t line : {-1, 2}) {
         store.Replace(line, 0, 1, "x");
-        store.SetHeight(line, 5, true);
+        store.SetMeasure(line, 5, 9, true);
         store.SetTop(line, 5);
+        store.SetLine(line, vEditLine("x"));
         store.SetPacked(line, std::vector<uint16_t>{1, 1, 1});
         EXPECT_EQ(store.Text(line), "");
         EXPECT_EQ(store.Height(line), 0);
         EXPECT_FALSE(store.MeasuredWhole(line));
         EXPECT_TRUE(store.Packed(line).empty());
+        EXPECT_EQ(store.Line(line).text, "");
     }
     store.Erase(5, 1);
     store.Replace(0, 1, 9, "X");

@@ -34,6 +34,22 @@ TEST(SyntaxColoring, PresetZeroColoursWordsCommentsSymbolsAndQuotes) {
     }
 }
 
+TEST(SyntaxColoring, ARunInsertedAtALineJoinsItsStoredRunsWithinThePackedPositions) {
+    vEditEngine engine;
+    engine.TuneFor(0);
+    auto packed = [&] { return std::vector<uint16_t>(engine.lines.Packed(0).begin(), engine.lines.Packed(0).end()); };
+    auto insert = [&](int32_t start, int32_t end) { engine.InsertHighLightAtLine(0, 2, end, start); };
+    engine.LoadText("int x", false, true, false);
+    insert(4, 5);
+    EXPECT_EQ(packed(), (std::vector<uint16_t>{0, 1, 1, 3, 1, 0x8001, 4, 1, 2, 5, 1, 0x8002}));
+    // Positions end at 65,535: a run is cut there, and one starting there would wrap.
+    engine.LoadText(std::string(70000, 'a'), false, true, false);
+    insert(65535, 65600);
+    EXPECT_TRUE(packed().empty());
+    insert(65530, 65600);
+    EXPECT_EQ(packed(), (std::vector<uint16_t>{65530, 1, 2, 65535, 1, 0x8002}));
+}
+
 TEST(SyntaxColoring, PresetsSetDelimitersFontsAndLineMode) {
     vEditEngine engine;
     engine.TuneFor(0);
