@@ -315,7 +315,9 @@ TEST_F(ReadFaults, NoPressOfASaveWritesAWaveThatDoesNotHoldItsFileOverIt) {
                 std::optional<RewriteMidRead> rewrite;
                 if (c.read == Read::kRewritten) rewrite.emplace(lib.file, stopAt);
                 PlayRootOneBlock(sampler);
-                if (rewrite) ASSERT_TRUE(rewrite->Rewritten());
+                if (rewrite) {
+                    ASSERT_TRUE(rewrite->Rewritten());
+                }
             }
             EXPECT_EQ(wave->IsDelayed(), c.read == Read::kFails);
             if (c.read == Read::kEndsEarly) {
