@@ -6,8 +6,8 @@
 // A file the user chose or dropped gave nothing to load.
 void ReportFailedLoad(const AnsiString& fileName);
 // The wave data of a library file could not be read whole, for the reason the read gave:
-// the file did not open as a wave, it ended early (it became shorter while it was read), the
-// disk did not give it in time (another read of it was under way and did not end), or a read
-// failed (kFailed, with the system's error number).
+// the file did not open as a wave, it ended early (it became shorter while it was read), it
+// changed on disk since the wave was read, the disk did not give it in time (another read of it
+// was under way and did not end), or a read failed (kFailed, with the system's error number).
 void ReportFailedRead(const AnsiString& fileName,
                       vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kNotRead, int error = 0);

@@ -8,6 +8,7 @@
 #include "delayed_samples.h"
 #include "failed_load.h"
 #include "file_exists_at.h"
+#include "folder_instr_save.h"
 #include "item_file_save.h"
 #include "library_reference.h"
 #include "profile_files.h"
@@ -113,8 +114,7 @@ void TfrmMain::miSaveInstrClick(TObject*) {
     vInstr* instr = GetCurrentInstr();
     if (!instr) return;
     if (IsFolderLibrary()) {
-        if (!instr->HasDelayedSamples() && !Sampler->SaveInstrToFolder(*instr, true, true))
-            ReportFailedSave(Sampler->FolderHome(*instr).GetInstrFolder(instr->header.bank, instr->header.program));
+        SaveInstrToItsFolder(*Sampler, *instr);
         NeedRefreshSave = true;
         return;
     }

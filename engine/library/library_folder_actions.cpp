@@ -40,7 +40,8 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, v
     if (!bodySaved) failed(folder + kBodyFile);
     if (!saveWaves) return bodySaved;
     // Wave data still on disk only is read first, so that rewriting the folder loses none. A
-    // wave whose file did not read whole (a read failed, or it ended early) is not written.
+    // wave that does not hold its file's whole present content (a read failed or ended early,
+    // or the file changed on disk since it was read) is not written, however often it is asked.
     struct Read {
         vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kRead;
         int error = 0;
@@ -50,25 +51,31 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, v
         Read& read = reads[instr.samples[i]];
         home.LoadDelayedSample(instr, *instr.samples[i], &read.outcome, &read.error);
     }
+    const auto written = [&reads](vSample& sample) {
+        return !sample.IsUnloaded() && reads[&sample].outcome == vSampleReads::vWholeRead::kRead;
+    };
     const qx base = SafePathComponent(qx(instr.GetName().Length() > 0 ? instr.GetName() : AnsiString("sample")));
     std::set<std::string> kept;
     bool allWritten = true;
     // A wave whose file could not be read and that names none: any wave file may be its own.
     bool keepEveryWave = false;
+    // The files of waves not written stay as they are: kept before any wave is written, so that
+    // no other wave takes their names.
     for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
         vSample& sample = *instr.samples[i];
+        if (written(sample)) continue;
         const Read read = reads[&sample];
-        // No data to write, or fewer frames than its file held: its file stays as it is.
-        if (sample.IsUnloaded() || read.outcome == vSampleReads::vWholeRead::kEndedEarly) {
-            if (!sample.filePath.IsEmpty()) kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
-            if (sample.IsUnloaded() && !sample.IsDelayed()) continue;  // emptied by an edit
-            // Its file did not read whole: the instrument is not saved whole.
-            keepEveryWave = keepEveryWave || sample.filePath.IsEmpty();
-            allWritten = false;
-            if (sample.filePath.IsEmpty()) failed(folder);
-            else failed(home.ResolveLibraryPath(sample.filePath), read.outcome, read.error);
-            continue;
-        }
+        if (!sample.filePath.IsEmpty()) kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
+        if (sample.IsUnloaded() && !sample.IsDelayed()) continue;  // emptied by an edit
+        // Its file did not read whole: the instrument is not saved whole.
+        keepEveryWave = keepEveryWave || sample.filePath.IsEmpty();
+        allWritten = false;
+        if (sample.filePath.IsEmpty()) failed(folder);
+        else failed(home.ResolveLibraryPath(sample.filePath), read.outcome, read.error);
+    }
+    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
+        vSample& sample = *instr.samples[i];
+        if (!written(sample)) continue;
         // Samples of equal settings would share a file name: later ones get a number.
         AnsiString path;
         for (int32_t n = 1; path.Length() == 0 || kept.count(path.LowerCase().str()); ++n) {
@@ -87,6 +94,7 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, v
         }
         kept.insert(path.LowerCase().str());
         sample.filePath = home.MakeLibraryRelative(path);
+        vSampleReads::FileWritten(sample, path);
     }
     // Files of the folder that no sample names any more.
     FOBJLIST<qx> everyFile;

@@ -148,6 +148,8 @@ vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file
         sample->filePath = fileName;
         if (read) InstallWaveImage(*sample, image);
     }
+    // The wave is the user's now, whatever its library file held or said before.
+    if (read && !made) vSampleReads::ForgetFileReads(*sample);
 
     sample->header.index = static_cast<uint16_t>(index);
     if (made) AddSample(made.release());

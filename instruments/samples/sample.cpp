@@ -293,7 +293,8 @@ void vSample::FreeData() {
     VDeleteAndNull(leftChannel);
     VDeleteAndNull(rightChannel);
     delete formerHead;
-    endedEarly = false;
+    // A read of its file starts afresh: it says again what the file holds.
+    fileRead = {};
 }
 
 void vSample::BindDisplayGetter() {

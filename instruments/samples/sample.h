@@ -13,7 +13,9 @@
 #include "foundation/obj_list.h"
 #include "foundation/varray.h"
 #include "instruments/waves/custom_wave_source.h"
+#include "instruments/waves/wave_file_stamp.h"
 #include "sample_header.h"
+#include "sample_reads.h"
 #include "instruments/waves/wave_zone.h"
 #include "platform/vcl/core/ansi_string.h"
 
@@ -186,10 +188,20 @@ public:
     vArray<float>* rightChannel = nullptr;
     vSampleHead* head = nullptr;  // the data's first frames until it is read (sample_head.h)
     std::atomic<uint8_t> loadState{0};  // of its delayed data: sample_reads.h
-    // Its file ended early while its data was read (it became shorter): the data holds the
-    // frames it still held, fewer than listed. The next whole read says so (ReadWhole). Under
-    // the reads' gate.
-    bool endedEarly = false;
+    // What the reads of its file left (sample_reads.h), under the reads' gate. It stays until
+    // the file is read whole again or the sample gets a wave of the user's (ForgetFileReads),
+    // and tells every whole read (ReadWhole) whether the sample holds its file's content.
+    struct vFileRead {
+        // kEndedEarly: the file became shorter while it was read, and the data holds the frames
+        // it still held. kFailed: the last read failed (the system's error number in error),
+        // and the sample has no data from it. Else kRead.
+        vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kRead;
+        int error = 0;
+        // The file's stamp when the data was last read from it whole or written to it; unknown
+        // for data of the user's that no file holds yet.
+        vFileStamp held;
+    };
+    vFileRead fileRead;
     // An edit took every frame (PrepareData): the wave is empty, not waiting for its file.
     std::atomic<bool> emptied{false};
     vDualList<vWaveZone> zones;

@@ -77,10 +77,14 @@ struct WholeRead {
     int error = 0;
 };
 
-// With the gate, of a sample that holds its data: whether its file ended early while it was
-// read, said once.
-vWholeRead TakeEndedEarly(vSample& sample) {
-    return std::exchange(sample.endedEarly, false) ? vWholeRead::kEndedEarly : vWholeRead::kRead;
+// With the gate, of a sample that holds its data: whether that is its file's whole present
+// content. A file that is gone now has nothing a save would write over.
+vWholeRead Held(const vSample& sample, const vPathOf& pathOf) {
+    const vSample::vFileRead& read = sample.fileRead;
+    if (read.outcome == vWholeRead::kEndedEarly) return vWholeRead::kEndedEarly;
+    if (read.held == vFileStamp() || sample.filePath.IsEmpty()) return vWholeRead::kRead;
+    const vFileStamp now = vFileStamp::Of(pathOf(sample));
+    return now.Found() && now != read.held ? vWholeRead::kChanged : vWholeRead::kRead;
 }
 
 struct Reads {
@@ -242,8 +246,8 @@ public:
 
     // Once the sample's stream has left, with the gate: what the read gave (nothing when the
     // file did not read, the read was cancelled or an edit emptied the sample meanwhile).
-    vWholeRead Outcome(vSample& sample, int* error) const {
-        if (!sample.IsUnloaded()) return TakeEndedEarly(sample);
+    vWholeRead Outcome(const vSample& sample, const vPathOf& pathOf, int* error) const {
+        if (!sample.IsUnloaded()) return Held(sample, pathOf);
         if (read_.error == 0) return vWholeRead::kNotRead;
         if (error) *error = read_.error;
         return vWholeRead::kFailed;
@@ -370,7 +374,7 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
     Reads& r = State();
     const std::lock_guard<vGate> gate(r.gate);
     // Another thread (the worker, for a note) may have read it whole already.
-    if (!sample.IsDelayed()) return sample.IsUnloaded() ? vWholeRead::kNotRead : TakeEndedEarly(sample);
+    if (!sample.IsDelayed()) return sample.IsUnloaded() ? vWholeRead::kNotRead : Held(sample, pathOf);
     if (sample.filePath.IsEmpty()) return vWholeRead::kNotRead;
     const vBetweenPieces* const between = vBetweenPieces::Current();
     Lock held(r.lock);
@@ -392,8 +396,24 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
             r.LetGo(held, *between);
         }
         stream = r.Find(&sample);
-        if (!stream) return entry.Outcome(sample, error);
+        if (!stream) return entry.Outcome(sample, pathOf, error);
     }
+}
+
+void FileWritten(vSample& sample, const AnsiString& path) {
+    const std::lock_guard<vGate> gate(State().gate);
+    sample.fileRead = {.outcome = vWholeRead::kRead, .error = 0, .held = vFileStamp::Of(path)};
+}
+
+void ForgetFileReads(vSample& sample) {
+    const std::lock_guard<vGate> gate(State().gate);
+    sample.fileRead = {};
+}
+
+bool LastReadFailed(const vSample& sample, int* error) {
+    const std::lock_guard<vGate> gate(State().gate);
+    if (error) *error = sample.fileRead.error;
+    return sample.fileRead.outcome == vWholeRead::kFailed;
 }
 
 void Cancel(vSample* sample) {

@@ -96,18 +96,21 @@ enum class vServed {
 // `waitForGate`, waiting for it: only where no one can hold it while waiting for the worker).
 vServed ServeStreams(int32_t pieces, const vPathOf& pathOf, bool waitForGate = false);
 
-enum class vWholeRead { kRead, kNotRead, kEndedEarly, kTimedOut, kFailed };
+enum class vWholeRead { kRead, kNotRead, kEndedEarly, kTimedOut, kFailed, kChanged };
 // A non-audio thread that needs the whole data of a sample now, holding the gate (once or
 // more): reads its stream's pieces (one is started unless the sample is queued or read
 // already), waiting while another thread reads a piece, until the data is the sample's.
-// kRead: the sample has its data (read now, or before by whichever thread). kNotRead: it
-// names no file, its file did not open as a wave, or an edit emptied it. kEndedEarly: the
-// file became shorter while it was read, now or by an earlier read not told yet; the sample
-// has the frames it still held. kTimedOut:
-// another thread's piece took longer than `patience`. kFailed: a read of the file failed (the
-// system's error number in `error` when given); the sample stays without its data. With a
-// vBetweenPieces of the calling thread, its pieces are read and its step run with the gate
-// and the reads' lock let go.
+// kRead: the sample has its data (read now, or before by whichever thread), and where it came
+// from its file, that file still holds it. kNotRead: it names no file, its file did not open
+// as a wave, or an edit emptied it. kEndedEarly: the file became shorter while it was read,
+// now or by an earlier read (said every time until the file is read whole again or the user
+// gives the sample another wave); the sample has the frames it still held. kChanged: the file
+// changed on disk (its size, its last write, or another file in its place) since the sample's
+// data was read from it or written to it, or while it was read: the sample does not hold the
+// file's present content. kTimedOut: another thread's piece took longer than `patience`.
+// kFailed: a read of the file failed (the system's error number in `error` when given); the
+// sample stays without its data. With a vBetweenPieces of the calling thread, its pieces are
+// read and its step run with the gate and the reads' lock let go.
 vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience,
                      int* error = nullptr);
 
@@ -133,6 +136,14 @@ private:
     std::function<void()> step_;
     const vBetweenPieces* outer_;
 };
+
+// Non-audio threads; each takes the gate. The sample's data was just written whole to the
+// file at `path`, which now holds it. The sample got a wave of the user's: what the reads of
+// its file said is forgotten. Whether the last read of its file failed (since when no read
+// of it ended), and the system's error number then.
+void FileWritten(vSample& sample, const AnsiString& path);
+void ForgetFileReads(vSample& sample);
+bool LastReadFailed(const vSample& sample, int* error = nullptr);
 
 // Any non-audio thread, once no audio call can find the sample any more or its data is
 // about to be freed: takes it out of the queue and ends its stream (waiting while a piece of

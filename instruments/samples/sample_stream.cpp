@@ -50,9 +50,11 @@ void vSampleStream::ReadClaimed() {
         made.reset();
         stage = kFailed;
     }
+    if (stage != kFailed && (reader.Position() >= dataEnd || reader.EndedEarly())) ended = vFileStamp::Of(path);
 }
 
 void vSampleStream::ReadFirst() {
+    opened = vFileStamp::Of(path);
     if (!reader.Open(path) || reader.Frames() <= 0) {
         stage = kFailed;
         return;
@@ -199,12 +201,24 @@ vSampleStream::vGateOutcome vSampleStream::GateStep() {
             if (sample->IsDelayed() && sample->head == head) {
                 sample->RefitZoneZero(listedLength, head->left->count, g);
                 sample->AdoptHeadData();
-                sample->endedEarly = reader.EndedEarly();
+                TellSample();
             }
             return vGateOutcome::kOver;
         default:
+            // A read that failed, where no data came another way meanwhile.
+            if (reader.Error() != 0 && sample->IsDelayed())
+                sample->fileRead = {.outcome = vSampleReads::vWholeRead::kFailed, .error = reader.Error(), .held = {}};
             return vGateOutcome::kOver;
     }
+}
+
+void vSampleStream::TellSample() {
+    vSample::vFileRead& told = sample->fileRead;
+    told.outcome = reader.EndedEarly() ? vSampleReads::vWholeRead::kEndedEarly : vSampleReads::vWholeRead::kRead;
+    told.error = 0;
+    // A file written while it was read gave frames of neither content: the stamp of neither
+    // will be the file's again.
+    told.held = opened == ended ? opened : vFileStamp::NoFilesContent();
 }
 
 void vSampleStream::ReplaceData() {
@@ -215,5 +229,5 @@ void vSampleStream::ReplaceData() {
     if (!sample->IsDelayed()) return;
     InstallWaveImage(*sample, image);
     if (sample->leftChannel) sample->RefitZoneZero(listedLength, sample->leftChannel->count, g);
-    sample->endedEarly = reader.EndedEarly();
+    TellSample();
 }

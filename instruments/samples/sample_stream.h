@@ -11,7 +11,8 @@
 // arrays become the head (voices play on, and end where the file now ends). One whose frames
 // changed is read whole first and replaces the data then (its voices end). A read that fails
 // ends the stream: the sample stays without its data, its voices play no further than what
-// was published.
+// was published. Either end is kept on the sample (vSample::fileRead), with the file's stamp
+// when it read whole.
 //
 //   open ──first piece──> head published ──pieces──> whole ──(gate)──> the sample's data
 //                  └─(no head: gate)─┘
@@ -22,6 +23,7 @@
 // fields (GateStep) runs under the reads' gate as well. Nothing here waits for an audio call
 // except the replacing of a changed file's data.
 #include "foundation/varray.h"
+#include "instruments/waves/wave_file_stamp.h"
 #include "instruments/waves/wave_frames_reader.h"
 #include "platform/vcl/core/ansi_string.h"
 
@@ -87,6 +89,8 @@ private:
     void TakeFirst();
     // The data ends after `frames` frames: the arrays keep their buffers and that length.
     void EndAt(int32_t frames, vArray<float>* left, vArray<float>* right);
+    // With the gate, once the data is the sample's: what the read leaves on it (vSample::fileRead).
+    void TellSample();
 
     Stage stage = kOpen;
     const AnsiString path;
@@ -102,4 +106,7 @@ private:
     int32_t pieceFrames = 0;
     int32_t dataEnd = 0;  // the frames the data will have
     int32_t listedLength = 0;  // the stored length the sample's head had when the first piece came
+    // The file's stamp before it was opened and once its last piece was read: the data is the
+    // file's content only where the two agree.
+    vFileStamp opened, ended;
 };

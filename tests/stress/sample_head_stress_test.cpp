@@ -1,20 +1,23 @@
 // Library samples whose notes start on the head read with the listing: the hub's worker
 // streams the rest in pieces while voices play them (and hold or wait where what is read
 // ends), while the editor unloads, reads (taking turns with the worker, also letting go of
-// the gate between pieces and changing the samples there), edits and deletes the samples,
-// asks for their reads and lists the folder anew.
+// the gate between pieces and changing the samples there), edits, saves and deletes the
+// samples, asks for their reads and lists the folder anew, and their files are written over.
 #include "audio_thread.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/sampler_fixture.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_reads.h"
+#include "platform/text/paths.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,7 +52,7 @@ TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChang
     EditWhilePlaying(play.sampler, [&](int64_t n) {
         vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0);
         vSample* sample = instr && instr->samples.GetCount() > 0 ? instr->samples[n % instr->samples.GetCount()] : nullptr;
-        switch (n % 8) {
+        switch (n % 9) {
             case 0:
                 // Fresh heads; the former instrument's voices end.
                 play.sampler.LoadLibraryFolder(root);
@@ -90,10 +93,26 @@ TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChang
                 EXPECT_TRUE(!read || !sample->IsDelayed());
                 break;
             }
+            case 7:
+                if (!sample || sample->filePath.IsEmpty()) break;
+                if (n / 9 % 2 == 0) {
+                    // Another program copies the same wave over a file in place, maybe while the
+                    // worker reads it: what the read leaves on the sample says so.
+                    const std::string file = winpath::ForOpening(play.sampler.ResolveLibraryPath(sample->filePath).c_str());
+                    const std::string bytes = FileBytes(file);
+                    if (!bytes.empty()) std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+                } else {
+                    // The editor's save of the waves: each wave written or refused by what the reads
+                    // left on it, while the worker reads and leaves that on other samples.
+                    instr->wavesModified = 1;
+                    play.sampler.SaveInstrToFolder(*instr, true, false);
+                    EXPECT_FALSE(vSampleReads::LastReadFailed(*sample)) << "no read of these files fails";
+                }
+                break;
             default:
                 // Voices play on their heads while the worker reads what they asked for.
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                if (n % 16 == 7) GetLibJoiner()->WaitForWorker();
+                if (n % 16 == 9) GetLibJoiner()->WaitForWorker();
         }
     });
 }

@@ -5,10 +5,13 @@
 // shorter than its file without naming the wave and why, and the file stays as it was.
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,78 @@ bool Silent(const std::vector<float>& output, size_t from) {
         if (output[i] != 0.0f) return false;
     return true;
 }
+
+// The root key sounds for one block in the instance (the editor's) and the worker reads what the
+// note asked for.
+void PlayRootOneBlock(vSampler& sampler) {
+    sampler.setSampleRate(44100);
+    sampler.setBlockSize(kBlock);
+    sampler.resume();
+    std::vector<VstMidiEvent> midi{note_testing::MidiEvent(note_testing::NoteOn(PadLibrary::kRootKey))};
+    VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<VstEvent*>(&midi[0]);
+    sampler.processEvents(&list);
+    std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(kBlock));
+    std::vector<float*> pointers;
+    for (auto& output : outputs) pointers.push_back(output.data());
+    sampler.processReplacing(nullptr, pointers.data(), kBlock);
+    GetLibJoiner()->WaitForWorker();
+    sampler.suspend();
+}
+
+// A longer wave of other frames than the pad's, written over the file in place, as another
+// program's copy writes it.
+void WriteLongerOtherWave(const fs::path& file) {
+    ASSERT_TRUE(testing_support::WritePcmWave(file.string(), Mono16(2 * kFrames),
+                                              [](int64_t frame, int32_t) { return 0.2 * std::sin(0.0173 * frame); }));
+}
+
+// While one lives, the first read of the file that reaches the byte finds the file written over
+// meanwhile with a longer wave of other frames (through dFile's read seam); reads go on then.
+class RewriteMidRead {
+public:
+    RewriteMidRead(fs::path file, int64_t at) {
+        {
+            const std::lock_guard<std::mutex> lock(State().mutex);
+            State().file = std::move(file);
+            State().at = at;
+            State().rewritten = false;
+        }
+        dFile::SetReadFaultHook(&Rewrite);
+    }
+    ~RewriteMidRead() { dFile::SetReadFaultHook(nullptr); }
+    RewriteMidRead(const RewriteMidRead&) = delete;
+    RewriteMidRead& operator=(const RewriteMidRead&) = delete;
+
+    bool Rewritten() const {
+        const std::lock_guard<std::mutex> lock(State().mutex);
+        return State().rewritten;
+    }
+
+private:
+    struct Plan {
+        std::mutex mutex;
+        fs::path file;
+        int64_t at = 0;
+        bool rewritten = false;
+    };
+    static Plan& State() {
+        static Plan plan;
+        return plan;
+    }
+    static dFile::vReadFault Rewrite(const char* name, int64_t from, size_t bytes) {
+        const std::lock_guard<std::mutex> lock(State().mutex);
+        const std::string path(name);
+        const size_t slash = path.find_last_of("\\/");
+        if (State().rewritten || from + static_cast<int64_t>(bytes) <= State().at ||
+            Lower(path.substr(slash == std::string::npos ? 0 : slash + 1)) != Lower(State().file.filename().string()))
+            return {};
+        State().rewritten = true;
+        WriteLongerOtherWave(State().file);
+        return {};
+    }
+};
 
 using ReadFaults = FormTest;
 
@@ -171,19 +246,7 @@ TEST_F(ReadFaults, NoteAndSavesTreatAFailedReadAsAFailureAndAnEarlyEndAsNoWholeW
             SCOPED_TRACE("Save changes to library after a note read the wave");
             vSample* wave = listed();
             ASSERT_NE(wave, nullptr);
-            sampler.setSampleRate(44100);
-            sampler.setBlockSize(kBlock);
-            sampler.resume();
-            std::vector<VstMidiEvent> midi{note_testing::MidiEvent(note_testing::NoteOn(PadLibrary::kRootKey))};
-            VstEvents list{};
-            list.numEvents = 1;
-            list.events[0] = reinterpret_cast<VstEvent*>(&midi[0]);
-            sampler.processEvents(&list);
-            std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(kBlock));
-            std::vector<float*> pointers;
-            for (auto& output : outputs) pointers.push_back(output.data());
-            sampler.processReplacing(nullptr, pointers.data(), kBlock);
-            GetLibJoiner()->WaitForWorker();
+            PlayRootOneBlock(sampler);
             EXPECT_EQ(wave->IsDelayed(), c.error != 0) << "the note's read kept what the file held, or nothing";
             form->SetInstrModified(false, true);
             const size_t shown = boxes.Shown().size();
@@ -191,7 +254,6 @@ TEST_F(ReadFaults, NoteAndSavesTreatAFailedReadAsAFailureAndAnEarlyEndAsNoWholeW
             EXPECT_EQ(FileBytes(lib.file), fileBytes) << "the wave's file as it was";
             toldWhy(shown);
             EXPECT_TRUE(form->sbSaveChanges->Enabled()) << "not reported as saved";
-            sampler.suspend();
         }
         {
             SCOPED_TRACE("the library kept in memory");
@@ -207,6 +269,98 @@ TEST_F(ReadFaults, NoteAndSavesTreatAFailedReadAsAFailureAndAnEarlyEndAsNoWholeW
             EXPECT_FALSE(sampler.LibraryPath().IsEmpty());
         }
         EXPECT_GT(fault.Hits(), 0);
+    }
+}
+
+TEST_F(ReadFaults, NoPressOfASaveWritesAWaveThatDoesNotHoldItsFileOverIt) {
+    enum class Read { kWhole, kEndsEarly, kFails, kRewritten };
+    const struct Case {
+        const char* what;
+        Read read;
+        const char* reason;  // what each press says; none for a wave that reads whole
+    } cases[] = {
+        {"the file ends early while a note reads it, then a longer wave is copied over it", Read::kEndsEarly,
+         "\nThe file ended early: the wave keeps the frames it still held."},
+        {"a note's read of the file fails, and every later read", Read::kFails,
+         "\nThe system could not read the file: Input/output error."},
+        {"a longer wave is copied over the file while a note reads it", Read::kRewritten,
+         "\nThe file changed on disk since the wave was read: the wave does not hold what it holds now."},
+        {"the wave reads whole", Read::kWhole, nullptr},
+    };
+    enum class Road { kSaveChanges, kSaveToDisk, kKeepInMemory };
+    const struct {
+        const char* what;
+        Road road;
+    } roads[] = {
+        {"Save changes to library, the wave edited", Road::kSaveChanges},
+        {"the instrument's Save to disk, nothing edited", Road::kSaveToDisk},
+        {"the library kept in memory", Road::kKeepInMemory},
+    };
+    Open();
+    form->pcItems->SetActivePage(form->tsWavs);
+    const int64_t stopAt = testing_support::PcmWaveBytes(Mono16(0)) + 2 * (2 * kPiece + 18000);
+    for (const Case& c : cases) {
+        for (const auto& r : roads) {
+            if (c.read == Read::kWhole && r.road == Road::kKeepInMemory) continue;
+            SCOPED_TRACE(std::string(c.what) + ", " + r.what);
+            const PadLibrary lib(Mono16(kFrames), kKeys);
+            const std::string fileName = lib.file.filename().string();
+            sampler.diskLibrary = true;
+            vSample* wave = ShowOnlyWave(lib.dir.path() / "Lib");
+            ASSERT_NE(wave, nullptr);
+            std::optional<ReadFault> fault;
+            if (c.read == Read::kEndsEarly || c.read == Read::kFails)
+                fault.emplace(fileName, stopAt, c.read == Read::kFails ? EIO : 0);
+            {
+                std::optional<RewriteMidRead> rewrite;
+                if (c.read == Read::kRewritten) rewrite.emplace(lib.file, stopAt);
+                PlayRootOneBlock(sampler);
+                if (rewrite) {
+                    ASSERT_TRUE(rewrite->Rewritten());
+                }
+            }
+            EXPECT_EQ(wave->IsDelayed(), c.read == Read::kFails);
+            if (c.read == Read::kEndsEarly) {
+                // The copy ends, and reads of the file find all of it.
+                fault.reset();
+                WriteLongerOtherWave(lib.file);
+            }
+            const std::string fileBytes = FileBytes(lib.file);
+            for (int press = 1; press <= 3; ++press) {
+                SCOPED_TRACE("press " + std::to_string(press));
+                size_t shown = boxes.Shown().size();
+                switch (r.road) {
+                    case Road::kSaveChanges:
+                        form->SetInstrModified(false, true);
+                        form->sbSaveChangesClick(nullptr);
+                        break;
+                    case Road::kSaveToDisk:
+                        form->miSaveInstrClick(nullptr);
+                        break;
+                    case Road::kKeepInMemory:
+                        boxes.PushAnswer(IDYES);  // convert
+                        boxes.PushAnswer(IDNO);   // and keep the unused instruments
+                        form->ConvertalldiskbasedinstrumentsMemorybased1Click(nullptr);
+                        shown += 2;
+                        break;
+                }
+                if (!c.reason) {
+                    EXPECT_EQ(boxes.Shown().size(), shown) << "saved without a word";
+                    EXPECT_EQ(At(0, 0)->wavesModified, 0);
+                    continue;
+                }
+                EXPECT_EQ(FileBytes(lib.file), fileBytes) << "the wave's file as it was";
+                EXPECT_EQ(std::distance(fs::directory_iterator(lib.file.parent_path()), fs::directory_iterator()), 1)
+                    << "no other wave file written";
+                ASSERT_EQ(boxes.Shown().size(), shown + 1);
+                const std::string text = boxes.Shown().back().text;
+                EXPECT_EQ(boxes.Shown().back().caption, "Stop");
+                EXPECT_TRUE(text.starts_with("Error reading :")) << text;
+                EXPECT_NE(Lower(text).find(Lower(fileName)), std::string::npos) << text;
+                EXPECT_TRUE(text.ends_with(c.reason)) << text;
+                EXPECT_TRUE(sampler.diskLibrary);
+            }
+        }
     }
 }
 
