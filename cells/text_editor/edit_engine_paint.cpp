@@ -280,7 +280,6 @@ void vEditEngine::RedrawChanges(bool pageMove) {
         RepaintAll(true);
         return;
     }
-    bool cursorRedrawn = false;
     bool caretHidden = false;
     auto redraw = [&](int32_t i) {
         if (!caretHidden) {
@@ -290,7 +289,6 @@ void vEditEngine::RedrawChanges(bool pageMove) {
         RedrawLine(i, false, true);
         for (int32_t& changed : changedLines)
             if (changed == i) changed = INT_MAX;
-        if (i == yPos) cursorRedrawn = true;
     };
     const bool hasSelection = selStart.col != INT_MAX && selStart != selEnd;
     const bool hadSelection = oldSelStart.col != INT_MAX && oldSelStart != oldSelEnd;
@@ -323,7 +321,7 @@ void vEditEngine::RedrawChanges(bool pageMove) {
         const int32_t i = changedLines[k];
         if (i != INT_MAX) redraw(i);
     }
-    if (!cursorRedrawn && (lastCursor.X != xPos || lastCursor.Y != yPos)) RedrawLine(yPos, true, true);
+    // The caret follows a moved cursor there, where its line is measured.
     const int32_t topBefore = topLine;
     const int32_t scrollBefore = xScroll;
     MakeCursorVisible();
