@@ -321,7 +321,7 @@ void vEditEngine::RedrawChanges(bool pageMove) {
         const int32_t i = changedLines[k];
         if (i != INT_MAX) redraw(i);
     }
-    // The caret follows a moved cursor there, where its line is measured.
+    // A moved cursor's line is measured there, and the caret placed.
     const int32_t topBefore = topLine;
     const int32_t scrollBefore = xScroll;
     MakeCursorVisible();

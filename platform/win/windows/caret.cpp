@@ -26,8 +26,8 @@ UINT blinkMs = kDefaultBlinkMs;
 bool IsChildWindow(HWND w) { return (GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD) != 0; }
 
 // Inverts the caret's rectangle on its window's surface, within the window and its ancestors;
-// false when there is nothing to invert (the window has no surface yet). It works on the
-// surface's pixels directly, so that blinking takes no DC from the counted GetDC calls.
+// false when the window has no surface yet. It works on the surface's pixels directly, so
+// that blinking takes no DC from the counted GetDC calls.
 bool InvertOnSurface() {
     HWND top = caret.window;
     while (IsChildWindow(top) && GetParent(top)) top = GetParent(top);
@@ -46,7 +46,8 @@ bool InvertOnSurface() {
     }
     r = {r.left - topRect.left, r.top - topRect.top, r.right - topRect.left, r.bottom - topRect.top};
     WindowPixels pixels{};
-    if (r.left >= r.right || r.top >= r.bottom || !GetWindowSurfacePixels(top, &pixels)) return false;
+    if (!GetWindowSurfacePixels(top, &pixels)) return false;
+    if (r.left >= r.right || r.top >= r.bottom) return true;
     r = {std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, pixels.width),
          std::min<LONG>(r.bottom, pixels.height)};
     auto* data = const_cast<uint32_t*>(pixels.data);
