@@ -121,13 +121,24 @@ void vEditEngine::DoCursorXYShifting() {
 }
 
 void vEditEngine::MakeCursorVisible() {
-    // The caret is measured where the cursor now stands before it is compared with the view.
-    if (lastCursor.X != xPos || lastCursor.Y != yPos) RedrawLine(yPos, true, true);
-    if (caretRect.bottom > visualHeight) topLine = std::max(yPos - GetVisibleRowCount(false) + 2, 0);
+    if (!HasLine(yPos)) return;
+    // The cursor's line is shown whole: it is judged by its index against the first shown line
+    // and the heights of the lines from there, not by where a line was last painted (a line
+    // never shown has no place yet). Lines are added above it while they fit with it.
+    if (yPos < topLine) topLine = yPos;
+    int64_t shown = MeasuredHeight(yPos);
+    int32_t first = yPos;
+    while (first > topLine && shown + MeasuredHeight(first - 1) <= visualHeight) shown += MeasuredHeight(--first);
+    topLine = first;
+    // The caret is measured where its line now stands before it is compared with the view.
+    const auto top = static_cast<int32_t>(shown - lines.Height(yPos));
+    if (lastCursor.X != xPos || lastCursor.Y != yPos || lines.Top(yPos) != top) {
+        lines.SetTop(yPos, top);
+        RedrawLine(yPos, true, true);
+    }
     if (caretRect.left < gutterWidth) xScroll += gutterWidth - caretRect.left;
     else if (caretRect.right > visualWidth) xScroll -= caretRect.right - visualWidth;
     xScroll = std::min(xScroll, 0);
-    if (yPos < topLine) topLine = yPos;
 }
 
 vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
@@ -296,7 +307,11 @@ void vEditEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
         case kKeyPageUp:
         case kKeyPageDown:
         case kKeyUp:
-        case kKeyDown: keyLeavesEditor = true; break;
+        case kKeyDown:
+            keyLeavesEditor = true;
+            // Handed their directions, these keys move the cursor: the view follows it.
+            change = !IsEmpty(d);
+            break;
         case kKeyEnd:
             d << kLineEnd;
             change = true;

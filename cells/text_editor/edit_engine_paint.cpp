@@ -292,7 +292,6 @@ void vEditEngine::RedrawChanges(bool pageMove) {
         RepaintAll(true);
         return;
     }
-    bool cursorRedrawn = false;
     bool caretHidden = false;
     auto redraw = [&](int32_t i) {
         if (!caretHidden) {
@@ -302,7 +301,6 @@ void vEditEngine::RedrawChanges(bool pageMove) {
         RedrawLine(i, false, true);
         for (int32_t& changed : changedLines)
             if (changed == i) changed = INT_MAX;
-        if (i == yPos) cursorRedrawn = true;
     };
     const bool hasSelection = selStart.col != INT_MAX && selStart != selEnd;
     const bool hadSelection = oldSelStart.col != INT_MAX && oldSelStart != oldSelEnd;
@@ -335,7 +333,7 @@ void vEditEngine::RedrawChanges(bool pageMove) {
         const int32_t i = changedLines[k];
         if (i != INT_MAX) redraw(i);
     }
-    if (!cursorRedrawn && (lastCursor.X != xPos || lastCursor.Y != yPos)) RedrawLine(yPos, true, true);
+    // A moved cursor's line is measured there, and the caret placed.
     const int32_t topBefore = topLine;
     const int32_t scrollBefore = xScroll;
     MakeCursorVisible();

@@ -25,10 +25,10 @@ UINT blinkMs = kDefaultBlinkMs;
 
 bool IsChildWindow(HWND w) { return (GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD) != 0; }
 
-// Inverts the caret's rectangle on its window's surface, within the window and its ancestors.
-// It works on the surface's pixels directly, so that blinking takes no DC from the counted
-// GetDC calls.
-void InvertOnSurface() {
+// Inverts the caret's rectangle on its window's surface, within the window and its ancestors;
+// false when the window has no surface yet. It works on the surface's pixels directly, so
+// that blinking takes no DC from the counted GetDC calls.
+bool InvertOnSurface() {
     HWND top = caret.window;
     while (IsChildWindow(top) && GetParent(top)) top = GetParent(top);
     RECT topRect, area;
@@ -46,18 +46,20 @@ void InvertOnSurface() {
     }
     r = {r.left - topRect.left, r.top - topRect.top, r.right - topRect.left, r.bottom - topRect.top};
     WindowPixels pixels{};
-    if (r.left >= r.right || r.top >= r.bottom || !GetWindowSurfacePixels(top, &pixels)) return;
+    if (!GetWindowSurfacePixels(top, &pixels)) return false;
+    if (r.left >= r.right || r.top >= r.bottom) return true;
     r = {std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, pixels.width),
          std::min<LONG>(r.bottom, pixels.height)};
     auto* data = const_cast<uint32_t*>(pixels.data);
     for (LONG y = r.top; y < r.bottom; ++y)
         for (LONG x = r.left; x < r.right; ++x) data[y * (pixels.strideBytes / 4) + x] ^= 0xFFFFFFu;
     CurrentDisplayBackend().SurfaceChanged(top, r);
+    return true;
 }
 
+// A caret shown before its window had a surface is not on the surface that comes later.
 void Toggle() {
-    caret.onSurface = !caret.onSurface;
-    InvertOnSurface();
+    if (InvertOnSurface()) caret.onSurface = !caret.onSurface;
 }
 
 void TakeOff() {

@@ -38,14 +38,13 @@ struct Editor {
         engine.SetDisplayDriver(nullptr);
         DestroyWindow(window);
     }
-    // A key that moves by lines or pages, as a host control hands it, and the window's paint
-    // after it.
+    // A key that moves by lines or pages, as a host control hands it: the editor repaints
+    // what the move changed itself.
     void PressWithDirection(unsigned short key, int direction) {
         vShiftSet shift;
         vBorderSetOf directions;
         directions << static_cast<vBorderSet>(direction);
         engine.KeyDown(key, shift, &directions);
-        engine.Paint(false, false);
     }
     std::vector<uint32_t> Picture() const { return testing_support::WindowSurfacePicture(window, kWidth, kHeight); }
 

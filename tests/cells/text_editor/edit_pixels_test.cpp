@@ -48,10 +48,20 @@ TEST_F(EditPixels, AScrolledViewDrawsTheLineBelowAShortOneWhole) {
 TEST_F(EditPixels, RepaintingWhatChangedEqualsAFullPaint) {
     engine.TuneFor(0);
     std::mt19937 random(7);
-    const unsigned short keys[] = {8, 13, 35, 36, 37, 39, 46, 37, 39};
+    const unsigned short keys[] = {8, 13, 35, 36, 37, 39, 46, 37, 39, 33, 34, 38, 40, 38, 40};
+    // The moves by lines and pages, as a host control hands them.
+    auto directionsOf = [](unsigned short key) {
+        vBorderSetOf d;
+        if (key == 33) d << static_cast<vBorderSet>(9);
+        if (key == 34) d << static_cast<vBorderSet>(10);
+        if (key == 38) d << vbsUp;
+        if (key == 40) d << vbsDown;
+        return d;
+    };
     int lastKey = 0;
     for (int round = 0; round < 4; ++round) {
-        Load("int a;\r\n  char b; // c\r\n\r\n'x' + y", 0, 0);
+        // Taller than the view: the moves scroll it.
+        Load("int a;\r\n  char b; // c\r\n\r\n'x' + y\r\nq;\r\n\r\n  int d;\r\n/* e */", 0, 0);
         for (int step = 0; step < 40; ++step) {
             const int choice = static_cast<int>(random() % 10);
             vShiftSet shift;
@@ -61,7 +71,8 @@ TEST_F(EditPixels, RepaintingWhatChangedEqualsAFullPaint) {
             } else if (choice < 9) {
                 unsigned short key = keys[random() % std::size(keys)];
                 lastKey = key;
-                engine.KeyDown(key, shift, nullptr);
+                vBorderSetOf directions = directionsOf(key);
+                engine.KeyDown(key, shift, &directions);
             } else {
                 vShiftSet click;
                 click << vssLeftButton;

@@ -124,4 +124,40 @@ TEST_F(Caret, HidesNestAndAreCountedAndTheBlinkTimeIsKept) {
     EXPECT_EQ(p.x, 0);
 }
 
+// Paints nothing: what the caret leaves on the window stays there.
+LRESULT BlankPainter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    return 0;
+}
+
+TEST_F(Caret, ShownBeforeItsWindowHasASurfaceLeavesNoPixelBehind) {
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = BlankPainter;
+        wc.lpszClassName = "CaretUnpaintedWindow";
+        return RegisterClassA(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HWND bare = CreateWindowExA(0, "CaretUnpaintedWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 4, 4, nullptr, nullptr,
+                                nullptr, nullptr);
+    WindowPixels p{};
+    ASSERT_FALSE(GetWindowSurfacePixels(bare, &p)) << "the window has no surface before its first paint";
+    ASSERT_TRUE(CreateCaret(bare, nullptr, 1, 1));
+    ASSERT_TRUE(ShowCaret(bare));
+    InvalidateRect(bare, nullptr, TRUE);
+    PumpWindowMessages();
+    ASSERT_TRUE(GetWindowSurfacePixels(bare, &p));
+    ASSERT_TRUE(HideCaret(bare));
+    // The caret stood at the top-left pixel; the surface is all one colour again.
+    int differing = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) differing += p.data[y * p.strideBytes / 4 + x] != p.data[p.width * p.height - 1];
+    EXPECT_EQ(differing, 0);
+    DestroyCaret();
+    DestroyWindow(bare);
+}
+
 }  // namespace
