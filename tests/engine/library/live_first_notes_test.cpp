@@ -8,10 +8,9 @@
 // A live host hears what the plug-in decided, whatever the machine did to the reads: the note
 // asks for its sample's data at once, the render is the offline one up to where a voice held
 // because the frames it reads next were not read yet, and no call that may not wait waits
-// (one answering offline waits for every read, and is the offline render). An export is the
-// offline render but where the machine delayed a call past half a block just as its read was
-// late; a live host answering unknown is never held for half a block, nor is one that cuts
-// its periods into calls while the reader cannot read.
+// (one answering offline waits for every read, and is the offline render). An export judged on
+// its schedule is the offline render every time; a live host answering unknown is never held
+// for half a block, nor is one that cuts its periods into calls while the reader cannot read.
 #include "engine/library/reader_priority.h"
 #include "engine/voices/paced_host.h"
 #include "instruments/model/instr.h"
@@ -295,6 +294,10 @@ TEST(LiveHostFirstNotes, AHostThatCutsItsPeriodsIsNeverHeldWhileTheReaderIsBehin
 
 constexpr int32_t kExportRuns = 20;
 
+// Exports judged on their schedule (every block at once), so that the plug-in sees them as
+// what they are however the machine delays a call: once the pace marks one ahead, each block
+// waits for what its voices read, and before that no voice has left its head. Every run is
+// the offline render, whenever the reads come.
 TEST(ExportHostFirstNotes, AnExportAnsweringUnknownIsTheOfflineRenderEveryTime) {
     const LargePad lib;
     const struct {
@@ -305,8 +308,9 @@ TEST(ExportHostFirstNotes, AnExportAnsweringUnknownIsTheOfflineRenderEveryTime) 
         SCOPED_TRACE("blocks of " + std::to_string(block) + ", after " + std::to_string(liveFirst) +
                      " blocks of live play");
         const Render offline = Offline(lib, block, 44100, 24, liveFirst);
-        const HostPace exporting{.level = kVstProcessLevelUnknown, .blockTime = 0.0, .liveFirst = liveFirst};
-        int32_t equal = 0, delayed = 0;
+        const HostPace exporting{
+            .level = kVstProcessLevelUnknown, .blockTime = 0.0, .liveFirst = liveFirst, .scheduledClock = true};
+        int32_t equal = 0;
         std::string differing;
         for (int32_t run = 0; run < kExportRuns; ++run) {
             const LiveRender fast = OnTheClock(lib, exporting, block, 24);
@@ -315,22 +319,13 @@ TEST(ExportHostFirstNotes, AnExportAnsweringUnknownIsTheOfflineRenderEveryTime) 
                 ++equal;
                 continue;
             }
-            // The plug-in decides in each block whether a voice waits for its read or falls: the
-            // block that differs first is where it fell.
             const size_t at = first / block;
-            const int64_t allowed = at < fast.budgets.size() ? fast.budgets[at] : -1;
-            const bool machine = allowed > 0 && allowed < vSampler::kReadWaitBound;
-            if (machine) ++delayed;
             differing += " [frame " + std::to_string(first) + ", block " + std::to_string(at) + ", " +
-                         std::to_string(fast.waits) + " waits, a wait of " + std::to_string(allowed) +
+                         std::to_string(fast.waits) + " waits, " + std::to_string(fast.holds.size()) +
+                         " holds, a wait of " + std::to_string(at < fast.budgets.size() ? fast.budgets[at] : -1) +
                          " ns allowed in it, judged " + fast.judged + "]";
         }
-        // Every export the plug-in let wait is the offline render. One whose call the machine
-        // delayed by over half a block came at real-time pace, as a live host's first block after
-        // an export does, and may wait only three eighths of a block: where its read was late
-        // then, it is not.
-        EXPECT_EQ(equal + delayed, kExportRuns) << "exports that equal the offline render;" << differing;
-        EXPECT_GE(equal, kExportRuns / 2) << differing;
+        EXPECT_EQ(equal, kExportRuns) << "exports that equal the offline render;" << differing;
     }
 }
 
