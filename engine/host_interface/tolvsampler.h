@@ -646,6 +646,13 @@ public:
     static constexpr int64_t kUndecidedWaitEighths = 3;
     // The waits AwaitRead made (any thread may read it).
     std::atomic<int64_t> readWaits{0};
+    // Told on the audio thread of each slice in which a voice falls silent or holds because its
+    // head is not read far enough (WInst::FitToHead): the highest element the slice reads, with
+    // room for the fall, and the elements ready when it looked. Null: nobody (tests watch
+    // through it what the plug-in decided).
+    using vReadHoldSeen = void (*)(void* context, int64_t need, int64_t ready);
+    vReadHoldSeen readHoldSeen = nullptr;
+    void* readHoldContext = nullptr;
 
 private:
     // One command record of the tracker host (host_command.h): 1 when it was carried out.

@@ -305,7 +305,9 @@ WInst::vHeadFit WInst::FitToHead(const vSampleHead& head, vVoiceRenderer& render
         if (owner->AwaitRead(*sample, need)) return kWaited;
         // The wait gave up: as in real time.
     }
-    if (renderer.HighestRead(n + 2 * kHoldFadeSamples) < ready) return plays();
+    const int64_t reach = renderer.HighestRead(n + 2 * kHoldFadeSamples);
+    if (reach < ready) return plays();
+    if (owner->readHoldSeen) owner->readHoldSeen(owner->readHoldContext, reach, ready);
     if (dataHold == kHeld) return kHolds;
     // Its gains fall to 0 over what is read, then it holds.
     if (dataHold != kFading) {

@@ -5,11 +5,17 @@
 // octaves up, on an idle machine and beside two busy loops per core; and hosts that export as
 // fast as they can, answering unknown, with the chord two octaves up in their first block
 // (also right after live play).
-// Every render equals the offline one (but an export's where the machine delayed a call past
-// half a block just as its read was late), and a live host answering unknown is never held for
-// half a block, nor is one that cuts its periods into calls while the reader cannot read.
+// A live host hears what the plug-in decided, whatever the machine did to the reads: the note
+// asks for its sample's data at once, the render is the offline one up to where a voice held
+// because the frames it reads next were not read yet, and no call that may not wait waits
+// (one answering offline waits for every read, and is the offline render). An export judged on
+// its schedule is the offline render every time; a live host answering unknown is never held
+// for half a block, nor is one that cuts its periods into calls while the reader cannot read.
 #include "engine/library/reader_priority.h"
 #include "engine/voices/paced_host.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/samples/sample.h"
 #include "instruments/samples/sample_reads.h"
 #include "pad_library.h"
 
@@ -59,6 +65,19 @@ auto PlayCold(const PadLibrary& lib, const HostPace& pace, int32_t block, Play&&
     return play(sampler);
 }
 
+// The pad's sample in the instance.
+vSample& PadSample(vSampler& sampler) {
+    vInstr* instr = sampler.ownLibrary->GetInstr(0, 0);
+    vSample* sample = instr ? instr->GetSample(0) : nullptr;
+    EXPECT_NE(sample, nullptr);
+    return *sample;
+}
+
+// Whether a read of the sample's data is asked for, under way or over.
+bool ReadAskedFor(const vSample& sample) {
+    return sample.loadState.load() != vSampleReads::kIdle || sample.HasPublishedData();
+}
+
 // The chord comes after `liveFirst` blocks (of the host's live play before an export).
 Render Offline(const PadLibrary& lib, int32_t block, int32_t rate, int32_t above, int32_t liveFirst = 0) {
     const HostPace pace{.level = kVstProcessLevelOffline, .rate = rate};
@@ -74,6 +93,35 @@ LiveRender OnTheClock(const PadLibrary& lib, const HostPace& pace, int32_t block
     const auto frames = at + static_cast<int64_t>(kSeconds * pace.rate);
     return PlayCold(lib, pace, block, [&](vSampler& sampler) {
         return paced_host::PlayOnTheClock(sampler, pace, block, frames, Chord(above, at));
+    });
+}
+
+// A live host's render, and whether the read was asked for in the note's block (nothing had
+// asked before it). With `readerHeldFor`, the host's thread holds the sample reads' gate
+// between its calls until the block at that frame, so that no stream starts before it.
+struct LivePlay {
+    LiveRender render;
+    bool askedAtTheNote = false;
+};
+
+LivePlay PlayLive(const PadLibrary& lib, const HostPace& pace, int32_t block, int32_t above,
+                  int64_t readerHeldFor = 0) {
+    const auto frames = static_cast<int64_t>(kSeconds * pace.rate);
+    EXPECT_LT(readerHeldFor, frames);
+    return PlayCold(lib, pace, block, [&](vSampler& sampler) {
+        const vSample& sample = PadSample(sampler);
+        LivePlay played;
+        const bool askedBefore = ReadAskedFor(sample);
+        const auto chord = Chord(above);
+        std::unique_lock<vSampleReads::vGate> gate(vSampleReads::Gate(), std::defer_lock);
+        played.render = paced_host::PlayOnTheClock(
+            sampler, pace, block, frames, [&](int64_t first, vsthost::EventList& events) {
+                if (first == 0 && readerHeldFor > 0) gate.lock();
+                if (gate.owns_lock() && first >= readerHeldFor) gate.unlock();
+                if (first == block) played.askedAtTheNote = !askedBefore && ReadAskedFor(sample);
+                chord(first, events);
+            });
+        return played;
     });
 }
 
@@ -97,7 +145,45 @@ private:
     std::vector<std::thread> loops;
 };
 
-void LiveHostsHearTheOfflineRender(const PadLibrary& lib) {
+// What a live host heard against the offline render, judged by what the plug-in decided.
+void ExpectOnlyReadHoldsDiffer(const LiveRender& live, const Render& offline, int32_t block) {
+    // A voice holds only while the frames it reads next, with room for its fall, are not read.
+    const auto early = std::find_if(live.holds.begin(), live.holds.end(),
+                                    [](const paced_host::ReadHold& hold) { return hold.need < hold.ready; });
+    if (early != live.holds.end()) {
+        ADD_FAILURE() << "a voice held in block " << early->block << " for element " << early->need << " with "
+                      << early->ready << " ready";
+    }
+    // Up to the block of the first hold, the render is the offline one (after it the held
+    // voices play late).
+    const size_t frames = offline.left.size();
+    const size_t heldFrom =
+        live.holds.empty() ? frames : std::min(frames, static_cast<size_t>(live.holds.front().block * block));
+    EXPECT_GE(paced_host::FirstDifference(live, offline, frames), heldFrom)
+        << "the first frame that differs from the offline render, " << live.holds.size() << " holds in all";
+}
+
+// No call waits where the host may not be held: one answering real time never, one answering
+// unknown not once it is judged live, and before that less than half a block, counted from the
+// call's arrival. Its pace is judged on the host's schedule, so it is never taken for an export.
+void ExpectNoLiveCallHeld(const LiveRender& live, VstInt32 level, int32_t block, int32_t rate) {
+    if (level == kVstProcessLevelRealtime) {
+        EXPECT_EQ(live.waits, 0) << "a host playing in real time waited";
+    }
+    if (level == kVstProcessLevelOffline) return;
+    EXPECT_EQ(live.judged.find('a'), std::string::npos) << live.judged;
+    const int64_t halfBlock = 500'000'000LL * block / rate;
+    for (size_t b = 0; b < live.budgets.size(); ++b) {
+        const bool none = level == kVstProcessLevelRealtime || live.judged[b] == 'l';
+        if (none ? live.budgets[b] > 0 : live.budgets[b] >= halfBlock) {
+            ADD_FAILURE() << "block " << b << " judged '" << live.judged[b] << "' was let wait " << live.budgets[b]
+                          << " ns";
+            break;
+        }
+    }
+}
+
+void LiveHostsHearWhatThePlugInDecided(const PadLibrary& lib) {
     const struct {
         const char* what;
         int32_t block, burst, rate;
@@ -113,22 +199,18 @@ void LiveHostsHearTheOfflineRender(const PadLibrary& lib) {
             const Render offline = Offline(lib, host.block, host.rate, above);
             for (const VstInt32 level : {kVstProcessLevelRealtime, kVstProcessLevelUnknown, kVstProcessLevelOffline}) {
                 SCOPED_TRACE("answering " + std::to_string(level));
-                const HostPace pace{.level = level, .burst = host.burst, .rate = host.rate};
-                const LiveRender live = OnTheClock(lib, pace, host.block, above);
-                EXPECT_EQ(paced_host::FirstDifference(live, offline, offline.left.size()), offline.left.size())
-                    << "the first frame that differs from the offline render";
-                if (level == kVstProcessLevelRealtime) {
-                    EXPECT_EQ(live.waits, 0) << "a host playing in real time waited";
+                const HostPace pace{.level = level, .burst = host.burst, .rate = host.rate, .scheduledClock = true};
+                const LivePlay played = PlayLive(lib, pace, host.block, above);
+                const LiveRender& live = played.render;
+                EXPECT_TRUE(played.askedAtTheNote) << "the note asked for its sample's data";
+                if (level == kVstProcessLevelOffline) {
+                    // It waits for every read.
+                    EXPECT_EQ(paced_host::FirstDifference(live, offline, offline.left.size()), offline.left.size())
+                        << "the first frame that differs from the offline render";
+                } else {
+                    ExpectOnlyReadHoldsDiffer(live, offline, host.block);
                 }
-                // A call held by the machine rather than by the plug-in tells nothing: only the
-                // calls that waited for reads on a host thread at a real-time priority are timed.
-                const int64_t halfBlock = 500'000'000LL * host.block / host.rate;
-                if (level == kVstProcessLevelUnknown && live.realTimeThread) {
-                    EXPECT_LT(live.longestWaitingCallNanos, halfBlock)
-                        << "the longest call that waited, in nanoseconds: block " << live.longestWaitingCallBlock
-                        << " of a host judged '" << live.judged[static_cast<size_t>(live.longestWaitingCallBlock)]
-                        << "', " << live.waits << " waits in all";
-                }
+                ExpectNoLiveCallHeld(live, level, host.block, host.rate);
                 // The worker read at the priority just below the host's audio thread.
                 if (live.realTimeThread) {
                     EXPECT_EQ(vReaderPriority::ReadsPriority(), paced_host::kHostPriority - 1);
@@ -138,31 +220,60 @@ void LiveHostsHearTheOfflineRender(const PadLibrary& lib) {
     }
 }
 
-TEST(LiveHostFirstNotes, EveryRenderIsTheOfflineOneAndNoCallWaitsHalfABlock) {
+TEST(LiveHostFirstNotes, DifferFromTheOfflineRenderOnlyWhereAVoiceHeldForItsReadAndNoCallWaits) {
     const LargePad lib;
-    LiveHostsHearTheOfflineRender(lib);
+    LiveHostsHearWhatThePlugInDecided(lib);
 }
 
 TEST(LiveHostFirstNotes, OnABusyMachineToo) {
     const LargePad lib;
     const BusyMachine busy;
-    LiveHostsHearTheOfflineRender(lib);
+    LiveHostsHearWhatThePlugInDecided(lib);
+}
+
+// The worker kept from reading for the first 0.6 s: the chord two octaves up outruns its heads
+// (0.34 s at that key) and holds whatever the machine, and the render is still the offline one
+// up to the first hold, with no hold while the frames were there and no call held.
+TEST(LiveHostFirstNotes, AVoiceHoldsOnlyWhileWhatItReadsIsNotRead) {
+    const LargePad lib;
+    const struct {
+        const char* what;
+        int32_t block, burst, rate;
+    } hosts[] = {
+        {"a fill of 16 blocks of 512", 512, 16, 44100},
+        {"single blocks of 4096 at 48 kHz", 4096, 0, 48000},
+    };
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.what);
+        const Render offline = Offline(lib, host.block, host.rate, 24);
+        for (const VstInt32 level : {kVstProcessLevelRealtime, kVstProcessLevelUnknown}) {
+            SCOPED_TRACE("answering " + std::to_string(level));
+            const HostPace pace{.level = level, .burst = host.burst, .rate = host.rate, .scheduledClock = true};
+            const LivePlay played = PlayLive(lib, pace, host.block, 24, static_cast<int64_t>(0.6 * host.rate));
+            EXPECT_TRUE(played.askedAtTheNote);
+            EXPECT_FALSE(played.render.holds.empty()) << "the voices held";
+            ExpectOnlyReadHoldsDiffer(played.render, offline, host.block);
+            ExpectNoLiveCallHeld(played.render, level, host.block, host.rate);
+        }
+    }
 }
 
 // Live hosts answering unknown that cut each period into calls back to back (4096 frames at
 // 48 kHz into 8, 8,192 at 44.1 kHz into 16), or fill 16 blocks at once, while the worker
 // cannot read at all: the chord two octaves up plays its heads and then holds. The plug-in
-// never allows a call to wait for reads as long as half a block: what it decided, whatever
-// the machine did to the calls.
+// never allows a call to wait for reads as long as half a block: what it decided, judging the
+// host on its schedule, whatever the machine did to the calls.
 TEST(LiveHostFirstNotes, AHostThatCutsItsPeriodsIsNeverHeldWhileTheReaderIsBehind) {
     const LargePad lib;
     const struct {
         const char* what;
         HostPace pace;
     } hosts[] = {
-        {"periods of 4096 at 48 kHz cut into 8 calls", {.level = kVstProcessLevelUnknown, .period = 8, .rate = 48000}},
-        {"periods of 8192 at 44.1 kHz cut into 16 calls", {.level = kVstProcessLevelUnknown, .period = 16}},
-        {"a fill of 16 blocks", {.level = kVstProcessLevelUnknown, .burst = 16}},
+        {"periods of 4096 at 48 kHz cut into 8 calls",
+         {.level = kVstProcessLevelUnknown, .period = 8, .rate = 48000, .scheduledClock = true}},
+        {"periods of 8192 at 44.1 kHz cut into 16 calls",
+         {.level = kVstProcessLevelUnknown, .period = 16, .scheduledClock = true}},
+        {"a fill of 16 blocks", {.level = kVstProcessLevelUnknown, .burst = 16, .scheduledClock = true}},
     };
     constexpr int32_t kBlock = 512;
     for (const auto& host : hosts) {
@@ -183,6 +294,10 @@ TEST(LiveHostFirstNotes, AHostThatCutsItsPeriodsIsNeverHeldWhileTheReaderIsBehin
 
 constexpr int32_t kExportRuns = 20;
 
+// Exports judged on their schedule (every block at once), so that the plug-in sees them as
+// what they are however the machine delays a call: once the pace marks one ahead, each block
+// waits for what its voices read, and before that no voice has left its head. Every run is
+// the offline render, whenever the reads come.
 TEST(ExportHostFirstNotes, AnExportAnsweringUnknownIsTheOfflineRenderEveryTime) {
     const LargePad lib;
     const struct {
@@ -193,8 +308,9 @@ TEST(ExportHostFirstNotes, AnExportAnsweringUnknownIsTheOfflineRenderEveryTime) 
         SCOPED_TRACE("blocks of " + std::to_string(block) + ", after " + std::to_string(liveFirst) +
                      " blocks of live play");
         const Render offline = Offline(lib, block, 44100, 24, liveFirst);
-        const HostPace exporting{.level = kVstProcessLevelUnknown, .blockTime = 0.0, .liveFirst = liveFirst};
-        int32_t equal = 0, delayed = 0;
+        const HostPace exporting{
+            .level = kVstProcessLevelUnknown, .blockTime = 0.0, .liveFirst = liveFirst, .scheduledClock = true};
+        int32_t equal = 0;
         std::string differing;
         for (int32_t run = 0; run < kExportRuns; ++run) {
             const LiveRender fast = OnTheClock(lib, exporting, block, 24);
@@ -203,22 +319,13 @@ TEST(ExportHostFirstNotes, AnExportAnsweringUnknownIsTheOfflineRenderEveryTime) 
                 ++equal;
                 continue;
             }
-            // The plug-in decides in each block whether a voice waits for its read or falls: the
-            // block that differs first is where it fell.
             const size_t at = first / block;
-            const int64_t allowed = at < fast.budgets.size() ? fast.budgets[at] : -1;
-            const bool machine = allowed > 0 && allowed < vSampler::kReadWaitBound;
-            if (machine) ++delayed;
             differing += " [frame " + std::to_string(first) + ", block " + std::to_string(at) + ", " +
-                         std::to_string(fast.waits) + " waits, a wait of " + std::to_string(allowed) +
+                         std::to_string(fast.waits) + " waits, " + std::to_string(fast.holds.size()) +
+                         " holds, a wait of " + std::to_string(at < fast.budgets.size() ? fast.budgets[at] : -1) +
                          " ns allowed in it, judged " + fast.judged + "]";
         }
-        // Every export the plug-in let wait is the offline render. One whose call the machine
-        // delayed by over half a block came at real-time pace, as a live host's first block after
-        // an export does, and may wait only three eighths of a block: where its read was late
-        // then, it is not.
-        EXPECT_EQ(equal + delayed, kExportRuns) << "exports that equal the offline render;" << differing;
-        EXPECT_GE(equal, kExportRuns / 2) << differing;
+        EXPECT_EQ(equal, kExportRuns) << "exports that equal the offline render;" << differing;
     }
 }
 

@@ -24,6 +24,29 @@ void Record(const vSampler& sampler, const std::vector<std::vector<float>>& outp
     render.right.insert(render.right.end(), outputs[1].begin(), outputs[1].end());
 }
 
+// While it lives, the sampler's holds for want of data go into the render, by the block under
+// way (the one Record comes to next).
+class HoldsWatched {
+public:
+    HoldsWatched(vSampler& sampler, Render& render) : sampler_(sampler) {
+        render.holds.reserve(1 << 14);
+        sampler.readHoldContext = &render;
+        sampler.readHoldSeen = [](void* context, int64_t need, int64_t ready) {
+            auto& into = *static_cast<Render*>(context);
+            into.holds.push_back({static_cast<int64_t>(into.judged.size()), need, ready});
+        };
+    }
+    ~HoldsWatched() {
+        sampler_.readHoldSeen = nullptr;
+        sampler_.readHoldContext = nullptr;
+    }
+    HoldsWatched(const HoldsWatched&) = delete;
+    HoldsWatched& operator=(const HoldsWatched&) = delete;
+
+private:
+    vSampler& sampler_;
+};
+
 }  // namespace
 
 VstIntPtr Callback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
@@ -49,6 +72,7 @@ Render Play(vSampler& sampler, const HostPace& pace, int32_t block, int64_t fram
     const auto periodNanos = std::llround(pace.blockTime * 1e9 * block * pace.period / pace.rate);
     const auto liveNanos = std::llround(1e9 * block / pace.rate);
     Render render;
+    const HoldsWatched watched(sampler, render);
     for (int64_t first = 0, n = 0; first < frames; first += block, ++n) {
         vsthost::EventList list;
         events(first, list);
@@ -68,6 +92,10 @@ LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block
                           const std::function<void(int64_t first, vsthost::EventList& events)>& events) {
     answeredLevel = pace.level;
     LiveRender render;
+    int64_t scheduledNanos = 0;
+    if (pace.scheduledClock)
+        sampler.pace.SetClock([](void* clock) { return *static_cast<int64_t*>(clock); }, &scheduledNanos);
+    const HoldsWatched watched(sampler, render);
     std::thread host([&] {
         // As a host's audio thread runs: above the normal threads, where the system allows it.
         sched_param param{};
@@ -81,27 +109,24 @@ LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block
         const auto liveLength = std::chrono::nanoseconds(std::llround(1e9 * block / pace.rate));
         const Clock::time_point start = Clock::now();
         const Clock::time_point pacedStart = start + liveLength * pace.liveFirst;
+        Clock::time_point due = start;  // when the host means the block to come
         for (int64_t first = 0, n = 0; first < frames; first += block, ++n) {
             const int64_t paced = n - pace.liveFirst;  // blocks of the pace before this one
             if (paced < 0)
-                std::this_thread::sleep_until(start + liveLength * n);
+                due = start + liveLength * n;
             else if (paced >= pace.burst && paced % pace.period == 0)
-                std::this_thread::sleep_until(pacedStart + blockLength * (paced - std::max(pace.burst - 1, 0)));
+                due = pacedStart + blockLength * (paced - std::max(pace.burst - 1, 0));
+            std::this_thread::sleep_until(due);
+            scheduledNanos = std::chrono::duration_cast<std::chrono::nanoseconds>(due - start).count();
             vsthost::EventList list;
             events(first, list);
-            const int64_t waitsBefore = sampler.readWaits.load();
-            const Clock::time_point called = Clock::now();
             sampler.processEvents(list.list());
             sampler.processReplacing(nullptr, pointers.data(), block);
-            const int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - called).count();
-            if (sampler.readWaits.load() != waitsBefore && took > render.longestWaitingCallNanos) {
-                render.longestWaitingCallNanos = took;
-                render.longestWaitingCallBlock = n;
-            }
             Record(sampler, outputs, render);
         }
     });
     host.join();
+    if (pace.scheduledClock) sampler.pace.SetClock(nullptr, nullptr);
     render.waits = sampler.readWaits.load();
     return render;
 }
