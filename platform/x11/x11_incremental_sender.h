@@ -21,7 +21,8 @@
 
 class X11IncrementalSender {
 public:
-    static constexpr DWORD kStalledMs = 10000;
+    // Generous: a requestor on a busy machine may be late by seconds.
+    static constexpr DWORD kStalledMs = 30000;
 
     // Pieces of at most pieceBytes. others: the events the connection's other users need from
     // a window, kept when a transfer starts or stops listening to its requestor.

@@ -112,8 +112,10 @@ TEST_F(X11Clipboard, CopiedTextIsReadByAnotherProgramAsUtf8) {
 }
 
 // A text too large for one request goes in pieces, a small one still whole; either is read
-// exactly by another program.
+// exactly by another program. (In the tests of pieces the UI clock stands still: a requestor
+// slowed by a busy machine is not given up here; that has a test of its own.)
 TEST_F(X11Clipboard, ACopyOfAnySizeIsReadWholeByAnotherProgram) {
+    HeadlessBackend::Instance().FreezeClock();
     const struct {
         const char* what;
         std::string utf8;
@@ -159,6 +161,7 @@ TEST_F(X11Clipboard, ACopyTakesTheSelectionAtOnceOnTheUiThread) {
 // Each program taking a text in pieces gets the text it asked for, however many take one at
 // once, whatever is copied here or elsewhere meanwhile, and whichever of them goes away midway.
 TEST_F(X11Clipboard, EachTransferInPiecesEndsWithTheTextItWasAskedFor) {
+    HeadlessBackend::Instance().FreezeClock();
     const std::string first = LargeUtf8(20'000'000, "первая");
     const std::string second = LargeUtf8(20'000'000, "вторая");
     CopyAndServe(cp1251::FromUtf8(first));
