@@ -10,6 +10,7 @@
 #include "platform/win/windows/message_box.h"
 #include "platform/win/windows/windows_model.h"
 #include "x11_error_trap.h"
+#include "x11_incremental_sender.h"
 #include "x11_selection_reply.h"
 #include "x11_selection_reader.h"
 
@@ -29,6 +30,7 @@ struct X11ClipboardBridge::Connection {
     Window window = 0;
     Atom clipboard = 0, utf8 = 0, targets = 0;
     std::unique_ptr<X11SelectionReader> reader;
+    std::unique_ptr<X11IncrementalSender> sender;
     ~Connection() {
         if (!display) return;
         if (window) XDestroyWindow(display, window);
@@ -58,8 +60,13 @@ X11ClipboardBridge::X11ClipboardBridge(std::unique_ptr<Connection> connection) :
     // selection (a copy made before the last editor closed); otherwise only once it changes
     // again, and until then a paste takes what the selection holds.
     if (XGetSelectionOwner(x_->display, x_->clipboard) != None) seenSequence_ = GetClipboardSequenceNumber();
-    x_->reader = std::make_unique<X11SelectionReader>(x_->display, x_->window, x_->clipboard,
-                                                      [this](const XEvent& event) { Dispatch(event); });
+    // The reader watches the owner it asks and the sender the programs it answers: each keeps the
+    // events the other needs from a window that is both.
+    x_->reader = std::make_unique<X11SelectionReader>(
+        x_->display, x_->window, x_->clipboard, [this](const XEvent& event) { Dispatch(event); },
+        [this](Window window) { return x_->sender->MaskFor(window); });
+    x_->sender = std::make_unique<X11IncrementalSender>(x_->display, MaxPropertyBytes(x_->display),
+                                                        [this](Window window) { return x_->reader->MaskFor(window); });
     SetClipboardRenderer([this] { Render(); });
     // A copy takes the selection at once, so that a program asking right after finds us owning
     // it (its request is answered at the next Serve). Copies of other threads wait for Serve: the
@@ -79,6 +86,7 @@ void X11ClipboardBridge::Serve() {
     // A requestor may vanish before we answer it; that must not end the process.
     X11ErrorTrap trap(x_->display);
     DispatchPending();
+    x_->sender->DropStalled();
     OfferChanges();
     XFlush(x_->display);
 }
@@ -100,6 +108,7 @@ void X11ClipboardBridge::DispatchPending() {
 void X11ClipboardBridge::Dispatch(const XEvent& event) {
     if (event.type == SelectionRequest) Answer(event);
     else if (event.type == SelectionClear) owner_ = false;
+    else x_->sender->Dispatch(event);
 }
 
 void X11ClipboardBridge::Answer(const XEvent& event) {
@@ -112,13 +121,15 @@ void X11ClipboardBridge::Answer(const XEvent& event) {
             XChangeProperty(x_->display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(offered), 2);
             reply.property = property;
-        } else if (request.target == x_->utf8 &&
-                   offered_.size() < MaxPropertyBytes(x_->display)) {
-            // Larger texts would need incremental transfer, which we do not offer: refused.
-            XChangeProperty(x_->display, request.requestor, property, x_->utf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(offered_.data()),
-                            static_cast<int>(offered_.size()));
-            reply.property = property;
+        } else if (request.target == x_->utf8) {
+            if (offered_->size() < MaxPropertyBytes(x_->display)) {
+                XChangeProperty(x_->display, request.requestor, property, x_->utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(offered_->data()),
+                                static_cast<int>(offered_->size()));
+                reply.property = property;
+            } else if (x_->sender->Start(request.requestor, property, x_->utf8, offered_)) {
+                reply.property = property;
+            }
         }
     }
     XSendEvent(x_->display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
@@ -136,7 +147,7 @@ void X11ClipboardBridge::OfferChanges() {
     const auto text = ClipboardText();
     if (!text) return;  // still open for writing: offered at a later round
     seenSequence_ = sequence;
-    offered_ = cp1251::ToUtf8(*text);
+    offered_ = std::make_shared<const std::string>(cp1251::ToUtf8(*text));
     XSetSelectionOwner(x_->display, x_->clipboard, x_->window, CurrentTime);
     owner_ = XGetSelectionOwner(x_->display, x_->clipboard) == x_->window;
 }

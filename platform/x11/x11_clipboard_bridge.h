@@ -1,8 +1,9 @@
 #pragma once
 // Exchanges the clipboard's text with the X server's CLIPBOARD selection while an editor is
-// shown. Text copied in this process is offered to other programs as UTF8_STRING. A paste asks
-// the selection's owner for its text at that moment (x11_selection_reader.h), as the in-process
-// clipboard's renderer (clipboard.h): the answer becomes the clipboard's CF_TEXT (Windows-1251;
+// shown. Text copied in this process is offered to other programs as UTF8_STRING, a text too
+// large for one request in pieces (x11_incremental_sender.h). A paste asks the selection's
+// owner for its text at that moment (x11_selection_reader.h), as the in-process clipboard's
+// renderer (clipboard.h): the answer becomes the clipboard's CF_TEXT (Windows-1251;
 // characters it lacks become '?'). When no text comes (no owner, an owner that refuses, stays
 // silent, goes or offers too much) the clipboard is left empty, so the paste lays in nothing,
 // and the reason is shown in a message box at the next Serve, once the paste is over. A text
@@ -30,7 +31,8 @@ public:
     X11ClipboardBridge& operator=(const X11ClipboardBridge&) = delete;
 
     // Shows why the latest paste since the last call laid in nothing, answers the requests that
-    // arrived and offers the in-process text when it changed. Never waits for other programs.
+    // arrived, sends the pieces asked for, gives up transfers that stalled and offers the
+    // in-process text when it changed. Never waits for other programs.
     void Serve();
 
 private:
@@ -48,7 +50,8 @@ private:
 
     std::unique_ptr<Connection> x_;
     DWORD seenSequence_ = 0;
-    std::string offered_;  // UTF-8, what we answer while we own the selection
+    // UTF-8, what we answer while we own the selection; shared with the transfers in pieces
+    std::shared_ptr<const std::string> offered_ = std::make_shared<const std::string>();
     bool owner_ = false;
     std::string fault_;  // why the latest paste laid in nothing, not shown yet
 };

@@ -33,8 +33,8 @@ std::string FromLatin1(const std::string& text) {
 }  // namespace
 
 X11SelectionReader::X11SelectionReader(Display* display, Window window, Atom selection,
-                                       std::function<void(const XEvent&)> serve)
-    : display_(display), window_(window), selection_(selection), serve_(std::move(serve)) {
+                                       std::function<void(const XEvent&)> serve, std::function<long(Window)> others)
+    : display_(display), window_(window), selection_(selection), serve_(std::move(serve)), others_(std::move(others)) {
     targets_ = XInternAtom(display, "TARGETS", False);
     utf8_ = XInternAtom(display, "UTF8_STRING", False);
     plainUtf8_ = XInternAtom(display, "text/plain;charset=utf-8", False);
@@ -51,14 +51,19 @@ X11SelectionReader::Text X11SelectionReader::Read(Window holder) {
     {
         // Told when the owner's window goes; a window already gone makes the server refuse.
         X11ErrorTrap trap(display_);
-        XSelectInput(display_, holder, StructureNotifyMask);
+        XSelectInput(display_, holder, MaskFor(holder) | others_(holder));
     }
     requestTime_ = ServerTime();
     Text text = Choose();
     if (cancelled_) text = {std::nullopt, {}};
+    holder_ = 0;
     X11ErrorTrap trap(display_);
-    XSelectInput(display_, holder, NoEventMask);
+    XSelectInput(display_, holder, others_(holder));
     return text;
+}
+
+long X11SelectionReader::MaskFor(Window window) const {
+    return holder_ && window == holder_ ? StructureNotifyMask : NoEventMask;
 }
 
 X11SelectionReader::Text X11SelectionReader::Choose() {

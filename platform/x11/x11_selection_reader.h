@@ -13,7 +13,8 @@
 // editor is closed from another thread, or the program ends).
 //
 // While it waits, every other event of the connection goes to the serve function given, so
-// that requests for a selection this process holds are answered meanwhile.
+// that requests for a selection this process holds are answered meanwhile; the events the
+// connection's other users need from the owner's window (others) are kept selected.
 //
 // Threads: the thread that owns the connection (the UI thread).
 #include <X11/Xlib.h>
@@ -37,8 +38,11 @@ public:
     };
 
     // Reads selection for window, a window of display's own that selects PropertyChangeMask.
-    X11SelectionReader(Display* display, Window window, Atom selection, std::function<void(const XEvent&)> serve);
+    X11SelectionReader(Display* display, Window window, Atom selection, std::function<void(const XEvent&)> serve,
+                       std::function<long(Window)> others);
     Text Read(Window holder);
+    // The events a read under way needs from window.
+    long MaskFor(Window window) const;
 
 private:
     enum class Outcome { kText, kRefused, kSilent, kGone, kTooLarge, kUnreadable };
@@ -70,8 +74,9 @@ private:
     Window window_;
     Atom selection_;
     std::function<void(const XEvent&)> serve_;
+    std::function<long(Window)> others_;
     Atom targets_, utf8_, plainUtf8_, incr_, incoming_, stamp_;
-    Window holder_ = 0;
+    Window holder_ = 0;  // while a read is under way
     Time requestTime_ = 0;
     bool gone_ = false;
     bool cancelled_ = false;  // the thread's modal loops were asked to end

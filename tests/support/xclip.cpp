@@ -62,7 +62,7 @@ std::optional<std::string> XclipRead(const std::function<void()>& serve, std::ch
         serve();  // xclip's request waits for this
         pollfd ready{out, POLLIN, 0};
         if (poll(&ready, 1, 10) <= 0) continue;
-        char chunk[256];
+        char chunk[1 << 16];
         const ssize_t n = ::read(out, chunk, sizeof chunk);
         if (n > 0) got.append(chunk, static_cast<size_t>(n));
         else open = false;

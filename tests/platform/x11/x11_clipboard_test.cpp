@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,17 +14,21 @@
 #include "platform/vcl/controls/edit.h"
 #include "platform/vcl/forms/modal_loop.h"
 #include "platform/win/input/clipboard.h"
+#include "platform/win/windows/display_backend.h"
 #include "platform/win/windows/message_box.h"
 #include "platform/x11/x11_clipboard_bridge.h"
 #include "support/x11_selection_owner.h"
+#include "support/x11_selection_requestor.h"
 #include "support/xclip.h"
 
 // After the platform's headers: Xlib's macros (None, Status …) would clash with their names.
+#include "platform/x11/x11_incremental_sender.h"
 #include "platform/x11/x11_selection_reader.h"
 
 namespace {
 
 using testing_support::X11SelectionOwner;
+using testing_support::X11SelectionRequestor;
 using testing_support::XclipPresent;
 using Manner = X11SelectionOwner::Manner;
 using Clock = std::chrono::steady_clock;
@@ -48,6 +53,7 @@ protected:
     void TearDown() override {
         bridge_.reset();
         ResetClipboardForTests();
+        HeadlessBackend::Instance().Reset();
     }
 
     static void Copy(const std::string& windows1251) {
@@ -86,7 +92,16 @@ protected:
 
     MessageBoxScript boxes_;
     std::shared_ptr<X11ClipboardBridge> bridge_;
+    const std::function<void()> serve_ = [this] { bridge_->Serve(); };
 };
+
+// Rows of Latin and Cyrillic letters up to at least bytes of UTF-8: more than one X request
+// carries once past 16 MB.
+std::string LargeUtf8(size_t bytes, const std::string& row) {
+    std::string text;
+    for (int n = 0; text.size() < bytes; ++n) text += row + " " + std::to_string(n) + "\tЁж\r\n";
+    return text;
+}
 
 const std::string kUtf8Table = "Привет\tмир\r\nä\tb\r\n";
 
@@ -94,6 +109,32 @@ TEST_F(X11Clipboard, CopiedTextIsReadByAnotherProgramAsUtf8) {
     Copy(cp1251::FromUtf8(kUtf8Table));
     const std::optional<std::string> got = testing_support::XclipRead([&] { bridge_->Serve(); }, kPatience);
     EXPECT_EQ(got, "Привет\tмир\r\n?\tb\r\n");  // ä has no Windows-1251 byte
+}
+
+// A text too large for one request goes in pieces, a small one still whole; either is read
+// exactly by another program. (In the tests of pieces the UI clock stands still: a requestor
+// slowed by a busy machine is not given up here; that has a test of its own.)
+TEST_F(X11Clipboard, ACopyOfAnySizeIsReadWholeByAnotherProgram) {
+    HeadlessBackend::Instance().FreezeClock();
+    const struct {
+        const char* what;
+        std::string utf8;
+        bool inPieces;
+    } cases[] = {
+        {"small", "short\tтекст\r\n", false},
+        {"20 MB", LargeUtf8(20'000'000, "строка"), true},
+    };
+    for (const auto& c : cases) {
+        CopyAndServe(cp1251::FromUtf8(c.utf8));
+        const std::optional<std::string> read = testing_support::XclipRead(serve_, std::chrono::minutes(2));
+        EXPECT_TRUE(read == c.utf8) << c.what << ": read " << (read ? read->size() : 0) << " bytes of "
+                                    << c.utf8.size();
+        X11SelectionRequestor requestor;
+        ASSERT_TRUE(requestor.Opened());
+        const std::optional<X11SelectionRequestor::Answer> answer = requestor.Ask(serve_);
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(answer->incremental, c.inPieces) << c.what;
+    }
 }
 
 // A copy takes the selection as it closes the clipboard, so that a program asking at once finds
@@ -115,6 +156,56 @@ TEST_F(X11Clipboard, ACopyTakesTheSelectionAtOnceOnTheUiThread) {
         EXPECT_EQ(testing_support::XclipRead([&] { bridge_->Serve(); }, kPatience), "ours") << onUiThread;
     }
     XCloseDisplay(display);
+}
+
+// Each program taking a text in pieces gets the text it asked for, however many take one at
+// once, whatever is copied here or elsewhere meanwhile, and whichever of them goes away midway.
+TEST_F(X11Clipboard, EachTransferInPiecesEndsWithTheTextItWasAskedFor) {
+    HeadlessBackend::Instance().FreezeClock();
+    const std::string first = LargeUtf8(20'000'000, "первая");
+    const std::string second = LargeUtf8(20'000'000, "вторая");
+    CopyAndServe(cp1251::FromUtf8(first));
+    X11SelectionRequestor early, leaving, late;
+    ASSERT_TRUE(early.Opened() && leaving.Opened() && late.Opened());
+    for (X11SelectionRequestor* requestor : {&early, &leaving}) {
+        const std::optional<X11SelectionRequestor::Answer> answer = requestor->Ask(serve_);
+        ASSERT_TRUE(answer && answer->incremental);
+        EXPECT_GE(answer->size, first.size());
+    }
+    const std::optional<std::string> head = early.NextPiece(serve_);
+    ASSERT_TRUE(head && !head->empty() && head->size() < first.size());
+    ASSERT_TRUE(leaving.NextPiece(serve_));
+    leaving.Leave();
+    CopyAndServe(cp1251::FromUtf8(second));
+    ASSERT_TRUE(late.Ask(serve_));
+    X11SelectionOwner other({.text = "theirs"});
+    ASSERT_TRUE(other.Started());
+    bridge_->Serve();
+    const std::optional<std::string> rest = early.Rest(serve_);
+    EXPECT_TRUE(rest && *head + *rest == first)
+        << "took " << head->size() + (rest ? rest->size() : 0) << " of " << first.size() << " bytes";
+    const std::optional<std::string> all = late.Rest(serve_);
+    EXPECT_TRUE(all == second) << "took " << (all ? all->size() : 0) << " of " << second.size() << " bytes";
+}
+
+// A program that stops taking pieces is given up once it has left one for a while of the UI
+// clock; short of that, its transfer goes on.
+TEST_F(X11Clipboard, ATransferWhoseRequestorStopsTakingPiecesIsGivenUp) {
+    HeadlessBackend::Instance().FreezeClock();
+    CopyAndServe(cp1251::FromUtf8(LargeUtf8(20'000'000, "row")));
+    X11SelectionRequestor requestor;
+    ASSERT_TRUE(requestor.Opened());
+    const std::optional<X11SelectionRequestor::Answer> answer = requestor.Ask(serve_);
+    ASSERT_TRUE(answer && answer->incremental);
+    bridge_->Serve();
+    for (const DWORD left : {X11IncrementalSender::kStalledMs - 1, X11IncrementalSender::kStalledMs}) {
+        ASSERT_TRUE(requestor.PieceWaiting()) << left;
+        HeadlessBackend::Instance().Advance(left);
+        bridge_->Serve();
+        ASSERT_TRUE(requestor.NextPiece([] {})) << left;  // taken late, which asks for the next
+        bridge_->Serve();
+        EXPECT_EQ(requestor.PieceWaiting(), left < X11IncrementalSender::kStalledMs) << left;
+    }
 }
 
 TEST_F(X11Clipboard, TextSetByAnotherProgramPastesAsWindows1251) {
