@@ -173,7 +173,9 @@ void vSampleStream::TakeFirst() {
     listedLength = present->storedLength;
     if (SameAsHead(*present)) {
         // Of another length now, the arrays end where the file does: voices on the head play on
-        // and end there.
+        // and end there. Until the gate step fits zone 0 to that length, they play no further
+        // than the frames: they reach the end from the sample's data, with its zone.
+        if (made->storedLength != present->storedLength) made->Publish(std::min<int64_t>(made->Ready(), g + dataEnd));
         head = made.get();
         sample->SwapHead(std::move(made));
     }

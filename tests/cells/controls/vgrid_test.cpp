@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -313,18 +312,22 @@ TEST_F(VGridTest, MessagesThatReachTheSheetWaitForTheBooksWriter) {
         {"erase", [&] { Send(WM_ERASEBKGND); }, false},
         {"special key", [&] { Send(CM_WANTSPECIALKEY, 9); }, false},
     };
+    // The writer holds the book until the message asks for a write level of its own (the book's
+    // count of levels taken and asked for passes the writer's one) or has been handled without one.
+    vBookEngine* book = grid->Book();
     for (const Case& c : cases) {
-        std::atomic<bool> holding{false}, released{false};
+        std::atomic<bool> holding{false}, handled{false}, released{false};
         std::thread writer([&] {
-            grid->Book()->LockW(true);
+            book->LockW(true);
             holding = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            while (book->writeDepth.load() < 2 && !handled) std::this_thread::yield();
             released = true;
-            grid->Book()->LockW(false);
+            book->LockW(false);
         });
         while (!holding) std::this_thread::yield();
         c.send();
         EXPECT_EQ(released.load(), c.waits) << c.what;
+        handled = true;
         writer.join();
     }
 }

@@ -197,11 +197,13 @@ TEST(SampleStreamCut, TheSampleKeepsOnlyTheFramesItsFileHeld) {
         };
         if (!c.whileRead) change();
         ASSERT_TRUE(vSampleReads::Request(t.sample));  // a note asks
-        vSampleReads::ServeStreams(1, t.PathOf(), true);
-        if (c.whileRead) {
-            change();
-            // The next pieces, while another thread holds the gate (the data stays the head's):
-            // voices on the head never read a frame the file did not hold.
+        // The stream opens; while the file is read from the start, its first piece comes.
+        vSampleReads::ServeStreams(c.whileRead ? 1 : 0, t.PathOf(), true);
+        if (c.whileRead) change();
+        if (c.whileRead || (c.error == 0 && !c.rewritten)) {
+            // The next pieces, while another thread holds the gate (the data stays the head's,
+            // zone 0 the listed file's): voices on the head never read a frame the file did not
+            // hold, nor its end.
             GateHeldElsewhere held;
             vSampleReads::ServeStreams(2, t.PathOf());
             const vSampleHead* head = t.sample->PublishedHead();
