@@ -111,7 +111,7 @@ int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
 }
 
 void TfrmMain::miSaveInstrClick(TObject*) {
-    vInstr* instr = GetCurrentInstr();
+    vInstr* instr = ListedInstr(sgIList->Row() - 1);
     if (!instr) return;
     if (IsFolderLibrary()) {
         SaveInstrToItsFolder(*Sampler, *instr);
@@ -124,7 +124,7 @@ void TfrmMain::miSaveInstrClick(TObject*) {
     // The row's instrument the user named: a restore while the dialog was up may have put
     // another there.
     if (!dlgSaveI->Execute() || !AnswerStands("nothing was written")) return;
-    if (GetCurrentInstr() != instr || !ReadDelayedSamples(*Sampler, *instr)) return;
+    if (ListedInstr(sgIList->Row() - 1) != instr || !ReadDelayedSamples(*Sampler, *instr)) return;
     SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; });
 }
 
@@ -182,32 +182,28 @@ void TfrmMain::sgWListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST
 
 void TfrmMain::sgPListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
     Value = sgPList->GetCell(ACol, ARow);
-    EditText = Value;
-    renamedModel_ = ListedModel();
-    typedNameLost_.Restart();
+    BeginCellRename(Value, GetCurrentProfile());
 }
 
-void TfrmMain::sgPListSetEditText(TObject*, int, int, const AnsiString& Value) {
-    if (!RenameStands(sgPList)) return;
-    SayLostNameCharacters();
-    if (vProf* profile = GetCurrentProfile()) {
-        profile->record.SetName(NameOrUntitled(Value));
+void TfrmMain::sgPListSetEditText(TObject*, int, int ARow, const AnsiString& Value) {
+    vProf* profile = GetCurrentProfile();
+    RenameFromCell(sgPList, ARow, Value, "pr", "profile", profile, [this, profile](const AnsiString& name) {
+        profile->record.SetName(name);
         SetInstrModified(true, false);
-    }
+        return profile->record.GetName();
+    });
 }
 
 void TfrmMain::sgWListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
     Value = sgWList->GetCell(ACol, ARow);
-    EditText = Value;
-    renamedModel_ = ListedModel();
-    typedNameLost_.Restart();
+    BeginCellRename(Value, GetCurrentSample());
 }
 
-void TfrmMain::sgWListSetEditText(TObject*, int, int, const AnsiString& Value) {
-    if (!RenameStands(sgWList)) return;
-    SayLostNameCharacters();
-    if (vSample* sample = GetCurrentSample()) {
-        sample->header.SetName(NameOrUntitled(Value));
+void TfrmMain::sgWListSetEditText(TObject*, int, int ARow, const AnsiString& Value) {
+    vSample* sample = GetCurrentSample();
+    RenameFromCell(sgWList, ARow, Value, "sample", "wave", sample, [this, sample](const AnsiString& name) {
+        sample->header.SetName(name);
         SetInstrModified(false, true);
-    }
+        return sample->GetName();
+    });
 }
