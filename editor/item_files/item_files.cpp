@@ -184,9 +184,16 @@ void TfrmMain::miCreatefromrenderedWClick(TObject*) {
 void TfrmMain::sgWListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST<WideString>& names) {
     if (Sender->InsertionLinePos() == -4) return;
     RowFromDropPoint(Sender, pt);
+    // The instrument the lists showed: a restore while a box was up may have put another there.
+    const vModelStamp listed = ListedModel();
+    bool loaded = false;
     for (int i = 0; i < names.GetCount(); ++i) {
         if (!names[i] || !FileExistsW(*names[i])) continue;
-        if (LoadWaveToSlot(-1, names[i]->ToAnsiString(), true, nullptr)) SetInstrModified(true, true);
+        if (!AnswerStands(listed, loaded ? "nothing more was loaded" : "nothing was loaded")) break;
+        if (LoadWaveToSlot(-1, names[i]->ToAnsiString(), true, nullptr)) {
+            loaded = true;
+            SetInstrModified(true, true);
+        }
         unsigned char changed = 0;
         sgIListMiscChanged(sgIList, changed);
         Sender->SetRow(std::min(Sender->Row() + 1, Sender->RowCount() - 1));
