@@ -3,6 +3,7 @@
 // deletion and load goes through the model, which ends the voices on what it replaces in
 // every instance before freeing it.
 #include <cstdint>
+#include <vector>
 
 #include "controls/grids/v_string_grid.h"
 #include "editor/item_files/delayed_samples.h"
@@ -32,39 +33,44 @@ void TfrmMain::CopyInstruments(bool cut) {
     vInstrLibrary* library = Library();
     if (!hub || !library || !Sampler) return;
     const int bank = CurBank;
-    // Wave data still on disk is read first; when some cannot be, nothing is copied or cut.
-    bool readable = true;
+    // Each wave must hold its file's whole present content (wave data still on disk is read
+    // first): else nothing is copied or cut, and no file goes that the clipboard does not hold.
+    bool held = true;
     ForSelectedRows(sgIList, [&](int program) {
         vInstr* instr = library->GetInstr(bank, program);
-        readable = !instr || ReadDelayedSamples(*Sampler, *instr);
-        return readable;
+        held = !instr || HoldTheirFiles(*Sampler, *instr);
+        return held;
     });
-    if (!readable) return;
+    if (!held) return;
     vClipEntries entries;
+    std::vector<int> programs;
     ForSelectedRows(sgIList, [&](int program) {
         vInstr* instr = library->GetInstr(bank, program);
         auto entry = std::make_unique<mFile>();
-        if (instr) instr->SaveToFile(*entry, true);
+        held = !instr || instr->SaveToFile(*entry, true) == 1;
         entries.push_back(std::move(entry));
-        if (cut) Sampler->DeleteInstr(bank, program, false, false);
-        return true;
+        programs.push_back(program);
+        return held;
     });
+    if (!held) return;
     StoreClipboard(*hub, hub->copiedInstruments, std::move(entries));
+    if (cut)
+        for (const int program : programs) Sampler->DeleteInstr(bank, program, false, false);
 }
 
-void TfrmMain::CopyWaves(bool cut) {
+bool TfrmMain::CopyWaves(bool cut) {
     vLibJoiner* hub = GetLibJoiner();
     vInstr* instr = GetShownInstr();
-    if (!hub || !instr || !Sampler) return;
-    // As for instruments: a wave whose data cannot be read stops the copy before it begins.
-    bool readable = true;
+    if (!hub || !instr || !Sampler) return false;
+    // As for instruments: a wave that does not hold its file stops the copy before it begins.
+    bool held = true;
     ForSelectedRows(sgWList, [&](int index) {
         if (index >= instr->sampleTable.count) return false;
         vSample* sample = instr->GetSample(index);
-        readable = !sample || ReadDelayedSample(*Sampler, *instr, *sample);
-        return readable;
+        held = !sample || HoldsItsFile(*Sampler, *instr, *sample);
+        return held;
     });
-    if (!readable) return;
+    if (!held) return false;
     vClipEntries entries;
     ForSelectedRows(sgWList, [&](int index) {
         if (index >= instr->sampleTable.count) return false;
@@ -77,6 +83,7 @@ void TfrmMain::CopyWaves(bool cut) {
         return true;
     });
     StoreClipboard(*hub, hub->copiedSamples, std::move(entries));
+    return true;
 }
 
 void TfrmMain::CopyProfiles(bool cut) {
@@ -172,7 +179,7 @@ void TfrmMain::miPasteIClick(TObject*) {
 void TfrmMain::miCutWClick(TObject*) {
     vInstr* instr = GetShownInstr();
     if (vLibJoiner* hub = GetLibJoiner(); hub && instr) hub->ReleaseInstr(instr, Sampler, false);
-    CopyWaves(true);
+    if (!CopyWaves(true)) return;
     FillWaveAndProfileNames(false, true);
     RefreshWaveProps();
     SetInstrModified(true, true);

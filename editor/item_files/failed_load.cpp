@@ -6,7 +6,7 @@
 
 void ReportFailedLoad(const AnsiString& fileName) { StopMessage("Error loading :" + fileName, "Stop"); }
 
-void ReportFailedRead(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error) {
+AnsiString FailedReadText(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error) {
     AnsiString reason;
     if (outcome == vSampleReads::vWholeRead::kTimedOut) reason = "\nThe disk did not give the wave data in time.";
     if (outcome == vSampleReads::vWholeRead::kEndedEarly)
@@ -15,5 +15,9 @@ void ReportFailedRead(const AnsiString& fileName, vSampleReads::vWholeRead outco
         reason = "\nThe file changed on disk since the wave was read: the wave does not hold what it holds now.";
     if (outcome == vSampleReads::vWholeRead::kFailed)
         reason = "\nThe system could not read the file: " + AnsiString(std::strerror(error)) + ".";
-    StopMessage("Error reading :" + fileName + reason, "Stop");
+    return "Error reading :" + fileName + reason;
+}
+
+void ReportFailedRead(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error) {
+    StopMessage(FailedReadText(fileName, outcome, error), "Stop");
 }

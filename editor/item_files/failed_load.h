@@ -11,3 +11,5 @@ void ReportFailedLoad(const AnsiString& fileName);
 // was under way and did not end), or a read failed (kFailed, with the system's error number).
 void ReportFailedRead(const AnsiString& fileName,
                       vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kNotRead, int error = 0);
+// The box's text: "Error reading :", the file, and the reason.
+AnsiString FailedReadText(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error);

@@ -139,7 +139,7 @@ void TfrmMain::BuildGotoLetterMenu() {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         auto* item = new TMenuItem(this);
         item->Caption = AnsiString(std::string(1, letter).c_str());
-        item->OnClick = [this](TObject* sender) { GotoLetterClick(sender); };
+        item->OnClick = MenuCommand([this](TObject* sender) { GotoLetterClick(sender); });
         miGotoLetter->Add(item);
     }
 }
@@ -319,10 +319,18 @@ void TfrmMain::sgIListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST
     if (Sender->InsertionLinePos() == -4) return;
     RowFromDropPoint(Sender, pt);
     int row = Sender->Row();
+    // The rows the list showed: a restore while a box was up may have put other instruments
+    // there.
+    const vModelStamp listed = ListedModel();
+    bool loaded = false;
     for (int i = 0; i < names.GetCount(); ++i) {
         if (!names[i] || !FileExistsW(*names[i])) continue;
+        if (!AnswerStands(listed, loaded ? "nothing more was loaded" : "nothing was loaded")) break;
         Sender->SetRow(row);
-        if (LoadFileAsInstr(names[i]->ToAnsiString())) SetInstrModified(true, true);
+        if (LoadFileAsInstr(names[i]->ToAnsiString())) {
+            loaded = true;
+            SetInstrModified(true, true);
+        }
         unsigned char changed = 0;
         sgIListMiscChanged(Sender, changed);
         row = std::min(row + 1, Sender->RowCount() - 1);

@@ -148,7 +148,8 @@ public:
 
     // The item clipboards (clipboard/): the lists' cut, copy and paste.
     void CopyInstruments(bool cut);
-    void CopyWaves(bool cut);
+    // Whether the waves were copied (and with cut, taken out).
+    bool CopyWaves(bool cut);
     void CopyProfiles(bool cut);
     void PasteInstruments();
     void PasteWaves();
