@@ -2,6 +2,7 @@
 // loading any readable file as the instrument of a row, the rendered file, wave files
 // dropped on the wave list, and renaming waves and profiles in place.
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "controls/grids/v_string_grid.h"
@@ -58,7 +59,7 @@ bool TfrmMain::SaveWaveDialog(vSample* sample) {
     const AnsiString name = dlgSaveW->FileName;
     if (LowerExtension(name) != ".wav") return SaveItemFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
     if (sample->SaveWave(name)) return true;
-    ReportFailedSave(name);
+    ReportFailedSave(name, errno);
     return false;
 }
 

@@ -1,6 +1,7 @@
 // The bank selector and the instrument list: labels, names, selection, the "Go to" menu,
 // keys, name editing, creating and deleting instruments, drops and memory optimisation.
 #include <algorithm>
+#include <cstring>
 
 #include "controls/grids/v_string_grid.h"
 #include "engine/host_interface/shared_records.h"
@@ -301,11 +302,20 @@ void TfrmMain::miDelInstrClick(TObject*) {
     // The rows the list showed: a restore while the question was up may have put others there.
     if (!Sampler || !AskYesNo("Delete selected ?", "Stop") || !AnswerStands("nothing was deleted")) return;
     const TGridRect selection = sgIList->Selection();
-    for (int row = selection.Top; row <= selection.Bottom; ++row)
-        if (row >= 1) Sampler->DeleteInstr(CurBank, row - 1, false, false);
+    vListFailure failure;
+    for (int row = selection.Top; row <= selection.Bottom; ++row) {
+        vListFailure failed;
+        if (row >= 1 && !Sampler->DeleteInstr(CurBank, row - 1, false, false, &failed) && failure.error == 0)
+            failure = failed;
+    }
     FillInstrNames();
     CurInstr = sgIList->Row() - 1;
     ShowInstrument(CurInstr, true);
+    // An instrument whose files stay would come back at the next listing: it stays listed.
+    if (failure.error != 0)
+        StopMessage("Error deleting :" + failure.folder + "\nThe instrument stays, as its files could not be deleted: " +
+                        AnsiString(std::strerror(failure.error)) + ".",
+                    "Stop");
 }
 
 void TfrmMain::RowFromDropPoint(TVStringGrid* grid, POINT pt) {

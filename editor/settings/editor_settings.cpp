@@ -41,7 +41,7 @@ bool SaveFolderChanges(vSampler& sampler, vSampler::vLibraryFailure& failure) {
 
 // A wave's file that did not read whole is named with why; that file stays as it was.
 void ReportFailedChanges(const vSampler::vLibraryFailure& failure) {
-    if (failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file);
+    if (failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file, failure.error);
     else ReportFailedRead(failure.file, failure.read, failure.error);
 }
 
