@@ -112,6 +112,7 @@ int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
 }
 
 void TfrmMain::miSaveInstrClick(TObject*) {
+    WriteHeldZoneLines();
     vInstr* instr = GetCurrentInstr();
     if (!instr) return;
     if (IsFolderLibrary()) {

@@ -8,6 +8,7 @@
 #include "list_texts.h"
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
+#include "editor/main_form/shown_model.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
@@ -93,8 +94,10 @@ void TfrmMain::ShowInstrument(int row, bool force) {
     CurInstr = row;
     CurBank = cbBankSel->ItemIndex();
     vInstr* instr = GetCurrentInstr();
+    if (instr != GetShownInstr()) WriteHeldZoneLines();
     ClearPats();  // unlinks the samples of the instrument shown so far
     shownInstr_ = instr;
+    if (ShownModel) ShownModel->Shows(instr);
     shownBank_ = CurBank;
     shownRow_ = row;
     if (instr) {

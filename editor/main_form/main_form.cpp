@@ -148,6 +148,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormDestroy(TObject*) {
+    WriteHeldZoneLines();
     alive_.reset();
     delete ShownModel;
     ShownModel = nullptr;
@@ -167,6 +168,8 @@ void TfrmMain::InitForHost() {
     InitItemLists();
     CurInstr = 0;
     cbBankSelChange(this);
+    // Edits made before this editor opened are still to be saved.
+    RefreshSaveButton();
 }
 
 void TfrmMain::lbGoHomeDblClick(TObject*) { ShellExecuteA(nullptr, "open", kHomeAddress, nullptr, nullptr, 1); }

@@ -104,6 +104,7 @@ void TfrmMain::RefreshSaveButton() {
 }
 
 void TfrmMain::sbSaveChangesClick(TObject*) {
+    WriteHeldZoneLines();
     if (!HasLibraryPath()) return;
     if (!Sampler->diskLibrary) {
         WarnMessage("Changes can`t be saved to this kind of bank (sf2...)", "Warning");
@@ -115,6 +116,7 @@ void TfrmMain::sbSaveChangesClick(TObject*) {
 }
 
 void TfrmMain::AskSaveUnsaved() {
+    WriteHeldZoneLines();
     const int count = UnsavedCount();
     if (count <= 0 || !IsFolderLibrary()) return;
     // The instruments counted stay until the answer and its save are done: a restore into their

@@ -124,6 +124,7 @@ void TfrmMain::SelectPat(vWSPat* pat) {
 void TfrmMain::SelectWaveOfActivePat() {
     const vInstr* instr = GetShownInstr();
     if (!instr || !ActivePat) return;
+    WriteHeldZoneLines();
     for (int i = 0; i < instr->SampleTableLength(); ++i)
         if (instr->GetSample(i) && instr->GetSample(i) == ActivePat->Sample) {
             CurWave = i;
