@@ -124,7 +124,6 @@ void TfrmMain::SelectPat(vWSPat* pat) {
 void TfrmMain::SelectWaveOfActivePat() {
     const vInstr* instr = GetShownInstr();
     if (!instr || !ActivePat) return;
-    WriteHeldZoneLines();
     for (int i = 0; i < instr->SampleTableLength(); ++i)
         if (instr->GetSample(i) && instr->GetSample(i) == ActivePat->Sample) {
             CurWave = i;
@@ -265,6 +264,7 @@ void TfrmMain::chAMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shif
 
 void TfrmMain::chADblClickChart(TObject*, TMouseButton Button, TShiftState, int, int) {
     if (Button != mbLeft || !HoverPat) return;
+    WriteHeldZoneLines();
     ActivePat = HoverPat;
     SelectPat(HoverPat);
     SelectWaveOfActivePat();
