@@ -164,6 +164,7 @@ void TfrmMain::FormDestroy(TObject*) {
 }
 
 void TfrmMain::InitForHost() {
+    if (ShownModel) ShownModel->ShowFor(Sampler);
     pcItems->SetActivePage(tsWavs);
     InitItemLists();
     CurInstr = 0;

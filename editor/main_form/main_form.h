@@ -75,8 +75,8 @@ public:
     AnsiString ClassName() const override { return "TfrmMain"; }
 
     // Life cycle (main_form.cpp).
-    // The first filling after the engine is set: the "Wave" tab, the lists, row 0 of bank 0, and
-    // the Save button lit for instruments left unsaved.
+    // The first filling after the engine is set: the form named the instance's (vShownModel), the
+    // "Wave" tab, the lists, row 0 of bank 0, and the Save button lit for instruments left unsaved.
     void InitForHost();
     void FocusIfPossible();
     void FormDestroy(TObject* Sender);

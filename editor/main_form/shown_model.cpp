@@ -106,7 +106,7 @@ vShownModel::~vShownModel() {
 }
 
 void vShownModel::InstrumentChanging(const vInstr* instr) {
-    if (!OnFormThread()) FreedElsewhere(instr == shown_.load());
+    if (!OnFormThread()) FreedElsewhere(instr == shown_.load() || (instr && Lists(*instr)));
     else if (form_->LetGoOfInstrument(instr)) showAgain_ = true;
 }
 
@@ -122,6 +122,13 @@ bool vShownModel::MayHold(const vInstr& instr) const {
     if (!instance) return true;
     if (const vInstrLibrary* library = instr.library.load()) return instance->HasPlayedFrom(library);
     return instr.owner == instance;
+}
+
+bool vShownModel::Lists(const vInstr& instr) const {
+    const vSampler* instance = instance_.load();
+    if (!instance) return true;
+    const vInstrLibrary* library = instr.library.load();
+    return library && (library == instance->ownLibrary.get() || library == instance->activeLibrary.load());
 }
 
 void vShownModel::InstanceGone() {

@@ -12,8 +12,8 @@
 // box, menu or dialog that waits for the user breaks the pass off between two rounds of its
 // loop (vPassBreak), so the freeing thread waits at most for the round under way.
 // The form shows the instrument again at its next idle pass, with the wave and profile the user
-// had chosen, when what went was part of the instrument it shows or the form let go of
-// something; an editor that shows none of it keeps what it shows (a drag on it goes on).
+// had chosen, when what went was part of the instrument it shows, an instrument its list shows,
+// or the form let go of something; an editor that shows none of it keeps what it shows.
 //
 // Threads: made and destroyed on the form's user-interface thread; InstanceGone on the thread
 // that closes the editor while the form's thread runs none of the form's code.
@@ -60,8 +60,11 @@ private:
     friend class vFormPass;
     friend class vPassBreak;
     bool OnFormThread() const { return std::this_thread::get_id() == formThread_; }
-    // shown: what goes is part of the instrument the form shows.
+    // shown: what goes is part of the instrument the form shows, or an instrument its lists show.
     void FreedElsewhere(bool shown);
+    // Whether the instrument is in a library the form lists (its instance's own or active one);
+    // until the instance is named, any. On the notifying thread, as MayHold.
+    bool Lists(const vInstr& instr) const;
     // Each form of the calling thread lets go of what other threads freed: a pass begins.
     static void LetThreadGoOfFreed();
 

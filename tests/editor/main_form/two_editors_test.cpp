@@ -4,6 +4,7 @@
 #include "controls/charts/chart_ext.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/form_fixture.h"
+#include "editor/main_form/shown_model.h"
 #include "editor/zone_map/ws_pat.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_tools.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -121,6 +123,18 @@ TEST_F(TwoEditors, AWaveDeletedElsewhereDuringAZoneLineDragIsShownAfterTheReleas
     EXPECT_EQ(Cell(form->sgWList, 1, 1), "");
     ASSERT_NE(zoneZero(), nullptr);
     EXPECT_NEAR(zoneZero()->endLine->tool->Value * 44100, written, 1);
+}
+
+// A thread of its own deletes an instrument A's list shows but A does not: A's list drops it.
+TEST_F(TwoEditors, AnInstrumentListedButNotShownThatAnotherThreadDeletesLeavesTheList) {
+    Place(0, 1, "listed", 1);
+    form->FillInstrNames();
+    ASSERT_EQ(Cell(form->sgIList, 1, 2), "listed");
+    std::thread([&] { sampler.DeleteInstr(0, 1, true, true); }).join();
+    const vFormPass pass(*form);
+    form->EditorIdle();
+    EXPECT_EQ(Cell(form->sgIList, 1, 2), "");
+    EXPECT_EQ(Cell(form->sgIList, 1, 1), "shared");
 }
 
 TEST_F(TwoEditors, AProfileOrInstrumentTheOtherEditorDeletesLeavesTheCurveEditor) {
