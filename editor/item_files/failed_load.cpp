@@ -12,7 +12,7 @@ AnsiString FailedReadText(const AnsiString& fileName, vSampleReads::vWholeRead o
     if (outcome == vSampleReads::vWholeRead::kEndedEarly)
         reason = "\nThe file ended early: the wave keeps the frames it still held.";
     if (outcome == vSampleReads::vWholeRead::kChanged)
-        reason = "\nThe file changed on disk since the wave was read: the wave does not hold what it holds now.";
+        reason = "\nThe file changed on disk since the wave was read: the wave does not hold what the file holds now.";
     if (outcome == vSampleReads::vWholeRead::kFailed)
         reason = "\nThe system could not read the file: " + AnsiString(std::strerror(error)) + ".";
     return "Error reading :" + fileName + reason;

@@ -22,7 +22,7 @@ bool SaveInstrToItsFolder(vSampler& sampler, vInstr& instr) {
         saved = sampler.SaveInstrToFolder(instr, instr.wavesModified != 0, true, &failure);
     }
     if (saved) return true;
-    if (failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file);
+    if (failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file, failure.error);
     else ReportFailedRead(failure.file, failure.read, failure.error);
     return false;
 }

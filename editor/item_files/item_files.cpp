@@ -2,6 +2,7 @@
 // loading any readable file as the instrument of a row, the rendered file, wave files
 // dropped on the wave list, and renaming waves and profiles in place.
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "controls/grids/v_string_grid.h"
@@ -69,7 +70,7 @@ bool TfrmMain::SaveWaveDialog(vSample* sample) {
         if (overItsFile) vSampleReads::FileWritten(*sample, name);
         return true;
     }
-    ReportFailedSave(name);
+    ReportFailedSave(name, errno);
     return false;
 }
 
@@ -122,6 +123,7 @@ int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
 }
 
 void TfrmMain::miSaveInstrClick(TObject*) {
+    WriteHeldZoneLines();
     vInstr* instr = GetCurrentInstr();
     if (!instr) return;
     if (IsFolderLibrary()) {

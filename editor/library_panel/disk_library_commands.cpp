@@ -100,12 +100,11 @@ void TfrmMain::Opendiskbasedlibrary1Click(TObject*) {
     if (!TolvS::DirExists(qx(folder))) ForceDirs(qx(folder));
     HourGlass busy;
     if (Core) Core->Updating = 1;
-    Sampler->SetLibraryPath(path);
-    Sampler->LoadStartupPath();
+    // A folder it could not list leaves the library as it was, and the box says why.
+    const bool opened = Sampler->OpenStartupPath(path);
     Sampler->editorRefresh = true;
     cbBankSelChange(this);
-    // A folder it could not list: the library was not loaded, and the box says why.
-    if (!Sampler->statusText.IsEmpty()) StopMessage(Sampler->statusText.ToAnsiString(), "Stop");
+    if (!opened) StopMessage(Sampler->statusText.ToAnsiString(), "Stop");
 }
 
 void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {

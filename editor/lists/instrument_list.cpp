@@ -1,12 +1,14 @@
 // The bank selector and the instrument list: labels, names, selection, the "Go to" menu,
 // keys, name editing, creating and deleting instruments, drops and memory optimisation.
 #include <algorithm>
+#include <cstring>
 
 #include "controls/grids/v_string_grid.h"
 #include "engine/host_interface/shared_records.h"
 #include "list_texts.h"
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
+#include "editor/main_form/shown_model.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
@@ -92,8 +94,10 @@ void TfrmMain::ShowInstrument(int row, bool force) {
     CurInstr = row;
     CurBank = cbBankSel->ItemIndex();
     vInstr* instr = GetCurrentInstr();
+    if (instr != GetShownInstr()) WriteHeldZoneLines();
     ClearPats();  // unlinks the samples of the instrument shown so far
     shownInstr_ = instr;
+    if (ShownModel) ShownModel->Shows(instr);
     shownBank_ = CurBank;
     shownRow_ = row;
     if (instr) {
@@ -301,11 +305,20 @@ void TfrmMain::miDelInstrClick(TObject*) {
     // The rows the list showed: a restore while the question was up may have put others there.
     if (!Sampler || !AskYesNo("Delete selected ?", "Stop") || !AnswerStands("nothing was deleted")) return;
     const TGridRect selection = sgIList->Selection();
-    for (int row = selection.Top; row <= selection.Bottom; ++row)
-        if (row >= 1) Sampler->DeleteInstr(CurBank, row - 1, false, false);
+    vListFailure failure;
+    for (int row = selection.Top; row <= selection.Bottom; ++row) {
+        vListFailure failed;
+        if (row >= 1 && !Sampler->DeleteInstr(CurBank, row - 1, false, false, &failed) && failure.error == 0)
+            failure = failed;
+    }
     FillInstrNames();
     CurInstr = sgIList->Row() - 1;
     ShowInstrument(CurInstr, true);
+    // An instrument whose files stay would come back at the next listing: it stays listed.
+    if (failure.error != 0)
+        StopMessage("Error deleting :" + failure.folder + "\nThe instrument stays, as its files could not be deleted: " +
+                        AnsiString(std::strerror(failure.error)) + ".",
+                    "Stop");
 }
 
 void TfrmMain::RowFromDropPoint(TVStringGrid* grid, POINT pt) {

@@ -285,7 +285,7 @@ TEST_F(ReadFaults, NoPressOfASaveWritesAWaveThatDoesNotHoldItsFileOverIt) {
         {"a note's read of the file fails, and every later read", Read::kFails,
          "\nThe system could not read the file: Input/output error."},
         {"a longer wave is copied over the file while a note reads it", Read::kRewritten,
-         "\nThe file changed on disk since the wave was read: the wave does not hold what it holds now."},
+         "\nThe file changed on disk since the wave was read: the wave does not hold what the file holds now."},
         {"the wave reads whole", Read::kWhole, nullptr},
     };
     enum class Road { kSaveChanges, kSaveToDisk, kKeepInMemory };
@@ -592,6 +592,53 @@ TEST_F(ReadFaults, EveryRoadAsksWhetherTheWaveHoldsItsFile) {
             }
         }
     }
+// The way out for an edited wave that its file no longer holds (another program wrote over the
+// file while a note read it): "Optimize memory" keeps an edited instrument's waves, so the save
+// stays refused; the wave saved as a sample file with the wave list's "Save" and opened into its
+// row again is the user's, and "Save changes to library" writes it, edit and all.
+TEST_F(ReadFaults, AnEditedWaveItsFileNoLongerHoldsIsKeptThroughASampleFile) {
+    Open();
+    form->pcItems->SetActivePage(form->tsWavs);
+    const PadLibrary lib(Mono16(kFrames), kKeys);
+    const fs::path root = lib.dir.path() / "Lib";
+    sampler.diskLibrary = true;
+    vSample* wave = ShowOnlyWave(root);
+    ASSERT_NE(wave, nullptr);
+    {
+        RewriteMidRead rewrite(lib.file, testing_support::PcmWaveBytes(Mono16(0)) + 2 * (2 * kPiece + 18000));
+        PlayRootOneBlock(sampler);
+        ASSERT_TRUE(rewrite.Rewritten());
+    }
+    form->MoveKnobTo(form->knbWaveVol, 0.3);
+    ASSERT_FLOAT_EQ(wave->header.volume, 0.3f);
+    for (const bool optimized : {false, true}) {
+        SCOPED_TRACE(optimized ? "after Optimize memory" : "at once");
+        if (optimized) form->miOptimizememoryClick(nullptr);
+        const size_t shown = boxes.Shown().size();
+        form->sbSaveChangesClick(nullptr);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.Shown().back().text.ends_with("the wave does not hold what the file holds now."));
+    }
+
+    // The wave goes to a file of the user's own only on Yes in the box that says it is short.
+    const std::string kept = files.file("kept.qdis");
+    dialogs.PushChoice({kept.c_str()});
+    boxes.PushAnswer(IDYES);
+    form->miSaveWClick(nullptr);
+    dialogs.PushChoice({kept.c_str()});
+    form->miOpenWaveClick(nullptr);
+    const size_t shown = boxes.Shown().size();
+    form->sbSaveChangesClick(nullptr);
+    EXPECT_EQ(boxes.Shown().size(), shown) << "saved without a word";
+    EXPECT_EQ(At(0, 0)->wavesModified, 0);
+
+    // Listed afresh, the folder gives the edited wave: its frames and its volume.
+    sampler.LoadStartupPath();
+    ASSERT_TRUE(sampler.LoadAllDelayedSamples());
+    ASSERT_NE(At(0, 0), nullptr);
+    ASSERT_EQ(At(0, 0)->samples.GetCount(), 1);
+    EXPECT_EQ(At(0, 0)->GetSample(0)->GetLength(), kFrames);
+    EXPECT_FLOAT_EQ(At(0, 0)->GetSample(0)->header.volume, 0.3f);
 }
 
 }  // namespace read_faults
