@@ -7,6 +7,7 @@
 
 #include "controls/grids/v_string_grid.h"
 #include "editor/item_files/delayed_samples.h"
+#include "editor/item_files/failed_load.h"
 #include "editor/item_files/profile_files.h"
 #include "editor/main_form/main_form.h"
 #include "engine/host_interface/tolvsampler.h"
@@ -14,6 +15,7 @@
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/model/instr_profile.h"
+#include "storage/files/file_system.h"
 #include "item_clipboard.h"
 
 namespace {
@@ -54,8 +56,14 @@ void TfrmMain::CopyInstruments(bool cut) {
     });
     if (!held) return;
     StoreClipboard(*hub, hub->copiedInstruments, std::move(entries));
-    if (cut)
-        for (const int program : programs) Sampler->DeleteInstr(bank, program, false, false);
+    if (!cut) return;
+    // An instrument whose files cannot be deleted stays, copied only.
+    vListFailure failure;
+    for (const int program : programs) {
+        vListFailure failed;
+        if (!Sampler->DeleteInstr(bank, program, false, false, &failed) && failure.error == 0) failure = failed;
+    }
+    if (failure.error != 0) ReportFailedDelete(failure);
 }
 
 bool TfrmMain::CopyWaves(bool cut) {
@@ -114,7 +122,12 @@ void TfrmMain::PasteInstruments() {
     for (auto& entry : entries) {
         // Entries that would land past the last program are dropped.
         if (program < 0 || program >= vInstrLibrary::kProgramCount) break;
-        Sampler->DeleteInstr(bank, program, false, false);
+        // An instrument whose files cannot be deleted keeps its row: the paste stops there.
+        vListFailure failure;
+        if (!Sampler->DeleteInstr(bank, program, false, false, &failure) && failure.error != 0) {
+            ReportFailedDelete(failure);
+            break;
+        }
         // Filled before it is placed, so no voice can find it half read.
         auto* instr = new vInstr(Sampler);
         instr->GetOrCreateProfile(0, "main");

@@ -1,5 +1,6 @@
 #include "failed_load.h"
 
+#include "storage/files/file_system.h"
 #include "storage/system/message_boxes.h"
 
 #include <cstring>
@@ -20,4 +21,10 @@ AnsiString FailedReadText(const AnsiString& fileName, vSampleReads::vWholeRead o
 
 void ReportFailedRead(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error) {
     StopMessage(FailedReadText(fileName, outcome, error), "Stop");
+}
+
+void ReportFailedDelete(const vListFailure& failure) {
+    StopMessage("Error deleting :" + failure.folder + "\nThe instrument stays, as its files could not be deleted: " +
+                    AnsiString(std::strerror(failure.error)) + ".",
+                "Stop");
 }

@@ -1,9 +1,9 @@
 // The bank selector and the instrument list: labels, names, selection, the "Go to" menu,
 // keys, name editing, creating and deleting instruments, drops and memory optimisation.
 #include <algorithm>
-#include <cstring>
 
 #include "controls/grids/v_string_grid.h"
+#include "editor/item_files/failed_load.h"
 #include "engine/host_interface/shared_records.h"
 #include "list_texts.h"
 #include "editor/main_form/main_core.h"
@@ -315,10 +315,7 @@ void TfrmMain::miDelInstrClick(TObject*) {
     CurInstr = sgIList->Row() - 1;
     ShowInstrument(CurInstr, true);
     // An instrument whose files stay would come back at the next listing: it stays listed.
-    if (failure.error != 0)
-        StopMessage("Error deleting :" + failure.folder + "\nThe instrument stays, as its files could not be deleted: " +
-                        AnsiString(std::strerror(failure.error)) + ".",
-                    "Stop");
+    if (failure.error != 0) ReportFailedDelete(failure);
 }
 
 void TfrmMain::RowFromDropPoint(TVStringGrid* grid, POINT pt) {

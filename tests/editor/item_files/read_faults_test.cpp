@@ -592,6 +592,8 @@ TEST_F(ReadFaults, EveryRoadAsksWhetherTheWaveHoldsItsFile) {
             }
         }
     }
+}
+
 // The way out for an edited wave that its file no longer holds (another program wrote over the
 // file while a note read it): "Optimize memory" keeps an edited instrument's waves, so the save
 // stays refused; the wave saved as a sample file with the wave list's "Save" and opened into its

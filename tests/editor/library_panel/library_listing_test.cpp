@@ -197,38 +197,66 @@ TEST_F(LibraryListing, AFailedOpenLeavesTheLibraryAndWhereItsWavesAreRead) {
     EXPECT_EQ(wave->GetLength(), 500);
 }
 
-// Deleting an instrument whose folder cannot be listed deletes none of its files: files that
-// stay would bring it back at the next listing, so it stays listed and a box says why. Listed
-// again, it goes with its files.
-TEST_F(LibraryListing, ADeleteThatCannotListTheFolderKeepsTheInstrumentAndSaysWhy) {
-    OpenFromPanel(root);
-    vInstr* keys = At(0, 0);
-    ASSERT_NE(keys, nullptr);
-    const std::string listed = Cell(form->sgIList, 1, 1);
-    const auto before = FilesUnder(root);
-    const size_t shown = boxes.Shown().size();
-    form->sgIList->SetRow(1);
-    {
-        const ListingFault fault("00.i", -1, EIO);
-        boxes.PushAnswer(IDYES);
-        form->miDelInstrClick(nullptr);
-    }
-    ASSERT_EQ(boxes.Shown().size(), shown + 2);
-    EXPECT_EQ(boxes.Shown().back().text, "Error deleting :" + root.string() +
-                                             "\\a.grp\\00.i\nThe instrument stays, as its files could not be deleted: "
-                                             "Input/output error.");
-    EXPECT_EQ(boxes.Shown().back().caption, "Stop");
-    EXPECT_EQ(At(0, 0), keys);
-    EXPECT_EQ(Cell(form->sgIList, 1, 1), listed);
-    EXPECT_EQ(FilesUnder(root), before);
+// Every road that deletes an instrument's files: the question's Delete, a Cut, and a Paste over
+// the instrument. Its folder not listed, the instrument stays where it is with its files and a
+// box says why; listed again, the same road deletes it.
+TEST_F(LibraryListing, AnInstrumentWhoseFolderCannotBeListedStaysOnEveryRoadThatDeletesIt) {
+    enum class Road { kDelete, kCut, kPaste };
+    const struct {
+        const char* what;
+        Road road;
+    } roads[] = {{"Delete", Road::kDelete}, {"Cut", Road::kCut}, {"Paste over it", Road::kPaste}};
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        OpenFromPanel(root);
+        vInstr* keys = At(0, 0);
+        ASSERT_NE(keys, nullptr);
+        vInstr* bass = At(0, 1);
+        ASSERT_NE(bass, nullptr);
+        const std::string listed = Cell(form->sgIList, 1, 1);
+        const auto before = FilesUnder(root);
+        const auto press = [&] {
+            form->sgIList->SetRow(1);
+            form->sgIList->SetSelection(TGridRect{1, 1, 1, 1});
+            switch (r.road) {
+                case Road::kDelete:
+                    boxes.PushAnswer(IDYES);
+                    form->miDelInstrClick(nullptr);
+                    break;
+                case Road::kCut:
+                    form->miCutIClick(nullptr);
+                    break;
+                case Road::kPaste:
+                    form->miPasteIClick(nullptr);
+                    break;
+            }
+        };
+        if (r.road == Road::kPaste) {
+            form->sgIList->SetRow(2);
+            form->sgIList->SetSelection(TGridRect{1, 2, 1, 2});
+            form->miCopyIClick(nullptr);
+        }
+        const size_t shown = boxes.Shown().size();
+        const size_t question = r.road == Road::kDelete ? 1 : 0;
+        {
+            const ListingFault fault("00.i", -1, EIO);
+            press();
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + question + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "Error deleting :" + root.string() +
+                                                 "\\a.grp\\00.i\nThe instrument stays, as its files could not be deleted: "
+                                                 "Input/output error.");
+        EXPECT_EQ(boxes.Shown().back().caption, "Stop");
+        EXPECT_EQ(At(0, 0), keys);
+        EXPECT_EQ(At(0, 1), bass);
+        EXPECT_EQ(Cell(form->sgIList, 1, 1), listed);
+        EXPECT_EQ(FilesUnder(root), before);
 
-    form->sgIList->SetRow(1);
-    boxes.PushAnswer(IDYES);
-    form->miDelInstrClick(nullptr);
-    EXPECT_EQ(boxes.Shown().size(), shown + 3) << "only the question";
-    EXPECT_EQ(At(0, 0), nullptr);
-    EXPECT_EQ(Cell(form->sgIList, 1, 1), "");
-    for (const auto& [file, digest] : FilesUnder(root)) EXPECT_FALSE(file.starts_with("a.grp/00.i")) << file;
+        press();
+        EXPECT_EQ(boxes.Shown().size(), shown + 2 * question + 1) << "no box but the question";
+        EXPECT_NE(At(0, 0), keys);
+        for (const auto& [file, digest] : FilesUnder(root)) EXPECT_FALSE(file.starts_with("a.grp/00.i/Keys")) << file;
+    }
 }
 
 }  // namespace library_listing
