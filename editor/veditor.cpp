@@ -132,6 +132,7 @@ void vEditor::CloseHere() {
     if (mainForm_) {
         const WorkMark mark(mainForm_->Handle());
         const vFormPass pass(*mainForm_);
+        mainForm_->FinishPendingEdits();
         mainForm_->AskSaveUnsaved();
         window_.reset();
         if (vSampler* sampler = mainForm_->Sampler) mainForm_->StoreGuiState(sampler->formCfg);

@@ -124,7 +124,7 @@ int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
 
 void TfrmMain::miSaveInstrClick(TObject*) {
     WriteHeldZoneLines();
-    vInstr* instr = GetCurrentInstr();
+    vInstr* instr = ListedInstr(sgIList->Row() - 1);
     if (!instr) return;
     if (IsFolderLibrary()) {
         SaveInstrToItsFolder(*Sampler, *instr);
@@ -136,7 +136,7 @@ void TfrmMain::miSaveInstrClick(TObject*) {
     dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
     // The row's instrument the user named: a restore while the dialog or a box was up may have
     // put another there.
-    const auto stands = [&] { return AnswerStands("nothing was written") && GetCurrentInstr() == instr; };
+    const auto stands = [&] { return AnswerStands("nothing was written") && ListedInstr(sgIList->Row() - 1) == instr; };
     if (!dlgSaveI->Execute() || !stands() || !ReadDelayedSamples(*Sampler, *instr)) return;
     const AnsiString name = dlgSaveI->FileName;
     if (!MayWriteInstrTo(*Sampler, *instr, name) || !stands() || !ReadDelayedSamples(*Sampler, *instr)) return;
@@ -204,32 +204,28 @@ void TfrmMain::sgWListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST
 
 void TfrmMain::sgPListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
     Value = sgPList->GetCell(ACol, ARow);
-    EditText = Value;
-    renamedModel_ = ListedModel();
-    typedNameLost_.Restart();
+    BeginCellRename(Value, GetCurrentProfile());
 }
 
-void TfrmMain::sgPListSetEditText(TObject*, int, int, const AnsiString& Value) {
-    if (!RenameStands(sgPList)) return;
-    SayLostNameCharacters();
-    if (vProf* profile = GetCurrentProfile()) {
-        profile->record.SetName(NameOrUntitled(Value));
+void TfrmMain::sgPListSetEditText(TObject*, int, int ARow, const AnsiString& Value) {
+    vProf* profile = GetCurrentProfile();
+    RenameFromCell(sgPList, ARow, Value, "pr", "profile", profile, [this, profile](const AnsiString& name) {
+        profile->record.SetName(name);
         SetInstrModified(true, false);
-    }
+        return profile->record.GetName();
+    });
 }
 
 void TfrmMain::sgWListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
     Value = sgWList->GetCell(ACol, ARow);
-    EditText = Value;
-    renamedModel_ = ListedModel();
-    typedNameLost_.Restart();
+    BeginCellRename(Value, GetCurrentSample());
 }
 
-void TfrmMain::sgWListSetEditText(TObject*, int, int, const AnsiString& Value) {
-    if (!RenameStands(sgWList)) return;
-    SayLostNameCharacters();
-    if (vSample* sample = GetCurrentSample()) {
-        sample->header.SetName(NameOrUntitled(Value));
+void TfrmMain::sgWListSetEditText(TObject*, int, int ARow, const AnsiString& Value) {
+    vSample* sample = GetCurrentSample();
+    RenameFromCell(sgWList, ARow, Value, "sample", "wave", sample, [this, sample](const AnsiString& name) {
+        sample->header.SetName(name);
         SetInstrModified(false, true);
-    }
+        return sample->GetName();
+    });
 }

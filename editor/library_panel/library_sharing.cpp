@@ -1,6 +1,7 @@
 // The library panel's sharing: this instance shares its own library with the other instances
-// of the process, or plays from the library another one shares. The choice is applied at the
-// editor's idle call.
+// of the process, or plays from the library another one shares. The user's choice is the
+// instance's link at once, so that a host saving the instance meanwhile keeps it; the instance
+// plays from the chosen library from the editor's next idle call (or its close) on.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -47,7 +48,7 @@ void TfrmMain::FillSharedLibList() {
     if (cbSharedLibList->ItemIndex() < 0 && !SharedLibIds.empty()) cbSharedLibList->SetItemIndex(0);
 }
 
-void TfrmMain::ApplySharedLibChoice() {
+void TfrmMain::StoreSharedLibChoice() {
     if (!Sampler) return;
     double link = 0.0;
     const int chosen = cbSharedLibList->ItemIndex();
@@ -56,14 +57,26 @@ void TfrmMain::ApplySharedLibChoice() {
         chosen < static_cast<int>(SharedLibIds.size()))
         link = SharedLibIds[chosen];
     ChangeBankHeader(*Sampler, [link](vBankHeader& header) { header.linkId = link; });
+}
+
+void TfrmMain::ApplySharedLibChoice() {
+    if (!Sampler) return;
+    StoreSharedLibChoice();
     Sampler->UpdateLinkedLibrary();
     cbBankSelChange(this);
+}
+
+void TfrmMain::SharedLibChosen() {
+    // The boxes set from the instance (UpdateLibraryPanel) pass through choices nobody made.
+    if (!showingLibraryPanel_) StoreSharedLibChoice();
+    NeedLinkLibrary = true;
 }
 
 void TfrmMain::UpdateLibraryPanel() {
     if (!Sampler) return;
     FillSharedLibList();
     const double link = BankHeaderOf(*Sampler).linkId;
+    showingLibraryPanel_ = true;
     if (link != 0.0) {
         for (size_t i = 0; i < SharedLibIds.size(); ++i)
             if (SharedLibIds[i] == link) {
@@ -76,6 +89,7 @@ void TfrmMain::UpdateLibraryPanel() {
         cbPublicLibrary->SetChecked(true);
         cbUseSharedLib->SetChecked(false);
     }
+    showingLibraryPanel_ = false;
     edLibName->SetText(LibraryName(*Sampler));
     const AnsiString path = Sampler->LibraryPath();
     lbCurrentBankName->SetCaption(path);
@@ -90,19 +104,19 @@ void TfrmMain::UpdateLibraryPanel() {
 
 void TfrmMain::cbSharedLibListDropDown(TObject*) { FillSharedLibList(); }
 
-void TfrmMain::cbSharedLibListChange(TObject*) { NeedLinkLibrary = true; }
+void TfrmMain::cbSharedLibListChange(TObject*) { SharedLibChosen(); }
 
 void TfrmMain::cbUseSharedLibClick(TObject*) {
     // Each change of a box fires its handler again; the boxes settle in one round.
     if (cbUseSharedLib->Checked() && SharedLibIds.empty()) cbUseSharedLib->SetChecked(false);
     else if (cbUseSharedLib->Checked()) cbPublicLibrary->SetChecked(false);
     else if (!cbPublicLibrary->Checked()) cbPublicLibrary->SetChecked(true);
-    NeedLinkLibrary = true;
+    SharedLibChosen();
 }
 
 void TfrmMain::cbPublicLibraryClick(TObject*) {
     if (cbPublicLibrary->Checked()) cbUseSharedLib->SetChecked(false);
-    NeedLinkLibrary = true;
+    SharedLibChosen();
 }
 
 void TfrmMain::edLibNameChange(TObject*) {

@@ -65,6 +65,7 @@ void TfrmMain::cbBankSelChange(TObject* Sender) {
 }
 
 void TfrmMain::FillInstrNames() {
+    sgIList->SetEditorMode(false);  // a name's edit ends before the rows list others
     // Noted first: a restore meanwhile leaves the note behind what the list shows.
     listedModel_ = vModelStamp::Of(Sampler);
     const int bank = cbBankSel->ItemIndex();
@@ -81,6 +82,11 @@ vInstr* TfrmMain::GetCurrentInstr() const {
     return Library()->GetInstr(CurBank, CurInstr);
 }
 
+vInstr* TfrmMain::ListedInstr(int row) const {
+    const int bank = cbBankSel->ItemIndex();
+    return row >= 0 && ValidBank(bank) ? Library()->GetInstr(bank, row) : nullptr;
+}
+
 vInstr* TfrmMain::GetShownInstr() const {
     if (!shownInstr_ || !ValidBank(shownBank_)) return nullptr;
     return Library()->GetInstr(shownBank_, shownRow_) == shownInstr_ ? shownInstr_ : nullptr;
@@ -88,6 +94,8 @@ vInstr* TfrmMain::GetShownInstr() const {
 
 void TfrmMain::ShowInstrument(int row, bool force) {
     if (row == CurInstr && !force) return;
+    // A wave's or profile's name edit ends while its item is listed.
+    for (TVStringGrid* grid : {sgWList, sgPList}) grid->SetEditorMode(false);
     Core->Updating = 1;
     sgIList->FillRowsState(0, true);
     sgIList->SetRowState(row + 1, 1);
@@ -174,7 +182,7 @@ void TfrmMain::sgIListKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         case VK_F2: miEditINameClick(nullptr); Key = 0; break;
         case VK_RETURN:
             if (sgIList->EditorMode() && (sgIList->Options() & goEditing)) {
-                CommitCellName(sgIList, "ins");
+                sgIList->SetOptions(sgIList->Options() & ~goEditing);  // ends the edit
             } else {
                 NeedOpenInstrRow = true;
             }
@@ -218,52 +226,25 @@ void TfrmMain::OpenCellEditor(TVStringGrid* grid) {
     if (!grid->EditorMode()) grid->SetOptions(grid->Options() & ~goEditing);
 }
 
-void TfrmMain::CommitCellName(TVStringGrid* grid, const char* defaultPrefix) {
-    const int row = grid->Row();
-    if (grid->GetCell(1, row).IsEmpty()) {
-        const AnsiString name = EditText.IsEmpty() ? NumberedName(defaultPrefix, row - 1) : EditText;
-        grid->SetCell(1, row, name);
-        if (grid->OnSetEditText) grid->OnSetEditText(grid, 1, row, name);
-    }
-    grid->SetOptions(grid->Options() & ~goEditing);
-}
-
 void TfrmMain::miEditINameClick(TObject*) { OpenCellEditor(sgIList); }
 
 void TfrmMain::sgIListGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
     Value = sgIList->GetCell(ACol, ARow);
-    EditText = Value;
-    renamedModel_ = ListedModel();
-    typedNameLost_.Restart();
+    BeginCellRename(Value, ListedInstr(ARow - 1));
 }
 
-void TfrmMain::SayLostNameCharacters() {
-    if (const std::string words = typedNameLost_.Since(); !words.empty())
-        WarnMessage(AnsiString((words + ".").c_str()), "Warning");
-}
-
-bool TfrmMain::RenameStands(TVStringGrid* grid) {
-    if (!renamedModel_ || !grid->EditorMode()) return true;
-    const vModelStamp asked = *renamedModel_;
-    if (asked == vModelStamp::Of(Sampler)) return true;
-    // Said once: the name's editor closes, and the lists show what is there now.
-    renamedModel_.reset();
-    grid->SetEditorMode(false);
-    ShowInstrumentAgain();
-    return AnswerStands(asked, "nothing was renamed");
-}
-
-void TfrmMain::sgIListSetEditText(TObject*, int, int, const AnsiString& Value) {
-    if (!RenameStands(sgIList)) return;
-    SayLostNameCharacters();
-    vInstr* instr = GetCurrentInstr();
-    if (!instr) return;
-    instr->SetName(NameOrUntitled(Value));
-    // A new name is a change to keep, like any other edit of the instrument.
-    if (Core && !Core->Updating) {
-        instr->bodyModified = 1;
-        NeedRefreshSave = true;
-    }
+void TfrmMain::sgIListSetEditText(TObject*, int, int ARow, const AnsiString& Value) {
+    // The row's instrument: the one shown only while "Auto load instrument to editor" is on.
+    vInstr* instr = ListedInstr(ARow - 1);
+    RenameFromCell(sgIList, ARow, Value, "ins", "instrument", instr, [this, instr](const AnsiString& name) {
+        instr->SetName(name);
+        // A new name is a change to keep, like any other edit of the instrument.
+        if (Core && !Core->Updating) {
+            instr->bodyModified = 1;
+            NeedRefreshSave = true;
+        }
+        return instr->GetName();
+    });
 }
 
 void TfrmMain::sgIListMiscChanged(TVStringGrid*, unsigned char& item) {

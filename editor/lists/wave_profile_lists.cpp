@@ -17,6 +17,9 @@
 #include "platform/win/input/user_input.h"
 
 void TfrmMain::FillWaveAndProfileNames(bool profiles, bool waves) {
+    // A name's edit ends before the rows list others.
+    if (waves) sgWList->SetEditorMode(false);
+    if (profiles) sgPList->SetEditorMode(false);
     const vInstr* instr = GetShownInstr();
     if (waves) {
         const int count = instr ? instr->SampleTableLength() : 0;
@@ -87,11 +90,8 @@ void TfrmMain::sgWListKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         if (mods == ssCtrl) miCopyWClick(nullptr); else miPasteWClick(nullptr);
         Key = 0;
     } else if (Key == VK_RETURN) {
-        if (sgWList->EditorMode() && (sgWList->Options() & goEditing)) {
-            CommitCellName(sgWList, "sample");
-            NeedZoneLabels = true;
-        }
-        sgWList->SetOptions(sgWList->Options() & ~goEditing);
+        if (sgWList->EditorMode() && (sgWList->Options() & goEditing)) NeedZoneLabels = true;
+        sgWList->SetOptions(sgWList->Options() & ~goEditing);  // ends the edit
         Key = 0;
         if (sgWList->CanFocus()) sgWList->SetFocus();
     }
@@ -112,8 +112,7 @@ void TfrmMain::sgPListKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         if (mods == ssCtrl) miCopyPClick(nullptr); else miPastePClick(nullptr);
         Key = 0;
     } else if (Key == VK_RETURN) {
-        if (sgPList->EditorMode()) CommitCellName(sgPList, "pr");
-        sgPList->SetOptions(sgPList->Options() & ~goEditing);
+        sgPList->SetOptions(sgPList->Options() & ~goEditing);  // ends the edit
         Key = 0;
         if (sgPList->CanFocus()) sgPList->SetFocus();
     }

@@ -12,6 +12,7 @@
 // Threads: the UI thread only (platform/THREADS.md). The engine reaches the form only
 // through its editor object, which serves those calls at its idle call.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -253,6 +254,8 @@ public:
 
     // The idle pass (main_form_idle.cpp) and the members later parts fill in.
     void EditorIdle();
+    // The editor closes: the edits the idle pass would finish later are finished now.
+    void FinishPendingEdits();
     // A zone line or a zone rectangle is being dragged: the idle pass shows nothing again
     // meanwhile, so that the drag goes on.
     bool DragUnderWay() const;
@@ -279,6 +282,9 @@ public:
     void BuildPanelTitles();
     void UpdateLibraryPanel();
     void FillSharedLibList();
+    // The link the panel's boxes and list choose becomes the instance's.
+    void StoreSharedLibChoice();
+    // That, and the instance plays from the library it links to.
     void ApplySharedLibChoice();
     void cbSharedLibListDropDown(TObject* Sender);
     void cbSharedLibListChange(TObject* Sender);
@@ -579,16 +585,26 @@ private:
     // Whether the library is a folder library on disk with a path set.
     bool IsFolderLibrary() const;
     bool HasLibraryPath() const;
-    // Commits the name of a list's open cell (Enter): an empty cell takes back the text it
-    // opened with, else the default name of its row.
-    void CommitCellName(TVStringGrid* grid, const char* defaultPrefix);
-    // Whether a name typed into the list's open editor still renames what the editor opened on:
-    // else the editor closes and a box says so (once).
-    bool RenameStands(TVStringGrid* grid);
-    // A box says what the name typed into a list's open editor lost in the library's code page
-    // since the editor opened or the last time it was said.
-    void SayLostNameCharacters();
+    // The instrument at a row (0..127) of the instrument list, in the bank it lists; null for none.
+    vInstr* ListedInstr(int row) const;
+    // A list's name editor opened on the text of an item (null: an empty row): what its typing
+    // renames and loses counts from now.
+    void BeginCellRename(const AnsiString& text, const void* item);
+    // A list's set-edit-text handler: the text typed into the row's editor renames the item the
+    // row lists (rename: the name as kept) while it is the one the editor opened on (else nothing),
+    // and while the model the list showed then stands (else the editor closes and a box says so,
+    // once). An emptied
+    // cell renames nothing; when the edit ends it takes back the name it opened with, else the
+    // default name of its row; the cell then shows the name kept, and a box says what the typing
+    // lost in the library's code page (item: "instrument", "wave" or "profile").
+    void RenameFromCell(TVStringGrid* grid, int row, const AnsiString& typed, const char* defaultPrefix,
+                        const char* item, const void* listed,
+                        const std::function<AnsiString(const AnsiString&)>& rename);
+    // The lists' open name edits end, as a click elsewhere ends them.
+    void EndListEdits();
     void OpenCellEditor(TVStringGrid* grid);
+    // A box or the list of the library panel changed: the choice is stored, and applied at idle.
+    void SharedLibChosen();
     void RowFromDropPoint(TVStringGrid* grid, POINT pt);
     void ChooseBank(int bank, bool showInstrument);
     void HookZoneMap();
@@ -604,6 +620,9 @@ private:
     std::optional<vModelStamp> listedModel_;
     // The listed model when a list's name editor opened: what its typed name renames.
     std::optional<vModelStamp> renamedModel_;
+    const void* renamedItem_ = nullptr;  // compared only: the item it opened on
+    // While UpdateLibraryPanel sets the sharing boxes from the instance.
+    bool showingLibraryPanel_ = false;
     // What typing or a paste into a list's name editor lost in the library's code page.
     LostCharacters typedNameLost_{"library's"};
     // Let go when the form goes: a closure the model keeps checks it first.

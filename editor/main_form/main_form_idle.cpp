@@ -54,12 +54,9 @@ void TfrmMain::EditorIdle() {
             NeedZoneLabels = false;
             RefreshZoneLabels();
         }
-        // Editing a list cell is switched on for one opening of its editor only. A character typed
-        // last, which changed nothing, is said here.
-        for (TVStringGrid* grid : {sgIList, sgWList, sgPList}) {
-            if (grid->EditorMode()) SayLostNameCharacters();
-            else if (grid->Options() & goEditing) grid->SetOptions(grid->Options() & ~goEditing);
-        }
+        // Editing a list cell is switched on for one opening of its editor only.
+        for (TVStringGrid* grid : {sgIList, sgWList, sgPList})
+            if (!grid->EditorMode() && (grid->Options() & goEditing)) grid->SetOptions(grid->Options() & ~goEditing);
         if (vLibJoiner* hub = GetLibJoiner(); hub && Sampler) {
             hub->SumVoices();
             const int voices = Sampler->activeVoiceCount.load(std::memory_order_relaxed);

@@ -24,6 +24,7 @@ void TfrmObjLib::SetModified(bool modified) {
 }
 
 void TfrmObjLib::FillGroupList() {
+    EndCellEdits();
     sgGList->SetRowCount(std::max(1, Lib.Groups.count));
     sgGList->SetCell(0, 0, "");
     int row = 0;
@@ -38,6 +39,7 @@ int TfrmObjLib::FindRowByPath(vObjGroup* group) {
 }
 
 void TfrmObjLib::FillEntryList(bool keepPosition) {
+    EndCellEdits();
     Shown.clear();
     if (Lib.Current)
         for (auto* e = Lib.Current->Items.head; e; e = e->next)

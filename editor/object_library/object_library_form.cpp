@@ -254,7 +254,21 @@ void TfrmObjLib::BuildControls() {
     sgGList->OnKeyPress = [this](TObject*, char& key) {
         if (!sgGList->EditorMode()) key = 0;  // typing opens no editor
     };
-    sgGList->OnGetEditText = [this](TObject*, int, int, AnsiString& value) { OldGroupName = value; };
+    sgGList->OnGetEditText = [this](TObject*, int, int row, AnsiString& value) {
+        OldGroupName = value;
+        namedGroup_ = row >= 0 && row < Lib.Groups.count ? Lib.Groups[row] : nullptr;
+    };
+    sgOList->OnGetEditText = [this](TObject*, int, int row, AnsiString&) {
+        markEntry_ = EntryAtRow(0, row);
+        markGroup_ = Lib.Current;
+    };
+    // The end of an edit, by whatever road the user left the cell, keeps what the cell shows.
+    sgGList->OnSetEditText = [this](TObject*, int, int row, const AnsiString& typed) {
+        if (!sgGList->EditorMode()) StoreGroupName(row, typed);
+    };
+    sgOList->OnSetEditText = [this](TObject*, int col, int row, const AnsiString& typed) {
+        if (col == 2 && !sgOList->EditorMode()) StoreTypedMark(row, typed);
+    };
     sgOList->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { sgOListKeyDown(key, shift); };
     sgOList->OnKeyUp = [this](TObject*, WORD& key, TShiftState shift) { sgOListKeyUp(key, shift); };
     sgOList->OnKeyPress = [this](TObject*, char& key) {

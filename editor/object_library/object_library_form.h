@@ -58,6 +58,9 @@ public:
     void AddFiles(int position, const std::vector<AnsiString>& paths);
     // The editor's idle: writes a named list changed since the last idle.
     void ProcessPendingSave();
+    // The editor closes: an open mark or group name edit ends as a click elsewhere ends it, and
+    // a named list changed since the last idle is written.
+    void FinishEdits();
     void SaveIfModified();
     void FillGroupList();
     void FillEntryList(bool keepPosition);
@@ -151,9 +154,16 @@ private:
     void EntrySelectionChanged(int kind);
     void GroupSelected();
     int FindRowByPath(vObjGroup* group);
-    // Enter's storing of the Mark cell's text as the current entry's mark; a text the list file
-    // cannot give back whole is refused, and the cell shows the stored mark again.
-    void StoreTypedMark();
+    // The end of a Mark cell's edit: the text typed becomes the mark of the entry the editor
+    // opened on, while its group holds it; a text the list file cannot give back whole is refused
+    // with a box, and the cell shows the mark kept (none without an entry).
+    void StoreTypedMark(int row, const AnsiString& typed);
+    // The end of a group name's edit: the group the editor opened on takes the text typed; an
+    // emptied name takes back the one it had, one the list file cannot give back whole is refused
+    // with a box.
+    void StoreGroupName(int row, const AnsiString& typed);
+    // The open cell edits end as a click elsewhere ends them: before the grids show other rows.
+    void EndCellEdits();
     void BeginGroupNameEdit();
     void MoveGroup(int by);
     bool MoveEntry(int by);
@@ -176,6 +186,10 @@ private:
     // Swallows the character of the key that moved the focus into an edit (Space into the
     // search edit, a mark letter into the cell editor): it belongs to the key already handled.
     void SwallowHandledChar(char& key);
+    // What the open cell editors opened on (compared only, until found in the list again).
+    vLibObjRec* markEntry_ = nullptr;
+    vObjGroup* markGroup_ = nullptr;
+    vObjGroup* namedGroup_ = nullptr;
     int lastRow_ = -1;
     bool lastRowHadEntry_ = false;  // the selection event last told of an entry entered
     char handledChar_ = 0;

@@ -99,7 +99,8 @@ void TfrmObjLib::sgOListKeyDown(WORD& key, TShiftState shift) {
         }
     }
     if (key == VK_DELETE && !shiftDown && !ctrl) miDeleteItemClick(sgOList);
-    if (key == VK_RETURN) StoreTypedMark();
+    // Enter ends the mark's edit; the editor opens again below.
+    if (key == VK_RETURN) sgOList->SetEditorMode(false);
     if (key == VK_INSERT && sgOList->CanFocus()) sgOList->SetFocus();
     if (key == VK_SPACE && !ctrl) {
         handledChar_ = ' ';
@@ -126,19 +127,41 @@ void TfrmObjLib::sgOListKeyUp(WORD& key, TShiftState shift) {
         OnItemKey(this, Lib.Current, CurrentEntry(), ShiftBits(shift), key, 0);
 }
 
-void TfrmObjLib::StoreTypedMark() {
-    vLibObjRec* entry = CurrentEntry();
-    const int row = sgOList->Row();
-    const AnsiString typed = sgOList->GetCell(2, row);
-    if (!entry || entry->Mark == typed) return;
-    if (vObjLib::FitsEntryField(typed)) {
+void TfrmObjLib::StoreTypedMark(int row, const AnsiString& typed) {
+    // The entry the editor opened on, while its group still holds it.
+    vLibObjRec* entry = Lib.GroupIndex(markGroup_) >= 0 && markGroup_->IndexOf(markEntry_) >= 0 ? markEntry_ : nullptr;
+    markEntry_ = nullptr;
+    markGroup_ = nullptr;
+    const AnsiString kept = entry ? entry->Mark : AnsiString();
+    if (typed == kept) return;
+    if (entry && vObjLib::FitsEntryField(typed)) {
         entry->Mark = typed;
         SetModified(true);
         return;
     }
-    if (TInplaceEdit* editor = sgOList->InplaceEditor(); editor && sgOList->EditorMode()) editor->SetText(entry->Mark);
-    sgOList->SetCell(2, row, entry->Mark);
-    WarnMessage("Not stored, a mark cannot hold \"*\" or a line break: " + typed, "Warning");
+    sgOList->SetCell(2, row, kept);
+    if (entry) WarnMessage("Not stored, a mark cannot hold \"*\" or a line break: " + typed, "Warning");
+}
+
+void TfrmObjLib::StoreGroupName(int row, const AnsiString& typed) {
+    vObjGroup* group = Lib.GroupIndex(namedGroup_) >= 0 ? namedGroup_ : nullptr;
+    namedGroup_ = nullptr;
+    // An emptied name takes the old one back without a word.
+    const bool fits = vObjLib::FitsGroupName(typed);
+    if (!fits) sgGList->SetCell(0, row, OldGroupName);
+    SetModified(true);
+    if (group) group->name = fits ? typed : OldGroupName;
+    if (!fits && !typed.IsEmpty())
+        WarnMessage("Not renamed, a group name cannot hold a double quote or a line break: " + typed, "Warning");
+}
+
+void TfrmObjLib::EndCellEdits() {
+    for (TVStringGrid* grid : {sgGList, sgOList}) grid->SetEditorMode(false);
+}
+
+void TfrmObjLib::FinishEdits() {
+    EndCellEdits();
+    ProcessPendingSave();
 }
 
 void TfrmObjLib::BeginMarkEdit(WORD& key) {
@@ -152,7 +175,8 @@ void TfrmObjLib::BeginMarkEdit(WORD& key) {
         SetModified(true);
     }
     sgOList->SetCol(2);
-    OpenCellEditor(sgOList);
+    // An open editor stays as it is: Escape puts back the text it opened with.
+    if (!sgOList->EditorMode()) OpenCellEditor(sgOList);
     if (TInplaceEdit* editor = sgOList->InplaceEditor()) {
         editor->OnKeyPress = [this](TObject*, char& typedKey) { SwallowHandledChar(typedKey); };
         editor->OnKeyDown = [this](TObject*, WORD&, TShiftState) { handledChar_ = 0; };
@@ -235,16 +259,7 @@ void TfrmObjLib::sgGListKeyDown(WORD& key, TShiftState shift) {
         key = 0;
     } else if (key == VK_RETURN) {
         if (sgGList->EditorMode()) {
-            const int row = sgGList->Row();
-            const AnsiString typed = sgGList->GetCell(0, row);
-            // An emptied name takes the old one back without a word.
-            const bool refused = !typed.IsEmpty() && !vObjLib::FitsGroupName(typed);
-            if (!vObjLib::FitsGroupName(typed)) sgGList->SetCell(0, row, OldGroupName);
-            SetModified(true);
-            if (Lib.Current) Lib.Current->name = sgGList->GetCell(0, row);
-            sgGList->SetEditorMode(false);
-            if (refused)
-                WarnMessage("Not renamed, a group name cannot hold a double quote or a line break: " + typed, "Warning");
+            sgGList->SetEditorMode(false);  // ends the edit: StoreGroupName
         } else if (sgOList->CanFocus()) {
             sgOList->SetFocus();
         }

@@ -570,19 +570,22 @@ void X11EditorHost::TranslateKey(HWND topLevel, const XEvent& event) {
     // The code comes from the key's unshifted symbol, so that Shift+1 is still the key 1.
     const KeySym plain = XLookupKeysym(&key, 0);
     const int side = SideKeyOfKeysym(plain);
-    int virtualKey = 0;
-    std::string text;
-    if (down) {
-        const unsigned modifiers = ((key.state & ShiftMask) ? kKeyShift : 0) |
-                                   ((key.state & ControlMask) ? kKeyControl : 0) | ((key.state & Mod1Mask) ? kKeyAlt : 0);
-        KeyPressMessages messages = MessagesOfKeyPress(plain, typed, CharactersOf(event, latin1, length), modifiers);
-        virtualKey = messages.virtualKey;
-        text = std::move(messages.text);
-    } else {
-        virtualKey = VirtualKeyOfKey(plain, typed);
-    }
-    if (!virtualKey && text.empty()) return;
+    const unsigned modifiers = ((key.state & ShiftMask) ? kKeyShift : 0) |
+                               ((key.state & ControlMask) ? kKeyControl : 0) | ((key.state & Mod1Mask) ? kKeyAlt : 0);
+    const std::string characters = down ? CharactersOf(event, latin1, length) : std::string();
     QueueInputDelivery(topLevel, [=] {
+        // Turned into the system's code page as it is delivered: what that loses is counted after
+        // the input before it took effect (the key that opened the editor the characters go to).
+        int virtualKey = 0;
+        std::string text;
+        if (down) {
+            KeyPressMessages messages = MessagesOfKeyPress(plain, typed, characters, modifiers);
+            virtualKey = messages.virtualKey;
+            text = std::move(messages.text);
+        } else {
+            virtualKey = VirtualKeyOfKey(plain, typed);
+        }
+        if (!virtualKey && text.empty()) return;
         // While a popup menu is open, its innermost level takes the keys.
         const std::vector<HWND> menus = OpenMenuWindows();
         const HWND target = menus.empty() ? topLevel : menus.back();

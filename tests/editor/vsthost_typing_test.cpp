@@ -82,6 +82,21 @@ protected:
         return host;
     }
 
+    // The host, with its editor shown, takes the steps; its window is closed (what it showed written
+    // into png, unless empty), and the bank the host saved then is read into `reloaded`.
+    void TypeCloseAndReload(const std::vector<x11_typing::Step>& steps, const std::string& png, vSampler& reloaded) {
+        const pid_t host = Start({"--editor", "--save-chunk", saved.c_str()});
+        ASSERT_GT(host, 0);
+        x11_drags::Outcome outcome = x11_typing::ActInWindow("vsthost: Brovanta", steps);
+        if (outcome == x11_drags::Outcome::Done) outcome = x11_drags::CloseWindow("vsthost: Brovanta", png);
+        int status = 0;
+        ASSERT_TRUE(ChildEnds(host, status)) << "the host hung (a dialog or a box left open?)";
+        ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest, or a window or dialog did not come or go";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(editor_testing::LoadSavedBank(saved, reloaded)) << "the host saved no bank";
+        ASSERT_NE(reloaded.ownLibrary->GetInstr(0, 0), nullptr);
+    }
+
     // SIGTERM to the host: it ends normally, its recording written and holding at least the
     // seconds the window was shown.
     static void EndWithSigterm(pid_t host, const std::string& heard) {
@@ -107,28 +122,38 @@ TEST_F(X11VsthostTyping, ATypedNameAndATypedPathReachTheSavedBankExactly) {
     if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
         GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
     const std::string png = std::string(BROVANTA_BUILD_DIR) + "/editor-typed.png";
-    const pid_t host = Start({"--editor", "--save-chunk", saved.c_str()});
-    ASSERT_GT(host, 0);
     // F2 opens the name's cell editor with the caret after "stereo". The window closes once the
     // dialog has taken the path.
     const std::vector<x11_typing::Step> steps = {
         DoubleClick(instrumentRow), Key("F2"),          Key("BackSpace", 8), Type("My Str-2.0 (v1)"),
         Key("Return"),              DoubleClick(waveRow), Type(wave, true),  Key("Return")};
-    x11_drags::Outcome outcome = x11_typing::ActInWindow("vsthost: Brovanta", steps);
-    if (outcome == x11_drags::Outcome::Done) outcome = x11_drags::CloseWindow("vsthost: Brovanta", png);
-    int status = 0;
-    ASSERT_TRUE(ChildEnds(host, status)) << "the host hung (a dialog left open?)";
-    ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest, or the window or the dialog did not appear";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
     vSampler reloaded;
-    ASSERT_TRUE(editor_testing::LoadSavedBank(saved, reloaded)) << "the host saved no bank";
+    TypeCloseAndReload(steps, png, reloaded);
+    if (HasFatalFailure()) return;
     vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
-    ASSERT_NE(instr, nullptr);
     EXPECT_EQ(std::string(instr->GetName().c_str()), "My Str-2.0 (v1)");
     ASSERT_NE(instr->GetSample(0), nullptr);
     EXPECT_EQ(instr->GetSample(0)->header.storedLength - 2 * vSample::kGuardCount, kOpenedFrames)
         << "the typed path's wave replaced the first one";
+}
+
+// A name typed with characters the library's code page has not: they are left out as they are
+// typed, every key reaches the name, and a box says so when Enter ends the edit. The saved bank
+// holds the name the box named.
+TEST_F(X11VsthostTyping, CharactersTheCodePageCannotHoldAreSaidOnceWhenTheNameIsDone) {
+    if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
+        GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
+    x11_typing::Step foreign;  // ü, 日, 本
+    foreign.keysyms = {0xFC, 0x10065E5, 0x100672C};
+    x11_typing::Step answer;  // the box, closed
+    answer.waitForOther = true;
+    answer.closeOther = true;
+    vSampler reloaded;
+    TypeCloseAndReload({DoubleClick(instrumentRow), Key("F2"), Key("BackSpace", 8), Type("("), foreign, Type(")"),
+                        Key("Return"), answer},
+                       "", reloaded);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(std::string(reloaded.ownLibrary->GetInstr(0, 0)->GetName().c_str()), "()");
 }
 
 // Without a window manager the Open dialog takes the keyboard as it appears, as on Win32: a
@@ -136,23 +161,14 @@ TEST_F(X11VsthostTyping, ATypedNameAndATypedPathReachTheSavedBankExactly) {
 TEST_F(X11VsthostTyping, TheOpenDialogTakesTheKeyboardAsItAppears) {
     if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
         GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
-    const pid_t host = Start({"--editor", "--save-chunk", saved.c_str()});
-    ASSERT_GT(host, 0);
     x11_typing::Step typed;
     typed.waitForOther = true;
     typed.text = wave;
-    x11_drags::Outcome outcome = x11_typing::ActInWindow(
-        "vsthost: Brovanta", {DoubleClick(instrumentRow), DoubleClick(waveRow), typed, Key("Return")});
-    if (outcome == x11_drags::Outcome::Done) outcome = x11_drags::CloseWindow("vsthost: Brovanta", "");
-    int status = 0;
-    ASSERT_TRUE(ChildEnds(host, status)) << "the host hung (the dialog left open?)";
-    ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "the window or the dialog did not appear";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
     vSampler reloaded;
-    ASSERT_TRUE(editor_testing::LoadSavedBank(saved, reloaded)) << "the host saved no bank";
+    TypeCloseAndReload({DoubleClick(instrumentRow), DoubleClick(waveRow), typed, Key("Return")}, "", reloaded);
+    if (HasFatalFailure()) return;
     vInstr* instr = reloaded.ownLibrary->GetInstr(0, 0);
-    ASSERT_TRUE(instr && instr->GetSample(0));
+    ASSERT_NE(instr->GetSample(0), nullptr);
     EXPECT_EQ(instr->GetSample(0)->header.storedLength - 2 * vSample::kGuardCount, kOpenedFrames)
         << "the typed path reached the dialog and its wave replaced the first one";
 }

@@ -14,9 +14,13 @@ struct Step {
     bool intoDialog = false;  // a click into the name field of a file dialog, once it appears
     bool waitForOther = false;  // waits until another top-level window (a question) appears, with the keyboard
                                 // when the step types
+    bool closeOther = false;    // asks that window to close, as a window manager's close button does
     std::string key;          // a key by its keysym name ("F2", "Return"), pressed `times` times
     int times = 1;
     std::string text;         // printable ASCII typed character by character, Shift where the layout needs it
+    // Characters the keyboard has no key for, typed after the text by their keysyms (Unicode keysyms
+    // 0x1000000 + code point too), each bound for its press to a key the keyboard leaves free.
+    std::vector<unsigned long> keysyms;
 };
 
 // Waits up to a minute for the window named title and for its program to draw in it, then

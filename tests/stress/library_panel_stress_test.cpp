@@ -5,6 +5,7 @@
 // Under AddressSanitizer in the test build and under ThreadSanitizer in its own (run_tsan.sh).
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "audio_thread.h"
 #include "editor/form_fixture.h"
 #include "editor/object_library/object_library_form.h"
+#include "instruments/chunks/bank_chunks.h"
 #include "platform/vcl/forms/dialogs_folder.h"
 
 namespace {
@@ -156,6 +158,56 @@ TEST_F(LibraryPanelEdits, SwitchingBetweenOwnAndSharedLibraryWhileBothPlay) {
     form->cbUseSharedLib->SetChecked(false);
     form->EditorIdle();
     EXPECT_EQ(play.sampler.activeLibrary.load(), play.sampler.ownLibrary.get());
+}
+
+// The shared-library choice while a host thread saves the instance over and over: each save
+// holds the link of a choice made whole, and one that starts after a choice and ends before the
+// next holds that choice, whether the editor's idle pass has applied it yet or not.
+TEST_F(LibraryPanelEdits, EverySaveHoldsTheSharedLibraryLastChosen) {
+    form->FillSharedLibList();
+    ASSERT_FALSE(form->SharedLibIds.empty());
+    const double otherLink = form->SharedLibIds[0];
+    std::atomic<int64_t> choosing{0};  // odd while a choice is being made
+    std::atomic<double> chosen{0.0};
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> saves{0}, checked{0}, torn{0}, stale{0};
+    std::thread host([&] {
+        while (!stop) {
+            const int64_t before = choosing.load();
+            const double expected = chosen.load();
+            void* data = nullptr;
+            const VstInt32 size = play.sampler.getChunk(&data, false);
+            // u16 tag, u32 length, then the bank header
+            constexpr size_t kHeaderAt = 6;
+            if (size < static_cast<VstInt32>(kHeaderAt + vBankHeader::kSize)) continue;
+            uint8_t image[vBankHeader::kSize];
+            std::memcpy(image, static_cast<const char*>(data) + kHeaderAt, sizeof image);
+            vBankHeader header;
+            ReadBankHeader(header, image);
+            ++saves;
+            if (header.linkId != 0.0 && header.linkId != otherLink) ++torn;
+            if (before % 2 == 0 && choosing.load() == before) {
+                ++checked;
+                if (header.linkId != expected) ++stale;
+            }
+        }
+    });
+    Stress([&](int64_t n) {
+        // As an editor call holds it: the host's save comes between the calls.
+        const vLibraryTurn::Hold call(play.sampler.libraryTurn, true);
+        ++choosing;
+        form->cbUseSharedLib->SetChecked(n % 2 == 0);
+        chosen = n % 2 == 0 ? otherLink : 0.0;
+        ++choosing;
+        if (n % 3 == 0) form->EditorIdle();
+    });
+    stop = true;
+    host.join();
+    EXPECT_GT(checked, 0) << saves << " saves";
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(stale, 0);
+    form->cbUseSharedLib->SetChecked(false);
+    form->EditorIdle();
 }
 
 // The library path while the editor's disk commands change it and the host's and the worker's

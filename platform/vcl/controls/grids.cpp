@@ -8,6 +8,12 @@
 namespace {
 constexpr int kSizingSlack = 3;  // how near a column line a press starts sizing
 constexpr int kMinColWidth = 1;
+
+// The top-level window a window is part of.
+HWND TopLevelOf(HWND window) {
+    while (window && (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
+    return window;
+}
 }  // namespace
 
 // ---- TInplaceEdit ----
@@ -16,6 +22,17 @@ TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : TEdit(grid), grid_(grid) {
     Ctl3D = false;
     SetVisible(false);
     SetParent(grid);
+}
+
+void TInplaceEdit::WndProc(TMessage& message) {
+    TEdit::WndProc(message);
+    // The focus went to another control of the grid's window: the edit ends, as the grid's exit
+    // ends it in the VCL. Another window taking the focus (a box, another program) leaves it open.
+    if (message.Msg != WM_KILLFOCUS || !Visible()) return;
+    const HWND gained = reinterpret_cast<HWND>(message.WParam);
+    const HWND grid = grid_->Handle();
+    if (gained && gained != grid && !IsChild(grid, gained) && TopLevelOf(gained) == TopLevelOf(grid))
+        grid_->HideEditor(TCustomGrid::EditEnd::Commit);
 }
 
 void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
@@ -48,7 +65,7 @@ void TCustomGrid::SetColCount(int count) {
     const int oldCols = colCount_;
     colCount_ = std::max(count, 1);
     fixedCols_ = std::min(fixedCols_, colCount_ - 1);
-    if (col_ >= colCount_) HideEditor(false);
+    if (col_ >= colCount_) HideEditor(EditEnd::Drop);
     col_ = std::min(col_, colCount_ - 1);
     anchorCol_ = std::min(anchorCol_, colCount_ - 1);
     leftCol_ = std::clamp(leftCol_, fixedCols_, colCount_ - 1);
@@ -60,7 +77,7 @@ void TCustomGrid::SetRowCount(int count) {
     const int oldRows = rowCount_;
     rowCount_ = std::max(count, 1);
     fixedRows_ = std::min(fixedRows_, rowCount_ - 1);
-    if (row_ >= rowCount_) HideEditor(false);
+    if (row_ >= rowCount_) HideEditor(EditEnd::Drop);
     row_ = std::min(row_, rowCount_ - 1);
     anchorRow_ = std::min(anchorRow_, rowCount_ - 1);
     topRow_ = std::clamp(topRow_, fixedRows_, rowCount_ - 1);
@@ -131,7 +148,7 @@ void TCustomGrid::SetGridLineWidth(int width) {
 
 void TCustomGrid::SetOptions(TGridOptions options) {
     options_ = options;
-    if (!(options_ & goEditing)) HideEditor(false);
+    if (!(options_ & goEditing)) HideEditor(EditEnd::Commit);
     Invalidate();
 }
 
@@ -249,7 +266,7 @@ void TCustomGrid::MouseToCell(int x, int y, int& col, int& row) const {
 
 void TCustomGrid::SetEditorMode(bool on) {
     if (on) ShowEditor(true);
-    else HideEditor(false);
+    else HideEditor(EditEnd::Commit);
 }
 
 void TCustomGrid::ShowEditor(bool keepText) {
@@ -272,13 +289,15 @@ void TCustomGrid::PlaceEditor() {
     editor_->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
-void TCustomGrid::HideEditor(bool restore) {
+void TCustomGrid::HideEditor(EditEnd end) {
     if (!EditorMode()) return;
     const bool hadFocus = editor_->Focused();
-    if (restore && editor_->Text() != openedWith_) editor_->SetText(openedWith_);
+    if (end == EditEnd::Cancel && editor_->Text() != openedWith_) editor_->SetText(openedWith_);
+    const AnsiString text = editor_->Text();
     editor_->SetVisible(false);
     if (hadFocus) SetFocus();
     Invalidate();
+    if (end == EditEnd::Commit) SetEditText(col_, row_, text);
 }
 
 void TCustomGrid::ScrollInView(int col, int row) {
@@ -310,7 +329,7 @@ void TCustomGrid::MoveCurrent(int col, int row, bool extend) {
     if (col < fixedCols_ || col >= colCount_ || row < fixedRows_ || row >= rowCount_) return;
     const bool moved = col != col_ || row != row_;
     if (moved && !SelectCell(col, row)) return;
-    if (moved) HideEditor(false);
+    if (moved) HideEditor(EditEnd::Commit);
     col_ = col;
     row_ = row;
     if (!extend || !(options_ & goRangeSelect)) {
@@ -416,11 +435,11 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
     case VK_END: (ctrl ? row : col) = ctrl ? rowCount_ - 1 : colCount_ - 1; break;
     case VK_F2: ShowEditor(true); key = 0; return;
     case VK_RETURN:
-        if (EditorMode()) HideEditor(false);
+        if (EditorMode()) HideEditor(EditEnd::Commit);
         else ShowEditor(true);
         key = 0;
         return;
-    case VK_ESCAPE: HideEditor(true); key = 0; return;
+    case VK_ESCAPE: HideEditor(EditEnd::Cancel); key = 0; return;
     default: return;
     }
     if (options_ & goRowSelect) col = col_;

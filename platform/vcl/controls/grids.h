@@ -14,8 +14,12 @@
 // selection; the wheel moves the current row by one unless OnMouseWheel… handles it. With
 // goEditing F2 or Enter opens the editor with the caret after the cell's text, a typed character
 // opens it with that character alone;
-// every change of the edited text reaches SetEditText (OnSetEditText); Enter closes the
-// editor, Escape closes it putting back the text it opened with.
+// every change of the edited text reaches SetEditText (OnSetEditText). Leaving the editor ends
+// the edit: Enter, a move of the current cell, the focus going to another control of the same
+// window, SetEditorMode(false) or goEditing switched off close it, and SetEditText is called
+// once more with its text while EditorMode is already false, as in the VCL. Escape closes it
+// putting back the text it opened with (that change reaches SetEditText while it is open); an
+// editor whose cell goes with a smaller grid closes without a word.
 // Moving the current cell, from code too, asks SelectCell (OnSelectCell may refuse), then
 // fires OnClick.
 //
@@ -66,6 +70,7 @@ public:
     AnsiString ClassName() const override { return "TInplaceEdit"; }
 
 protected:
+    void WndProc(TMessage& message) override;
     void KeyDown(WORD& key, TShiftState shift) override;
     void Change() override;
 
@@ -191,8 +196,12 @@ private:
     // the end of the client area.
     int FirstToShow(bool horz, int last) const;
     void ShowEditor(bool keepText);
-    // restore: the text the editor opened with goes back to the cell.
-    void HideEditor(bool restore);
+    enum class EditEnd {
+        Commit,  // the edited text is the cell's: SetEditText once more, the editor closed
+        Cancel,  // the text the editor opened with goes back to the cell
+        Drop,    // the cell is gone
+    };
+    void HideEditor(EditEnd end);
     // The editor over the current cell, as it shows now.
     void PlaceEditor();
     // Column sizing: the column whose right line is near x in the fixed rows, or -1.

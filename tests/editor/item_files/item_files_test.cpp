@@ -7,6 +7,7 @@
 #include "editor/item_files/library_reference.h"
 #include "editor/item_files/profile_files.h"
 #include "instruments/chunks/chunk_stream.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/vcl/files_and_dates/search_rec.h"
 #include "storage/files/dfile.h"
 #include "storage/files/mfile.h"
@@ -75,6 +76,36 @@ TEST_F(ItemFiles, EachKindOfItemFileReadsBackWhatWasSaved) {
     EXPECT_EQ(std::string(shown[1].filter.c_str()), "Instrument profile file (*.qdip)|*.qdip");
     EXPECT_EQ(std::string(shown[2].filter.c_str()), "Profile file (*.qdip)|*.qdip");
     EXPECT_EQ(std::string(shown[3].filter.c_str()), "Sample file (*.qdis)|*.qdis|Wave file|*.wav");
+}
+
+// "Save to disk" from the instrument list's menu saves the instrument of the row chosen, also
+// while "Auto load instrument to editor" is off and another one is shown.
+TEST_F(ItemFiles, SaveToDiskSavesTheInstrumentOfTheRowChosen) {
+    Place(0, 1, "Pluck");
+    form->FillInstrNames();
+    auto* save = dynamic_cast<TMenuItem*>(form->FindByName("miSaveInstr"));
+    ASSERT_NE(save, nullptr);
+    constexpr int kSaveTag = 41;
+    save->Tag = kSaveTag;
+    for (const bool autoLoad : {false, true}) {
+        SCOPED_TRACE(autoLoad ? "auto load on" : "auto load off");
+        form->cbAutoloadToEditor->SetChecked(autoLoad);
+        form->sgIList->SetRow(1);
+        form->ShowInstrument(0, true);
+        RowChanged(form->sgIList, 2);
+        EXPECT_EQ(form->GetShownInstr(), At(0, autoLoad ? 1 : 0));
+        const std::string file = files.file(autoLoad ? "on.qdi" : "off.qdi");
+        dialogs.PushChoice({file.c_str()});
+        PopupMenuScript menus;
+        menus.PushChoice(kSaveTag);
+        form->popmOnIList->Popup(0, 0);
+        PumpWindowMessages();
+        dFile written;
+        vInstr back(nullptr);
+        ASSERT_EQ(written.Assign(file.c_str()), 0);
+        ASSERT_EQ(back.LoadFromFile(written), 1);
+        EXPECT_EQ(std::string(back.GetName().c_str()), "Pluck");
+    }
 }
 
 // The disk fills up during each save from a dialog: the old file stays whole, a "Stop" box names

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "controls/charts/chart_ext.h"
 #include "editor/form_fixture.h"
+#include "instruments/chunks/bank_chunks.h"
 #include "platform/chart/chart_tools.h"
 #include "platform/vcl/forms/dialogs_folder.h"
 #include "platform/win/gdi/gdi_png.h"
@@ -76,6 +78,37 @@ TEST_F(LibraryPanel, CheckBoxesExcludeEachOtherAndLinkOnlyThroughUseShared) {
     EXPECT_FALSE(form->cbUseSharedLib->Checked());
     form->EditorIdle();
     EXPECT_EQ(sampler.bankHeader.linkId, 0.0);
+    EXPECT_EQ(sampler.activeLibrary.load(), sampler.ownLibrary.get());
+}
+
+// The choice made in the panel is the instance's link as it is made: a host that saves the
+// instance on a thread of its own before the editor's next idle call keeps it; that call then
+// plays from the chosen library.
+TEST_F(LibraryPanel, TheSharedLibraryChosenIsInTheHostsSaveAtOnce) {
+    const auto savedLink = [this] {
+        std::string chunk;
+        std::thread([&] {
+            void* data = nullptr;
+            const VstInt32 size = sampler.getChunk(&data, false);
+            chunk.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+        }).join();
+        // u16 tag, u32 length, then the bank header
+        constexpr size_t kHeaderAt = 6;
+        if (chunk.size() < kHeaderAt + vBankHeader::kSize) return -1.0;
+        uint8_t image[vBankHeader::kSize];
+        std::memcpy(image, chunk.data() + kHeaderAt, sizeof image);
+        vBankHeader header;
+        ReadBankHeader(header, image);
+        return header.linkId;
+    };
+    form->FillSharedLibList();
+    form->cbUseSharedLib->SetChecked(true);
+    EXPECT_EQ(savedLink(), drums.bankHeader.instanceId);
+    form->EditorIdle();
+    EXPECT_EQ(sampler.activeLibrary.load(), drums.ownLibrary.get());
+    form->cbPublicLibrary->SetChecked(true);
+    EXPECT_EQ(savedLink(), 0.0);
+    form->EditorIdle();
     EXPECT_EQ(sampler.activeLibrary.load(), sampler.ownLibrary.get());
 }
 

@@ -8,6 +8,7 @@
 
 #include <X11/keysym.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -134,49 +135,56 @@ TEST_F(InstrumentList, SelectingWithNegativeArgumentsTakesTheRememberedPlace) {
     EXPECT_EQ(form->CurInstr, 0) << "a row beyond the list changes nothing";
 }
 
-TEST_F(InstrumentList, NamesAreCutTo32BytesWithoutATerminatorAndEmptyNamesAreUntitled) {
-    const std::string forty(40, 'n');
-    form->sgIListSetEditText(form->sgIList, 1, 1, forty.c_str());
-    EXPECT_EQ(std::string(At(0, 0)->header.name, 32), std::string(32, 'n'));
-    EXPECT_EQ(std::string(At(0, 0)->GetName().c_str()), std::string(32, 'n'));
-    form->sgIListSetEditText(form->sgIList, 1, 1, "");
-    EXPECT_EQ(std::string(At(0, 0)->GetName().c_str()), "Untitled");
-}
-
-// A renamed instrument, wave or profile counts as changed, so closing asks to keep it.
-TEST_F(InstrumentList, ARenameCountsAsAChange) {
+// A name typed into the cell renames the row's instrument as it changes, cut to the 32 bytes of
+// its field; the cell shows what is kept once the edit ends. An emptied cell renames nothing, and
+// left so it shows the name it had again.
+TEST_F(InstrumentList, ANameIsCutTo32BytesAndAnEmptiedCellKeepsTheName) {
     form->Core->Updating = 0;
-    vInstr* renamed = At(0, 0);
-    renamed->bodyModified = renamed->wavesModified = 0;
-    form->sgIListSetEditText(form->sgIList, 1, 1, "Renamed");
-    EXPECT_EQ(renamed->bodyModified, 1);
+    vInstr* piano = At(0, 0);
+    piano->bodyModified = 0;
+    const std::string forty(40, 'n');
+    form->sgIList->SetRow(1);
+    Key(form->sgIList, VK_F2);
+    ASSERT_TRUE(form->sgIList->EditorMode());
+    form->sgIList->InplaceEditor()->SetText(forty.c_str());
+    EXPECT_EQ(std::string(piano->header.name, 32), std::string(32, 'n'));
+    EXPECT_EQ(piano->bodyModified, 1) << "a new name is a change to keep";
+    Key(form->sgIList, VK_RETURN);
+    EXPECT_EQ(Cell(form->sgIList, 1, 1), std::string(32, 'n'));
+
+    Key(form->sgIList, VK_F2);
+    form->sgIList->InplaceEditor()->SetText("");
+    EXPECT_EQ(std::string(piano->GetName().c_str()), std::string(32, 'n')) << "no Untitled while the cell is empty";
+    Key(form->sgIList, VK_RETURN);
+    EXPECT_EQ(std::string(piano->GetName().c_str()), std::string(32, 'n'));
+    EXPECT_EQ(Cell(form->sgIList, 1, 1), std::string(32, 'n'));
 }
 
 // Characters of a name typed into a list's editor that the library's code page has not are left
-// out and said, once: at the next change the rename handler takes, or at the next idle pass when
-// they were typed last. A letter the code page holds says nothing.
-TEST_F(InstrumentList, ATypedNameSaysWhatTheLibrarysCodePageCannotHold) {
+// out and said once, when the edit ends, all of them, naming what the item is now called: no box
+// comes while the user types on. A letter the code page holds says nothing.
+TEST_F(InstrumentList, ATypedNameSaysWhatTheLibrarysCodePageCannotHoldWhenItsEditEnds) {
     form->ShowInstrument(0, true);
     vInstr* piano = At(0, 0);
     const struct {
         TVStringGrid* grid;
         std::function<void()> open;  // the list's menu command
         std::function<std::string()> name;
+        const char* item;
     } lists[] = {
-        {form->sgIList, [&] { form->miEditINameClick(nullptr); }, [&] { return std::string(piano->GetName().c_str()); }},
+        {form->sgIList, [&] { form->miEditINameClick(nullptr); }, [&] { return std::string(piano->GetName().c_str()); },
+         "instrument"},
         {form->sgWList, [&] { form->miEditWNameClick(nullptr); },
-         [&] { return std::string(piano->GetSample(0)->GetName().c_str()); }},
+         [&] { return std::string(piano->GetSample(0)->GetName().c_str()); }, "wave"},
         {form->sgPList, [&] { form->miEditProfNameClick(nullptr); },
-         [&] { return std::string(piano->GetProfile(0)->record.GetName().c_str()); }},
+         [&] { return std::string(piano->GetProfile(0)->record.GetName().c_str()); }, "profile"},
     };
-    const char* const one = "1 typed character is not in the library's code page (Windows-1251): it was left out.";
-    const char* const two = "2 typed characters are not in the library's code page (Windows-1251): they were left out.";
     for (const auto& list : lists) {
         SCOPED_TRACE(list.grid->Name().c_str());
         list.grid->SetRow(1);
         list.open();
         ASSERT_TRUE(list.grid->EditorMode());
-        const std::string before = list.name();
+        const std::string renamed = list.name() + "x\xE6";
         // As the X server's key presses reach the name's editor.
         const auto type = [&](unsigned long keysym, const char* utf8) {
             for (const char c : MessagesOfKeyPress(keysym, keysym, utf8, 0).text)
@@ -185,18 +193,24 @@ TEST_F(InstrumentList, ATypedNameSaysWhatTheLibrarysCodePageCannotHold) {
         const size_t shown = boxes.Shown().size();
         type(XK_udiaeresis, "\xC3\xBC");
         type(XK_x, "x");
-        ASSERT_EQ(boxes.Shown().size(), shown + 1);
-        EXPECT_EQ(boxes.Shown()[shown].text, one);
         type(XK_Cyrillic_zhe, "\xD0\xB6");
         type(XK_ntilde, "\xC3\xB1");
         type(XK_iacute, "\xC3\xAD");
-        EXPECT_EQ(boxes.Shown().size(), shown + 1) << "nothing changed the name yet";
         form->EditorIdle();
-        form->EditorIdle();
-        ASSERT_EQ(boxes.Shown().size(), shown + 2);
-        EXPECT_EQ(boxes.Shown()[shown + 1].text, two);
+        EXPECT_EQ(boxes.Shown().size(), shown) << "nothing said while the name is typed";
+        EXPECT_EQ(list.name(), renamed);
         Key(list.grid, VK_RETURN);
-        EXPECT_EQ(list.name(), before + "x\xE6") << "the rest renames";
+        EXPECT_FALSE(list.grid->EditorMode());
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown()[shown].text,
+                  "3 typed characters are not in the library's code page (Windows-1251): they were left out. The " +
+                      std::string(list.item) + " is now named \"" + renamed + "\".");
+        EXPECT_EQ(list.name(), renamed);
+        EXPECT_EQ(Cell(list.grid, 1, 1), renamed);
+        list.open();
+        type(XK_y, "y");
+        Key(list.grid, VK_RETURN);
+        EXPECT_EQ(boxes.Shown().size(), shown + 1) << "a name that lost nothing says nothing";
     }
 }
 
@@ -210,9 +224,10 @@ TEST_F(InstrumentList, EnterOnAnEmptiedCellGivesTheDefaultNamesOfTheLists) {
     ASSERT_TRUE(form->sgIList->EditorMode());
     EXPECT_EQ(std::string(form->EditText.c_str()), "x");
     form->EditText = "";
-    form->sgIList->SetCell(1, 4, "");
+    form->sgIList->InplaceEditor()->SetText("");
     Key(form->sgIList, VK_RETURN);
     EXPECT_EQ(std::string(At(0, 3)->GetName().c_str()), "ins3");
+    EXPECT_EQ(Cell(form->sgIList, 1, 4), "ins3");
     EXPECT_FALSE(form->sgIList->Options() & goEditing) << "editing is on for one opening only";
 
     vInstr* piano = At(0, 0);
@@ -221,7 +236,7 @@ TEST_F(InstrumentList, EnterOnAnEmptiedCellGivesTheDefaultNamesOfTheLists) {
     form->CurWave = 1;
     form->miEditWNameClick(nullptr);
     form->EditText = "";
-    form->sgWList->SetCell(1, 2, "");
+    form->sgWList->InplaceEditor()->SetText("");
     Key(form->sgWList, VK_RETURN);
     EXPECT_EQ(std::string(piano->GetSample(1)->GetName().c_str()), "sample1");
     EXPECT_TRUE(form->NeedZoneLabels);
@@ -232,16 +247,74 @@ TEST_F(InstrumentList, EnterOnAnEmptiedCellGivesTheDefaultNamesOfTheLists) {
     EXPECT_EQ(Cell(form->sgPList, 1, 5), "set4");
     form->miEditProfNameClick(nullptr);
     form->EditText = "";
-    form->sgPList->SetCell(1, 5, "");
+    form->sgPList->InplaceEditor()->SetText("");
     Key(form->sgPList, VK_RETURN);
     EXPECT_EQ(std::string(piano->GetProfile(4)->record.GetName().c_str()), "pr4");
-    form->sgPListSetEditText(form->sgPList, 1, 5, "twelve chars");
+    form->miEditProfNameClick(nullptr);
+    form->sgPList->InplaceEditor()->SetText("twelve chars");
+    Key(form->sgPList, VK_RETURN);
     EXPECT_EQ(std::string(piano->GetProfile(4)->record.GetName().c_str()), "twelve c");
+    EXPECT_EQ(Cell(form->sgPList, 1, 5), "twelve c") << "the cell shows the name kept";
     form->miDelProfClick(nullptr);
     EXPECT_EQ(piano->GetProfile(4), nullptr);
     form->CurProf = 0;
     form->miDelProfClick(nullptr);
     EXPECT_NE(piano->GetProfile(0), nullptr) << "profile 0 stays";
+}
+
+// A command that lists other rows under an open name editor ("Go to" another bank) ends the edit
+// with the name typed so far: the instrument now at the edited row keeps its name.
+TEST_F(InstrumentList, AnEditOpenedOnOneInstrumentNeverRenamesAnotherListedInItsRow) {
+    form->sgIList->SetRow(1);
+    Key(form->sgIList, VK_F2);
+    ASSERT_TRUE(form->sgIList->EditorMode());
+    SendMessageA(form->sgIList->InplaceEditor()->Handle(), WM_CHAR, 'Z', 0);
+    TMenuItem* bank1 = form->miGotoLetter->Items(2);  // "C": bank 1, its first half
+    form->GotoLetterClick(bank1);
+    EXPECT_FALSE(form->sgIList->EditorMode());
+    EXPECT_EQ(std::string(At(0, 0)->GetName().c_str()), "PianoZ");
+    EXPECT_EQ(std::string(At(1, 0)->GetName().c_str()), "Bass");
+    EXPECT_EQ(Cell(form->sgIList, 1, 1), "Bass");
+}
+
+// With "Auto load instrument to editor" off a click on a row leaves the shown instrument shown;
+// a name typed on that row renames the row's instrument all the same, and "Save changes to
+// library" writes it into that instrument's folder, the shown one's files untouched. With the
+// option on the row's instrument is shown and renamed.
+TEST_F(FormTest, ARenameActsOnTheEditedRowWithAutoLoadOnOrOff) {
+    namespace fs = std::filesystem;
+    const auto name = [](const vInstr* instr) { return instr ? std::string(instr->GetName().c_str()) : "-"; };
+    for (const bool autoLoad : {false, true}) {
+        SCOPED_TRACE(autoLoad ? "auto load on" : "auto load off");
+        const fs::path lib = fs::path(files.path()) / (autoLoad ? "on" : "off");
+        const std::string bank = editor_testing::NamedFolderLibraryBank(lib, {"Keys", "Pluck"});
+        sampler.setChunk(const_cast<char*>(bank.data()), static_cast<VstInt32>(bank.size()), false);
+        delete form;
+        form = new TfrmMain(nullptr);
+        form->Sampler = &sampler;
+        Open();
+        form->cbAutoloadToEditor->SetChecked(autoLoad);
+        form->ShowInstrument(0, true);
+        const auto keysFiles = editor_testing::FilesUnder(lib / "a.grp" / "00.i");
+        RowChanged(form->sgIList, 2);
+        EXPECT_EQ(form->GetShownInstr(), At(0, autoLoad ? 1 : 0));
+        Key(form->sgIList, VK_F2);
+        ASSERT_TRUE(form->sgIList->EditorMode());
+        SendMessageA(form->sgIList->InplaceEditor()->Handle(), WM_CHAR, 'Z', 0);
+        Key(form->sgIList, VK_RETURN);
+        EXPECT_EQ(name(At(0, 0)), "Keys");
+        EXPECT_EQ(name(At(0, 1)), "PluckZ");
+        EXPECT_EQ(Cell(form->sgIList, 1, 1), "Keys");
+        EXPECT_EQ(Cell(form->sgIList, 1, 2), "PluckZ");
+        EXPECT_EQ(form->GetShownInstr(), At(0, autoLoad ? 1 : 0));
+
+        form->sbSaveChangesClick(nullptr);
+        EXPECT_EQ(editor_testing::FilesUnder(lib / "a.grp" / "00.i"), keysFiles) << "the shown instrument's files";
+        vSampler reread;
+        reread.setChunk(const_cast<char*>(bank.data()), static_cast<VstInt32>(bank.size()), false);
+        EXPECT_EQ(name(reread.ownLibrary->GetInstr(0, 0)), "Keys");
+        EXPECT_EQ(name(reread.ownLibrary->GetInstr(0, 1)), "PluckZ");
+    }
 }
 
 TEST_F(InstrumentList, CreatingInABankWithoutATableAndDeletingAskFirst) {

@@ -27,6 +27,8 @@
 #include "engine/host_interface/shared_records.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_loop.h"
+#include "platform/win/input/clipboard.h"
+#include "platform/text/codepage.h"
 #include "platform/win/input/user_input.h"
 #include "storage/files/dfile.h"
 #include "support/file_bytes.h"
@@ -166,6 +168,19 @@ protected:
         form->ShowInstrument(1, true);
         form->CurWave = 0;
     }
+    // The list's name editor opened on its current row, and what another program copied, "Zü",
+    // pasted at the end of the name with Ctrl+V: the library's code page has no "ü".
+    void PasteIntoName(TVStringGrid* grid, const std::function<void()>& open) {
+        open();
+        ASSERT_TRUE(grid->EditorMode());
+        SetClipboardRenderer([] { ReplaceClipboardText(cp1251::FromUtf8("Z\xC3\xBC")); });
+        TInplaceEdit* editor = grid->InplaceEditor();
+        editor->SetSelStart(editor->Text().Length());
+        RecordKeyTransition(VK_CONTROL, true);
+        editor->Perform(WM_KEYDOWN, 'V', 0);
+        RecordKeyTransition(VK_CONTROL, false);
+        SetClipboardRenderer({});
+    }
     bool ListsLibraryB() const {
         return std::string(sampler.LibraryPath().c_str()) == libB.string() && At(0, 0) && At(0, 1);
     }
@@ -190,7 +205,8 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
         bool memory;           // library A lives in the bank (Save to disk asks for a file then)
         const char* question;  // the box's question; "": a file dialog; null: neither
         const char* chosen;    // the file the dialog is answered with
-        const char* notDone;   // what the box says when a restore came; null: the restore waits
+        const char* notDone;   // what the box says when a restore came; null: the restore waits, or the
+                               // command acted before its box
         std::function<void()> prepare;
         // The command as the user gives it; `between` runs while its question waits.
         std::function<void(const std::function<void()>& between)> act;
@@ -222,6 +238,12 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
         EXPECT_EQ(At(0, 1), nullptr);
         EXPECT_NE(At(0, 0), nullptr);
     };
+    const auto pastedInto = [](const char* item, const char* name) {
+        return std::string("1 pasted character is not in the library's code page (Windows-1251): \"?\" stands in its "
+                           "place. The ") + item + " is now named \"" + name + "\".";
+    };
+    const std::string pastedInstrument = pastedInto("instrument", "PluckZ?"),
+                      pastedWave = pastedInto("wave", "PluckZ?"), pastedProfile = pastedInto("profile", "mainZ?");
     const Command commands[] = {
         {"Delete selected, the selected row not the shown one", false, "Delete selected ?", "", "nothing was deleted",
          [this] { SelectPluck(); }, [this](auto&) { Key(form->sgIList, VK_DELETE, ssCtrl); }, pluckDeleted},
@@ -269,6 +291,41 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
              ASSERT_NE(At(0, 1), nullptr);
              EXPECT_EQ(At(0, 1)->GetSample(0)->GetLength(), 300);
              EXPECT_EQ(At(0, 1)->wavesModified, 1);
+         }},
+        // The rename is done as the edit ends, and then a box says what the name lost: a restore
+        // while the box is up finds nothing left to do (without one, Pluck's library A keeps it).
+        {"A pasted name the code page cannot hold, the instrument list", false, pastedInstrument.c_str(), "", nullptr,
+         [this] {
+             ShowPluck();
+             PasteIntoName(form->sgIList, [this] { Key(form->sgIList, VK_F2); });
+         },
+         [this](auto&) { Key(form->sgIList, VK_RETURN); },
+         [this] {
+             if (!restored) {
+                 EXPECT_EQ(std::string(At(0, 1)->GetName().c_str()), "PluckZ?");
+             }
+         }},
+        {"A pasted name the code page cannot hold, the wave list", false, pastedWave.c_str(), "", nullptr,
+         [this] {
+             ShowPluck();
+             PasteIntoName(form->sgWList, [this] { Key(form->sgWList, VK_F2); });
+         },
+         [this](auto&) { Key(form->sgWList, VK_RETURN); },
+         [this] {
+             if (!restored) {
+                 EXPECT_EQ(std::string(At(0, 1)->GetSample(0)->GetName().c_str()), "PluckZ?");
+             }
+         }},
+        {"A pasted name the code page cannot hold, the profile list", false, pastedProfile.c_str(), "", nullptr,
+         [this] {
+             ShowPluck();
+             PasteIntoName(form->sgPList, [this] { Key(form->sgPList, VK_F2); });
+         },
+         [this](auto&) { Key(form->sgPList, VK_RETURN); },
+         [this] {
+             if (!restored) {
+                 EXPECT_EQ(std::string(At(0, 1)->GetProfile(0)->record.GetName().c_str()), "mainZ?");
+             }
          }},
         {"Rename of the instrument", false, nullptr, "", "nothing was renamed",
          [this] {

@@ -153,6 +153,38 @@ TEST_F(X11EditorLifeCycle, ThePluginDestroyedWithItsEditorOpenStoresTheBrowserSt
     EXPECT_EQ(record.objectRow, 4);
 }
 
+// Closing the editor finishes what its idle pass would finish later: a mark typed into the list
+// browser, its cell left open, reaches the list file, and the shared library chosen is the one
+// the instance plays from.
+TEST_F(X11EditorLifeCycle, ClosingFinishesAMarkTypedAndTheSharedLibraryChosen) {
+    vSampler sampler(SizeRequests::Callback), drums;
+    std::strcpy(drums.bankHeader.libraryName, "Drums");
+    auto* editor = dynamic_cast<vEditor*>(sampler.editor);
+    ASSERT_EQ(Dispatch(sampler, effEditOpen, host.Parent()), 1);
+    TfrmMain* form = editor->Form();
+    testing_support::TempDir lists;
+    const std::string kept = lists.file("kept.lst");
+    browser_testing::WriteText(kept, browser_testing::ListText({"A"}, 3));
+    TfrmObjLib* browser = form->ObjLib;
+    browser->OpenList(AnsiString(kept), true);
+    browser->sgOList->SetFocus();
+    browser->sgOList->SetRow(2);
+    browser->sgOList->SetCol(2);
+    browser->sgOList->Perform(WM_KEYDOWN, 'X', 0);
+    ASSERT_TRUE(browser->sgOList->EditorMode());
+    browser->sgOList->InplaceEditor()->Perform(WM_CHAR, 'y', 0);
+    form->FillSharedLibList();
+    form->cbUseSharedLib->SetChecked(true);
+    Dispatch(sampler, effEditClose);
+
+    vObjLib back;
+    back.LoadFromFile(AnsiString(kept), false);
+    ASSERT_EQ(back.Groups.count, 1);
+    EXPECT_EQ(back.Groups[0]->At(1)->Mark.str(), "xy");
+    EXPECT_EQ(sampler.activeLibrary.load(), drums.ownLibrary.get());
+    sampler.SetActiveLibrary(sampler.ownLibrary.get());
+}
+
 // The opening gives the browser the list another editor shared, and the record's list in its
 // place when the record names one.
 TEST_F(X11EditorLifeCycle, OpeningShowsTheSharedListUnlessTheRecordNamesOne) {

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include "list_browser_fixture.h"
 #include "platform/win/input/clipboard.h"
@@ -291,6 +293,81 @@ TEST_F(ListBrowserKeys, MarksTypedOnTheMarkColumnAndStoredByEnter) {
     browser->sbFiltFind2Click(nullptr);
     browser->edMarkFilter->SetText("*melo*");
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"g0e3.wav"}));
+}
+
+// A mark or a group name typed into its cell is kept by every road out of the cell: Enter, a
+// click on another row, a click on the other grid (another group for a mark), Tab; Escape puts
+// back the text the cell's editor opened with. Each time the list file, the list and the cell
+// hold the same text.
+TEST_F(ListBrowserTest, AMarkOrGroupNameTypedIsKeptByEveryRoadOutOfItsCell) {
+    const std::string name = files.file("kept.QDiList");
+    const auto press = [this](WORD key, const std::string& text = {}) { headless_input::Press(browser->Handle(), key, text); };
+    const auto click = [this](TVStringGrid* grid, int col, int row) {
+        const TRect r = grid->CellRect(col, row);
+        const TPoint at =
+            browser->ScreenToClient(grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+        headless_input::Click(browser->Handle(), at.X, at.Y);
+    };
+    struct Edited {
+        const char* what;
+        std::function<void()> type;  // opens the cell's editor and types into it
+        // What the list file, the list and the cell hold.
+        std::function<std::vector<std::string>(vObjLib& file)> held;
+    };
+    const Edited mark{"the mark of the second entry",
+                    [&] {
+                        browser->sgOList->SetFocus();
+                        browser->sgOList->SetRow(2);
+                        browser->sgOList->SetCol(2);
+                        for (const char c : std::string("xyz")) press(std::toupper(c), std::string(1, c));
+                    },
+                    [&](vObjLib& file) {
+                        browser->sgGList->SetRow(0);
+                        browser->sgGList->OnClick(browser->sgGList);
+                        return std::vector<std::string>{file.Groups[0]->At(1)->Mark.str(),
+                                                        browser->Lib.Groups[0]->At(1)->Mark.str(),
+                                                        Cell(browser->sgOList, 2, 2)};
+                    }};
+    const Edited group{"the first group's name",
+                     [&] {
+                         browser->sgGList->SetFocus();
+                         press(VK_F2);
+                         press('X', "x");
+                     },
+                     [&](vObjLib& file) {
+                         return std::vector<std::string>{file.Groups[0]->name.str(), GroupNames()[0],
+                                                         Cell(browser->sgGList, 0, 0)};
+                     }};
+    const struct {
+        const Edited& cell;
+        const char* road;
+        std::function<void()> leave;
+        const char* kept;  // the first letter typed on the Mark column is the mark at once
+    } cases[] = {
+        {mark, "Enter", [&] { press(VK_RETURN); }, "xyz"},
+        {mark, "a click on another entry", [&] { click(browser->sgOList, 1, 3); }, "xyz"},
+        {mark, "a click on another group", [&] { click(browser->sgGList, 0, 1); }, "xyz"},
+        {mark, "a click on the group", [&] { click(browser->sgGList, 0, 0); }, "xyz"},
+        {mark, "Tab", [&] { press(VK_TAB); }, "xyz"},
+        {mark, "Escape", [&] { press(VK_ESCAPE); }, "x"},
+        {group, "Enter", [&] { press(VK_RETURN); }, "Ax"},
+        {group, "a click on another group", [&] { click(browser->sgGList, 0, 1); }, "Ax"},
+        {group, "a click on an entry", [&] { click(browser->sgOList, 1, 2); }, "Ax"},
+        {group, "Tab", [&] { press(VK_TAB); }, "Ax"},
+        {group, "Escape", [&] { press(VK_ESCAPE); }, "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cell.what) + ", " + c.road);
+        WriteText(name, ListText({"A", "B"}, 4));
+        browser->OpenList(AnsiString(name), true);
+        c.cell.type();
+        ASSERT_TRUE(browser->sgOList->EditorMode() || browser->sgGList->EditorMode());
+        c.leave();
+        browser->ProcessPendingSave();
+        vObjLib file;
+        file.LoadFromFile(AnsiString(name), false);
+        EXPECT_EQ(c.cell.held(file), std::vector<std::string>(3, c.kept)) << "the list file, the list, the cell";
+    }
 }
 
 // A mark or group name the list file could not give back whole is refused where it is typed,

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/vcl/controls/edit.h"
+#include "platform/text/codepage.h"
+#include "platform/win/input/lost_characters.h"
 #include "platform/win/input/user_input.h"
 #include "platform/x11/x11_editor_host.h"
 
@@ -151,6 +153,43 @@ TEST_F(X11Typing, ADeadKeyComposesWithTheNextKey) {
     XSync(display_, False);
     host_.reset();
     setlocale(LC_CTYPE, before.c_str());
+}
+
+// A character the code page lacks is dropped as its key is delivered, not when the server's events
+// are read: the keys before it, read in the same batch, have taken effect by then (a key that
+// opens a name's editor counts what the name loses from there).
+TEST_F(X11Typing, ACharacterTheCodePageLacksIsCountedAfterTheKeysBeforeItTookEffect) {
+    int low = 0, high = 0;
+    XDisplayKeycodes(display_, &low, &high);
+    KeyCode free = 0;
+    for (int code = high; code >= low && !free; --code)
+        if (XkbKeycodeToKeysym(display_, static_cast<KeyCode>(code), 0, 0) == NoSymbol) free = static_cast<KeyCode>(code);
+    ASSERT_NE(free, 0);
+    KeySym umlaut = XK_udiaeresis;
+    XChangeKeyboardMapping(display_, free, 1, &umlaut, 1);
+    XSync(display_, False);
+    Serve(300);
+    LostCharacters lost("probe's");
+    bool opened = false;
+    probe_->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+        if (key != VK_F2) return;
+        lost.Restart();
+        opened = true;
+    };
+    probe_->SetFocus();
+    const uint64_t before = cp1251::CharactersLost();
+    // Both read in one batch: nothing is served between them.
+    Key(XK_F2, true);
+    Key(XK_F2, false);
+    XTestFakeKeyEvent(display_, free, True, CurrentTime);
+    XTestFakeKeyEvent(display_, free, False, CurrentTime);
+    XSync(display_, False);
+    for (int i = 0; i < 200 && !(opened && cp1251::CharactersLost() > before); ++i) Serve(20);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(lost.Since(), "1 typed character is not in the probe's code page (Windows-1251): it was left out");
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(display_, free, 1, &none, 1);
+    XSync(display_, False);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/controls/edit.h"
 #include "platform/vcl/controls/grids.h"
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/input/headless_input.h"
@@ -201,7 +203,8 @@ TEST_F(VclGrid, TheInplaceEditorReportsEveryChangeAndEscapePutsTheTextBack) {
     grid->SetCell(1, 1, "old");
     std::vector<std::string> edits;
     grid->OnSetEditText = [&](TObject*, int col, int row, const AnsiString& value) {
-        edits.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + value.c_str());
+        edits.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + value.c_str() +
+                        (grid->EditorMode() ? "" : " end"));
     };
     Press(VK_F2);
     EXPECT_FALSE(grid->EditorMode()) << "goEditing is off";
@@ -225,7 +228,8 @@ TEST_F(VclGrid, TheInplaceEditorReportsEveryChangeAndEscapePutsTheTextBack) {
     Press(VK_DOWN);
     EXPECT_FALSE(grid->EditorMode()) << "moving on closes it";
     EXPECT_EQ(Current(), "1,2");
-    EXPECT_EQ(edits, (std::vector<std::string>{"1,1=oldx", "1,1=old", "1,1=n", "1,1=ne"}));
+    EXPECT_EQ(edits, (std::vector<std::string>{"1,1=oldx", "1,1=old", "1,1=n", "1,1=ne", "1,1=ne end"}))
+        << "Escape's text back is a change; leaving gives the text once more, the editor closed";
     EXPECT_EQ(grid->GetCell(1, 1), AnsiString("ne"));
 
     grid->SetOptions(grid->Options() | goEditing);
@@ -240,9 +244,61 @@ TEST_F(VclGrid, TheInplaceEditorReportsEveryChangeAndEscapePutsTheTextBack) {
     grid->SetRow(4);
     Press(VK_F2);
     ASSERT_TRUE(grid->EditorMode());
+    edits.clear();
     grid->SetRowCount(3);
     EXPECT_FALSE(grid->EditorMode()) << "its row is gone";
+    EXPECT_TRUE(edits.empty()) << "and with it the edit";
     EXPECT_EQ(Current(), "1,2");
+}
+
+// Every road out of the editor ends the edit as the VCL does: SetEditText once more with the
+// text typed, EditorMode already false, and the cell keeps it. The focus going to another window
+// (a box, another program) leaves the edit open.
+TEST_F(VclGrid, LeavingTheEditorByAnyRoadEndsTheEditWithItsText) {
+    auto* other = new TEdit(&form);
+    other->SetParent(&form);
+    other->SetBounds(0, 150, 100, 20);
+    TForm elsewhere(nullptr);
+    elsewhere.SetBounds(500, 0, 100, 100);
+    auto* outside = new TEdit(&elsewhere);
+    outside->SetParent(&elsewhere);
+    elsewhere.Show();
+    grid->SetOptions(grid->Options() | goEditing);
+    std::vector<std::string> ends;
+    grid->OnSetEditText = [&](TObject*, int col, int row, const AnsiString& value) {
+        if (!grid->EditorMode()) ends.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + value.c_str());
+    };
+    const TRect second = grid->CellRect(2, 2);
+    const struct {
+        const char* road;
+        std::function<void()> leave;
+    } roads[] = {
+        {"Enter", [&] { Press(VK_RETURN); }},
+        {"a click on another cell", [&] { headless_input::Click(form.Handle(), second.Left + 5, second.Top + 5); }},
+        {"Tab", [&] { Press(VK_TAB); }},
+        {"another control takes the focus", [&] { other->SetFocus(); }},
+        {"SetEditorMode(false)", [&] { grid->SetEditorMode(false); }},
+        {"goEditing switched off", [&] { grid->SetOptions(grid->Options() & ~goEditing); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        grid->SetOptions(grid->Options() | goEditing);
+        grid->SetFocus();
+        grid->SetCol(1);
+        grid->SetRow(1);
+        grid->SetCell(1, 1, "old");
+        Press(VK_F2);
+        ASSERT_TRUE(grid->EditorMode());
+        Press('Z', "z");
+        outside->SetFocus();
+        EXPECT_TRUE(grid->EditorMode()) << "another window's focus";
+        grid->InplaceEditor()->SetFocus();
+        ends.clear();
+        road.leave();
+        EXPECT_FALSE(grid->EditorMode());
+        EXPECT_EQ(ends, std::vector<std::string>{"1,1=oldz"});
+        EXPECT_EQ(grid->GetCell(1, 1), AnsiString("oldz"));
+    }
 }
 
 TEST_F(VclGrid, DefaultDrawingPaintsFixedEdgesLinesSelectionAndFocus) {
