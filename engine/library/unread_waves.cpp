@@ -40,7 +40,9 @@ AnsiString UnreadWaves(vSampler& sampler, size_t room) {
                 const vSample& sample = *instr->samples[s];
                 if (!sample.IsDelayed()) continue;
                 const std::string reason = UnreadReason(sample.fileRead);
-                if (!reason.empty()) lines.push_back("\n" + std::string(sample.filePath.c_str()) + ": " + reason);
+                if (reason.empty()) continue;
+                std::string& line = lines.emplace_back("\n");
+                line.append(sample.filePath.c_str()).append(": ").append(reason);
             }
         }
     }

@@ -24,6 +24,8 @@
 #include <vector>
 
 namespace {
+// Its own names: the folder's tests are built in batches.
+namespace unread_waves {
 
 namespace fs = std::filesystem;
 using testing_support::PcmFormat;
@@ -129,4 +131,5 @@ TEST(UnreadWaves, WhatTheHostsTextDoesNotHoldIsCounted) {
     EXPECT_TRUE(text.ends_with("\n... and " + std::to_string(kWaves - named) + " more")) << text;
 }
 
+}  // namespace unread_waves
 }  // namespace
