@@ -81,7 +81,6 @@ bool vEditor::open(void* ptr) {
     const vFormPass pass(*mainForm_);
     if (fresh) {
         mainForm_->Sampler = SamplerOf(effect);
-        mainForm_->ShownModel->ShowFor(mainForm_->Sampler);
         FillNewForm();
         mainForm_->Imager8->SignalizeCanFileDragAccept(true);
         for (TVStringGrid* grid : {mainForm_->sgIList, mainForm_->sgPList, mainForm_->sgWList})

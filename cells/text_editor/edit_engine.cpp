@@ -33,6 +33,7 @@ void vEditEngine::LoadText(const std::string& source, bool append, bool colour, 
     // A zero byte ends the text, as it ends a C string.
     const std::string text = source.substr(0, source.find('\0'));
     topLine = 0;
+    ForgetVerticalGoal();
     if (singleLine) {
         if (LineCount() > 1) DeleteRange(1, LineCount() - 1, false);
         if (lines.Empty()) lines.InsertRows(0, std::string_view());
@@ -176,4 +177,12 @@ int32_t vEditEngine::GetSymbolPosAtPix(int32_t index, int32_t value, int32_t, bo
         GrowLine(index, r);
     }
     return r;
+}
+
+int32_t vEditEngine::CaretPixelX(int32_t index, int32_t col) {
+    if (!HasLine(index) || !driver) return 0;
+    // Measured up to the character at col, the walk leaves where it begins in prevCharEnd.
+    const int32_t middle = GetSymbolPosAtPix(index, col, 0, true);
+    if (Flag(efIsOverwrite)) return middle;
+    return col < lines.Length(index) ? prevCharEnd : charEnd;
 }

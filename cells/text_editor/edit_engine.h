@@ -181,6 +181,9 @@ public:
     int32_t highlightLevel = 0xFFFF;
 
 private:
+    int32_t verticalGoalX = 0;
+    vTextPoint verticalGoalAt;
+
     bool HasFocusedCaret() const { return focused && !noCaret; }
     void HideOwnCaret();
     void Recolour(int32_t line) {
@@ -195,5 +198,14 @@ private:
     bool AtSelectionEnd(int32_t line) const;
     // After the lines were replaced: the cursor and the selection ends back within them.
     void KeepPointsInText();
+    // Where the caret at col of the line stands, in pixels with the scroll: where the character
+    // at col begins (the line's end past its last), or its middle under the overwriting block.
+    int32_t CaretPixelX(int32_t line, int32_t col);
+    // The pixel x a vertical move from col of the line keeps: a run of such moves keeps the x
+    // it started from while the cursor stands where the run's last move left it and nothing
+    // else changed (KeepVerticalGoal after each move, ForgetVerticalGoal on other changes).
+    int32_t VerticalMoveX(int32_t line, int32_t col);
+    void KeepVerticalGoal(int32_t x, int32_t col, int32_t line);
+    void ForgetVerticalGoal() { verticalGoalAt = vTextPoint{}; }
     void JoinNextLine(int32_t line);
 };

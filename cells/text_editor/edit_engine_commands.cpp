@@ -166,10 +166,11 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
 
     const bool up = d.Contains(vbsUp) && l > 0;
     if (up || (d.Contains(vbsDown) && l < LineCount() - 1)) {
-        const int32_t x = GetSymbolPosAtPix(l, c, 0, true);
+        const int32_t x = VerticalMoveX(l, c);
         FreeLastSpaces(l);
         l += up ? -1 : 1;
         c = GetSymbolPosAtPix(l, x, 0, false);
+        KeepVerticalGoal(x, c, l);
     }
 
     if (d.Contains(kLineEnd)) {
@@ -213,7 +214,7 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
     }
 
     if (LineCount() > 1 && (d.Contains(kPageUp) || d.Contains(kPageDown))) {
-        const int32_t x = GetSymbolPosAtPix(l, c, 0, true);
+        const int32_t x = VerticalMoveX(l, c);
         FreeLastSpaces(l);
         const int32_t last = LineCount() - 1;
         // Before the first paint pageRows is 0: a page is then one line, so nothing moves.
@@ -226,8 +227,18 @@ vTextPoint vEditEngine::FindNextPosByDir(const vBorderSetOf& d, bool) {
             topLine = std::clamp(topLine + page - 1, 0, last);
         }
         c = GetSymbolPosAtPix(l, x, 0, false);
+        KeepVerticalGoal(x, c, l);
     }
     return vTextPoint{c, l};
+}
+
+int32_t vEditEngine::VerticalMoveX(int32_t line, int32_t col) {
+    return verticalGoalAt == vTextPoint{col, line} ? verticalGoalX + xScroll : CaretPixelX(line, col);
+}
+
+void vEditEngine::KeepVerticalGoal(int32_t x, int32_t col, int32_t line) {
+    verticalGoalX = x - xScroll;
+    verticalGoalAt = vTextPoint{col, line};
 }
 
 void vEditEngine::SetFocus(bool on) {
@@ -362,6 +373,9 @@ void vEditEngine::KeyDown(unsigned short& key, vShiftSet& shift, vBorderSetOf* d
         }
     DoCursorXYShifting();
     const bool selecting = ShiftHeld(shift);
+    // A key that edits or moves otherwise ends a run of vertical moves.
+    if (change && !(d.Contains(vbsUp) || d.Contains(vbsDown) || d.Contains(kPageUp) || d.Contains(kPageDown)))
+        ForgetVerticalGoal();
     if (!IsEmpty(d) && key != 0) {
         if (selecting && resetSelectionOnShiftMove) {
             selStart.col = selEnd.col = INT_MAX;
@@ -390,6 +404,7 @@ void vEditEngine::DoChar(unsigned short c, vShiftSet& shift) {
     // and an X server sends it with the Delete key.
     if ((c < 32 && c != kKeyBackspace) || c == 127) return;
     RememberInvalidateObjects();
+    ForgetVerticalGoal();
     bool handled = false;
     unsigned short code = c;
     if (keyHook) keyHook->OnKey(code, shift, handled, false, true);
@@ -603,6 +618,7 @@ void vEditEngine::MouseDown(int x, int y, vShiftSet& shift) {
     if (ownerTakesCtrlShiftClick && selectWithCtrlShift && shift.Contains(vssShift) && shift.Contains(vssCtrl)) return;
     if (!shift.Contains(vssLeftButton)) return;
     RememberInvalidateObjects();
+    ForgetVerticalGoal();
     extendSelection = ShiftHeld(shift);
     // The measuring compares x with text positions that include the horizontal scroll, so
     // the scroll is not taken off here: the click lands where it points.

@@ -48,7 +48,8 @@ bool vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
     const int32_t walkEnd = charToPixel ? std::clamp(given + 1, 0, length) : length;
     const int32_t walkStart = charToPixel ? 0 : std::clamp(given, 0, length);
     int32_t p = walkStart;
-    prevCharEnd = charEnd = 0;
+    // Before the first character both ends stand at the text's start.
+    prevCharEnd = charEnd = textX + xScroll;
 
     if (index == markedLine) line.MarkAppearDiap(ClampCol(markedFrom, length), ClampCol(markedTo, length), 7, 2, true);
     const bool overwrite = Flag(efIsOverwrite);
@@ -98,14 +99,10 @@ bool vEditEngine::DrawLine(vEditLine& line, int32_t left, int32_t top, int32_t r
             if (line.HasAppear()) ProcessAppearanceChange(line, p);
             int32_t stepEnd = p + 1;
             if (!stopMode && !tableFilling) {
-                if (!line.HasAppear()) {
-                    stepEnd = walkEnd;
-                } else {
-                    // Up to the next change; asked for a character's pixel ends, the walk takes
-                    // that last character alone, so that prevCharEnd is where it begins.
-                    stepEnd = std::min(line.NextChangeAfter(p), walkEnd);
-                    if (charToPixel && stepEnd == walkEnd && walkEnd - 1 > p) stepEnd = walkEnd - 1;
-                }
+                // Up to the next change; asked for a character's pixel ends, the walk takes
+                // that last character alone, so that prevCharEnd is where it begins.
+                stepEnd = line.HasAppear() ? std::min(line.NextChangeAfter(p), walkEnd) : walkEnd;
+                if (charToPixel && stepEnd == walkEnd && walkEnd - 1 > p) stepEnd = walkEnd - 1;
             }
             const char* chars = text.data() + p;
             const int count = stepEnd - p;
@@ -177,7 +174,7 @@ bool vEditEngine::DrawLineCachedL(vEditLine& line, int32_t left, bool stopMode, 
     const int32_t given = pos ? *pos : 0;
     const int32_t walkEnd = charToPixel ? std::clamp(given + 1, 0, length) : length;
     int32_t p = charToPixel ? 0 : std::clamp(given, 0, length);
-    prevCharEnd = charEnd = 0;
+    prevCharEnd = charEnd = textX + xScroll;
     if (p >= length) {
         int w = 0;
         int h = 0;

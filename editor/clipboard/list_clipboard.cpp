@@ -3,9 +3,11 @@
 // deletion and load goes through the model, which ends the voices on what it replaces in
 // every instance before freeing it.
 #include <cstdint>
+#include <vector>
 
 #include "controls/grids/v_string_grid.h"
 #include "editor/item_files/delayed_samples.h"
+#include "editor/item_files/failed_load.h"
 #include "editor/item_files/profile_files.h"
 #include "editor/main_form/main_form.h"
 #include "engine/host_interface/tolvsampler.h"
@@ -13,6 +15,7 @@
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/model/instr_profile.h"
+#include "storage/files/file_system.h"
 #include "item_clipboard.h"
 
 namespace {
@@ -32,39 +35,50 @@ void TfrmMain::CopyInstruments(bool cut) {
     vInstrLibrary* library = Library();
     if (!hub || !library || !Sampler) return;
     const int bank = CurBank;
-    // Wave data still on disk is read first; when some cannot be, nothing is copied or cut.
-    bool readable = true;
+    // Each wave must hold its file's whole present content (wave data still on disk is read
+    // first): else nothing is copied or cut, and no file goes that the clipboard does not hold.
+    bool held = true;
     ForSelectedRows(sgIList, [&](int program) {
         vInstr* instr = library->GetInstr(bank, program);
-        readable = !instr || ReadDelayedSamples(*Sampler, *instr);
-        return readable;
+        held = !instr || HoldTheirFiles(*Sampler, *instr);
+        return held;
     });
-    if (!readable) return;
+    if (!held) return;
     vClipEntries entries;
+    std::vector<int> programs;
     ForSelectedRows(sgIList, [&](int program) {
         vInstr* instr = library->GetInstr(bank, program);
         auto entry = std::make_unique<mFile>();
-        if (instr) instr->SaveToFile(*entry, true);
+        held = !instr || instr->SaveToFile(*entry, true) == 1;
         entries.push_back(std::move(entry));
-        if (cut) Sampler->DeleteInstr(bank, program, false, false);
-        return true;
+        programs.push_back(program);
+        return held;
     });
+    if (!held) return;
     StoreClipboard(*hub, hub->copiedInstruments, std::move(entries));
+    if (!cut) return;
+    // An instrument whose files cannot be deleted stays, copied only.
+    vListFailure failure;
+    for (const int program : programs) {
+        vListFailure failed;
+        if (!Sampler->DeleteInstr(bank, program, false, false, &failed) && failure.error == 0) failure = failed;
+    }
+    if (failure.error != 0) ReportFailedDelete(failure);
 }
 
-void TfrmMain::CopyWaves(bool cut) {
+bool TfrmMain::CopyWaves(bool cut) {
     vLibJoiner* hub = GetLibJoiner();
     vInstr* instr = GetShownInstr();
-    if (!hub || !instr || !Sampler) return;
-    // As for instruments: a wave whose data cannot be read stops the copy before it begins.
-    bool readable = true;
+    if (!hub || !instr || !Sampler) return false;
+    // As for instruments: a wave that does not hold its file stops the copy before it begins.
+    bool held = true;
     ForSelectedRows(sgWList, [&](int index) {
         if (index >= instr->sampleTable.count) return false;
         vSample* sample = instr->GetSample(index);
-        readable = !sample || ReadDelayedSample(*Sampler, *instr, *sample);
-        return readable;
+        held = !sample || HoldsItsFile(*Sampler, *instr, *sample);
+        return held;
     });
-    if (!readable) return;
+    if (!held) return false;
     vClipEntries entries;
     ForSelectedRows(sgWList, [&](int index) {
         if (index >= instr->sampleTable.count) return false;
@@ -77,6 +91,7 @@ void TfrmMain::CopyWaves(bool cut) {
         return true;
     });
     StoreClipboard(*hub, hub->copiedSamples, std::move(entries));
+    return true;
 }
 
 void TfrmMain::CopyProfiles(bool cut) {
@@ -107,7 +122,12 @@ void TfrmMain::PasteInstruments() {
     for (auto& entry : entries) {
         // Entries that would land past the last program are dropped.
         if (program < 0 || program >= vInstrLibrary::kProgramCount) break;
-        Sampler->DeleteInstr(bank, program, false, false);
+        // An instrument whose files cannot be deleted keeps its row: the paste stops there.
+        vListFailure failure;
+        if (!Sampler->DeleteInstr(bank, program, false, false, &failure) && failure.error != 0) {
+            ReportFailedDelete(failure);
+            break;
+        }
         // Filled before it is placed, so no voice can find it half read.
         auto* instr = new vInstr(Sampler);
         instr->GetOrCreateProfile(0, "main");
@@ -172,7 +192,7 @@ void TfrmMain::miPasteIClick(TObject*) {
 void TfrmMain::miCutWClick(TObject*) {
     vInstr* instr = GetShownInstr();
     if (vLibJoiner* hub = GetLibJoiner(); hub && instr) hub->ReleaseInstr(instr, Sampler, false);
-    CopyWaves(true);
+    if (!CopyWaves(true)) return;
     FillWaveAndProfileNames(false, true);
     RefreshWaveProps();
     SetInstrModified(true, true);

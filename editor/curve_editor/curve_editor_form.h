@@ -9,14 +9,16 @@
 // The curve's X and Y arrays are the series' borrowed value lists, so point edits change the
 // curve in place; the curve publishes its points for the voices when a press that edited them
 // ends (and again at every UpdateCurveZones). Zone lines write the zones at once, each field
-// whole, or at the next idle pass while another thread holds the sample reads' gate
-// (curve_zones.cpp).
+// whole; while another thread holds the sample reads' gate the bounds they were moved to are
+// held (vHeldZoneWrites), apart from the lines, until the next idle pass or a command that
+// cannot wait writes them (curve_zones.cpp).
 //
 // Threads: the UI thread only.
 #include <functional>
 
 #include "controls/charts/fast_pointers.h"
 #include "foundation/dual_list.h"
+#include "held_zone_writes.h"
 #include "one_zone.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
@@ -81,12 +83,24 @@ public:
     void SetCursorAt(bool first, double x);
 
     // Zones (curve_zones.cpp). What needs the sample reads' gate is done when the gate is free,
-    // else by the next idle pass (RetryGatedWork): the editor's thread never waits for it.
+    // else by the next idle pass (RetryGatedWork): the editor's passes never wait for it. A
+    // rebuild writes the moves held back first.
     void RebuildZones();
     void RefreshZones();
     // Idle: the zones' refresh and the zone lines' writes the gate held back, and the wave drawn
     // again where its data could not be read.
     void RetryGatedWork();
+    // A zone line of the shown sample moved: written into the zone now when the gate is free,
+    // else held until it is (RetryGatedWork, WriteHeldZones).
+    void WriteZoneBounds(int32_t zoneId, const vHeldZoneWrites::vBounds& moved);
+    // The moves held back written into their own samples' zones; with wait, waiting for the gate
+    // (a user command that reads, saves, switches or closes), else only when it is free.
+    void WriteHeldZones(bool wait);
+    bool ZonesUnwritten() const { return !heldZones_.Empty(); }
+    // Drops, unwritten, the moves held for samples that go.
+    void ForgetHeldZones(const std::function<bool(const vSample*)>& gone) { heldZones_.Forget(gone); }
+    // Whether a zone line is being dragged.
+    bool ZoneLineDragged() const;
     // Idle: the curve's whole zone follows its last point, the zones are checked again.
     void UpdateCurveZones();
     void ReloadZoneBounds();
@@ -166,8 +180,8 @@ public:
     double minScrollBottom = 0.001, minScrollVert = 0.001;
     bool showZone2 = false, showZone3 = false;
     vDualList<vOneZ> Zones;
-    // Work the gate held back, for the next idle pass.
-    bool ZonesUnrefreshed = false, ZonesUnwritten = false;
+    // The zones' refresh the gate held back, for the next idle pass.
+    bool ZonesUnrefreshed = false;
     int downX = 0, downY = 0, selectX = 0, selectY = 0;
     double valueMin = 0, valueMax = 0;
     int ActiveZone = -1;
@@ -200,6 +214,7 @@ private:
         double minimum = 0, maximum = 1;
     } savedBottom, savedAxis1, savedAxis2;
     vSampleChartSource* waveSource;
+    vHeldZoneWrites heldZones_;
     bool pointsEdited = false;
     std::vector<TBitmap*> pointerImages;
 };

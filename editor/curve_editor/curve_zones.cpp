@@ -30,6 +30,8 @@ int LeadingNumber(const AnsiString& caption) {
 }  // namespace
 
 void TfrmCurveEd::RebuildZones() {
+    // The lines are bound again from the zones: a move the gate held back is in them first.
+    WriteHeldZones(true);
     ++chCurves->PaintLock;
     try {
         Zones.DeleteAll();
@@ -84,12 +86,31 @@ void TfrmCurveEd::RefreshZones() {
 }
 
 void TfrmCurveEd::RetryGatedWork() {
-    if (ZonesUnwritten) {
-        ZonesUnwritten = false;
-        for (int i = 0; i < Zones.GetCount(); ++i) Zones[i]->WriteWaveBounds();
-    }
+    WriteHeldZones(false);
     if (ZonesUnrefreshed) RefreshZones();
     if (waveSource->TakeMissed()) chCurves->Invalidate();
+}
+
+void TfrmCurveEd::WriteZoneBounds(int32_t zoneId, const vHeldZoneWrites::vBounds& moved) {
+    if (!Sample) return;
+    heldZones_.Hold(Sample, zoneId, moved);
+    WriteHeldZones(false);
+}
+
+void TfrmCurveEd::WriteHeldZones(bool wait) {
+    if (heldZones_.Empty()) return;
+    std::unique_lock<vSampleReads::vGate> reads(vSampleReads::Gate(), std::defer_lock);
+    if (wait) reads.lock();
+    else if (!reads.try_lock()) return;
+    heldZones_.WriteAll();
+    NotifyChanged();
+}
+
+bool TfrmCurveEd::ZoneLineDragged() const {
+    for (int i = 0; i < Zones.GetCount(); ++i)
+        for (const auto* holder : {Zones[i]->startLine.get(), Zones[i]->loopLine.get(), Zones[i]->endLine.get()})
+            if (holder && holder->tool->Dragging()) return true;
+    return false;
 }
 
 void TfrmCurveEd::UpdateCurveZones() {

@@ -1,7 +1,6 @@
 #include "one_zone.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "controls/charts/chart_ext.h"
 #include "controls/charts/fast_series.h"
@@ -11,7 +10,6 @@
 #include "instruments/curves/param_curve_names.h"
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/samples/sample.h"
-#include "instruments/samples/sample_reads.h"
 #include "platform/vcl/graphics/image.h"
 
 namespace {
@@ -120,8 +118,7 @@ void vOneZ::SetStart(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        unwrittenStart_ = Frame(Rate(), x);
-        WriteWaveBounds();
+        editor->WriteZoneBounds(zoneId, {.start = Frame(Rate(), x)});
     } else if (vCZone* zone = GetCurveZone()) {
         zone->SetBounds(zone->record.startX, static_cast<float>(x), zone->record.endX);
     }
@@ -144,8 +141,7 @@ void vOneZ::SetEnd(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        unwrittenEnd_ = Frame(Rate(), x);
-        WriteWaveBounds();
+        editor->WriteZoneBounds(zoneId, {.end = Frame(Rate(), x)});
     } else if (vCZone* zone = GetCurveZone()) {
         zone->SetBounds(zone->record.startX, zone->record.loopX, static_cast<float>(x));
     }
@@ -163,27 +159,8 @@ void vOneZ::SetLoop(bool write, double x) {
         loopLine->tool->Value = x * Scale();
     }
     if (!write) return;
-    if (editor->waveMode) {
-        unwrittenLoop_ = Frame(Rate(), x);
-        WriteWaveBounds();
-    }
+    if (editor->waveMode) editor->WriteZoneBounds(zoneId, {.loop = Frame(Rate(), x)});
     if (editor->Core) editor->Core->SetModified(1);
-}
-
-void vOneZ::WriteWaveBounds() {
-    if (!unwrittenStart_ && !unwrittenLoop_ && !unwrittenEnd_) return;
-    const std::unique_lock<vSampleReads::vGate> reads(vSampleReads::Gate(), std::try_to_lock);
-    if (!reads.owns_lock()) {
-        editor->ZonesUnwritten = true;
-        return;
-    }
-    if (vWaveZone* zone = GetWaveZone())
-        zone->SetRange(unwrittenStart_.value_or(ReadWhole(zone->record.start)),
-                       unwrittenLoop_.value_or(ReadWhole(zone->record.loopStart)),
-                       unwrittenEnd_.value_or(ReadWhole(zone->record.end)));
-    unwrittenStart_.reset();
-    unwrittenLoop_.reset();
-    unwrittenEnd_.reset();
 }
 
 void vOneZ::CenterLoop() {

@@ -7,7 +7,6 @@
 // Threads: the UI thread only.
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "controls/charts/v_color_line_tool.h"
 #include "foundation/named_object.h"
@@ -30,14 +29,12 @@ public:
 
     void CreateLines(double start, double end);
     void SetLineValues(double start, double loop, double end);
-    // In model units; write stores the change in the zone and marks the instrument changed.
+    // In model units; write stores the change in the zone (TfrmCurveEd::WriteZoneBounds) and
+    // marks the instrument changed.
     void SetStart(bool write, double x);
     void SetEnd(bool write, double x);
     void SetLoop(bool write, double x);
     void CenterLoop();
-    // Writes the wave zone's bounds the lines moved to when the sample reads' gate is free; else
-    // they wait for the next idle pass (TfrmCurveEd::RetryGatedWork).
-    void WriteWaveBounds();
     void LineDragged(TObject* line);
     void BindWaveZone(vWaveZone* zone);
     void BindCurveZone(vCZone* zone);
@@ -65,9 +62,6 @@ public:
     AnsiString text2;
 
 private:
-    // Frames of the bounds moved and not yet written.
-    std::optional<int32_t> unwrittenStart_, unwrittenLoop_, unwrittenEnd_;
-
     vColorLineTool* MakeLine(const char* holderName, double value, std::unique_ptr<vChartToolHolder>& holder);
     double Margin() const;
     double Scale() const;

@@ -91,8 +91,14 @@ void TfrmMain::ObjLibDragDrop(TObject*, TObject* Source, int X, int Y) {
             if (!dlgSaveI->Execute()) continue;
             if (!AnswerStands(notWritten())) break;
             if (instrumentAt(program) != instr || !ReadDelayedSamples(*Sampler, *instr)) continue;
-            if (SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; }))
-                written.push_back(dlgSaveI->FileName);
+            const AnsiString name = dlgSaveI->FileName;
+            // A wave that does not hold its file is written only as the user says, after which
+            // the instrument is looked for again.
+            const bool may = MayWriteInstrTo(*Sampler, *instr, name);
+            if (!AnswerStands(notWritten())) break;
+            if (!may || instrumentAt(program) != instr || !ReadDelayedSamples(*Sampler, *instr)) continue;
+            if (SaveItemFile(name, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; }))
+                written.push_back(name);
         }
     } else if (Source == sgWList) {
         if (!GetShownInstr()) return;

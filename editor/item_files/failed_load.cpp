@@ -1,19 +1,30 @@
 #include "failed_load.h"
 
+#include "storage/files/file_system.h"
 #include "storage/system/message_boxes.h"
 
 #include <cstring>
 
 void ReportFailedLoad(const AnsiString& fileName) { StopMessage("Error loading :" + fileName, "Stop"); }
 
-void ReportFailedRead(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error) {
+AnsiString FailedReadText(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error) {
     AnsiString reason;
     if (outcome == vSampleReads::vWholeRead::kTimedOut) reason = "\nThe disk did not give the wave data in time.";
     if (outcome == vSampleReads::vWholeRead::kEndedEarly)
         reason = "\nThe file ended early: the wave keeps the frames it still held.";
     if (outcome == vSampleReads::vWholeRead::kChanged)
-        reason = "\nThe file changed on disk since the wave was read: the wave does not hold what it holds now.";
+        reason = "\nThe file changed on disk since the wave was read: the wave does not hold what the file holds now.";
     if (outcome == vSampleReads::vWholeRead::kFailed)
         reason = "\nThe system could not read the file: " + AnsiString(std::strerror(error)) + ".";
-    StopMessage("Error reading :" + fileName + reason, "Stop");
+    return "Error reading :" + fileName + reason;
+}
+
+void ReportFailedRead(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error) {
+    StopMessage(FailedReadText(fileName, outcome, error), "Stop");
+}
+
+void ReportFailedDelete(const vListFailure& failure) {
+    StopMessage("Error deleting :" + failure.folder + "\nThe instrument stays, as its files could not be deleted: " +
+                    AnsiString(std::strerror(failure.error)) + ".",
+                "Stop");
 }

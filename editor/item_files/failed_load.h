@@ -3,6 +3,8 @@
 #include "instruments/samples/sample_reads.h"
 #include "platform/vcl/core/ansi_string.h"
 
+struct vListFailure;
+
 // A file the user chose or dropped gave nothing to load.
 void ReportFailedLoad(const AnsiString& fileName);
 // The wave data of a library file could not be read whole, for the reason the read gave:
@@ -11,3 +13,8 @@ void ReportFailedLoad(const AnsiString& fileName);
 // was under way and did not end), or a read failed (kFailed, with the system's error number).
 void ReportFailedRead(const AnsiString& fileName,
                       vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kNotRead, int error = 0);
+// The box's text: "Error reading :", the file, and the reason.
+AnsiString FailedReadText(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error);
+// An instrument's folder could not be cleaned (listed or emptied): the instrument stays where
+// it is, as files that stay would bring it back at the next listing.
+void ReportFailedDelete(const vListFailure& failure);

@@ -8,23 +8,13 @@
 #include "instruments/samples/sample.h"
 
 bool SaveInstrToItsFolder(vSampler& sampler, vInstr& instr) {
-    vSampler& home = sampler.FolderHome(instr);
     for (int32_t i = 0; i < instr.samples.GetCount(); ++i)
         if (vSampleReads::LastReadFailed(*instr.samples[i]) && !ReadDelayedSample(sampler, instr, *instr.samples[i]))
             return false;
     if (instr.HasDelayedSamples()) return false;
     // Unedited waves are not written, but the instrument file tells of them too: each must hold
     // its file. None is read here, as none is unread.
-    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
-        vSample& sample = *instr.samples[i];
-        if (sample.filePath.IsEmpty() || sample.IsUnloaded()) continue;
-        vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kRead;
-        int error = 0;
-        if (!home.LoadDelayedSample(instr, sample, &outcome, &error)) {
-            ReportFailedRead(home.ResolveLibraryPath(sample.filePath), outcome, error);
-            return false;
-        }
-    }
+    if (!HoldTheirFiles(sampler, instr)) return false;
     vSampler::vLibraryFailure failure;
     bool saved = false;
     {
@@ -32,7 +22,7 @@ bool SaveInstrToItsFolder(vSampler& sampler, vInstr& instr) {
         saved = sampler.SaveInstrToFolder(instr, instr.wavesModified != 0, true, &failure);
     }
     if (saved) return true;
-    if (failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file);
+    if (failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file, failure.error);
     else ReportFailedRead(failure.file, failure.read, failure.error);
     return false;
 }

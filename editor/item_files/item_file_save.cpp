@@ -1,12 +1,18 @@
 #include "item_file_save.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "storage/files/replace_file.h"
 #include "storage/system/message_boxes.h"
 
-void ReportFailedSave(const AnsiString& fileName) { StopMessage("Error saving :" + fileName, "Stop"); }
+void ReportFailedSave(const AnsiString& fileName, int error) {
+    const AnsiString reason = error != 0 ? "\nThe system could not save it: " + AnsiString(std::strerror(error)) + "." : "";
+    StopMessage("Error saving :" + fileName + reason, "Stop");
+}
 
 bool SaveItemFile(const AnsiString& fileName, const std::function<bool(xFile& to)>& write) {
     if (SaveWholeFile(fileName, write)) return true;
-    ReportFailedSave(fileName);
+    ReportFailedSave(fileName, errno);
     return false;
 }

@@ -7,7 +7,8 @@
 
 class xFile;
 
-// Tells the user that `fileName` could not be saved.
-void ReportFailedSave(const AnsiString& fileName);
+// Tells the user that `fileName` could not be saved, and why when the system's error number
+// is given.
+void ReportFailedSave(const AnsiString& fileName, int error = 0);
 // `write` writes the whole item into the new file it is handed; true when the file holds it.
 bool SaveItemFile(const AnsiString& fileName, const std::function<bool(xFile& to)>& write);

@@ -2,6 +2,7 @@
 // loading any readable file as the instrument of a row, the rendered file, wave files
 // dropped on the wave list, and renaming waves and profiles in place.
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "controls/grids/v_string_grid.h"
@@ -20,6 +21,7 @@
 #include "instruments/model/instr_library.h"
 #include "instruments/model/instr_profile.h"
 #include "instruments/samples/sample.h"
+#include "instruments/samples/sample_reads.h"
 #include "storage/files/dfile.h"
 #include "storage/files/file_system.h"
 #include "storage/system/message_boxes.h"
@@ -51,14 +53,24 @@ void TfrmMain::SetInstrModified(bool instrument, bool waves) {
 AnsiString TfrmMain::GetRenderedFileName() const { return PluginFolder() + "\\iRend\\rend.wav"; }
 
 bool TfrmMain::SaveWaveDialog(vSample* sample) {
+    vInstr* instr = sample->owner;
     // A wave whose data its library file still holds is read first.
-    const auto read = [&] { return !Sampler || !sample->owner || ReadDelayedSample(*Sampler, *sample->owner, *sample); };
+    const auto read = [&] { return !Sampler || !instr || ReadDelayedSample(*Sampler, *instr, *sample); };
     if (!read() || !dlgSaveW->Execute() || !AnswerStands("nothing was written")) return false;
     if (!TableHolds(GetShownInstr(), sample) || !read()) return false;
     const AnsiString name = dlgSaveW->FileName;
+    // Never over its file when it does not hold that file's whole present content; elsewhere
+    // when the user says so. The wave is looked for again after that box.
+    if (Sampler && instr && !MayWriteWaveTo(*Sampler, *instr, *sample, name)) return false;
+    if (!AnswerStands("nothing was written") || !TableHolds(GetShownInstr(), sample) || !read()) return false;
     if (LowerExtension(name) != ".wav") return SaveItemFile(name, [sample](xFile& to) { return sample->SaveToFile(to) == 1; });
-    if (sample->SaveWave(name)) return true;
-    ReportFailedSave(name);
+    const bool overItsFile = Sampler && instr && IsItsFile(*Sampler, *instr, *sample, name);
+    if (sample->SaveWave(name)) {
+        // Its file holds the wave now: what it held before is not asked for again.
+        if (overItsFile) vSampleReads::FileWritten(*sample, name);
+        return true;
+    }
+    ReportFailedSave(name, errno);
     return false;
 }
 
@@ -111,6 +123,7 @@ int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
 }
 
 void TfrmMain::miSaveInstrClick(TObject*) {
+    WriteHeldZoneLines();
     vInstr* instr = GetCurrentInstr();
     if (!instr) return;
     if (IsFolderLibrary()) {
@@ -121,11 +134,13 @@ void TfrmMain::miSaveInstrClick(TObject*) {
     if (!ReadDelayedSamples(*Sampler, *instr)) return;
     dlgSaveI->DefaultExt = "qdi";
     dlgSaveI->Filter = "Instrument file (*.qdi)|*.qdi";
-    // The row's instrument the user named: a restore while the dialog was up may have put
-    // another there.
-    if (!dlgSaveI->Execute() || !AnswerStands("nothing was written")) return;
-    if (GetCurrentInstr() != instr || !ReadDelayedSamples(*Sampler, *instr)) return;
-    SaveItemFile(dlgSaveI->FileName, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; });
+    // The row's instrument the user named: a restore while the dialog or a box was up may have
+    // put another there.
+    const auto stands = [&] { return AnswerStands("nothing was written") && GetCurrentInstr() == instr; };
+    if (!dlgSaveI->Execute() || !stands() || !ReadDelayedSamples(*Sampler, *instr)) return;
+    const AnsiString name = dlgSaveI->FileName;
+    if (!MayWriteInstrTo(*Sampler, *instr, name) || !stands() || !ReadDelayedSamples(*Sampler, *instr)) return;
+    SaveItemFile(name, [instr](xFile& to) { return instr->SaveToFile(to, true) == 1; });
 }
 
 void TfrmMain::miSavePClick(TObject*) {
@@ -171,9 +186,16 @@ void TfrmMain::miCreatefromrenderedWClick(TObject*) {
 void TfrmMain::sgWListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST<WideString>& names) {
     if (Sender->InsertionLinePos() == -4) return;
     RowFromDropPoint(Sender, pt);
+    // The instrument the lists showed: a restore while a box was up may have put another there.
+    const vModelStamp listed = ListedModel();
+    bool loaded = false;
     for (int i = 0; i < names.GetCount(); ++i) {
         if (!names[i] || !FileExistsW(*names[i])) continue;
-        if (LoadWaveToSlot(-1, names[i]->ToAnsiString(), true, nullptr)) SetInstrModified(true, true);
+        if (!AnswerStands(listed, loaded ? "nothing more was loaded" : "nothing was loaded")) break;
+        if (LoadWaveToSlot(-1, names[i]->ToAnsiString(), true, nullptr)) {
+            loaded = true;
+            SetInstrModified(true, true);
+        }
         unsigned char changed = 0;
         sgIListMiscChanged(sgIList, changed);
         Sender->SetRow(std::min(Sender->Row() + 1, Sender->RowCount() - 1));

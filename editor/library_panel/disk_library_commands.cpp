@@ -2,7 +2,6 @@
 // opening (or creating) a folder library, turning a disk library into one kept in memory, and
 // reading the wave data the current instrument has not read yet.
 #include "editor/item_files/delayed_samples.h"
-#include "editor/item_files/failed_load.h"
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
 #include "editor/settings/path_field.h"
@@ -101,12 +100,11 @@ void TfrmMain::Opendiskbasedlibrary1Click(TObject*) {
     if (!TolvS::DirExists(qx(folder))) ForceDirs(qx(folder));
     HourGlass busy;
     if (Core) Core->Updating = 1;
-    Sampler->SetLibraryPath(path);
-    Sampler->LoadStartupPath();
+    // A folder it could not list leaves the library as it was, and the box says why.
+    const bool opened = Sampler->OpenStartupPath(path);
     Sampler->editorRefresh = true;
     cbBankSelChange(this);
-    // A folder it could not list: the library was not loaded, and the box says why.
-    if (!Sampler->statusText.IsEmpty()) StopMessage(Sampler->statusText.ToAnsiString(), "Stop");
+    if (!opened) StopMessage(Sampler->statusText.ToAnsiString(), "Stop");
 }
 
 void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
@@ -118,18 +116,10 @@ void TfrmMain::ConvertalldiskbasedinstrumentsMemorybased1Click(TObject*) {
     const bool removeUnused = folder && AskYesNo("Remove all unused instruments (not fully loaded) ?", "Stop");
     if (!AnswerStands("nothing was converted")) return;
     if (folder) {
-        vSampler::vLibraryFailure failure;
-        bool loaded = true;
-        {
-            const vReadsKeepPainting painting;
-            if (removeUnused) Sampler->RemoveUnusedInstr();
-            else loaded = Sampler->LoadAllDelayedSamples(&failure);
-        }
-        // A wave whose file did not read whole keeps the library on disk, where its file is.
-        if (!loaded) {
-            ReportFailedRead(failure.file, failure.read, failure.error);
-            return;
-        }
+        // A wave that does not hold its file's whole present content keeps the library on disk,
+        // where its file is; with Yes, only waves never read are dropped, and only then.
+        if (!LibraryHoldsItsFiles(*Sampler, !removeUnused)) return;
+        if (removeUnused) Sampler->RemoveUnusedInstr();
         Sampler->diskLibrary = false;
     }
     // The instruments now travel in the host's project.

@@ -73,7 +73,10 @@ void TfrmMain::BuildLibraryPanel() {
         ObjLibKeyCommand(s, group, entry, shift, key, down);
     };
     ObjLib->OnOpenBank = [this](TfrmObjLib* s, AnsiString& text) { ObjLibOpenBank(s, text); };
-    // The browser hides its add/replace commands until someone handles them: this form does.
-    for (TMenuItem* item : {ObjLib->miAddAsInstrument, ObjLib->miAddAsAample, ObjLib->miReplaceCurrentSample})
+    // The browser hides its add/replace commands until someone handles them: this form does,
+    // as commands of its own menus.
+    for (TMenuItem* item : {ObjLib->miAddAsInstrument, ObjLib->miAddAsAample, ObjLib->miReplaceCurrentSample}) {
         item->Visible = true;
+        item->OnClick = MenuCommand(std::move(item->OnClick));
+    }
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "controls/grids/v_string_grid.h"
+#include "editor/item_files/failed_load.h"
 #include "engine/host_interface/shared_records.h"
 #include "list_texts.h"
 #include "editor/main_form/main_core.h"
 #include "editor/main_form/main_form.h"
+#include "editor/main_form/shown_model.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_library.h"
@@ -92,8 +94,10 @@ void TfrmMain::ShowInstrument(int row, bool force) {
     CurInstr = row;
     CurBank = cbBankSel->ItemIndex();
     vInstr* instr = GetCurrentInstr();
+    if (instr != GetShownInstr()) WriteHeldZoneLines();
     ClearPats();  // unlinks the samples of the instrument shown so far
     shownInstr_ = instr;
+    if (ShownModel) ShownModel->Shows(instr);
     shownBank_ = CurBank;
     shownRow_ = row;
     if (instr) {
@@ -139,7 +143,7 @@ void TfrmMain::BuildGotoLetterMenu() {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         auto* item = new TMenuItem(this);
         item->Caption = AnsiString(std::string(1, letter).c_str());
-        item->OnClick = [this](TObject* sender) { GotoLetterClick(sender); };
+        item->OnClick = MenuCommand([this](TObject* sender) { GotoLetterClick(sender); });
         miGotoLetter->Add(item);
     }
 }
@@ -301,11 +305,17 @@ void TfrmMain::miDelInstrClick(TObject*) {
     // The rows the list showed: a restore while the question was up may have put others there.
     if (!Sampler || !AskYesNo("Delete selected ?", "Stop") || !AnswerStands("nothing was deleted")) return;
     const TGridRect selection = sgIList->Selection();
-    for (int row = selection.Top; row <= selection.Bottom; ++row)
-        if (row >= 1) Sampler->DeleteInstr(CurBank, row - 1, false, false);
+    vListFailure failure;
+    for (int row = selection.Top; row <= selection.Bottom; ++row) {
+        vListFailure failed;
+        if (row >= 1 && !Sampler->DeleteInstr(CurBank, row - 1, false, false, &failed) && failure.error == 0)
+            failure = failed;
+    }
     FillInstrNames();
     CurInstr = sgIList->Row() - 1;
     ShowInstrument(CurInstr, true);
+    // An instrument whose files stay would come back at the next listing: it stays listed.
+    if (failure.error != 0) ReportFailedDelete(failure);
 }
 
 void TfrmMain::RowFromDropPoint(TVStringGrid* grid, POINT pt) {
@@ -319,10 +329,18 @@ void TfrmMain::sgIListNotifyAcceptFiles(TVStringGrid* Sender, POINT pt, FOBJLIST
     if (Sender->InsertionLinePos() == -4) return;
     RowFromDropPoint(Sender, pt);
     int row = Sender->Row();
+    // The rows the list showed: a restore while a box was up may have put other instruments
+    // there.
+    const vModelStamp listed = ListedModel();
+    bool loaded = false;
     for (int i = 0; i < names.GetCount(); ++i) {
         if (!names[i] || !FileExistsW(*names[i])) continue;
+        if (!AnswerStands(listed, loaded ? "nothing more was loaded" : "nothing was loaded")) break;
         Sender->SetRow(row);
-        if (LoadFileAsInstr(names[i]->ToAnsiString())) SetInstrModified(true, true);
+        if (LoadFileAsInstr(names[i]->ToAnsiString())) {
+            loaded = true;
+            SetInstrModified(true, true);
+        }
         unsigned char changed = 0;
         sgIListMiscChanged(Sender, changed);
         row = std::min(row + 1, Sender->RowCount() - 1);

@@ -148,6 +148,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormDestroy(TObject*) {
+    WriteHeldZoneLines();
     alive_.reset();
     delete ShownModel;
     ShownModel = nullptr;
@@ -163,10 +164,13 @@ void TfrmMain::FormDestroy(TObject*) {
 }
 
 void TfrmMain::InitForHost() {
+    if (ShownModel) ShownModel->ShowFor(Sampler);
     pcItems->SetActivePage(tsWavs);
     InitItemLists();
     CurInstr = 0;
     cbBankSelChange(this);
+    // Edits made before this editor opened are still to be saved.
+    RefreshSaveButton();
 }
 
 void TfrmMain::lbGoHomeDblClick(TObject*) { ShellExecuteA(nullptr, "open", kHomeAddress, nullptr, nullptr, 1); }

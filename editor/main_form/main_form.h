@@ -75,7 +75,8 @@ public:
     AnsiString ClassName() const override { return "TfrmMain"; }
 
     // Life cycle (main_form.cpp).
-    // The first filling after the engine is set: the "Wave" tab, the lists, row 0 of bank 0.
+    // The first filling after the engine is set: the form named the instance's (vShownModel), the
+    // "Wave" tab, the lists, row 0 of bank 0, and the Save button lit for instruments left unsaved.
     void InitForHost();
     void FocusIfPossible();
     void FormDestroy(TObject* Sender);
@@ -148,7 +149,8 @@ public:
 
     // The item clipboards (clipboard/): the lists' cut, copy and paste.
     void CopyInstruments(bool cut);
-    void CopyWaves(bool cut);
+    // Whether the waves were copied (and with cut, taken out).
+    bool CopyWaves(bool cut);
     void CopyProfiles(bool cut);
     void PasteInstruments();
     void PasteWaves();
@@ -251,6 +253,13 @@ public:
 
     // The idle pass (main_form_idle.cpp) and the members later parts fill in.
     void EditorIdle();
+    // A zone line or a zone rectangle is being dragged: the idle pass shows nothing again
+    // meanwhile, so that the drag goes on.
+    bool DragUnderWay() const;
+    // The zone lines' moves the sample reads' gate held back, written into their zones now,
+    // waiting for the gate: a command that reads, saves, switches or closes calls it first, so
+    // that what the editor shows is what it works on.
+    void WriteHeldZoneLines();
 
     // Questions (asked_model.h). A command that asks the user (a box, a menu, a dialog, a name
     // typed into a list) and then acts names what the lists showed when it asked: the model as
@@ -387,9 +396,15 @@ public:
     void CheckCurveMenu();
     void RefreshOptionPages();
     static void SetCheckedQuiet(TCheckBox* box, bool checked);
-    // Shows a model value on a knob (clamped to its range) and on its value label (as it is);
-    // the model is left as it is.
+    // Shows a model value on a knob (clamped to its range) and on its value label (as it is),
+    // and opens the knob to input; the model is left as it is.
     void SetKnobFromModel(TKnob* knob, double value);
+    // A knob with nothing to show and write: at 0 (clamped to its range), its label "-", closed to
+    // input. The panels' controls show and write one item: with none, they are so.
+    void ShowNoKnobValue(TKnob* knob);
+    // The controls of the current profile (its knobs and boxes) and the instrument's note shift,
+    // from them or, without one, empty and closed to input.
+    void ShowProfileControls(const vInstr* instr, const vProf* profile);
     // Moves a knob as the user does: clamped, and on a difference through the knob's changing
     // handler, which writes the model.
     void MoveKnobTo(TKnob* knob, double value);
@@ -425,9 +440,12 @@ public:
     void sbLockSyncClick(TObject* Sender);
 
     // The wave panel and the play pointers (editor/panels/).
+    // Shows the current wave (GetCurrentSample), which the panel's knobs, the keyboard's base-note
+    // marker and the wave editor's zone lines edit; an empty row shows none and they edit nothing.
+    // The wave's own fields the editor writes are shown at once; its rate, length, channels,
+    // picture, zones and spectrum, which the hub's reader may be installing, wait for the sample
+    // reads' gate: while another thread holds it they show none until the next idle pass.
     void RefreshWaveProps();
-    // The wave the panel shows: the current one, else the shown instrument's first.
-    vSample* GetPanelWave() const;
     // The wave the panel showed before its data was read, compared only; null when none. Once
     // read, by whichever thread (the editor's own whole reads, the hub's worker for notes or
     // after a restore), the idle pass shows it again (ShowReadWave).

@@ -19,10 +19,12 @@ void TfrmMain::EditorIdle() {
     try {
         if (Sampler && Sampler->dummyForm) Sampler->dummyForm->PostIdleMessages();
         if (NeedRefreshSave) RefreshSaveButton();
+        // A drag under way goes on: what it drags is shown again once the mouse lets go.
+        const bool dragged = DragUnderWay();
         // The lists show again what a restore into a library they show left, also one the
         // instance plays from another's.
         const bool restored = !ListedModelStands();
-        if ((ShownModel && ShownModel->TakeShowAgain()) || restored) ShowInstrumentAgain();
+        if (!dragged && ((ShownModel && ShownModel->TakeShowAgain()) || restored)) ShowInstrumentAgain();
         if (PendingLibItem) {
             vObjGroup* group = PendingLibGroup;
             vLibObjRec* entry = PendingLibItem;
@@ -46,7 +48,7 @@ void TfrmMain::EditorIdle() {
         }
         if (UnrequestedWaves) RequestUnreadWaves(*UnrequestedWaves);
         if (AuditionedInstr) ShowAuditionedWaves();
-        if (UnreadShownWave) ShowReadWave();
+        if (UnreadShownWave && !dragged) ShowReadWave();
         if (WavePropsUnrefreshed) RefreshWaveProps();
         if (NeedZoneLabels) {
             NeedZoneLabels = false;
@@ -88,4 +90,12 @@ void TfrmMain::EditorIdle() {
     } catch (...) {
         // A failing step ends this pass; the next one starts afresh.
     }
+}
+
+bool TfrmMain::DragUnderWay() const {
+    return MovePat || SizePat || (WaveEd && WaveEd->ZoneLineDragged()) || (CurveEd && CurveEd->ZoneLineDragged());
+}
+
+void TfrmMain::WriteHeldZoneLines() {
+    if (WaveEd) WaveEd->WriteHeldZones(true);
 }

@@ -4,9 +4,11 @@
 #include "editor/zone_map/ws_pat.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample.h"
 #include "main_core.h"
 #include "main_form.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -72,20 +74,22 @@ bool HoldsCurve(const vInstr& instr, const vParamCurve* curve) {
 }
 
 // Drops every pointer of the form to a sample that is `gone`, comparing only; true when
-// there was one.
-template <class Gone>
-bool DropSamples(TfrmMain& form, Gone&& gone) {
+// there was one. A zone line's move held back for it goes along, unwritten.
+bool DropSamples(TfrmMain& form, const std::function<bool(const vSample*)>& gone) {
     bool held = false;
     for (int i = 0; i < form.Pats.GetCount(); ++i)
         if (vWSPat* pat = form.Pats[i]; pat->Sample && gone(pat->Sample)) {
             pat->Sample = nullptr;
             held = true;
         }
-    for (TfrmCurveEd* view : {form.WaveEd, form.CurveEd})
-        if (view && view->Sample && gone(view->Sample)) {
+    for (TfrmCurveEd* view : {form.WaveEd, form.CurveEd}) {
+        if (!view) continue;
+        view->ForgetHeldZones(gone);
+        if (view->Sample && gone(view->Sample)) {
             view->SetWave("", nullptr);
             held = true;
         }
+    }
     return held;
 }
 
@@ -102,12 +106,14 @@ vShownModel::~vShownModel() {
 }
 
 void vShownModel::InstrumentChanging(const vInstr* instr) {
-    if (!OnFormThread()) FreedElsewhere();
+    if (!OnFormThread()) FreedElsewhere(instr == shown_.load() || (instr && Lists(*instr)));
     else if (form_->LetGoOfInstrument(instr)) showAgain_ = true;
 }
 
 void vShownModel::SampleGoing(const vSample* sample) {
-    if (!OnFormThread()) FreedElsewhere();
+    // The sample lives until the notice returns; its owner is null once its instrument let go of
+    // all its samples, with a notice of its own.
+    if (!OnFormThread()) FreedElsewhere(sample->owner && sample->owner == shown_.load());
     else if (form_->LetGoOfSample(sample)) showAgain_ = true;
 }
 
@@ -118,21 +124,28 @@ bool vShownModel::MayHold(const vInstr& instr) const {
     return instr.owner == instance;
 }
 
+bool vShownModel::Lists(const vInstr& instr) const {
+    const vSampler* instance = instance_.load();
+    if (!instance) return true;
+    const vInstrLibrary* library = instr.library.load();
+    return library && (library == instance->ownLibrary.get() || library == instance->activeLibrary.load());
+}
+
 void vShownModel::InstanceGone() {
     vModelViews::Remove(this);
     instance_ = nullptr;
-    FreedElsewhere();
+    FreedElsewhere(true);
 }
 
 void vShownModel::LetThreadGoOfFreed() {
     for (vShownModel* model : ThreadModels()) model->form_->LetGoOfFreed();
 }
 
-void vShownModel::FreedElsewhere() {
+void vShownModel::FreedElsewhere(bool shown) {
     // Before the freeing thread looks for a pass under way: a pass that starts after that
     // look sees the mark.
     freed_.store(true, std::memory_order_seq_cst);
-    showAgain_ = true;
+    if (shown) showAgain_ = true;
 }
 
 vFormPass::vFormPass(TfrmMain& form) {
@@ -165,14 +178,19 @@ void TfrmMain::LeaveInstance() {
 void TfrmMain::LetGoOfFreed() {
     if (!ShownModel || !ShownModel->TakeFreed()) return;
     // What the form holds is compared with what the shown instrument's tables hold now, and
-    // never followed: whatever they no longer hold may be freed already.
+    // never followed: whatever they no longer hold may be freed already. What it let go of it
+    // shows again; an editor that held nothing of what went keeps what it shows.
     const vInstr* instr = GetShownInstr();
-    DropSamples(*this, [instr](const vSample* sample) {
+    bool held = DropSamples(*this, [instr](const vSample* sample) {
         for (int32_t i = 0; instr && i < instr->SampleTableLength(); ++i)
             if (instr->GetSample(i) == sample) return false;
         return true;
     });
-    if (CurveEd && CurveEd->Curve && !(instr && instr->OwnsCurve(CurveEd->Curve))) CurveEd->SetCurve("", nullptr, false);
+    if (CurveEd && CurveEd->Curve && !(instr && instr->OwnsCurve(CurveEd->Curve))) {
+        CurveEd->SetCurve("", nullptr, false);
+        held = true;
+    }
+    if (held) ShownModel->ShowAgain();
 }
 
 bool TfrmMain::LetGoOfInstrument(const vInstr* instr) {

@@ -11,8 +11,9 @@
 // thread share its passes, and each pass of the thread begins with all of them letting go. A
 // box, menu or dialog that waits for the user breaks the pass off between two rounds of its
 // loop (vPassBreak), so the freeing thread waits at most for the round under way.
-// Either way the form shows the instrument again at its next idle pass, with the wave and
-// profile the user had chosen.
+// The form shows the instrument again at its next idle pass, with the wave and profile the user
+// had chosen, when what went was part of the instrument it shows, an instrument its list shows,
+// or the form let go of something; an editor that shows none of it keeps what it shows.
 //
 // Threads: made and destroyed on the form's user-interface thread; InstanceGone on the thread
 // that closes the editor while the form's thread runs none of the form's code.
@@ -42,12 +43,16 @@ public:
     // The instance whose editor shows the form; the form's thread, before the form shows any
     // of its model.
     void ShowFor(const vSampler* instance) { instance_ = instance; }
+    // The instrument the form shows now, compared only: a notice from another thread about it
+    // asks the form to show it again. The form's thread.
+    void Shows(const vInstr* instr) { shown_ = instr; }
     // The instance goes first: no notice reaches the form from now on, and the form's next
     // look (LetGoOfFreed) lets go of everything. Any thread.
     void InstanceGone();
 
     // Whether the form should show its instrument again; clears the request.
     bool TakeShowAgain() { return showAgain_.exchange(false); }
+    void ShowAgain() { showAgain_ = true; }
     // Whether another thread freed a part of the model since the form last looked; clears it.
     bool TakeFreed() { return freed_.exchange(false); }
 
@@ -55,7 +60,11 @@ private:
     friend class vFormPass;
     friend class vPassBreak;
     bool OnFormThread() const { return std::this_thread::get_id() == formThread_; }
-    void FreedElsewhere();
+    // shown: what goes is part of the instrument the form shows, or an instrument its lists show.
+    void FreedElsewhere(bool shown);
+    // Whether the instrument is in a library the form lists (its instance's own or active one);
+    // until the instance is named, any. On the notifying thread, as MayHold.
+    bool Lists(const vInstr& instr) const;
     // Each form of the calling thread lets go of what other threads freed: a pass begins.
     static void LetThreadGoOfFreed();
 
@@ -63,6 +72,7 @@ private:
     const std::thread::id formThread_;
     const std::shared_ptr<vViewPasses> passes_;  // those of the form's thread
     std::atomic<const vSampler*> instance_{nullptr};
+    std::atomic<const vInstr*> shown_{nullptr};
     std::atomic<bool> showAgain_{false};
     std::atomic<bool> freed_{false};
 };

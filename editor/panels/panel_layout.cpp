@@ -253,9 +253,9 @@ void TfrmMain::BuildPropertyPanels() {
     popmOnTrackVal->OnPopup = [this](TObject* s) { popmOnTrackValPopup(s); };
     // The zone map's "Shift Base Note for all waves..." opens the value menu for the map.
     if (auto* shift = dynamic_cast<TMenuItem*>(FindByName("miShiftBaseNote")))
-        shift->OnClick = [this](TObject*) {
+        shift->OnClick = MenuCommand([this](TObject*) {
             popmOnTrackVal->PopupComponent = chA;
             const TPoint at = Mouse->CursorPos();
             popmOnTrackVal->Popup(at.X, at.Y);
-        };
+        });
 }

@@ -57,6 +57,7 @@ TLabel* TfrmMain::KnobValueLabel(const TKnob* knob) const {
 }
 
 void TfrmMain::SetKnobFromModel(TKnob* knob, double value) {
+    knob->SetEnabled(true);
     TKnobParamValueHolder* track = knob->TrackVal();
     if (track->StateType() == knobDisabled) return;
     // A value beyond the knob's range puts the knob at its end and stays in the model as it
@@ -67,6 +68,30 @@ void TfrmMain::SetKnobFromModel(TKnob* knob, double value) {
         DescribeKnobValue(knob, text, value);
         label->SetCaption(text);
     }
+}
+
+void TfrmMain::ShowNoKnobValue(TKnob* knob) {
+    SetKnobFromModel(knob, 0);
+    if (TLabel* label = KnobValueLabel(knob)) label->SetCaption("-");
+    knob->SetEnabled(false);
+}
+
+void TfrmMain::ShowProfileControls(const vInstr* instr, const vProf* profile) {
+    if (profile) {
+        SetKnobFromModel(knbNoteFade, profile->record.noteFade);
+        SetKnobFromModel(knbGlideSpeed, profile->record.glideSpeed);
+        SetKnobFromModel(knbNotePanRandOff, profile->record.randomPanOffset);
+        SetKnobFromModel(knbNotePanRandScale, profile->record.randomPanScale);
+        SetKnobFromModel(knbFreqShiftScale, profile->record.freqShiftScale);
+    } else {
+        for (TKnob* knob : {knbNoteFade, knbGlideSpeed, knbNotePanRandOff, knbNotePanRandScale, knbFreqShiftScale})
+            ShowNoKnobValue(knob);
+    }
+    for (TControl* control : std::initializer_list<TControl*>{cbNeedUserLoop, cbNeedSustain, cbTempoSync, cbRandomPan,
+                                                              cbRandomPanK, bbCurveActive})
+        control->SetEnabled(profile != nullptr);
+    if (instr) SetKnobFromModel(knbInstrFreqShift, instr->header.freqShift);
+    else ShowNoKnobValue(knbInstrFreqShift);
 }
 
 void TfrmMain::MoveKnobTo(TKnob* knob, double value) {
@@ -82,6 +107,7 @@ void TfrmMain::RefreshProfileProps() {
     vInstr* instr = GetShownInstr();
     if (!instr) {
         ClearProfileProps();
+        ShowProfileControls(nullptr, nullptr);
         RefreshFilterCurveButtons();
         return;
     }
@@ -112,14 +138,6 @@ void TfrmMain::RefreshProfileProps() {
             SetCheckedQuiet(cbNeedUserLoop, flags & vCurveRecord::kLoop);
             SetCheckedQuiet(cbTempoSync, flags & vCurveRecord::kTempoSync);
             if (Sampler) SetCurveTempo(Sampler->beatSeconds);
-            if (current) {
-                SetKnobFromModel(knbNoteFade, current->record.noteFade);
-                SetKnobFromModel(knbGlideSpeed, current->record.glideSpeed);
-                SetKnobFromModel(knbNotePanRandOff, current->record.randomPanOffset);
-                SetKnobFromModel(knbNotePanRandScale, current->record.randomPanScale);
-                SetKnobFromModel(knbFreqShiftScale, current->record.freqShiftScale);
-            }
-            SetKnobFromModel(knbInstrFreqShift, instr->header.freqShift);
             lbInstrVstChan->SetCaption(AnsiString(std::to_string(static_cast<int8_t>(instr->header.outputPair)).c_str()));
             // Set with their handlers: a changed state is written back.
             cbRandomPan->SetChecked(current && ReadWhole(current->record.randomPan) != vProfRecord::kRandomPanOff);
@@ -129,6 +147,7 @@ void TfrmMain::RefreshProfileProps() {
             if (CurveEd) CurveEd->SetShownCurveZones(cbNeedSustain->Checked(), cbNeedUserLoop->Checked());
             CurveInsts = Sampler ? Sampler->GetCurveInsts(CurCurveKind) : nullptr;
         }
+        ShowProfileControls(instr, GetCurrentProfile());
     } catch (...) {
         // A failing fill leaves the panel as far as it got.
     }

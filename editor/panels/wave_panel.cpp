@@ -36,30 +36,22 @@ void TfrmMain::RefreshUsedCount() {
 }
 
 void TfrmMain::RefreshWaveProps() {
-    // The hub's reader installs no wave data while the panel reads the sample. While another
-    // thread holds the gate the next idle pass shows the panel; the wave editor lets go of a
-    // sample that may be leaving meanwhile.
+    // The hub's reader installs a wave's data, rate, channels and loop under the gate: while another
+    // thread holds it, the next idle pass shows them, and the wave editor lets go of a sample that
+    // may be leaving meanwhile. The fields only the editor writes are shown now, so that the
+    // knobs never show one wave while they edit another.
     const std::unique_lock<vSampleReads::vGate> reads(vSampleReads::Gate(), std::try_to_lock);
     WavePropsUnrefreshed = !reads.owns_lock();
-    if (WavePropsUnrefreshed) {
-        if (WaveEd) WaveEd->SetWave("", nullptr);
-        return;
-    }
     Core->Updating = 1;
     if (Sampler) SetKnobFromModel(knbQuality, HardSetOf(*Sampler).tickLength);
     ShowBaseToneName();
-    vSample* sample = GetPanelWave();
-    UnreadShownWave = sample && sample->IsDelayed() ? sample : nullptr;
+    vSample* sample = GetCurrentSample();
+    if (!WavePropsUnrefreshed) UnreadShownWave = sample && sample->IsDelayed() ? sample : nullptr;
+    for (TControl* button : std::initializer_list<TControl*>{sbNSPrevNote, sbNSNextNote, sbNSDnOct, sbNSUpOct})
+        if (button) button->SetEnabled(sample != nullptr);
     if (sample) {
         RefreshUsedCount();
-        if (WaveEd) {
-            WaveEd->SetWave(sample->GetName(), sample);
-            WaveEd->SetValueRange(1, -1);
-        }
         lbWaveName->SetCaption(sample->GetName());
-        lbWaveOrFreq->SetCaption(Decimal(sample->header.rate));
-        lbSamCount->SetCaption(Decimal(sample->GetLength()));
-        lbChanCount->SetCaption(Decimal(sample->header.channels));
         SetKnobFromModel(knbWaveFreqShift, sample->header.freqShift);
         // Once more, so that the label and the note line follow an unchanged value too.
         double shift = sample->header.freqShift;
@@ -72,29 +64,34 @@ void TfrmMain::RefreshWaveProps() {
                 SelectPat(Pats[i]);
                 break;
             }
-        sbDoCalcFFTClick(Fft);
     } else {
         lbWaveName->SetCaption("None");
-        for (TKnob* knob : {knbWaveFreqShift, knbWaveDefVol, knbWaveVol}) SetKnobFromModel(knob, 0);
-        for (TLabel* label : {lbWaveOrFreq, lbSamCount, lbChanCount, lbWaveFreqShift, lbWaveDefVol, lbWaveVol})
-            label->SetCaption("-");
+        for (TKnob* knob : {knbWaveFreqShift, knbWaveDefVol, knbWaveVol}) ShowNoKnobValue(knob);
         lbUsedCount->SetCaption("0");
-        if (WaveEd) WaveEd->SetWave("", nullptr);
         UpdateUndoCaption(false);
+        // No zone is the current wave's: the keyboard names no base note to drag.
+        SelectPat(nullptr);
+    }
+    if (sample && !WavePropsUnrefreshed) {
+        if (WaveEd) {
+            WaveEd->SetWave(sample->GetName(), sample);
+            WaveEd->SetValueRange(1, -1);
+        }
+        lbWaveOrFreq->SetCaption(Decimal(sample->header.rate));
+        lbSamCount->SetCaption(Decimal(sample->GetLength()));
+        lbChanCount->SetCaption(Decimal(sample->header.channels));
+        sbDoCalcFFTClick(Fft);
+    } else {
+        for (TLabel* label : {lbWaveOrFreq, lbSamCount, lbChanCount}) label->SetCaption("-");
+        if (WaveEd) WaveEd->SetWave("", nullptr);
     }
     if (vLibJoiner* hub = GetLibJoiner()) hub->ClearWatchedVoices();
     Core->Updating = 0;
 }
 
-vSample* TfrmMain::GetPanelWave() const {
-    vInstr* instr = GetShownInstr();
-    const int index = CurWave < 0 ? 0 : CurWave;
-    return instr && index < instr->SampleTableLength() ? instr->GetSample(index) : nullptr;
-}
-
 void TfrmMain::ShowReadWave() {
     // Another wave is shown now, as it was when it was drawn.
-    const vSample* sample = GetPanelWave();
+    const vSample* sample = GetCurrentSample();
     if (sample != UnreadShownWave) {
         UnreadShownWave = nullptr;
         return;

@@ -1,5 +1,7 @@
 // The main form's base tone: the reference instrument of the configuration, doubled on
 // every note while "Play base tone" is on, with a test note every half second.
+#include <cstring>
+
 #include "editor/main_form/main_form.h"
 #include "editor/settings/path_field.h"
 #include "engine/host_interface/frm_dummy.h"
@@ -7,7 +9,6 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/live_edit/whole_field.h"
 #include "platform/vcl/controls/timer.h"
-
 
 namespace {
 
@@ -17,10 +18,12 @@ constexpr int kToneVelocity = 127;
 }  // namespace
 
 void TfrmMain::sbBrowseToneBaseClick(TObject*) {
-    if (!Sampler || !dlgOpenInstrOrWave->Execute()) return;
-    bool copied = false;
-    ChangeHardSet(*Sampler, [&](HardSetRecord& set) { copied = CopyPathField(set.baseTonePath, dlgOpenInstrOrWave->FileName); });
-    if (!copied) return;
+    if (!Sampler || !dlgOpenInstrOrWave->Execute() || !AnswerStands("nothing was changed")) return;
+    // A path the field cannot hold is refused in a box before the record is taken: the host's
+    // threads take it too, also while the box is up.
+    decltype(HardSetRecord::baseTonePath) path{};
+    if (!CopyPathField(path, dlgOpenInstrOrWave->FileName)) return;
+    ChangeHardSet(*Sampler, [&path](HardSetRecord& set) { std::memcpy(set.baseTonePath, path, sizeof path); });
     ApplyConfig(Sampler->formCfg);
     ShowBaseToneName();
     if (Sampler->dummyForm) Sampler->dummyForm->cfgChanged = true;

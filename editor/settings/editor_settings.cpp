@@ -41,7 +41,7 @@ bool SaveFolderChanges(vSampler& sampler, vSampler::vLibraryFailure& failure) {
 
 // A wave's file that did not read whole is named with why; that file stays as it was.
 void ReportFailedChanges(const vSampler::vLibraryFailure& failure) {
-    if (failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file);
+    if (failure.read == vSampleReads::vWholeRead::kRead) ReportFailedSave(failure.file, failure.error);
     else ReportFailedRead(failure.file, failure.read, failure.error);
 }
 
@@ -104,6 +104,7 @@ void TfrmMain::RefreshSaveButton() {
 }
 
 void TfrmMain::sbSaveChangesClick(TObject*) {
+    WriteHeldZoneLines();
     if (!HasLibraryPath()) return;
     if (!Sampler->diskLibrary) {
         WarnMessage("Changes can`t be saved to this kind of bank (sf2...)", "Warning");
@@ -115,6 +116,7 @@ void TfrmMain::sbSaveChangesClick(TObject*) {
 }
 
 void TfrmMain::AskSaveUnsaved() {
+    WriteHeldZoneLines();
     const int count = UnsavedCount();
     if (count <= 0 || !IsFolderLibrary()) return;
     // The instruments counted stay until the answer and its save are done: a restore into their

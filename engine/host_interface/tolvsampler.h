@@ -234,10 +234,16 @@ public:
     // through the converter import; a failure leaves "Problem loading file:" and the path
     // in statusText, and for a library folder that cannot be listed also the system's reason
     // and the folder (the library is then not on disk, as with a missing one).
-    // ReloadStartupPath also asks for an editor refresh at the next idle.
+    // ReloadStartupPath also asks for an editor refresh at the next idle. LoadStartupPath
+    // gives false when nothing was loaded (an empty path loads nothing and is no failure).
     // Non-audio threads; they do file I/O.
-    void LoadStartupPath();
+    bool LoadStartupPath();
     void ReloadStartupPath();
+    // The start-up path becomes `path` and is loaded; when nothing was loaded (a library folder
+    // that cannot be listed, a file that does not import) the library stays as it was: its path
+    // and whether it is on disk come back, so its instruments go on reading their waves from
+    // their own folder. False then, with statusText saying why.
+    bool OpenStartupPath(const AnsiString& path);
     // The two loaders of the start-up path; each gives false when nothing was loaded. A
     // library folder whose folder or any of its bank or instrument folders cannot be listed
     // (a missing root lists as an empty library) loads nothing and leaves the library as it
@@ -320,7 +326,7 @@ public:
     struct vLibraryFailure {
         AnsiString file;
         vSampleReads::vWholeRead read = vSampleReads::vWholeRead::kRead;  // kRead: a write failed
-        int error = 0;  // the system's error number of a read that failed
+        int error = 0;  // the system's error number of the read or write that failed; 0: none given
     };
     // The instance whose library folder holds the instrument: its owner, whose own library
     // it is in (also when a linked instance acts on it); else this one.
@@ -332,11 +338,14 @@ public:
     // wave file of the folder stays when the wave names none); failure, when given and still
     // empty, then gets that file's (or the folder's) name and why.
     bool SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, vLibraryFailure* failure = nullptr);
-    // Deletes the instrument folder's wave files and instrument file; the folder stays.
-    void CleanInstrFolder(const vInstr& instr);
+    // Deletes the instrument folder's wave files and instrument file; the folder stays. The
+    // system's error number of the first that could not be listed or removed; 0 when all went.
+    int CleanInstrFolder(const vInstr& instr);
     // Removes the instrument at a place of the own (or the active) library; its files go
-    // too unless keepFiles. False when the place is empty.
-    bool DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles);
+    // too unless keepFiles. False when the place is empty, or when its files could not all be
+    // deleted (its folder could not be listed, or a file not removed): the instrument then
+    // stays where it was, and failure (when given) gets its folder and the system's error number.
+    bool DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles, vListFailure* failure = nullptr);
     // One step of ForAllInstr over the library walked: counts (and with save writes) a
     // modified instrument, then the action; index steps back when the instrument went.
     void ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,

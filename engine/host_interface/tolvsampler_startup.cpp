@@ -40,11 +40,11 @@ AnsiString ListingProblem(const AnsiString& root, const vListFailure& listing) {
 
 }  // namespace
 
-void vSampler::LoadStartupPath() {
+bool vSampler::LoadStartupPath() {
     if (editorLink) editorLink->LibraryReloading();
     statusText = qx();
     const AnsiString stored = LibraryPath();
-    if (stored.IsEmpty()) return;
+    if (stored.IsEmpty()) return true;
     const AnsiString path = ExpandPluginPath(stored);
     bool loaded = false;
     vListFailure listing;
@@ -59,13 +59,26 @@ void vSampler::LoadStartupPath() {
         if (listing.error == 0) loaded = ImportFile(path);
         else listing.folder = path;
     }
-    if (loaded) return;
+    if (loaded) return true;
     AnsiString problem = AnsiString(kLoadProblem) + path;
     if (listing.error != 0) problem += ListingProblem(path, listing);
     statusText = problem;
+    return false;
 }
 
 void vSampler::ReloadStartupPath() {
     editorRefresh = true;
     LoadStartupPath();
+}
+
+bool vSampler::OpenStartupPath(const AnsiString& path) {
+    const AnsiString former = LibraryPath();
+    const bool formerOnDisk = diskLibrary;
+    SetLibraryPath(path);
+    if (LoadStartupPath()) return true;
+    // The instruments held are the former library's: they go on reading their waves from its
+    // folder, and a save or a delete reaches only that one.
+    SetLibraryPath(former);
+    diskLibrary = formerOnDisk;
+    return false;
 }

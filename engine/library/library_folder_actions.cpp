@@ -12,6 +12,7 @@
 #include "storage/files/file_system.h"
 #include "storage/files/replace_file.h"
 
+#include <cerrno>
 #include <map>
 #include <set>
 #include <string>
@@ -31,13 +32,13 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, v
         if (failure && failure->file.IsEmpty()) *failure = {name, read, error};
     };
     if (!ForceDirs(qx(folder))) {
-        failed(folder);
+        failed(folder, vSampleReads::vWholeRead::kRead, errno);
         return false;
     }
     const bool bodySaved =
         !saveBody || SaveWholeFile(folder + kBodyFile, [&](xFile& to) { return instr.SaveToFile(to, false) == 1; });
     if (saveBody && bodySaved) instr.bodyModified = 0;
-    if (!bodySaved) failed(folder + kBodyFile);
+    if (!bodySaved) failed(folder + kBodyFile, vSampleReads::vWholeRead::kRead, errno);
     if (!saveWaves) return bodySaved;
     // Wave data still on disk only is read first, so that rewriting the folder loses none. A
     // wave that does not hold its file's whole present content (a read failed or ended early,
@@ -85,11 +86,12 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, v
             path = folder + "\\" + name.ToAnsiString() + "," + SampleSettingsText(sample.header).ToAnsiString() + ".wav";
         }
         if (!sample.SaveWave(path)) {
+            const int error = errno;
             // Whatever the folder held for it stays until a save succeeds.
             kept.insert(path.LowerCase().str());
             if (!sample.filePath.IsEmpty()) kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
             allWritten = false;
-            failed(path);
+            failed(path, vSampleReads::vWholeRead::kRead, error);
             continue;
         }
         kept.insert(path.LowerCase().str());
@@ -119,27 +121,34 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, v
     return bodySaved && allWritten;
 }
 
-void vSampler::CleanInstrFolder(const vInstr& instr) {
+int vSampler::CleanInstrFolder(const vInstr& instr) {
     const AnsiString folder = FolderHome(instr).GetInstrFolder(instr.header.bank, instr.header.program);
-    DirectoryClean(folder, "*.wav", false);
-    DirectoryClean(folder, "*.qdi", false);
+    const int waves = DirectoryClean(folder, "*.wav", false);
+    const int body = DirectoryClean(folder, "*.qdi", false);
+    return waves != 0 ? waves : body;
 }
 
-bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles) {
+bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles, vListFailure* failure) {
     vInstrLibrary* library = own ? ownLibrary.get() : activeLibrary.load();
-    if (!library) return false;
-    vInstr* instr = library->ClearEntry(bank, program);
+    vInstr* instr = library ? library->GetInstr(bank, program) : nullptr;
     if (!instr) return false;
-    // Out of the table: no new note finds it; every instance ends the voices on it.
-    if (vLibJoiner* hub = GetLibJoiner()) hub->ReleaseInstr(instr, this, false);
-    else StopInstrumentVoices(instr);
     bool listed = false;
     for (vInstr* item = library->instruments.First(); item && !listed; item = library->instruments.Next())
         listed = item == instr;
-    if (!listed) return true;
+    // Its files first: files that stay would bring it back at the next listing, so an instrument
+    // whose files cannot be deleted stays where it is.
     const vSampler& home = FolderHome(*instr);
-    if (!keepFiles && home.diskLibrary && !home.LibraryPath().IsEmpty()) CleanInstrFolder(*instr);
-    library->DeleteInstr(instr);
+    if (listed && !keepFiles && home.diskLibrary && !home.LibraryPath().IsEmpty()) {
+        if (const int error = CleanInstrFolder(*instr); error != 0) {
+            if (failure) *failure = {home.GetInstrFolder(instr->header.bank, instr->header.program), error};
+            return false;
+        }
+    }
+    library->ClearEntry(bank, program);
+    // Out of the table: no new note finds it; every instance ends the voices on it.
+    if (vLibJoiner* hub = GetLibJoiner()) hub->ReleaseInstr(instr, this, false);
+    else StopInstrumentVoices(instr);
+    if (listed) library->DeleteInstr(instr);
     return true;
 }
 

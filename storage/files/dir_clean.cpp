@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -27,23 +28,33 @@ bool NameMatches(const std::string& utf8Name, const std::string& lowerMask) {
 }
 
 // Cleans the open folder at linuxPath; whether anything matched. Takes over the handle. A
-// folder that could not be listed whole keeps everything.
-bool CleanOpenFolder(int folderFd, const std::string& linuxPath, const std::string& lowerMask) {
+// folder that could not be listed whole keeps everything. `error` gets the system's error number
+// of the first listing or removal that failed, unless it holds one already.
+bool CleanOpenFolder(int folderFd, const std::string& linuxPath, const std::string& lowerMask, int& error) {
+    const auto failed = [&error](int number) {
+        if (error == 0) error = number;
+    };
     vFolderReads dir(folderFd, linuxPath);
     std::vector<std::string> names;
     while (const char* name = dir.Next())
         if (NameMatches(name, lowerMask)) names.emplace_back(name);
-    if (dir.Error() != 0) return false;
+    if (dir.Error() != 0) {
+        failed(dir.Error());
+        return false;
+    }
     const int fd = dir.Fd();
     for (const std::string& name : names) {
         struct stat info;
         if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(info.st_mode)) {
             const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0 && CleanOpenFolder(child, linuxPath + "/" + name, lowerMask))
-                unlinkat(fd, name.c_str(), AT_REMOVEDIR);
-        } else {
-            unlinkat(fd, name.c_str(), 0);
+            if (child < 0) failed(errno);
+            // A subfolder that keeps entries the mask does not match stays.
+            if (child >= 0 && CleanOpenFolder(child, linuxPath + "/" + name, lowerMask, error) &&
+                unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOTEMPTY && errno != EEXIST)
+                failed(errno);
+        } else if (unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+            failed(errno);
         }
     }
     return !names.empty();
@@ -51,14 +62,17 @@ bool CleanOpenFolder(int folderFd, const std::string& linuxPath, const std::stri
 
 }  // namespace
 
-void DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder) {
+int DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder) {
     std::string base = folder.str();
     while (base.size() > 1 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
     const std::string linuxPath = disk_entries::ForOpening(base);
     const int fd = open(linuxPath.empty() ? "." : linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    // Nothing there (or a file in the way) holds nothing to delete.
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
     std::string lowerMask = mask.str();
     for (char& c : lowerMask) c = cp1251::ToLower(c);
-    if (!CleanOpenFolder(fd, linuxPath.empty() ? "." : linuxPath, lowerMask)) return;
-    if (removeFolder) rmdir(disk_entries::ForOpening(folder.str()).c_str());
+    int error = 0;
+    if (CleanOpenFolder(fd, linuxPath.empty() ? "." : linuxPath, lowerMask, error) && removeFolder)
+        rmdir(disk_entries::ForOpening(folder.str()).c_str());
+    return error;
 }

@@ -50,8 +50,10 @@ bool ForceDirsW(const WideString& path);
 // With removeFolder the folder itself is removed afterwards when empty, unless nothing
 // matched. Symbolic links are deleted as links, never followed; nothing outside the folder
 // is touched. A folder that cannot be listed whole (a read of its entries fails) keeps all
-// it holds.
-void DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder);
+// it holds. The system's error number of the first folder that could not be opened or listed,
+// or of the first entry that could not be removed (a subfolder left holding entries the mask
+// does not match is no failure); 0 when everything matching went, also from a missing folder.
+int DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder);
 
 // A folder a walk could not list, as the walk built its path, and the system's error number;
 // error 0 when every folder listed.

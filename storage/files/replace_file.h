@@ -15,7 +15,8 @@
 bool ReplaceFileContent(xFile& file, const std::function<bool(xFile& to)>& write);
 
 // Saves the disk file of that name, missing or not, the same way: `write` writes the
-// whole content into the new, empty file it is handed. true when it is in place.
+// whole content into the new, empty file it is handed. true when it is in place; when not,
+// errno holds the system's reason (the first step that failed).
 bool SaveWholeFile(const AnsiString& name, const std::function<bool(xFile& to)>& write);
 
 // The same for writers that open what they write by name: `write` gets the name of a

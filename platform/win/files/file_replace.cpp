@@ -33,7 +33,11 @@ bool FindTarget(const std::string& path, bool follow, Target& target) {
         target.path = real;
         std::free(real);
     }
-    if (stat(target.path.c_str(), &target.old) != 0 || !S_ISREG(target.old.st_mode)) return false;
+    if (stat(target.path.c_str(), &target.old) != 0) return false;
+    if (!S_ISREG(target.old.st_mode)) {
+        errno = S_ISDIR(target.old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     const int fd = open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
     close(fd);
@@ -89,6 +93,24 @@ bool Commit(bool ok, const std::string& temporary, const Target& target) {
     return ok;
 }
 
+// The system's error number of the first step of a save that failed: the steps that clean up
+// after it may set errno again, and the caller is to be told the first.
+class FirstError {
+public:
+    bool Note(bool ok) {
+        if (!ok && error_ == 0) error_ = errno != 0 ? errno : EIO;
+        return ok;
+    }
+    // The save's result, with errno the first failure's when it failed.
+    bool Result(bool ok) const {
+        if (!ok) errno = error_ != 0 ? error_ : EIO;
+        return ok;
+    }
+
+private:
+    int error_ = 0;
+};
+
 }  // namespace
 
 std::string TemporarySuffix() {
@@ -97,31 +119,34 @@ std::string TemporarySuffix() {
 }
 
 bool ReplaceDiskFile(const std::string& path, const std::function<bool(std::FILE* to)>& write) {
+    FirstError first;
     Target target;
-    if (!FindTarget(path, true, target)) return false;
+    if (!first.Note(FindTarget(path, true, target))) return first.Result(false);
     std::string temporary;
     const int fd = CreateBeside(target.path, temporary);
-    if (fd < 0) return false;
+    if (!first.Note(fd >= 0)) return first.Result(false);
     const int streamFd = dup(fd);
     std::FILE* stream = streamFd < 0 ? nullptr : fdopen(streamFd, "w+b");
     if (!stream && streamFd >= 0) close(streamFd);
-    bool ok = stream && write(stream);
-    if (stream) ok = std::fclose(stream) == 0 && ok;
-    ok = Settle(fd, target) && ok;
-    return Commit(ok, temporary, target);
+    bool ok = first.Note(stream && write(stream));
+    if (stream) ok = first.Note(std::fclose(stream) == 0) && ok;
+    ok = first.Note(Settle(fd, target)) && ok;
+    return first.Result(first.Note(Commit(ok, temporary, target)));
 }
 
 bool ReplaceDiskFileByName(const std::string& path, const std::string& temporary, const std::function<bool()>& write) {
+    FirstError first;
     Target target;
-    if (!FindTarget(path, false, target)) return false;
+    if (!first.Note(FindTarget(path, false, target))) return first.Result(false);
     int fd = CreateNew(temporary);
-    if (fd < 0) return false;
+    if (!first.Note(fd >= 0)) return first.Result(false);
     close(fd);
-    const bool written = write();
+    const bool written = first.Note(write());
     // The writer may have made the name anew: only a regular file is taken.
+    errno = 0;
     fd = open(temporary.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     struct stat made {};
-    bool ok = fd >= 0 && fstat(fd, &made) == 0 && S_ISREG(made.st_mode);
-    if (fd >= 0) ok = Settle(fd, target) && ok;
-    return Commit(written && ok, temporary, target);
+    bool ok = first.Note(fd >= 0 && fstat(fd, &made) == 0 && S_ISREG(made.st_mode));
+    if (fd >= 0) ok = first.Note(Settle(fd, target)) && ok;
+    return first.Result(first.Note(Commit(written && ok, temporary, target)));
 }

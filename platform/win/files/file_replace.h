@@ -4,7 +4,8 @@
 // only then renamed over it. A file that exists keeps its owner, group and permissions; a
 // new one gets the permissions the process gives new files. A name that holds something
 // other than a regular file, or a file that cannot be opened for writing, is left as it
-// is. On failure the old file is untouched and no temporary file is left behind.
+// is. On failure the old file is untouched, no temporary file is left behind and errno holds
+// the system's error number of the first step that failed.
 #include <cstdio>
 #include <functional>
 #include <string>

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/vcl/forms/forms.h"
 #include "platform/win/input/clipboard.h"
@@ -132,6 +136,64 @@ TEST_F(VEditTest, EndAndClicksPutTheCaretWhereTypingGoes) {
         c.reach();
         Press('Z', "Z");
         EXPECT_EQ(engine.GetTextString(), c.typed);
+    }
+}
+
+// Up, Down, Page Up and Page Down keep the caret's pixel column, on plain and coloured lines
+// (keywords bold), from any column, over tabs and, where lines end at their text, over shorter
+// lines; the Q typed at the end shows where the caret stands. At 6 pixels a byte the middle of
+// a character is a whole pixel, as far from the columns on either side of it: the fonts of 5
+// and of 6 pixels both run.
+TEST_F(VEditTest, VerticalMovesKeepTheCaretsColumn) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int col, line;
+        std::vector<int> keys;
+        bool endAtText;        // lines end at their text: the caret is not carried past it
+        const char* wantLine;  // the caret's line after the Q
+        int wantLineIndex;     // -1: a page away, however many rows the view shows
+    };
+    const char* lines = "abcdefgh 1\r\nabcdefgh 2\r\nabcdefgh 3\r\nabcdefgh 4";
+    const char* shortBetween = "abcdefgh 1\r\nab\r\nabcdefgh 3";
+    std::string pages = "abcdefgh\r\nab";
+    for (int i = 0; i < 14; ++i) pages += "\r\nabcdefgh";
+    const Case cases[] = {
+        {"down twice from column 4", lines, 4, 0, {VK_DOWN, VK_DOWN}, false, "abcdQefgh 3", 2},
+        {"up twice from column 7", lines, 7, 3, {VK_UP, VK_UP}, false, "abcdefgQh 2", 1},
+        {"down from the line's end", lines, 10, 0, {VK_DOWN}, false, "abcdefgh 2Q", 1},
+        {"down from column 0 of a coloured line", "int x1 = 0;\r\nint x1 = 0;", 0, 0, {VK_DOWN}, false,
+         "Qint x1 = 0;", 1},
+        {"down from column 1 of a coloured line", "int x1 = 0;\r\nint x1 = 0;", 1, 0, {VK_DOWN}, false,
+         "iQnt x1 = 0;", 1},
+        {"up from a plain line to a coloured one", "int abcd;\r\nabcdefgh 2", 6, 1, {VK_UP}, false, "int abQcd;", 0},
+        {"down over tabs", "\tint a;\r\nab\tcd", 9, 0, {VK_DOWN}, false, "ab      cQd", 1},
+        {"down overwriting", lines, 4, 0, {VK_INSERT, VK_DOWN}, false, "abcdQfgh 2", 1},
+        {"down over a shorter line", shortBetween, 6, 0, {VK_DOWN, VK_DOWN}, true, "abcdefQgh 3", 2},
+        {"up over a shorter line", shortBetween, 6, 2, {VK_UP, VK_UP}, true, "abcdefQgh 1", 0},
+        {"a move along the line starts anew", shortBetween, 6, 0, {VK_DOWN, VK_LEFT, VK_DOWN}, true, "aQbcdefgh 3", 2},
+        {"page down after a shorter line", pages.c_str(), 5, 0, {VK_DOWN, VK_NEXT}, true, "abcdeQfgh", -1},
+        {"page up from column 3", pages.c_str(), 3, 12, {VK_PRIOR}, false, "abcQdefgh", -1},
+    };
+    vEditEngine& engine = edit->Engine();
+    for (int height : {-11, -12}) {
+        edit->Font()->Height = height;
+        edit->SetTuneType(0);  // the keywords' font made again, at that height
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at font height " + std::to_string(height));
+            edit->SetIsOverwrite(false);
+            edit->SetIsContinuousLine(!c.endAtText);
+            engine.LoadText(c.text, false, true, false);
+            engine.SetCursorPos(c.col, c.line);
+            edit->SetFocus();
+            edit->Repaint();
+            Pump();
+            for (int key : c.keys) Press(key);
+            Press('Q', "Q");
+            if (c.wantLineIndex >= 0) EXPECT_EQ(engine.yPos, c.wantLineIndex);
+            else EXPECT_GT(std::abs(engine.yPos - c.line), 2);
+            EXPECT_EQ(engine.lines.Text(engine.yPos), std::string_view(c.wantLine));
+        }
     }
 }
 

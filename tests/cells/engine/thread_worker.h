@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "support/watchdog.h"
+
 namespace lock_testing {
 
 using namespace std::chrono_literals;
@@ -46,35 +48,7 @@ void WaitUntil(Condition condition, const char* what) {
     }
 }
 
-// Stops the test program with a message when it is not destroyed within the time given:
-// for a test whose threads may stay stuck inside a broken lock, where no join can return.
-class Watchdog {
-public:
-    Watchdog(std::chrono::milliseconds limit, const char* what)
-        : thread_([this, limit, what] {
-              std::unique_lock guard(mutex_);
-              if (!wake_.wait_for(guard, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "deadline passed: %s\n", what);
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard guard(mutex_);
-            done_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    std::thread thread_;
-};
+using testing_support::Watchdog;
 
 class Worker {
 public:

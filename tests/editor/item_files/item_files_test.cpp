@@ -78,7 +78,7 @@ TEST_F(ItemFiles, EachKindOfItemFileReadsBackWhatWasSaved) {
 }
 
 // The disk fills up during each save from a dialog: the old file stays whole, a "Stop" box names
-// the file and the instrument stays modified.
+// the file and the system's reason, and the instrument stays modified.
 TEST_F(ItemFiles, ASaveThatFailsSaysSoAndKeepsTheOldFile) {
     struct Case {
         const char* file;
@@ -108,7 +108,7 @@ TEST_F(ItemFiles, ASaveThatFailsSaysSoAndKeepsTheOldFile) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
         // the overwrite question first, then the failure
         ASSERT_EQ(boxes.Shown().size(), shown + 2) << boxes.Shown().back().text;
-        EXPECT_EQ(boxes.Shown().back().text, "Error saving :" + name);
+        EXPECT_EQ(boxes.Shown().back().text, "Error saving :" + name + "\nThe system could not save it: File too large.");
         EXPECT_EQ(boxes.Shown().back().caption, "Stop");
         EXPECT_EQ(piano->bodyModified, 1);
         EXPECT_EQ(piano->wavesModified, 1);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/clipboard/item_clipboard.h"
 #include "editor/form_fixture.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/library/pad_library.h"
@@ -99,8 +100,8 @@ void PlayRootOneBlock(vSampler& sampler) {
 
 // A longer wave of other frames than the pad's, written over the file in place, as another
 // program's copy writes it.
-void WriteLongerOtherWave(const fs::path& file) {
-    ASSERT_TRUE(testing_support::WritePcmWave(file.string(), Mono16(2 * kFrames),
+void WriteLongerOtherWave(const fs::path& file, int64_t frames = 2 * kFrames) {
+    ASSERT_TRUE(testing_support::WritePcmWave(file.string(), Mono16(frames),
                                               [](int64_t frame, int32_t) { return 0.2 * std::sin(0.0173 * frame); }));
 }
 
@@ -284,7 +285,7 @@ TEST_F(ReadFaults, NoPressOfASaveWritesAWaveThatDoesNotHoldItsFileOverIt) {
         {"a note's read of the file fails, and every later read", Read::kFails,
          "\nThe system could not read the file: Input/output error."},
         {"a longer wave is copied over the file while a note reads it", Read::kRewritten,
-         "\nThe file changed on disk since the wave was read: the wave does not hold what it holds now."},
+         "\nThe file changed on disk since the wave was read: the wave does not hold what the file holds now."},
         {"the wave reads whole", Read::kWhole, nullptr},
     };
     enum class Road { kSaveChanges, kSaveToDisk, kKeepInMemory };
@@ -362,6 +363,284 @@ TEST_F(ReadFaults, NoPressOfASaveWritesAWaveThatDoesNotHoldItsFileOverIt) {
             }
         }
     }
+}
+
+// The frames of the wave file at the path, as the editor loads it; -1 when it gives no wave.
+int32_t WaveFileFrames(const fs::path& file) {
+    vInstr probe(nullptr);
+    vSample* wave = probe.LoadWave(0, AnsiString(file.string().c_str()), nullptr, nullptr, 0);
+    return wave ? wave->GetLength() : -1;
+}
+
+// Every road that writes a wave to a file, puts it on the clipboard or removes the file it came
+// from asks one question: does the wave hold its file's whole present content? One that ended
+// early, failed, or whose file another program replaced after a whole read is refused with
+// "Error reading" naming the file and why on every press, and its file keeps its bytes; a write
+// to another file the user named goes ahead only when the user says so in that box. A whole,
+// unchanged wave takes every road without a word.
+TEST_F(ReadFaults, EveryRoadAsksWhetherTheWaveHoldsItsFile) {
+    // Its early end or failure lies in the stream's first piece, past the head.
+    constexpr int64_t kRoadFrames = kPiece + 20000;
+    enum class Read { kWhole, kEndsEarly, kFails, kReplaced };
+    const struct Case {
+        const char* what;
+        Read read;
+        const char* reason;  // what each box says of it; none for a whole wave
+    } cases[] = {
+        {"the file ends early while a note reads it, then a longer wave is copied over it", Read::kEndsEarly,
+         "The file ended early"},
+        {"a note's read of the file fails, and every later read", Read::kFails, "The system could not read the file"},
+        {"a longer wave is copied over the file after a note read it whole", Read::kReplaced,
+         "The file changed on disk since the wave was read"},
+        {"the wave reads whole", Read::kWhole, nullptr},
+    };
+    enum class Road {
+        kCut, kCutPasteSave, kCopyPasteSave, kWaveCutSave, kSaveOverItsFile, kSaveAsNew, kDrop, kKeepInMemoryYes,
+        kKeepInMemoryNo, kSaveToDisk,
+    };
+    const struct {
+        const char* what;
+        Road road;
+        int questions;  // the road's own boxes before any other, each answered Yes but the last's
+        bool newName;   // the user names another file: the box asks, No then Yes
+    } roads[] = {
+        {"Cut", Road::kCut, 0, false},
+        {"Cut, Paste back and Save changes to library", Road::kCutPasteSave, 0, false},
+        {"Copy, Paste on the next row and Save changes to library", Road::kCopyPasteSave, 0, false},
+        {"Cut of the wave and Save changes to library", Road::kWaveCutSave, 0, false},
+        {"the wave's Save over its file", Road::kSaveOverItsFile, 1, false},
+        {"the wave's Save to a new name", Road::kSaveAsNew, 0, true},
+        {"a drop of the instrument on the list browser", Road::kDrop, 0, true},
+        {"the library kept in memory, the unused removed", Road::kKeepInMemoryYes, 2, false},
+        {"the library kept in memory, the unused kept", Road::kKeepInMemoryNo, 2, false},
+        {"the instrument's Save to disk", Road::kSaveToDisk, 0, false},
+    };
+    Open();
+    form->pcItems->SetActivePage(form->tsWavs);
+    form->sbShowLoaderClick(nullptr);
+    const fs::path dropFolder = fs::path(files.path()) / "drop";
+    fs::create_directories(dropFolder);
+    const std::string list = "<GRP name=\"Sounds\">\nPiano*1 Kb*" + (dropFolder / "Piano.qdi").string() + "***1\n</GRP>\n";
+    form->ObjLib->OpenList(AnsiString(list.c_str()), false);
+    const int64_t stopAt = testing_support::PcmWaveBytes(Mono16(0)) + 2 * (kHeadFrames + 7000);
+    vLibJoiner* hub = GetLibJoiner();
+    ASSERT_NE(hub, nullptr);
+    for (const Case& c : cases) {
+        for (const auto& r : roads) {
+            SCOPED_TRACE(std::string(c.what) + ", " + r.what);
+            const PadLibrary lib(Mono16(kRoadFrames), kKeys);
+            const fs::path root = lib.dir.path() / "Lib";
+            const std::string fileName = lib.file.filename().string();
+            sampler.diskLibrary = true;
+            vSample* wave = ShowOnlyWave(root);
+            ASSERT_NE(wave, nullptr);
+            std::optional<ReadFault> fault;
+            if (c.read == Read::kEndsEarly || c.read == Read::kFails)
+                fault.emplace(fileName, stopAt, c.read == Read::kFails ? EIO : 0);
+            PlayRootOneBlock(sampler);
+            ASSERT_EQ(wave->IsDelayed(), c.read == Read::kFails);
+            if (c.read == Read::kEndsEarly) fault.reset();
+            if (c.read == Read::kEndsEarly || c.read == Read::kReplaced) WriteLongerOtherWave(lib.file, 2 * kRoadFrames);
+            const std::string fileBytes = FileBytes(lib.file);
+            StoreClipboard(*hub, hub->copiedInstruments, {});
+            StoreClipboard(*hub, hub->copiedSamples, {});
+            fs::remove_all(dropFolder / "Pad.qdi");
+            const fs::path newName = fs::path(files.path()) / "new.wav";
+            fs::remove(newName);
+            const fs::path written = r.road == Road::kDrop ? dropFolder / "Pad.qdi" : newName;
+
+            for (int press = 1; press <= 2; ++press) {
+                SCOPED_TRACE("press " + std::to_string(press));
+                MessageBoxScript said;
+                FileDialogScript chosen;
+                // The file dialog's "already exists", or keeping the library in memory, and
+                // removing the unused instruments.
+                for (int q = 1; q < r.questions; ++q) said.PushAnswer(IDYES);
+                if (r.questions > 0) said.PushAnswer(r.road == Road::kKeepInMemoryNo ? IDNO : IDYES);
+                const bool yes = press == 2;
+                said.PushAnswer(yes ? IDYES : IDNO);
+                const auto select = [&](int row) {
+                    form->sgIList->SetRow(row);
+                    form->sgIList->SetSelection(TGridRect{1, row, 1, row});
+                };
+                select(1);
+                switch (r.road) {
+                    case Road::kCut:
+                        form->miCutIClick(nullptr);
+                        break;
+                    case Road::kCutPasteSave:
+                        form->miCutIClick(nullptr);
+                        select(1);
+                        form->miPasteIClick(nullptr);
+                        form->sbSaveChangesClick(nullptr);
+                        break;
+                    case Road::kCopyPasteSave:
+                        form->miCopyIClick(nullptr);
+                        select(2);
+                        form->miPasteIClick(nullptr);
+                        form->sbSaveChangesClick(nullptr);
+                        break;
+                    case Road::kWaveCutSave:
+                        form->sgWList->SetSelection(TGridRect{1, 1, 1, 1});
+                        form->miCutWClick(nullptr);
+                        form->sbSaveChangesClick(nullptr);
+                        break;
+                    case Road::kSaveOverItsFile:
+                        chosen.PushChoice({AnsiString(lib.file.string().c_str())});
+                        form->miSaveWClick(nullptr);
+                        break;
+                    case Road::kSaveAsNew:
+                        chosen.PushChoice({AnsiString(newName.string().c_str())});
+                        form->miSaveWClick(nullptr);
+                        break;
+                    case Road::kDrop: {
+                        chosen.PushChoice({AnsiString(written.string().c_str())});
+                        const TRect cell = form->ObjLib->sgOList->CellRect(1, 1);
+                        form->ObjLibDragDrop(form->ObjLib->sgOList, form->sgIList, (cell.Left + cell.Right) / 2,
+                                             (cell.Top + cell.Bottom) / 2);
+                        break;
+                    }
+                    case Road::kKeepInMemoryYes:
+                    case Road::kKeepInMemoryNo:
+                        form->ConvertalldiskbasedinstrumentsMemorybased1Click(nullptr);
+                        break;
+                    case Road::kSaveToDisk:
+                        form->miSaveInstrClick(nullptr);
+                        break;
+                }
+                const std::vector<MessageBoxRequest> shown = said.Shown();
+                // A wave that gives no data is refused before any file dialog.
+                const size_t own = c.read == Read::kFails && r.road == Road::kSaveOverItsFile ? 0 : r.questions;
+                if (!c.reason) {
+                    EXPECT_EQ(shown.size(), own) << "no box but the road's own";
+                    break;  // what the road did is looked at below
+                }
+                EXPECT_EQ(FileBytes(lib.file), fileBytes) << "the wave's file as it was";
+                EXPECT_EQ(std::distance(fs::directory_iterator(lib.file.parent_path()), fs::directory_iterator()), 1)
+                    << "no other file beside it";
+                EXPECT_FALSE(fs::exists(root / "A.grp" / "01.i")) << "nothing pasted";
+                ASSERT_EQ(shown.size(), own + 1);
+                const MessageBoxRequest& box = shown.back();
+                EXPECT_EQ(box.caption, "Stop");
+                EXPECT_TRUE(box.text.starts_with("Error reading :")) << box.text;
+                EXPECT_NE(Lower(box.text).find(Lower(fileName)), std::string::npos) << box.text;
+                EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
+                // Only a wave that holds data may go to another file, and only as the user says.
+                const bool asks = r.newName && c.read != Read::kFails;
+                EXPECT_EQ(box.flags & MB_TYPEMASK, static_cast<UINT>(asks ? MB_YESNO : MB_OK)) << box.text;
+                EXPECT_EQ(fs::exists(written), asks && yes);
+                EXPECT_TRUE(sampler.diskLibrary);
+                ASSERT_NE(At(0, 0), nullptr) << "the instrument stays";
+                EXPECT_EQ(At(0, 0)->GetSample(0), wave);
+            }
+            if (c.reason) continue;
+            // A whole wave: each road did what it does.
+            const fs::path pasted = root / "A.grp" / "01.i";
+            switch (r.road) {
+                case Road::kCut:
+                    EXPECT_EQ(At(0, 0), nullptr);
+                    EXPECT_FALSE(fs::exists(lib.file));
+                    EXPECT_EQ(TakeClipboard(*hub, hub->copiedInstruments).size(), 1u);
+                    break;
+                case Road::kCutPasteSave:
+                case Road::kCopyPasteSave: {
+                    const fs::path folder = r.road == Road::kCutPasteSave ? lib.file.parent_path() : pasted;
+                    std::vector<fs::path> waves;
+                    for (const auto& entry : fs::directory_iterator(folder))
+                        if (entry.path().extension() == ".wav") waves.push_back(entry.path());
+                    ASSERT_EQ(waves.size(), 1u);
+                    EXPECT_EQ(WaveFileFrames(waves[0]), kRoadFrames);
+                    if (r.road == Road::kCopyPasteSave) {
+                        EXPECT_EQ(FileBytes(lib.file), fileBytes);
+                    }
+                    break;
+                }
+                case Road::kWaveCutSave:
+                    EXPECT_FALSE(fs::exists(lib.file));
+                    EXPECT_EQ(TakeClipboard(*hub, hub->copiedSamples).size(), 1u);
+                    break;
+                case Road::kSaveOverItsFile:
+                    EXPECT_EQ(WaveFileFrames(lib.file), kRoadFrames);
+                    {
+                        // What it wrote is its file's content now: a second save is no refusal.
+                        MessageBoxScript again;
+                        FileDialogScript chosen;
+                        again.PushAnswer(IDYES);  // it already exists
+                        chosen.PushChoice({AnsiString(lib.file.string().c_str())});
+                        form->miSaveWClick(nullptr);
+                        EXPECT_EQ(again.Shown().size(), 1u);
+                    }
+                    break;
+                case Road::kSaveAsNew:
+                    EXPECT_EQ(WaveFileFrames(newName), kRoadFrames);
+                    EXPECT_EQ(FileBytes(lib.file), fileBytes);
+                    break;
+                case Road::kDrop:
+                    EXPECT_TRUE(fs::is_regular_file(written));
+                    EXPECT_EQ(FileBytes(lib.file), fileBytes);
+                    break;
+                case Road::kKeepInMemoryYes:
+                case Road::kKeepInMemoryNo:
+                    EXPECT_FALSE(sampler.diskLibrary);
+                    ASSERT_NE(At(0, 0), nullptr);
+                    EXPECT_EQ(At(0, 0)->GetSample(0)->GetLength(), kRoadFrames);
+                    break;
+                case Road::kSaveToDisk:
+                    EXPECT_EQ(FileBytes(lib.file), fileBytes) << "an unedited wave is not written";
+                    EXPECT_TRUE(fs::is_regular_file(lib.file.parent_path() / "body.qdi"));
+                    break;
+            }
+        }
+    }
+}
+
+// The way out for an edited wave that its file no longer holds (another program wrote over the
+// file while a note read it): "Optimize memory" keeps an edited instrument's waves, so the save
+// stays refused; the wave saved as a sample file with the wave list's "Save" and opened into its
+// row again is the user's, and "Save changes to library" writes it, edit and all.
+TEST_F(ReadFaults, AnEditedWaveItsFileNoLongerHoldsIsKeptThroughASampleFile) {
+    Open();
+    form->pcItems->SetActivePage(form->tsWavs);
+    const PadLibrary lib(Mono16(kFrames), kKeys);
+    const fs::path root = lib.dir.path() / "Lib";
+    sampler.diskLibrary = true;
+    vSample* wave = ShowOnlyWave(root);
+    ASSERT_NE(wave, nullptr);
+    {
+        RewriteMidRead rewrite(lib.file, testing_support::PcmWaveBytes(Mono16(0)) + 2 * (2 * kPiece + 18000));
+        PlayRootOneBlock(sampler);
+        ASSERT_TRUE(rewrite.Rewritten());
+    }
+    form->MoveKnobTo(form->knbWaveVol, 0.3);
+    ASSERT_FLOAT_EQ(wave->header.volume, 0.3f);
+    for (const bool optimized : {false, true}) {
+        SCOPED_TRACE(optimized ? "after Optimize memory" : "at once");
+        if (optimized) form->miOptimizememoryClick(nullptr);
+        const size_t shown = boxes.Shown().size();
+        form->sbSaveChangesClick(nullptr);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.Shown().back().text.ends_with("the wave does not hold what the file holds now."));
+    }
+
+    // The wave goes to a file of the user's own only on Yes in the box that says it is short.
+    const std::string kept = files.file("kept.qdis");
+    dialogs.PushChoice({kept.c_str()});
+    boxes.PushAnswer(IDYES);
+    form->miSaveWClick(nullptr);
+    dialogs.PushChoice({kept.c_str()});
+    form->miOpenWaveClick(nullptr);
+    const size_t shown = boxes.Shown().size();
+    form->sbSaveChangesClick(nullptr);
+    EXPECT_EQ(boxes.Shown().size(), shown) << "saved without a word";
+    EXPECT_EQ(At(0, 0)->wavesModified, 0);
+
+    // Listed afresh, the folder gives the edited wave: its frames and its volume.
+    sampler.LoadStartupPath();
+    ASSERT_TRUE(sampler.LoadAllDelayedSamples());
+    ASSERT_NE(At(0, 0), nullptr);
+    ASSERT_EQ(At(0, 0)->samples.GetCount(), 1);
+    EXPECT_EQ(At(0, 0)->GetSample(0)->GetLength(), kFrames);
+    EXPECT_FLOAT_EQ(At(0, 0)->GetSample(0)->header.volume, 0.3f);
 }
 
 }  // namespace read_faults

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "editor/form_fixture.h"
+#include "engine/library/lib_joiner.h"
+#include "engine/voices/note_fixture.h"
+#include "instruments/samples/sample_reads.h"
+#include "platform/chart/chart_tools.h"
 #include "platform/vcl/forms/dialogs_folder.h"
 #include "storage/files/listing_fault.h"
 
@@ -148,6 +152,111 @@ TEST_F(LibraryListing, AnEmptyFolderIsAnEmptyLibrary) {
     EXPECT_TRUE(sampler.diskLibrary);
     EXPECT_TRUE(sampler.statusText.IsEmpty());
     EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 0);
+}
+
+// An open of another folder that cannot be listed leaves the library as it was: its folder, not
+// read only, its instruments, and their waves not read yet, which a note then reads from their
+// own folder (another library there holds a shorter wave of the same name).
+TEST_F(LibraryListing, AFailedOpenLeavesTheLibraryAndWhereItsWavesAreRead) {
+    const fs::path held = fs::path(files.path()) / "Held", other = fs::path(files.path()) / "Other";
+    const std::string name = editor_testing::SettingsWaveName("Keys", 0);
+    for (const auto& [folder, frames] : {std::pair{held, 500u}, std::pair{other, 300u}}) {
+        fs::create_directories(folder / "a.grp" / "00.i");
+        editor_testing::WriteWave((folder / "a.grp" / "00.i" / name).string(), frames);
+    }
+    OpenFromPanel(held);
+    vInstr* keys = At(0, 0);
+    ASSERT_NE(keys, nullptr);
+    vSample* wave = keys->GetSample(0);
+    ASSERT_TRUE(wave && wave->IsDelayed());
+    const size_t shown = boxes.Shown().size();
+    {
+        const ListingFault fault("Other", -1, EIO);
+        OpenFromPanel(other);
+        EXPECT_GT(fault.Hits(), 0);
+    }
+    ASSERT_EQ(boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(boxes.Shown().back().text, "Problem loading file:" + other.string() + ": Input/output error, listing the folder");
+    EXPECT_EQ(sampler.LibraryPath().str(), held.string());
+    EXPECT_TRUE(sampler.diskLibrary);
+    EXPECT_EQ(At(0, 0), keys);
+    EXPECT_TRUE(wave->IsDelayed());
+    form->UpdateLibraryPanel();
+    EXPECT_EQ(std::string(form->lbCurrentBankName->Caption().c_str()), held.string());
+    EXPECT_FALSE(form->ctDiskBasedReadOnly->Active) << "not read only";
+
+    // A note on it: its wave is read from its own folder.
+    sampler.setSampleRate(44100);
+    sampler.setBlockSize(512);
+    sampler.resume();
+    note_testing::PlayKeyBlock(sampler, 60, 512);
+    GetLibJoiner()->WaitForWorker();
+    sampler.suspend();
+    EXPECT_FALSE(wave->IsDelayed());
+    EXPECT_FALSE(vSampleReads::LastReadFailed(*wave));
+    EXPECT_EQ(wave->GetLength(), 500);
+}
+
+// Every road that deletes an instrument's files: the question's Delete, a Cut, and a Paste over
+// the instrument. Its folder not listed, the instrument stays where it is with its files and a
+// box says why; listed again, the same road deletes it.
+TEST_F(LibraryListing, AnInstrumentWhoseFolderCannotBeListedStaysOnEveryRoadThatDeletesIt) {
+    enum class Road { kDelete, kCut, kPaste };
+    const struct {
+        const char* what;
+        Road road;
+    } roads[] = {{"Delete", Road::kDelete}, {"Cut", Road::kCut}, {"Paste over it", Road::kPaste}};
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        OpenFromPanel(root);
+        vInstr* keys = At(0, 0);
+        ASSERT_NE(keys, nullptr);
+        vInstr* bass = At(0, 1);
+        ASSERT_NE(bass, nullptr);
+        const std::string listed = Cell(form->sgIList, 1, 1);
+        const auto before = FilesUnder(root);
+        const auto press = [&] {
+            form->sgIList->SetRow(1);
+            form->sgIList->SetSelection(TGridRect{1, 1, 1, 1});
+            switch (r.road) {
+                case Road::kDelete:
+                    boxes.PushAnswer(IDYES);
+                    form->miDelInstrClick(nullptr);
+                    break;
+                case Road::kCut:
+                    form->miCutIClick(nullptr);
+                    break;
+                case Road::kPaste:
+                    form->miPasteIClick(nullptr);
+                    break;
+            }
+        };
+        if (r.road == Road::kPaste) {
+            form->sgIList->SetRow(2);
+            form->sgIList->SetSelection(TGridRect{1, 2, 1, 2});
+            form->miCopyIClick(nullptr);
+        }
+        const size_t shown = boxes.Shown().size();
+        const size_t question = r.road == Road::kDelete ? 1 : 0;
+        {
+            const ListingFault fault("00.i", -1, EIO);
+            press();
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + question + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "Error deleting :" + root.string() +
+                                                 "\\a.grp\\00.i\nThe instrument stays, as its files could not be deleted: "
+                                                 "Input/output error.");
+        EXPECT_EQ(boxes.Shown().back().caption, "Stop");
+        EXPECT_EQ(At(0, 0), keys);
+        EXPECT_EQ(At(0, 1), bass);
+        EXPECT_EQ(Cell(form->sgIList, 1, 1), listed);
+        EXPECT_EQ(FilesUnder(root), before);
+
+        press();
+        EXPECT_EQ(boxes.Shown().size(), shown + 2 * question + 1) << "no box but the question";
+        EXPECT_NE(At(0, 0), keys);
+        for (const auto& [file, digest] : FilesUnder(root)) EXPECT_FALSE(file.starts_with("a.grp/00.i/Keys")) << file;
+    }
 }
 
 }  // namespace library_listing

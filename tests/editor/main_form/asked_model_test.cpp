@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -20,13 +21,16 @@
 #include "editor/main_form/shown_model.h"
 #include "editor/object_library/list_texts.h"
 #include "editor/object_library/object_library_form.h"
+#include "editor/settings/path_field.h"
 #include "engine/host_interface/restore_holds.h"
 #include "engine/host_interface/sampler_fixture.h"
+#include "engine/host_interface/shared_records.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_loop.h"
 #include "platform/win/input/user_input.h"
 #include "storage/files/dfile.h"
 #include "support/file_bytes.h"
+#include "support/watchdog.h"
 
 namespace {
 // Its own names: the folder's tests are built in batches.
@@ -37,7 +41,8 @@ using Files = std::map<std::string, std::string>;
 
 // Answers every box and file dialog: the question asked (a box whose text holds `question`, or
 // any file dialog when it is empty) is answered Yes (or with `chosen`) after `between` ran;
-// every other box is answered as headless and only recorded.
+// every other box is answered as headless and only recorded, and with a question, a file dialog
+// gets `chosen` (cancelled when it is empty).
 class Answers : public MessageBoxPresenter, public FileDialogPresenter {
 public:
     Answers(std::string question, std::string chosen, std::function<void()> between)
@@ -62,7 +67,7 @@ public:
     void Beep(UINT) override {}
     FileDialogAnswer Present(const FileDialogRequest&) override {
         ++dialogs;
-        if (!question_.empty()) return {};
+        if (!question_.empty()) return chosen_.empty() ? FileDialogAnswer{} : FileDialogAnswer{true, {AnsiString(chosen_.c_str())}, 0};
         between_();
         return {true, {AnsiString(chosen_.c_str())}, 0};
     }
@@ -124,6 +129,32 @@ protected:
             std::this_thread::yield();
         }
     }
+    // The item of a popup menu chosen as the user chooses it; `between` runs while the menu's
+    // rounds are under way, and the item's command from the pump after them.
+    void ChooseFromMenu(TPopupMenu* menu, TMenuItem* item, const std::function<void()>& between) {
+        constexpr int kChosenTag = 31;
+        PopupMenuScript menus;
+        item->Tag = kChosenTag;
+        menus.PushChoice(kChosenTag);
+        menu->Popup(0, 0);
+        between();
+        PumpWindowMessages();
+    }
+    // Files dropped from the shell on a row of a list.
+    static void DropFiles(TVStringGrid* list, int row, std::initializer_list<std::string> paths,
+                          void (TfrmMain::*accept)(TVStringGrid*, POINT, FOBJLIST<WideString>&), TfrmMain* form) {
+        FOBJLIST<WideString> names;
+        for (const std::string& path : paths) names.Append(new WideString(AnsiString(path.c_str())));
+        const TRect cell = list->CellRect(1, row);
+        (form->*accept)(list, POINT{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2}, names);
+    }
+    // The list browser shown with one entry, the file at the path, its row selected.
+    void BrowserOffers(const std::string& path) {
+        form->sbShowLoaderClick(nullptr);
+        const std::string list = "<GRP name=\"Sounds\">\nNew*1 Kb*" + path + "***1\n</GRP>\n";
+        form->ObjLib->OpenList(AnsiString(list.c_str()), false);
+        form->ObjLib->sgOList->SetRow(1);
+    }
     // Pluck's row selected, Keys still shown.
     void SelectPluck() {
         form->sgIList->SetRow(2);
@@ -149,6 +180,10 @@ protected:
 TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
     const std::string newWave = files.file("new.wav");
     editor_testing::WriteWave(newWave, 300);
+    const std::string zestWave = files.file("Zest.wav");
+    editor_testing::WriteWave(zestWave, 400);
+    const std::string badWave = files.file("bad.wav");
+    std::ofstream(badWave, std::ios::binary) << "RIFF, but nothing of a wave after it";
     std::string chosen;
     struct Command {
         const char* name;
@@ -174,6 +209,12 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
         form->ObjLibDragDrop(form->ObjLib->sgOList, form->sgIList, (cell.Left + cell.Right) / 2,
                              (cell.Top + cell.Bottom) / 2);
     };
+    // Pluck's waves: `count` of them, new.wav's at `slot`.
+    const auto pluckHolds = [this](int count, int slot) {
+        ASSERT_NE(At(0, 1), nullptr);
+        ASSERT_EQ(At(0, 1)->samples.GetCount(), count);
+        EXPECT_EQ(At(0, 1)->GetSample(slot)->GetLength(), 300);
+    };
     const auto pluckDeleted = [this] {
         Files left = beforeA;
         std::erase_if(left, [](const auto& file) { return file.first.starts_with("a.grp/01.i"); });
@@ -186,16 +227,9 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
          [this] { SelectPluck(); }, [this](auto&) { Key(form->sgIList, VK_DELETE, ssCtrl); }, pluckDeleted},
         {"Cut from the instrument list's menu", false, nullptr, "", "nothing was done", [this] { SelectPluck(); },
          [this](const std::function<void()>& between) {
-             constexpr int kCutTag = 31;
-             PopupMenuScript menus;
              auto* cut = dynamic_cast<TMenuItem*>(form->FindByName("miCutI"));
              ASSERT_NE(cut, nullptr);
-             cut->Tag = kCutTag;
-             menus.PushChoice(kCutTag);
-             form->popmOnIList->Popup(0, 0);
-             // Its command runs from the pump, after the rounds of the menu in which the restore came.
-             between();
-             PumpWindowMessages();
+             ChooseFromMenu(form->popmOnIList, cut, between);
          },
          pluckDeleted},
         {"Clear instruments", false, "Sure to delete all loaded instruments ?", "", "nothing was deleted", nullptr,
@@ -252,6 +286,54 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
              ASSERT_NE(At(0, 1), nullptr);
              EXPECT_EQ(std::string(At(0, 1)->GetName().c_str()), "Renamed");
          }},
+        {"A drop of two files on the instrument list, the first no wave", false, "Error loading :", "",
+         "nothing was loaded", nullptr,
+         [&](auto&) {
+             DropFiles(form->sgIList, 1, {badWave, zestWave}, &TfrmMain::sgIListNotifyAcceptFiles, form);
+         },
+         [this] {
+             ASSERT_NE(At(0, 1), nullptr);
+             EXPECT_EQ(std::string(At(0, 1)->GetName().c_str()), "Zest") << "the second file took the next row";
+         }},
+        {"A drop of two files on the wave list, the first no wave", false, "Error loading :", "", "nothing was loaded",
+         [this] { ShowPluck(); },
+         [&](auto&) { DropFiles(form->sgWList, 1, {badWave, newWave}, &TfrmMain::sgWListNotifyAcceptFiles, form); },
+         [&] { pluckHolds(2, 1); }},
+        {"The list browser's \"Add as instrument\"", false, nullptr, "", "nothing was done",
+         [&] {
+             SelectPluck();
+             BrowserOffers(newWave);
+         },
+         [this](const std::function<void()>& between) {
+             ChooseFromMenu(form->ObjLib->popmOnObjs, form->ObjLib->miAddAsInstrument, between);
+         },
+         [this] {
+             ASSERT_NE(At(0, 1), nullptr);
+             EXPECT_EQ(std::string(At(0, 1)->GetName().c_str()), "new");
+         }},
+        {"The list browser's \"Add item to active instrument (+)\"", false, nullptr, "", "nothing was done",
+         [&] {
+             ShowPluck();
+             form->pcItems->SetActivePage(form->tsWavs);
+             BrowserOffers(newWave);
+         },
+         [this](const std::function<void()>& between) {
+             ChooseFromMenu(form->ObjLib->popmOnObjs, form->ObjLib->miAddAsAample, between);
+         },
+         [&] { pluckHolds(2, 1); }},
+        {"The list browser's \"Replace active wave or profile (-)\"", false, nullptr, "", "nothing was done",
+         [&] {
+             ShowPluck();
+             BrowserOffers(newWave);
+         },
+         [this](const std::function<void()>& between) {
+             ChooseFromMenu(form->ObjLib->popmOnObjs, form->ObjLib->miReplaceCurrentSample, between);
+         },
+         [&] { pluckHolds(1, 0); }},
+        {"The base tone instrument", false, "", "new.wav", "nothing was changed",
+         [this] { ChangeHardSet(sampler, [](HardSetRecord& set) { set.baseTonePath[0] = '\0'; }); },
+         [this](auto&) { form->sbBrowseToneBaseClick(nullptr); },
+         [&] { EXPECT_EQ(std::string(ReadPathField(HardSetOf(sampler).baseTonePath).c_str()), newWave); }},
     };
     for (const Command& command : commands) {
         for (const bool restore : {false, true}) {
@@ -383,6 +465,45 @@ TEST_F(AskedModel, TheCloseQuestionHoldsBackOnlyRestoresIntoItsLibrariesAndOnlyU
         }
         sampler_testing::LinkLibrary(linked, nullptr);
     }
+}
+
+// The box that refuses a base tone path longer than its field waits for the user while holding
+// nothing a host thread takes: a restore and a save the host makes on threads of their own while
+// it is up both come back before the user answers (a deadlock stops the program instead).
+TEST_F(AskedModel, TheBaseTonesRefusalLetsTheHostsRestoreAndSaveThrough) {
+    Renew(false);
+    const std::string tooLong = files.file(std::string(300, 'x') + ".wav");
+    std::thread restore, save;
+    std::atomic<bool> restoreBack{false}, saveBack{false};
+    const testing_support::Watchdog watchdog(std::chrono::minutes(2), "a host call while the base tone's box was up");
+    Answers answers("The path is too long", tooLong, [&] {
+        restore = std::thread([&] {
+            sampler.setChunk(const_cast<char*>(bankB.data()), static_cast<VstInt32>(bankB.size()), false);
+            restoreBack = true;
+        });
+        save = std::thread([&] {
+            void* data = nullptr;
+            sampler.getChunk(&data, false);
+            saveBack = true;
+        });
+        while (!restoreBack || !saveBack) {
+            RunModalLoopStep();
+            std::this_thread::yield();
+        }
+    });
+    ChangeHardSet(sampler, [](HardSetRecord& set) { set.baseTonePath[0] = '\0'; });
+    {
+        const vEditorCall call;
+        const vFormPass pass(*form);
+        form->sbBrowseToneBaseClick(nullptr);
+    }
+    restore.join();
+    save.join();
+    EXPECT_EQ(answers.dialogs, 1);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].starts_with("The path is too long (at most 259 characters):")) << answers.boxes[0];
+    EXPECT_EQ(HardSetOf(sampler).baseTonePath[0], '\0') << "the path refused";
+    EXPECT_TRUE(ListsLibraryB());
 }
 
 }  // namespace asked_model

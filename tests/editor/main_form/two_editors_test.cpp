@@ -4,11 +4,15 @@
 #include "controls/charts/chart_ext.h"
 #include "editor/curve_editor/curve_editor_form.h"
 #include "editor/form_fixture.h"
+#include "editor/main_form/shown_model.h"
 #include "editor/zone_map/ws_pat.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/chart_tools.h"
 #include "storage/files/replace_file.h"
 
+#include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -75,6 +79,62 @@ TEST_F(TwoEditors, AWaveTheOtherEditorDeletesLeavesTheZoneMapAndTheWavePanel) {
     IdleAfterTempoChange();
     EXPECT_EQ(form->Pats.GetCount(), 0);
     EXPECT_STREQ(form->lbWaveName->Caption().c_str(), "None");
+}
+
+// The other editor deletes a wave of the instrument A shows while a zone line of A's wave
+// editor is dragged: A's passes keep the lines the drag holds, and A shows the instrument again
+// once the mouse lets go.
+TEST_F(TwoEditors, AWaveDeletedElsewhereDuringAZoneLineDragIsShownAfterTheRelease) {
+    const std::string path = files.file("long.wav");
+    editor_testing::WriteWave(path, 44100, 1);
+    ASSERT_NE(form->LoadWaveToSlot(1, path.c_str(), true, nullptr), nullptr);
+    TfrmCurveEd* editor = form->WaveEd;
+    vSample* wave = At(0, 0)->GetSample(1);
+    ASSERT_EQ(editor->Sample, wave);
+    TChartExt* waveChart = editor->chCurves;
+    waveChart->SetBounds(0, 0, 600, 300);
+    waveChart->RecalcLayout();
+    const auto zoneZero = [&]() -> vOneZ* {
+        for (int i = 0; i < editor->Zones.GetCount(); ++i)
+            if (editor->Zones[i]->zoneId == 0) return editor->Zones[i];
+        return nullptr;
+    };
+    vOneZ* zone = zoneZero();
+    ASSERT_NE(zone, nullptr);
+    vColorLineTool* end = zone->endLine->tool.get();
+    const auto px = [&](double seconds) { return waveChart->BottomAxis()->CalcPosValue(seconds); };
+    const int y = waveChart->ChartRect().Top + 20;
+    end->ChartMouseEvent(cmeDown, mbLeft, ssLeft, px(end->Value), y);
+    ASSERT_TRUE(end->Dragging());
+
+    SecondChooses(second->sgWList, 1);
+    second->miDelWaveClick(nullptr);
+    IdleAfterTempoChange();
+    ASSERT_EQ(zoneZero(), zone) << "the drag keeps its lines";
+    end->ChartMouseEvent(cmeMove, mbLeft, ssLeft, px(0.5), y);
+    end->ChartMouseEvent(cmeUp, mbLeft, 0, px(0.5), y);
+    EXPECT_NEAR(end->Value, 0.5, 0.01) << "the line followed the mouse";
+    const int32_t written = static_cast<int32_t>(std::trunc(44100 * end->Value));
+    EXPECT_EQ(wave->FindZone(0)->record.end, written);
+    EXPECT_EQ(form->Pats.GetCount(), 2) << "not shown again yet";
+
+    IdleAfterTempoChange();
+    EXPECT_EQ(form->Pats.GetCount(), 1) << "shown again after the release";
+    EXPECT_EQ(Cell(form->sgWList, 1, 1), "");
+    ASSERT_NE(zoneZero(), nullptr);
+    EXPECT_NEAR(zoneZero()->endLine->tool->Value * 44100, written, 1);
+}
+
+// A thread of its own deletes an instrument A's list shows but A does not: A's list drops it.
+TEST_F(TwoEditors, AnInstrumentListedButNotShownThatAnotherThreadDeletesLeavesTheList) {
+    Place(0, 1, "listed", 1);
+    form->FillInstrNames();
+    ASSERT_EQ(Cell(form->sgIList, 1, 2), "listed");
+    std::thread([&] { sampler.DeleteInstr(0, 1, true, true); }).join();
+    const vFormPass pass(*form);
+    form->EditorIdle();
+    EXPECT_EQ(Cell(form->sgIList, 1, 2), "");
+    EXPECT_EQ(Cell(form->sgIList, 1, 1), "shared");
 }
 
 TEST_F(TwoEditors, AProfileOrInstrumentTheOtherEditorDeletesLeavesTheCurveEditor) {

@@ -160,8 +160,8 @@ std::map<std::string, uintmax_t> FileSizes(const std::filesystem::path& folder) 
     return sizes;
 }
 
-// "Save changes to library" on a full disk: a "Stop" box names the file that could not be written,
-// the folder's files stay whole and the instrument stays modified, so that the button and the
+// "Save changes to library" on a full disk: a "Stop" box names the file that could not be written
+// and the system's reason, the folder's files stay whole and the instrument stays modified, so that the button and the
 // close question still offer it; the next save with room writes it without a word.
 TEST_F(FormTest, ASaveOfTheLibraryChangesThatFailsNamesTheFileAndKeepsTheChanges) {
     const std::filesystem::path folder = OpenOneWaveFolderLibrary(std::filesystem::path(files.path()) / "lib");
@@ -194,7 +194,7 @@ TEST_F(FormTest, ASaveOfTheLibraryChangesThatFailsNamesTheFileAndKeepsTheChanges
         EXPECT_EQ(boxes.Shown()[shown].caption, "Stop");
         EXPECT_TRUE(text.starts_with("Error saving :")) << text;
         EXPECT_NE(text.find("00.i\\"), std::string::npos) << text;
-        EXPECT_TRUE(text.ends_with(c.named)) << text;
+        EXPECT_TRUE(text.ends_with(std::string(c.named) + "\nThe system could not save it: File too large.")) << text;
         EXPECT_EQ(keys->bodyModified, c.body ? 1 : 0);
         EXPECT_EQ(keys->wavesModified, c.waves ? 1 : 0);
         EXPECT_EQ(FileSizes(folder), before);

@@ -17,6 +17,18 @@ VstMidiEvent MidiEvent(const Midi& midi) {
     return event;
 }
 
+void PlayKeyBlock(vSampler& sampler, int32_t key, int32_t frames) {
+    VstMidiEvent midi = MidiEvent(NoteOn(key));
+    VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<VstEvent*>(&midi);
+    sampler.processEvents(&list);
+    std::vector<std::vector<float>> outputs(vSampler::kOutputCount, std::vector<float>(static_cast<size_t>(frames)));
+    std::vector<float*> pointers;
+    for (auto& output : outputs) pointers.push_back(output.data());
+    sampler.processReplacing(nullptr, pointers.data(), frames);
+}
+
 VstEvent HostCommandEvent(int32_t channel, const std::vector<uint32_t>& words) {
     uint8_t bytes[sizeof(VstEvent)] = {};
     bytes[0] = 129;

@@ -35,6 +35,9 @@ inline Midi Control(int32_t number, int32_t value, int32_t channel = 0) {
 VstMidiEvent MidiEvent(const Midi& midi);
 // An event of the tracker host (type 129) for a channel with up to six command words.
 VstEvent HostCommandEvent(int32_t channel, const std::vector<uint32_t>& words);
+// One block of `frames` through the instance's audio calls (processEvents, then
+// processReplacing), the block's first event a note on `key`: a host's note on any instance.
+void PlayKeyBlock(vSampler& sampler, int32_t key, int32_t frames);
 // A command word: code, x, y.
 inline uint32_t Command(int32_t code, int32_t x, int32_t y) {
     return static_cast<uint32_t>(code) | static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y) << 24;

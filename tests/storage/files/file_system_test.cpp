@@ -71,8 +71,9 @@ TEST(ForceDirs, LeadingBackslashesMakeThePathRelative) {
 TEST(DirectoryClean, MaskSelectsFilesAndFolders) {
     TempDir dir;
     MakeTree(dir.path());
-    DirectoryClean(dir.path().string().c_str(), "*.wav", false);
-    // Matching files go, case ignored; other.wav is entered, but its content does not match.
+    EXPECT_EQ(DirectoryClean(dir.path().string().c_str(), "*.wav", false), 0);
+    // Matching files go, case ignored; other.wav is entered, but its content does not match: it
+    // stays, and that is no failure.
     EXPECT_EQ(Tree(dir.path()),
               (std::set<std::string>{"b.txt", "sub/", "sub/c.wav", "sub/d.txt", "sub/deep/", "sub/deep/e.wav",
                                      "other.wav/", "other.wav/f.txt"}));

@@ -80,7 +80,7 @@ TEST_F(ListingFaults, AFolderThatCannotBeListedIsAFailureAndLosesNothing) {
         TSearchRec rec;
         EXPECT_EQ(FindFirst(AnsiString((sub + "\\*.*").c_str()), faAnyFile, rec), ERROR_READ_FAULT);
 
-        DirectoryClean(AnsiString(sub.c_str()), "*.*", true);
+        EXPECT_EQ(DirectoryClean(AnsiString(sub.c_str()), "*.*", true), c.error) << "the cleaning says why";
         EXPECT_EQ(Contents(root), before) << "the cleaning deleted what it could not list";
         EXPECT_GT(fault.Hits(), 0);
     }
@@ -95,6 +95,8 @@ TEST_F(ListingFaults, AMissingFolderListsEmptyWithoutAFailure) {
     EXPECT_TRUE(found.empty());
     TSearchRec rec;
     EXPECT_EQ(FindFirst(AnsiString((missing + "\\*.*").c_str()), faAnyFile, rec), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DirectoryClean(missing.c_str(), "*.*", false), 0) << "nothing there to delete";
+    EXPECT_EQ(DirectoryClean((root / "top.wav" / "x").string().c_str(), "*.*", false), 0);
 
     // The folder lists whole once the fault is gone.
     const vListFailure whole = ListDirContent(root.string().c_str(), masks, onFile, {});
