@@ -64,8 +64,8 @@ void vEditor::FillNewForm() {
     // The bank list another instance opened first; the list this editor showed last, when
     // the record names one, takes its place.
     vLibJoiner* hub = GetLibJoiner();
-    if (hub && !hub->sharedListText.ToAnsiString().IsEmpty())
-        form.ObjLib->OpenList(hub->sharedListText.ToAnsiString(), false);
+    if (const AnsiString shared = hub ? hub->SharedListText() : AnsiString(); !shared.IsEmpty())
+        form.ObjLib->OpenList(shared, false);
     form.ApplyConfig(sampler->formCfg, true);
     sampler->editorRefresh = true;
     if (sampler->dummyForm)

@@ -102,5 +102,5 @@ void TfrmMain::ObjLibOpenBank(TfrmObjLib*, AnsiString& text) {
     Sampler->ImportFile(dlgOpenLib->FileName, 0, &text);
     // Every editor opened from now on shows this list.
     vLibJoiner* hub = GetLibJoiner();
-    if (hub && !text.IsEmpty()) hub->sharedListText = text;
+    if (hub && !text.IsEmpty()) hub->SetSharedListText(text);
 }

@@ -60,9 +60,10 @@ void TfrmMain::EditorIdle() {
         if (vLibJoiner* hub = GetLibJoiner(); hub && Sampler) {
             hub->SumVoices();
             const int voices = Sampler->activeVoiceCount.load(std::memory_order_relaxed);
-            if (voices != ShownVoices || hub->totalVoices != ShownTotal) {
+            const int total = hub->totalVoices.load(std::memory_order_relaxed);
+            if (voices != ShownVoices || total != ShownTotal) {
                 ShownVoices = voices;
-                ShownTotal = hub->totalVoices;
+                ShownTotal = total;
                 lbDebugInfo->SetCaption(AnsiString((std::to_string(voices) + "/" + std::to_string(ShownTotal)).c_str()));
             }
         }

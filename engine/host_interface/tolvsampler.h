@@ -203,7 +203,9 @@ public:
     // Output i belongs to the stereo pair "Out<i / 2 + 1>".
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
     bool getEffectName(char* name) override;
-    // The status text: what went wrong with the last start-up load, if anything.
+    // The status text: what went wrong with the last start-up load, if anything, else the
+    // waves of the library whose reads failed (unread_waves.h). Host threads; takes the
+    // library turn.
     bool getErrorText(char* text) override;
     VstInt32 canDo(char* text) override;
     bool setViewPosition(VstInt32 x, VstInt32 y) override;
@@ -636,12 +638,14 @@ public:
     bool audioThreadNoted = false;
     // Audio thread: waits for a read of a sample without published data, where a voice or a
     // note needs what memory does not hold: the head's elements up to `need` (from the piece
-    // the sample's stream reads), or, for kHeadNeeded, a head at all (a sample without
-    // one); true when that is there. It waits only within the block's budget
-    // (MayWaitForReads), and not while the reader itself waits for the audio calls;
+    // the sample's stream reads), for kHeadNeeded a head at all (a sample without one), or
+    // for kLengthKnown a head other than the listing's (whose file may have grown since: the
+    // stream's first piece tells); true when that is there. It waits only within the block's
+    // budget (MayWaitForReads), and not while the reader itself waits for the audio calls;
     // otherwise it returns at once, whatever the worker did meanwhile, so that what a
     // real-time call plays does not depend on it.
     static constexpr int64_t kHeadNeeded = -1;
+    static constexpr int64_t kLengthKnown = -2;
     bool AwaitRead(vSample& sample, int64_t need);
     // Whether the block may still wait for reads. Its budget, set when first asked and counted
     // from the block's arrival: none when the host says it plays in real time (process level
@@ -651,6 +655,9 @@ public:
     // kUndecidedWaitEighths of a block: an export's first blocks wait for what they play, and
     // a live host's call, the rendering after the wait included, stays under half a block.
     bool MayWaitForReads();
+    // Whether the block may wait as long as a read takes (kReadWaitBound): the host says
+    // offline, or the pace judged it ahead and the block came fast.
+    bool RendersAhead();
     static constexpr int64_t kReadWaitBound = 10'000'000'000;  // nanoseconds
     static constexpr int64_t kUndecidedWaitEighths = 3;
     // The waits AwaitRead made (any thread may read it).

@@ -1,5 +1,6 @@
 // What the host asks about the plug-in's shape: its outputs, its name, what it can do.
 #include "tolvsampler.h"
+#include "engine/library/unread_waves.h"
 #include "platform/vst/vst_text.h"
 
 #include <cstdio>
@@ -26,8 +27,10 @@ bool vSampler::getEffectName(char* name) {
 }
 
 bool vSampler::getErrorText(char* text) {
-    if (statusText.IsEmpty()) return false;
-    vst::copyText(text, statusText.c_str(), kErrorTextBytes);
+    // A library that did not load, else the waves of the one that did whose reads failed.
+    const AnsiString problem = statusText.IsEmpty() ? UnreadWaves(*this, kErrorTextBytes) : statusText.ToAnsiString();
+    if (problem.IsEmpty()) return false;
+    vst::copyText(text, problem.c_str(), kErrorTextBytes);
     return true;
 }
 

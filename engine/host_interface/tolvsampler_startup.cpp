@@ -9,15 +9,21 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
 constexpr char kLoadProblem[] = "Problem loading file:";
 
-bool IsFolder(const AnsiString& path) {
+// Whether a folder is at the path; error: the system's reason when the path could not be
+// examined (0 also when nothing is there or not a folder: a file to import, or none).
+bool IsFolder(const AnsiString& path, int& error) {
     struct stat info {};
-    return stat(winpath::ForOpening(path.str()).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    error = 0;
+    if (stat(winpath::ForOpening(path.str()).c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    if (errno != ENOENT && errno != ENOTDIR) error = errno;
+    return false;
 }
 
 // The folder that could not be listed, named from the root, and the system's reason: the
@@ -42,14 +48,16 @@ bool vSampler::LoadStartupPath() {
     const AnsiString path = ExpandPluginPath(stored);
     bool loaded = false;
     vListFailure listing;
-    if (IsFolder(path)) {
+    if (IsFolder(path, listing.error)) {
         diskLibrary = true;
         loaded = LoadLibraryFolder(path, &listing);
         // What it could not list is not this library's: no save or delete reaches that folder.
         if (!loaded) diskLibrary = false;
     } else {
         diskLibrary = false;
-        loaded = ImportFile(path);
+        // A path that could not be examined is neither listed nor imported.
+        if (listing.error == 0) loaded = ImportFile(path);
+        else listing.folder = path;
     }
     if (loaded) return true;
     AnsiString problem = AnsiString(kLoadProblem) + path;

@@ -116,7 +116,7 @@ int32_t vLibJoiner::SumVoices() {
             voices += instance->activeVoiceCount.load(std::memory_order_relaxed);
         }
     }
-    totalVoices = voices;
+    totalVoices.store(voices, std::memory_order_relaxed);
     return registered;
 }
 
@@ -215,7 +215,18 @@ void vLibJoiner::RemoveWatchedVoice(WInst* voice) {
     }
 }
 
+AnsiString vLibJoiner::SharedListText() const {
+    const std::lock_guard<std::mutex> hold(listTextLock);
+    return sharedListText;
+}
+
+void vLibJoiner::SetSharedListText(const AnsiString& text) {
+    const std::lock_guard<std::mutex> hold(listTextLock);
+    sharedListText = text;
+}
+
 vConverter* vLibJoiner::GetConverter() {
+    const std::lock_guard<std::mutex> hold(converterLock);
     if (!convHolder) return nullptr;
     if (convHolder->converter) return convHolder->converter;
     // The first instance's setting, read while it cannot be closed.

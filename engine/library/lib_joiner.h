@@ -76,6 +76,7 @@ public:
     // not register, unregister or look instances up itself.
     void VisitInstances(const std::function<void(vSampler&)>& visit) const;
     // Sums the instances' sounding voices into totalVoices; returns how many are registered.
+    // Any non-audio thread.
     int32_t SumVoices();
     vSampler* FirstInstance() const;
     // The first instance whose creation stamp lies within 1e-6 day of the stamp.
@@ -103,7 +104,8 @@ public:
 
     // The converter of the library "melbrix" (the converter path of the first instance,
     // else the plug-in's folder), loaded on first use and kept until the hub goes; null
-    // without an instance or when it does not load (tried again at the next call).
+    // without an instance or when it does not load (tried again at the next call). Any
+    // non-audio thread: an editor and a host's restore may ask at once.
     vConverter* GetConverter();
     // The stop box when there is no converter.
     void WarnIfNoConverter();
@@ -116,9 +118,10 @@ public:
     void AddWatchedVoice(WInst* voice);
     void RemoveWatchedVoice(WInst* voice);
 
-    int32_t totalVoices = 0;
+    // The last sum, written whole by whichever thread summed (a host thread closing an
+    // instance, an editor's idle pass) and read by any.
+    std::atomic<int32_t> totalVoices{0};
     qx lastLibraryFile;                 // last library file chosen in any editor
-    qx sharedListText;                  // list text of the bank last opened in any editor
     // A null slot is free. Written on the worker under instancesLock; read under it on any
     // other thread.
     vArray<vSampler*> instances;
@@ -127,6 +130,9 @@ public:
     FOBJLIST<mFile> copiedSamples;
     FOBJLIST<mFile> copiedProfiles;
     std::mutex clipboardLock;  // guards the three clipboards; never taken by an audio thread
+    // The list text of the bank last opened in any editor; editors on several threads share it.
+    AnsiString SharedListText() const;
+    void SetSharedListText(const AnsiString& text);
     std::atomic<vInstr*> watchedInstr{nullptr};  // set by the editor; not owned
     std::atomic<WInst*> watchedVoices[kWatchedVoices] = {};
     // What the editor draws of the voice in each watched slot, published by the audio
@@ -143,6 +149,7 @@ public:
     };
     vWatchedView watchedViews[kWatchedVoices];
     std::unique_ptr<vConvHolder> convHolder;
+    std::mutex converterLock;  // guards the converter's load
     // Wakes the worker; Raise is fit for audio threads.
     WakeSignal workerSignal;
 
@@ -156,6 +163,8 @@ private:
     // may sleep after it, in milliseconds (0: come back at once).
     DWORD ServeRound(bool readAll);
     bool readsUnderWay = false;  // the worker's: streams were left at its last round
+    mutable std::mutex listTextLock;
+    AnsiString sharedListText;
 
     std::thread worker;
     std::atomic<std::thread::id> workerId{};

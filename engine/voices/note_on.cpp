@@ -9,6 +9,7 @@
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_library.h"
 #include "instruments/model/instr_profile.h"
+#include "instruments/samples/sample_head.h"
 #include "instruments/samples/sample_reads.h"
 
 #include <algorithm>
@@ -129,6 +130,14 @@ WInst* vSampler::NoteOn(vWChanel* channel, int32_t key, vSample* sample, int32_t
             AwaitSampleData(*channel, *instr, key, mappedKey, layer, tag, velocity);
             continue;
         }
+        // A voice on the listing's head of a whole file ends where the file ended then. A call
+        // rendering ahead of real time has the note wait for the stream's first piece, after
+        // which zone 0 ends where the file ends now (a voice on a head that holds less waits at
+        // its end anyway).
+        const vSampleHead* head = layer.PublishedHead();
+        if (head && head->Listed() && head->Ready() == head->storedLength && RendersAhead() &&
+            vSampleReads::Request(&layer))
+            AwaitRead(layer, kLengthKnown);
         if (first) channel->lastKey = savedLastKey;
         WInst* voice = StartVoice(*channel, *instr, key, mappedKey, layer, tag, velocity);
         if (!first) {

@@ -70,6 +70,8 @@ bool vSampler::MayWaitForReads() {
     return readWaitUntil > 0 && SteadyNanos() < readWaitUntil;
 }
 
+bool vSampler::RendersAhead() { return MayWaitForReads() && readWaitUntil - blockArrival == kReadWaitBound; }
+
 void vSampler::ArriveInBlock() {
     if (!pace.Arrive()) return;
     blockArrival = SteadyNanos();
@@ -83,11 +85,14 @@ void vSampler::ArriveInBlock() {
 
 bool vSampler::AwaitRead(vSample& sample, int64_t need) {
     if (!MayWaitForReads()) return false;
-    // What the note or voice needs: a head (kHeadNeeded), or the head's elements up to need.
+    // What the note or voice needs: a head (kHeadNeeded), one of the file as it is now
+    // (kLengthKnown), or the head's elements up to need.
     const auto there = [&sample, need] {
         if (sample.HasPublishedData()) return true;
         const vSampleHead* head = sample.PublishedHead();
-        return head && (need == kHeadNeeded || head->Ready() > need);
+        if (!head) return false;
+        if (need == kLengthKnown) return !head->Listed();
+        return need == kHeadNeeded || head->Ready() > need;
     };
     // The state before the data, as StartWaitingNotes reads them. A reader that waits for
     // the audio calls itself cannot read meanwhile.

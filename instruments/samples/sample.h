@@ -198,8 +198,13 @@ public:
         vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kRead;
         int error = 0;
         // The file's stamp when the data was last read from it whole or written to it; unknown
-        // for data of the user's that no file holds yet.
+        // for data of the user's that no file holds yet. Where the stamp is racy, the digest of
+        // the frames the file held then (sample_digest.h).
         vFileStamp held;
+        uint64_t heldDigest = 0;
+        // Why the last read did not open the file as a wave (vWaveFramesReader::OpenFailure),
+        // since when none opened it; 0: none failed so.
+        int openFailure = 0;
     };
     vFileRead fileRead;
     // An edit took every frame (PrepareData): the wave is empty, not waiting for its file.

@@ -28,13 +28,14 @@ int32_t vSampleHead::SemitonesReached(const vSample& sample) {
 }
 
 vSampleHead::vSampleHead(std::unique_ptr<vArray<float>> leftArray, std::unique_ptr<vArray<float>> rightArray,
-                         int64_t readyElements, int32_t length)
+                         int64_t readyElements, int32_t length, bool fromListing)
     : leftData(leftArray->data),
       rightData(rightArray ? rightArray->data : nullptr),
       storedLength(length),
       left(std::move(leftArray)),
       right(std::move(rightArray)),
       wholeLength(left->count == length),
+      listed(fromListing),
       ready(readyElements) {}
 
 bool ReadSampleHead(vSample& sample, const AnsiString& path) {
@@ -62,6 +63,7 @@ bool ReadSampleHead(vSample& sample, const AnsiString& path) {
     const int64_t ready = count == storedLength ? count : count - g;
     ApplyWaveImageHeader(sample, image);
     sample.EnsureZoneZero(storedLength, g);
-    sample.SetHead(std::make_unique<vSampleHead>(std::move(image.left), std::move(image.right), ready, storedLength));
+    sample.SetHead(
+        std::make_unique<vSampleHead>(std::move(image.left), std::move(image.right), ready, storedLength, true));
     return true;
 }

@@ -44,7 +44,7 @@ struct vSampleHead {
     static int32_t SemitonesReached(const vSample& sample);
 
     vSampleHead(std::unique_ptr<vArray<float>> left, std::unique_ptr<vArray<float>> right, int64_t ready,
-                int32_t storedLength);
+                int32_t storedLength, bool listed = false);
 
     // What voices read: the elements of each channel (right null for one channel), the whole
     // data's elements per channel with its guards, and how many leading elements are final.
@@ -56,6 +56,8 @@ struct vSampleHead {
     void Publish(int64_t elements) { ready.store(elements, std::memory_order_release); }
     // The arrays were made for the whole length (a stream's), not only the first frames.
     bool WholeLength() const { return wholeLength; }
+    // Read with the folder's listing: the file may have become shorter or longer since.
+    bool Listed() const { return listed; }
 
     // The arrays, the head's own until the sample takes them (non-audio threads).
     std::unique_ptr<vArray<float>> left;
@@ -63,6 +65,7 @@ struct vSampleHead {
 
 private:
     const bool wholeLength;
+    const bool listed;
     std::atomic<int64_t> ready;
 };
 

@@ -1,6 +1,7 @@
 #include "sample_reads.h"
 
 #include "sample.h"
+#include "sample_digest.h"
 #include "sample_stream.h"
 #include "instruments/live_edit/audio_readers.h"
 #include "platform/win/system/wake_signal.h"
@@ -78,13 +79,23 @@ struct WholeRead {
 };
 
 // With the gate, of a sample that holds its data: whether that is its file's whole present
-// content. A file that is gone now has nothing a save would write over.
-vWholeRead Held(const vSample& sample, const vPathOf& pathOf) {
-    const vSample::vFileRead& read = sample.fileRead;
+// content. A file that is gone now has nothing a save would write over. Where the stamp the
+// sample kept is racy, the file's frames tell; once they agree with a stamp taken beyond the
+// file system's resolution of the last write, that stamp tells from then on.
+vWholeRead Held(vSample& sample, const vPathOf& pathOf) {
+    vSample::vFileRead& read = sample.fileRead;
     if (read.outcome == vWholeRead::kEndedEarly) return vWholeRead::kEndedEarly;
     if (read.held == vFileStamp() || sample.filePath.IsEmpty()) return vWholeRead::kRead;
-    const vFileStamp now = vFileStamp::Of(pathOf(sample));
-    return now.Found() && now != read.held ? vWholeRead::kChanged : vWholeRead::kRead;
+    const AnsiString path = pathOf(sample);
+    const vFileStamp now = vFileStamp::Of(path);
+    if (!now.Found()) return vWholeRead::kRead;
+    if (now != read.held) return vWholeRead::kChanged;
+    if (!read.held.racy) return vWholeRead::kRead;
+    uint64_t digest = 0;
+    if (!FileDigest(path, digest) || digest != read.heldDigest || vFileStamp::Of(path) != now)
+        return vWholeRead::kChanged;
+    if (!now.racy) read.held = now;
+    return vWholeRead::kRead;
 }
 
 struct Reads {
@@ -245,11 +256,14 @@ public:
     WholeReadEntry& operator=(const WholeReadEntry&) = delete;
 
     // Once the sample's stream has left, with the gate: what the read gave (nothing when the
-    // file did not read, the read was cancelled or an edit emptied the sample meanwhile).
-    vWholeRead Outcome(const vSample& sample, const vPathOf& pathOf, int* error) const {
+    // file did not read, the read was cancelled or an edit emptied the sample meanwhile). The
+    // reads' lock is let go first: the file may be read again to tell.
+    vWholeRead Outcome(vSample& sample, const vPathOf& pathOf, int* error) {
+        const int failed = read_.error;
+        held_.unlock();
         if (!sample.IsUnloaded()) return Held(sample, pathOf);
-        if (read_.error == 0) return vWholeRead::kNotRead;
-        if (error) *error = read_.error;
+        if (failed == 0) return vWholeRead::kNotRead;
+        if (error) *error = failed;
         return vWholeRead::kFailed;
     }
 
@@ -381,7 +395,7 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
     r.Drain();
     vSampleStream* stream = r.Find(&sample);
     if (!stream) stream = r.Start(sample, pathOf);
-    const WholeReadEntry entry(r, held, sample);
+    WholeReadEntry entry(r, held, sample);
     for (;;) {
         if (stream->NeedsGate()) {
             // The data comes with the last step, unless the read failed.
@@ -401,8 +415,15 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
 }
 
 void FileWritten(vSample& sample, const AnsiString& path) {
+    const vFileStamp written = vFileStamp::Of(path);
+    // Written just now, the stamp is racy: the frames as the file gives them back tell later.
+    uint64_t digest = 0;
+    const bool read = written.racy && FileDigest(path, digest);
     const std::lock_guard<vGate> gate(State().gate);
-    sample.fileRead = {.outcome = vWholeRead::kRead, .error = 0, .held = vFileStamp::Of(path)};
+    sample.fileRead = {.outcome = vWholeRead::kRead,
+                       .error = 0,
+                       .held = read || !written.racy ? written : vFileStamp::NoFilesContent(),
+                       .heldDigest = digest};
 }
 
 void ForgetFileReads(vSample& sample) {

@@ -105,9 +105,10 @@ enum class vWholeRead { kRead, kNotRead, kEndedEarly, kTimedOut, kFailed, kChang
 // as a wave, or an edit emptied it. kEndedEarly: the file became shorter while it was read,
 // now or by an earlier read (said every time until the file is read whole again or the user
 // gives the sample another wave); the sample has the frames it still held. kChanged: the file
-// changed on disk (its size, its last write, or another file in its place) since the sample's
-// data was read from it or written to it, or while it was read: the sample does not hold the
-// file's present content. kTimedOut: another thread's piece took longer than `patience`.
+// changed on disk (its size, its last write, or another file in its place; or, where it was
+// written within the file system's time resolution of the read or the write, so that those
+// stay as they were, its frames) since the sample's data was read from it or written to it,
+// or while it was read: the sample does not hold the file's present content. kTimedOut: another thread's piece took longer than `patience`.
 // kFailed: a read of the file failed (the system's error number in `error` when given); the
 // sample stays without its data. With a vBetweenPieces of the calling thread, its pieces are
 // read and its step run with the gate and the reads' lock let go.
@@ -138,7 +139,8 @@ private:
 };
 
 // Non-audio threads; each takes the gate. The sample's data was just written whole to the
-// file at `path`, which now holds it. The sample got a wave of the user's: what the reads of
+// file at `path`, which now holds it (read back to tell a later rewrite within the file
+// system's time resolution). The sample got a wave of the user's: what the reads of
 // its file said is forgotten. Whether the last read of its file failed (since when no read
 // of it ended), and the system's error number then.
 void FileWritten(vSample& sample, const AnsiString& path);

@@ -1,6 +1,7 @@
 #include "sample_stream.h"
 
 #include "sample.h"
+#include "sample_digest.h"
 #include "sample_head.h"
 #include "instruments/live_edit/whole_field.h"
 #include "instruments/waves/wave_image.h"
@@ -25,6 +26,15 @@ void MirrorStart(float* d) {
     for (int64_t k = 1; k <= g; ++k) d[g - k] = d[g + k];
 }
 
+// The frames a first piece reads: a piece, or as many as the sample's present head holds
+// ready, so that the arrays taking its place hold at least its frames.
+int32_t FirstPieceFrames(const vSample& sample) {
+    int64_t frames = 0;
+    if (const vSampleHead* present = sample.head)
+        frames = std::min<int64_t>(present->Ready(), present->storedLength - g) - g;
+    return static_cast<int32_t>(std::max<int64_t>(vWaveFramesReader::kPieceFrames, frames));
+}
+
 bool SameElements(const float* a, const float* b, int64_t from, int64_t to) {
     for (int64_t i = from; i < to; ++i)
         if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
@@ -33,7 +43,8 @@ bool SameElements(const float* a, const float* b, int64_t from, int64_t to) {
 
 }  // namespace
 
-vSampleStream::vSampleStream(vSample& target, AnsiString file) : sample(&target), path(std::move(file)) {}
+vSampleStream::vSampleStream(vSample& target, AnsiString file)
+    : sample(&target), path(std::move(file)), firstFrames(FirstPieceFrames(target)) {}
 
 vSampleStream::~vSampleStream() = default;
 
@@ -56,6 +67,7 @@ void vSampleStream::ReadClaimed() {
 void vSampleStream::ReadFirst() {
     opened = vFileStamp::Of(path);
     if (!reader.Open(path) || reader.Frames() <= 0) {
+        openFailure = reader.OpenFailure() != 0 ? reader.OpenFailure() : vWaveFramesReader::kEmptyFile;
         stage = kFailed;
         return;
     }
@@ -68,8 +80,7 @@ void vSampleStream::ReadFirst() {
         right = std::make_unique<vArray<float>>();
         right->ResizeForOverwrite(dataEnd + 2 * g);
     }
-    const int32_t first = reader.Read(left->data + g, right ? right->data + g : nullptr,
-                                      vWaveFramesReader::kPieceFrames);
+    const int32_t first = reader.Read(left->data + g, right ? right->data + g : nullptr, firstFrames);
     if (reader.Error() != 0) {
         stage = kFailed;
         return;
@@ -92,6 +103,7 @@ void vSampleStream::ReadFirst() {
         }
     }
     if (first == dataEnd) ready = left->count;
+    if (opened.racy) readDigest.Add(left->data + g, right ? right->data + g : nullptr, first);
     const int32_t stored = left->count;
     made = std::make_unique<vSampleHead>(std::move(left), std::move(right), ready, stored);
     stage = kFirst;
@@ -107,19 +119,22 @@ void vSampleStream::EndAt(int32_t frames, vArray<float>* left, vArray<float>* ri
 void vSampleStream::ReadPiece() {
     const int32_t frames = std::min(vWaveFramesReader::kPieceFrames, dataEnd - reader.Position());
     pieceStart = reader.Position();
+    float* left = nullptr;
+    float* right = nullptr;
     if (head) {
         leftPiece.resize(static_cast<size_t>(frames));
         if (reader.Channels() > 1) rightPiece.resize(static_cast<size_t>(frames));
-        pieceFrames = reader.Read(leftPiece.data(), rightPiece.empty() ? nullptr : rightPiece.data(), frames);
-        vSample::MakePlayableRun(leftPiece.data(), pieceFrames);
-        if (!rightPiece.empty()) vSample::MakePlayableRun(rightPiece.data(), pieceFrames);
+        left = leftPiece.data();
+        right = rightPiece.empty() ? nullptr : rightPiece.data();
     } else {
         // A private read: straight into the arrays.
-        float* const right = made->right ? made->right->data + g + pieceStart : nullptr;
-        pieceFrames = reader.Read(made->left->data + g + pieceStart, right, frames);
-        vSample::MakePlayableRun(made->left->data + g + pieceStart, pieceFrames);
-        if (right) vSample::MakePlayableRun(right, pieceFrames);
+        left = made->left->data + g + pieceStart;
+        right = made->right ? made->right->data + g + pieceStart : nullptr;
     }
+    pieceFrames = reader.Read(left, right, frames);
+    vSample::MakePlayableRun(left, pieceFrames);
+    if (right) vSample::MakePlayableRun(right, pieceFrames);
+    if (opened.racy) readDigest.Add(left, right, pieceFrames);
     // A read that failed gives the sample nothing more: it stays without its data, and voices
     // on its head play no further than what was published.
     if (reader.Error() != 0) stage = kFailed;
@@ -172,10 +187,17 @@ void vSampleStream::TakeFirst() {
     }
     listedLength = present->storedLength;
     if (SameAsHead(*present)) {
-        // Of another length now, the arrays end where the file does: voices on the head play on
-        // and end there. Until the gate step fits zone 0 to that length, they play no further
-        // than the frames: they reach the end from the sample's data, with its zone.
-        if (made->storedLength != present->storedLength) made->Publish(std::min<int64_t>(made->Ready(), g + dataEnd));
+        // Longer now: zone 0 is fitted to the new length as the arrays take the head's place
+        // (GateStep). Voices on the head wait or hold at its end meanwhile, short of the listed
+        // end, which would end them.
+        if (made->storedLength > present->storedLength) {
+            stage = kRefit;
+            return;
+        }
+        // Shorter now, the arrays end where the file does: voices on the head play on and end
+        // there. Until the gate step fits zone 0 to that length, they play no further than the
+        // frames: they reach the end from the sample's data, with its zone.
+        if (made->storedLength < present->storedLength) made->Publish(std::min<int64_t>(made->Ready(), g + dataEnd));
         head = made.get();
         sample->SwapHead(std::move(made));
     }
@@ -197,6 +219,16 @@ vSampleStream::vGateOutcome vSampleStream::GateStep() {
             sample->SetHead(std::move(made));
             stage = head->Ready() == head->storedLength ? kWhole : kPieces;
             return vGateOutcome::kGoesOn;
+        case kRefit:
+            // The data may have come another way meanwhile: that data stays.
+            if (!sample->IsDelayed()) return vGateOutcome::kOver;
+            // Zone 0 first: a voice that finds the new head finds the zone fitted to it.
+            sample->RefitZoneZero(listedLength, made->storedLength, g);
+            listedLength = made->storedLength;
+            head = made.get();
+            sample->SwapHead(std::move(made));
+            stage = head->Ready() == head->storedLength ? kWhole : kPieces;
+            return vGateOutcome::kGoesOn;
         case kWhole:
             if (!head) return sample->IsDelayed() ? vGateOutcome::kReplace : vGateOutcome::kOver;
             // The data may have come another way meanwhile: that data stays.
@@ -207,9 +239,13 @@ vSampleStream::vGateOutcome vSampleStream::GateStep() {
             }
             return vGateOutcome::kOver;
         default:
-            // A read that failed, where no data came another way meanwhile.
-            if (reader.Error() != 0 && sample->IsDelayed())
+            // A read that failed, or a file that did not open as a wave, where no data came
+            // another way meanwhile.
+            if (!sample->IsDelayed()) return vGateOutcome::kOver;
+            if (reader.Error() != 0)
                 sample->fileRead = {.outcome = vSampleReads::vWholeRead::kFailed, .error = reader.Error(), .held = {}};
+            else if (openFailure != 0)
+                sample->fileRead.openFailure = openFailure;
             return vGateOutcome::kOver;
     }
 }
@@ -218,9 +254,12 @@ void vSampleStream::TellSample() {
     vSample::vFileRead& told = sample->fileRead;
     told.outcome = reader.EndedEarly() ? vSampleReads::vWholeRead::kEndedEarly : vSampleReads::vWholeRead::kRead;
     told.error = 0;
+    told.openFailure = 0;
     // A file written while it was read gave frames of neither content: the stamp of neither
-    // will be the file's again.
+    // will be the file's again. One written over within its stamp's resolution of the read's
+    // start may show the same stamp: the frames read tell then.
     told.held = opened == ended ? opened : vFileStamp::NoFilesContent();
+    told.heldDigest = told.held.racy ? readDigest.Value() : 0;
 }
 
 void vSampleStream::ReplaceData() {

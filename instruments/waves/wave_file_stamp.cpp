@@ -4,11 +4,25 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
+namespace {
+
+constexpr int64_t kNsPerSecond = 1'000'000'000;
+
+}  // namespace
+
 vFileStamp vFileStamp::Of(const AnsiString& path) {
+    // The clock before the file: a write after the look gives a later time than this.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
     struct stat info;
     if (path.IsEmpty() || stat(winpath::ForOpening(path.c_str()).c_str(), &info) != 0) return {};
+    const int64_t written = static_cast<int64_t>(info.st_mtim.tv_sec) * kNsPerSecond + info.st_mtim.tv_nsec;
+    const int64_t taken = static_cast<int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
     return {.device = static_cast<uint64_t>(info.st_dev),
             .inode = static_cast<uint64_t>(info.st_ino),
             .size = static_cast<int64_t>(info.st_size),
-            .writtenNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+            .writtenNs = written,
+            .racy = written > taken - kRacyNs};
 }

@@ -1,10 +1,16 @@
 #include "wave_frames_reader.h"
 
 #include "wave_source_base.h"
-#include "path_exists.h"
+#include "platform/text/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -15,6 +21,21 @@ constexpr int32_t kGuardRoom = 2 * 128;
 
 int32_t ToInt32(uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); }
 
+// 0 when a regular file at the path holds bytes and opens for reading; else the system's error
+// number, kEmptyFile, or kNotAWave for what is no regular file (never opened: a FIFO would
+// block).
+int OpenableFile(const AnsiString& name) {
+    const std::string path = winpath::ForOpening(name.c_str());
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return vWaveFramesReader::kNotAWave;
+    if (info.st_size == 0) return vWaveFramesReader::kEmptyFile;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    close(fd);
+    return 0;
+}
+
 }  // namespace
 
 vWaveFramesReader::vWaveFramesReader() = default;
@@ -24,10 +45,15 @@ vWaveFramesReader::~vWaveFramesReader() {
 }
 
 bool vWaveFramesReader::Open(const AnsiString& name) {
-    if (!PathExists(name)) return false;
+    openFailure = OpenableFile(name);
+    if (openFailure != 0) return false;
     vWaveSourceBase factory(vWaveFormat::Default());
     stream.reset(factory.Open(name, 0, false));
-    if (!stream) return false;
+    if (!stream) {
+        // Its header did not read, or is not a wave's.
+        openFailure = factory.file.ReadError() != 0 ? factory.file.ReadError() : kNotAWave;
+        return false;
+    }
     channels = std::min(stream->GetChannels(), kKeptChannels);
     rate = ToInt32(stream->format.sampleRate);
     looped = stream->loopBlock.IsPresent() && stream->loopBlock.loopCount >= 1;

@@ -23,8 +23,14 @@ public:
     vWaveFramesReader(const vWaveFramesReader&) = delete;
     vWaveFramesReader& operator=(const vWaveFramesReader&) = delete;
 
-    // False when the file does not exist or does not open as a wave stream.
+    // False when the file does not exist or does not open as a wave stream (OpenFailure says
+    // why).
     bool Open(const AnsiString& name);
+    // Why the last Open failed: the system's error number (a missing file's among them), or
+    // kEmptyFile or kNotAWave; 0 after one that opened.
+    static constexpr int kEmptyFile = -1;
+    static constexpr int kNotAWave = -2;
+    int OpenFailure() const { return openFailure; }
     // The channels kept (1, or 2 for two or more), the rate, the first loop.
     int32_t Channels() const { return channels; }
     int32_t Rate() const { return rate; }
@@ -54,4 +60,5 @@ private:
     int32_t position = 0;
     bool endedEarly = false;
     int error = 0;
+    int openFailure = 0;
 };

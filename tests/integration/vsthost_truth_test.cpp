@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cctype>
 #include <filesystem>
 #include <random>
 
@@ -69,21 +70,59 @@ TEST_F(VsthostTruth, TheDefaultFileIsTheStereoMasterBus) {
 }
 
 TEST_F(VsthostTruth, AChunkSaveThatCannotBeWrittenKeepsTheOldFile) {
-    const std::string bank = DemoBankFile(), target = dir.file("kept.chunk");
+    const std::string bank = DemoBankFile();
     const std::vector<uint8_t> old(5000, 0x5A);
-    vsthost::writeBinaryFile(target, old);
-    ToolRun run;
-    {
-        // The bank chunk (its header and path block, about 1.3 KB: the instruments stay in
-        // the library folder) does not fit; the message on standard error does.
-        const testing_support::FileSizeLimit limit(1024);
-        run = Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--save-chunk", target});
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over a file" : "where no file was");
+        const std::string target = dir.file(existed ? "kept.chunk" : "new.chunk");
+        if (existed) vsthost::writeBinaryFile(target, old);
+        ToolRun run;
+        {
+            // The bank chunk (its header and path block, about 1.3 KB: the instruments stay in
+            // the library folder) does not fit; the message on standard error does.
+            const testing_support::FileSizeLimit limit(1024);
+            run = Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--save-chunk", target});
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr("cannot write " + target + ": "));
+        if (existed) {
+            EXPECT_THAT(run.err, HasSubstr("(the file there is kept)"));
+            EXPECT_EQ(vsthost::readBinaryFile(target), old);
+        } else {
+            EXPECT_THAT(run.err, testing::Not(HasSubstr("kept")));
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr(".tmp")))
+                << "no temporary file is left";
     }
+}
+
+// Another program cut the pad's wave file to 30 bytes and emptied the pluck's after the demo was
+// made: the phrase renders (those notes silent) and is written, and the run ends with status 1,
+// naming each wave the plug-in could not read and why.
+TEST_F(VsthostTruth, WavesThePluginCouldNotReadEndTheRunOnceTheRenderIsWritten) {
+    const std::string bank = DemoBankFile(), wave = dir.file("unread.wav");
+    std::vector<std::string> stored;
+    for (const char* folder : {"a.grp/00.i", "a.grp/01.i"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "library" / folder)) {
+            if (entry.path().extension() != ".wav") continue;
+            std::filesystem::resize_file(entry.path(), stored.empty() ? 30 : 0);
+            std::string name = std::string(folder) + "/" + entry.path().filename().string();
+            for (char& c : name) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            stored.push_back(name);
+        }
+    }
+    ASSERT_EQ(stored.size(), 2u);
+    const ToolRun run =
+        Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--midi", DemoPhraseFile(), "--out", wave, "--quiet"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("cannot write " + target));
-    EXPECT_EQ(vsthost::readBinaryFile(target), old);
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr(".tmp"))) << "no temporary file is left";
+    EXPECT_THAT(run.err, HasSubstr("the plug-in reports after playing: Problem reading waves:"));
+    EXPECT_THAT(run.err, HasSubstr("\n" + stored[0] + ": not a wave"));
+    EXPECT_THAT(run.err, HasSubstr("\n" + stored[1] + ": empty"));
+    const WaveData rendered = readWave(wave);
+    ASSERT_EQ(rendered.channels.size(), 2u);
+    EXPECT_GT(peak(rendered.channels[0]), 0.05f) << "the drums still sound";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +42,35 @@ AnsiString WriteLongSampleLibrary(const testing_support::TempDir& dir, PlayingSa
     return AnsiString((dir.path() / "lib").string().c_str());
 }
 
+uint32_t U32At(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int k = 3; k >= 0; --k) value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(k)]);
+    return value;
+}
+
+void PutU32(std::string& bytes, size_t at, uint32_t value) {
+    for (size_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>(value >> (8 * k));
+}
+
+// A wave file's bytes with `extra` bytes of silence after its frames and its sizes made to say
+// so, as another program lengthens the file: the same frames first. Unchanged when its data is
+// not its last chunk.
+std::string Lengthened(std::string bytes, uint32_t extra) {
+    constexpr size_t kRiffHeader = 12, kChunkHeader = 8;
+    for (size_t at = kRiffHeader; at + kChunkHeader <= bytes.size();) {
+        const uint32_t size = U32At(bytes, at + 4);
+        if (bytes.compare(at, 4, "data") != 0) {
+            at += kChunkHeader + size + (size & 1);
+            continue;
+        }
+        if (at + kChunkHeader + size != bytes.size()) break;
+        PutU32(bytes, at + 4, size + extra);
+        PutU32(bytes, 4, U32At(bytes, 4) + extra);
+        return bytes + std::string(extra, '\0');
+    }
+    return bytes;
+}
+
 TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChangesTheSamples) {
     sampler_testing::ScopedConfigHome home;
     PlayingSampler play;
@@ -49,6 +79,10 @@ TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChang
     play.sampler.diskLibrary = true;
     play.instr = nullptr;
     play.sampler.LoadLibraryFolder(root);
+    // Each file as it was written: a lengthened one is written anew from it.
+    std::map<std::string, std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "lib"))
+        if (entry.is_regular_file()) written[entry.path().string()] = FileBytes(entry.path());
     EditWhilePlaying(play.sampler, [&](int64_t n) {
         vInstr* instr = play.sampler.ownLibrary->GetInstr(0, 0);
         vSample* sample = instr && instr->samples.GetCount() > 0 ? instr->samples[n % instr->samples.GetCount()] : nullptr;
@@ -95,12 +129,22 @@ TEST(SampleHeadEdits, TheWorkerInstallsDataWhileVoicesPlayHeadsAndTheEditorChang
             }
             case 7:
                 if (!sample || sample->filePath.IsEmpty()) break;
-                if (n / 9 % 2 == 0) {
+                if (n / 9 % 3 == 0) {
                     // Another program copies the same wave over a file in place, maybe while the
                     // worker reads it: what the read leaves on the sample says so.
                     const std::string file = winpath::ForOpening(play.sampler.ResolveLibraryPath(sample->filePath).c_str());
                     const std::string bytes = FileBytes(file);
                     if (!bytes.empty()) std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+                } else if (n / 9 % 3 == 1) {
+                    // Fresh heads of the wave as it was written, then another program lengthens
+                    // it by half a second, maybe before or while the worker reads it: a voice on
+                    // the head plays on with zone 0 fitted to the new length.
+                    const std::string file =
+                        winpath::ForOpening(play.sampler.ResolveLibraryPath(sample->filePath).c_str());
+                    ASSERT_EQ(written.count(file), 1u) << file;
+                    std::ofstream(file, std::ios::binary | std::ios::trunc) << written[file];
+                    play.sampler.LoadLibraryFolder(root);
+                    std::ofstream(file, std::ios::binary | std::ios::trunc) << Lengthened(written[file], 88200);
                 } else {
                     // The editor's save of the waves: each wave written or refused by what the reads
                     // left on it, while the worker reads and leaves that on other samples.

@@ -4,6 +4,8 @@
 #include "platform/win/files/file_replace.h"
 #include "platform/win/files/regular_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,8 @@ std::vector<uint8_t> readBinaryFile(const std::string& path, size_t limit) {
 }
 
 void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    struct stat entry {};
+    const bool existed = lstat(path.c_str(), &entry) == 0;
     errno = 0;
     const bool saved = ReplaceDiskFile(path, [&](std::FILE* to) {
         const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), to) == bytes.size();
@@ -25,7 +29,7 @@ void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes)
     });
     if (!saved) {
         const std::string why = errno ? std::strerror(errno) : "not a regular file that can be written";
-        throw HostError("cannot write " + path + ": " + why + " (the file there is kept)");
+        throw HostError("cannot write " + path + ": " + why + (existed ? " (the file there is kept)" : ""));
     }
 }
 

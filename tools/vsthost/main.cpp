@@ -140,13 +140,18 @@ int run(const Options& options) {
         importThroughConverter(host, options.importFile);
         std::printf("%-12s%s\n", "Imported:", options.importFile.c_str());
     }
+    // A problem the plug-in reports only once it has played (a sample file it could not read)
+    // ends the run after what was asked for is written.
+    const std::string reported = host.errorText();
     if (options.editor.open) playWithEditor(host, options);
     if (!options.outFile.empty()) renderToWave(host, sequence, options);
+    const std::string problem = host.errorText();
     if (!options.saveChunk.empty()) {
         const std::vector<uint8_t> chunk = host.getChunk(options.programChunk);
         writeBinaryFile(options.saveChunk, chunk);
         std::printf("%-12s%zu bytes into %s\n", "Chunk:", chunk.size(), options.saveChunk.c_str());
     }
+    if (!problem.empty() && problem != reported) throw HostError("the plug-in reports after playing: " + problem);
     return 0;
 }
 

@@ -76,12 +76,21 @@ Table& Instance() {
     return t;
 }
 
+// One more DC holds the object selected: counted under the table's lock, as Deselect and
+// DeleteObject count and read it (stock objects are selected by DCs of every thread).
+void Hold(HGDIOBJ object) {
+    Table& t = Instance();
+    std::lock_guard lock(t.mutex);
+    auto it = t.objects.find(reinterpret_cast<uintptr_t>(object));
+    if (it != t.objects.end()) ++it->second->selections;
+}
+
 // Swaps the object a DC holds in one slot and keeps the selection counts.
 template <typename Handle>
 HGDIOBJ Swap(Handle& slot, HGDIOBJ object) {
     HGDIOBJ previous = slot;
     if (previous == object) return previous;
-    Find(object)->selections++;
+    Hold(object);
     slot = static_cast<Handle>(object);
     Deselect(previous);
     return previous;
@@ -96,7 +105,7 @@ HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
 }
 
 HDC AddDC(std::unique_ptr<DeviceContext> dc) {
-    for (HGDIOBJ o : {HGDIOBJ(dc->pen), HGDIOBJ(dc->brush), HGDIOBJ(dc->font), HGDIOBJ(dc->bitmap)}) Find(o)->selections++;
+    for (HGDIOBJ o : {HGDIOBJ(dc->pen), HGDIOBJ(dc->brush), HGDIOBJ(dc->font), HGDIOBJ(dc->bitmap)}) Hold(o);
     Table& t = Instance();
     std::lock_guard lock(t.mutex);
     uintptr_t handle = t.next++;

@@ -2,6 +2,7 @@
 // Internal state of the GDI layer: the objects behind the handles and the device contexts.
 #include <cairo.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,7 +56,9 @@ private:
 struct GdiObject {
     UINT kind = 0;  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION
     bool stock = false;
-    int selections = 0;  // DCs holding this object selected
+    // DCs holding this object selected: changed under the handle table's lock, read whole
+    // anywhere.
+    std::atomic<int> selections{0};
     bool deletePending = false;  // deleted while selected: goes when the last DC lets go
     LOGPEN pen{};
     LOGBRUSH brush{};

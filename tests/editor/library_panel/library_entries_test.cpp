@@ -354,9 +354,9 @@ TEST_F(LibraryEntries, OpenedBankIsListedAndLeftInTheHub) {
     EXPECT_EQ(form->ObjLib->Lib.Groups[0]->name.str(), "Bank1");
     ASSERT_EQ(form->ObjLib->Lib.Groups[0]->Count(), 1);
     EXPECT_EQ(std::string(form->ObjLib->Lib.Groups[0]->At(0)->Path.c_str()), bank + ",0,3");
-    const std::string shared = GetLibJoiner()->sharedListText.ToAnsiString().c_str();
+    const std::string shared = GetLibJoiner()->SharedListText().c_str();
     EXPECT_EQ(shared, form->ObjLib->Lib.SaveToText().c_str());
-    GetLibJoiner()->sharedListText = "";
+    GetLibJoiner()->SetSharedListText("");
 }
 
 }  // namespace

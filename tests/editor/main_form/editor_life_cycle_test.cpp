@@ -190,7 +190,7 @@ TEST_F(X11EditorLifeCycle, ClosingFinishesAMarkTypedAndTheSharedLibraryChosen) {
 TEST_F(X11EditorLifeCycle, OpeningShowsTheSharedListUnlessTheRecordNamesOne) {
     vSampler sampler(SizeRequests::Callback);
     auto* editor = dynamic_cast<vEditor*>(sampler.editor);
-    GetLibJoiner()->sharedListText = browser_testing::ListText({"Bank1"}, 2).c_str();
+    GetLibJoiner()->SetSharedListText(browser_testing::ListText({"Bank1"}, 2).c_str());
     ASSERT_EQ(Dispatch(sampler, effEditOpen, host.Parent()), 1);
     ASSERT_EQ(editor->Form()->ObjLib->Lib.Groups.count, 1);
     EXPECT_EQ(editor->Form()->ObjLib->Lib.Groups[0]->name.str(), "Bank1");
@@ -203,7 +203,7 @@ TEST_F(X11EditorLifeCycle, OpeningShowsTheSharedListUnlessTheRecordNamesOne) {
     ASSERT_EQ(Dispatch(sampler, effEditOpen, host.Parent()), 1);
     EXPECT_EQ(editor->Form()->ObjLib->Lib.FileName.str(), mine);
     Dispatch(sampler, effEditClose);
-    GetLibJoiner()->sharedListText = "";
+    GetLibJoiner()->SetSharedListText("");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -64,6 +65,30 @@ TEST_F(StartupPath, AMissingFileLeavesTheProblemInTheStatusText) {
     EXPECT_FALSE(sampler.diskLibrary);
     EXPECT_TRUE(sampler.editorRefresh);
     EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 0);
+}
+
+// A path the system cannot examine (a loop of symbolic links, a name longer than a folder
+// holds) is neither listed nor imported: the load fails with the system's reason, as a folder
+// that cannot be listed does.
+TEST_F(StartupPath, APathThatCannotBeExaminedFailsWithTheSystemsReason) {
+    const std::filesystem::path loop = dir.path() / "Loop";
+    std::filesystem::create_symlink("Loop", loop);
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {loop.string(), ELOOP},
+        {dir.file(std::string(300, 'n')), ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        vSampler sampler;
+        sampler.diskLibrary = true;
+        chunk_testing::SetChunk(sampler, BankNaming(c.path), false);
+        const std::string problem = "Problem loading file:" + c.path + ": " + std::strerror(c.error);
+        EXPECT_EQ(sampler.statusText.ToAnsiString(), AnsiString((problem + ", listing the folder").c_str()));
+        EXPECT_FALSE(sampler.diskLibrary);
+    }
 }
 
 TEST_F(StartupPath, ARelativePathIsReportedExpanded) {

@@ -40,7 +40,7 @@ TEST_F(Hub, TheFirstInstanceMakesItAndTheLastFreesIt) {
         EXPECT_EQ(hub->SumVoices(), 1);
         first.activeVoiceCount = 5;
         EXPECT_EQ(hub->SumVoices(), 1);
-        EXPECT_EQ(hub->totalVoices, 5);
+        EXPECT_EQ(hub->totalVoices.load(), 5);
         hub->AddWatchedVoice(&first.voices.data[0]);
     }
     EXPECT_EQ(GetLibJoiner(), nullptr);
@@ -49,7 +49,7 @@ TEST_F(Hub, TheFirstInstanceMakesItAndTheLastFreesIt) {
     vLibJoiner* hub = GetLibJoiner();
     ASSERT_NE(hub, nullptr);
     EXPECT_EQ(hub->SumVoices(), 1);
-    EXPECT_EQ(hub->totalVoices, 0);
+    EXPECT_EQ(hub->totalVoices.load(), 0);
     for (const auto& slot : hub->watchedVoices) EXPECT_EQ(slot.load(), nullptr);
     EXPECT_EQ(LibraryName(fresh), "Lib1");
 }

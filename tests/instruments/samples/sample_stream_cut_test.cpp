@@ -3,6 +3,7 @@
 // read no frame it did not hold, the whole read says the file ended early, and a save writes
 // those frames and no others. A read that fails with an error from the system leaves the
 // sample without data, and the whole read says so.
+#include "listed_sample.h"
 #include "instruments/model/instr.h"
 #include "instruments/samples/sample.h"
 #include "instruments/samples/sample_head.h"
@@ -34,6 +35,8 @@ using testing_support::PcmWave;
 constexpr int32_t kGuard = vSample::kGuardCount;
 constexpr int32_t kPiece = vWaveFramesReader::kPieceFrames;
 constexpr int32_t kFrames = 3 * kPiece + 1000;
+// The stream's first piece: the head the listing read (its keys reach over three octaves).
+const int32_t kFirstPiece = vSampleHead::FramesAt(44100, vSampleHead::kMostSemitones);
 
 // Frames that never repeat, exact in 32-bit float; `other` for a file written anew.
 float Frame(int64_t frame, bool other = false) {
@@ -75,25 +78,9 @@ std::vector<float> Expected(int64_t frames, bool other = false) {
     return values;
 }
 
-// A library sample listed from its file: a head, no data. No worker runs here: the test
-// takes the worker's steps itself.
-struct Listed {
-    Listed() {
-        WriteWave(file, kFrames);
-        sample = instr.LoadWave(0, AnsiString(file.string().c_str()), nullptr, nullptr, vInstr::kReadNothing);
-        if (sample) ReadSampleHead(*sample, AnsiString(file.string().c_str()));
-    }
-    ~Listed() {
-        if (sample) vSampleReads::Cancel(sample);
-    }
-    vSampleReads::vPathOf PathOf() const {
-        return [path = file.string()](const vSample&) { return AnsiString(path.c_str()); };
-    }
-
-    testing_support::TempDir dir;
-    fs::path file = dir.path() / "Pad.wav";
-    vInstr instr;
-    vSample* sample = nullptr;
+// The pad of kFrames frames, listed.
+struct Listed : ListedSample {
+    Listed() : ListedSample([](const fs::path& file) { WriteWave(file, kFrames); }) {}
 };
 
 // Holds the sample reads' gate on a thread of its own while it lives.
@@ -175,9 +162,9 @@ TEST(SampleStreamCut, TheSampleKeepsOnlyTheFramesItsFileHeld) {
         {"written anew, shorter, with other frames", 20000, false, true, 0, 20000, vSampleReads::vWholeRead::kRead},
         {"cut in a later piece while it is read", 2 * kPiece + 300, true, false, 0, 2 * kPiece + 300,
          vSampleReads::vWholeRead::kEndedEarly},
-        {"cut to nothing while it is read", 0, true, false, 0, kPiece, vSampleReads::vWholeRead::kEndedEarly},
+        {"cut to nothing while it is read", 0, true, false, 0, kFirstPiece, vSampleReads::vWholeRead::kEndedEarly},
         {"a read error inside the first piece", 50000, false, false, EIO, 0, vSampleReads::vWholeRead::kFailed},
-        {"a read error in a later piece while it is read", 2 * kPiece + 300, true, false, EIO, 2 * kPiece,
+        {"a read error in a later piece while it is read", 2 * kPiece + 300, true, false, EIO, kFirstPiece,
          vSampleReads::vWholeRead::kFailed},
     };
     for (const auto& c : cases) {
