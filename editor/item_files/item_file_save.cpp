@@ -6,10 +6,12 @@
 #include "storage/files/replace_file.h"
 #include "storage/system/message_boxes.h"
 
-void ReportFailedSave(const AnsiString& fileName, int error) {
+AnsiString FailedSaveText(const AnsiString& fileName, int error) {
     const AnsiString reason = error != 0 ? "\nThe system could not save it: " + AnsiString(std::strerror(error)) + "." : "";
-    StopMessage("Error saving :" + fileName + reason, "Stop");
+    return "Error saving :" + fileName + reason;
 }
+
+void ReportFailedSave(const AnsiString& fileName, int error) { StopMessage(FailedSaveText(fileName, error), "Stop"); }
 
 bool SaveItemFile(const AnsiString& fileName, const std::function<bool(xFile& to)>& write) {
     if (SaveWholeFile(fileName, write)) return true;

@@ -7,6 +7,8 @@
 
 class xFile;
 
+// "Error saving :" and the file, with the system's reason when its error number is given.
+AnsiString FailedSaveText(const AnsiString& fileName, int error);
 // Tells the user that `fileName` could not be saved, and why when the system's error number
 // is given.
 void ReportFailedSave(const AnsiString& fileName, int error = 0);

@@ -1,9 +1,11 @@
 // The list browser's commands: lists, groups, adding files and folders, dialogs.
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <string>
 
 #include "controls/folders/folder_browser.h"
+#include "editor/item_files/item_file_save.h"
 #include "object_library_form.h"
 #include "platform/text/paths.h"
 #include "platform/vcl/files_and_dates/find_files.h"
@@ -67,7 +69,7 @@ void TfrmObjLib::SaveIfModified() {
     if (Lib.FileName.IsEmpty() || !Lib.Modified) return;
     const AnsiString fileName = Lib.FileName;
     if (!Lib.SaveTo(fileName)) {
-        WarnMessage("Error saving :" + fileName, "Warning");
+        WarnMessage(FailedSaveText(fileName, errno), "Warning");
         SetModified(true);
         SavePending = false;
         return;
@@ -106,7 +108,7 @@ void TfrmObjLib::miSaveAsClick(TObject*) {
     BusyCursor busy;
     const AnsiString fileName = dlgSaveList->FileName;
     const bool saved = Lib.SaveTo(fileName);
-    if (!saved) WarnMessage("Error saving :" + fileName, "Warning");
+    if (!saved) WarnMessage(FailedSaveText(fileName, errno), "Warning");
     UpdateTitle();
     SetModified(!saved);
     if (!saved) SavePending = false;  // the failure was told; the next change tries again

@@ -71,7 +71,7 @@ public:
     // leaves the old file whole. The old file is also kept as fileName + ".bak" (where that can
     // be made) until the new one reads back equal. FileName and Folder become those of fileName
     // in any case. true, with Modified cleared, when the new file holds the list; false
-    // (Modified kept) when the write or the read-back failed.
+    // (Modified kept, errno the reason) when the write or the read-back failed.
     bool SaveTo(const AnsiString& fileName);
     // The entry filter: SearchText in the lower-case name or the mark, else every non-empty
     // mask against the lower-case name, the mark as stored and the lower-case info.

@@ -1,5 +1,6 @@
 // Reading and writing the text of an instrument list, and its safe save.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -175,23 +176,32 @@ bool vObjLib::SaveTo(const AnsiString& fileName) {
     try {
         text = SaveToText().str();
     } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
         return false;
     }
     const AnsiString backup = fileName + ".bak";
     DeleteFile(backup);
     const bool existed = ListFileExists(fileName);
-    if (!existed && std::filesystem::exists(winpath::ForOpening(fileName.str()))) return false;
+    if (!existed && std::filesystem::exists(winpath::ForOpening(fileName.str()))) {
+        errno = EEXIST;  // something that is no list file stands under the name
+        return false;
+    }
     if (existed) KeepBackup(fileName, backup);
     // Written beside the old file and renamed over it: a failed write leaves the old one whole.
     const bool written = SaveWholeFile(fileName, [&](xFile& to) {
         return text.empty() || to.Write(text.data(), static_cast<uint32_t>(text.size()), 1) == 1;
     });
     if (!written) {
+        const int reason = errno;
         DeleteFile(backup);  // the old file is still in place
+        errno = reason;
         return false;
     }
     std::string back;
-    if (!ReadWholeFile(fileName, back) || back != text) return false;  // the backup stays
+    if (!ReadWholeFile(fileName, back) || back != text) {
+        errno = EIO;
+        return false;  // the backup stays
+    }
     if (!text.empty()) DeleteFile(backup);  // an empty list keeps the file it replaced
     Modified = false;
     return true;

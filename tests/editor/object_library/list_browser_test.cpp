@@ -108,7 +108,7 @@ TEST_F(ListBrowserTest, AFailedSaveIsToldAndTheListStaysModified) {
     dialogs.PushChoice({AnsiString(blocked + "/x.QDiList")});
     browser->miSaveAsClick(nullptr);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Error saving :" + blocked + "/x.QDiList");
+    EXPECT_EQ(boxes.Shown()[0].text, "Error saving :" + blocked + "/x.QDiList\nThe system could not save it: Not a directory.");
     EXPECT_EQ(boxes.Shown()[0].caption, "Warning");
     EXPECT_TRUE(browser->Lib.Modified);
     EXPECT_EQ(dialogs.Shown()[0].defaultExt.str(), "QDiList");
@@ -118,7 +118,7 @@ TEST_F(ListBrowserTest, AFailedSaveIsToldAndTheListStaysModified) {
     browser->miAddGroupClick(nullptr);
     browser->ProcessPendingSave();
     ASSERT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(boxes.Shown()[1].text, "Error saving :" + blocked + "/x.QDiList");
+    EXPECT_EQ(boxes.Shown()[1].text, boxes.Shown()[0].text);
     EXPECT_TRUE(browser->Lib.Modified);
     browser->ProcessPendingSave();
     EXPECT_EQ(boxes.Shown().size(), 2u);
