@@ -90,8 +90,9 @@ protected:
         x11_drags::Outcome outcome = x11_typing::ActInWindow("vsthost: Brovanta", steps);
         if (outcome == x11_drags::Outcome::Done) outcome = x11_drags::CloseWindow("vsthost: Brovanta", png);
         int status = 0;
-        ASSERT_TRUE(ChildEnds(host, status)) << "the host hung (a dialog or a box left open?)";
+        const bool ended = ChildEnds(host, status);
         ASSERT_EQ(outcome, x11_drags::Outcome::Done) << "no display, no XTest, or a window or dialog did not come or go";
+        ASSERT_TRUE(ended) << "the host hung (a dialog or a box left open?)";
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         ASSERT_TRUE(editor_testing::LoadSavedBank(saved, reloaded)) << "the host saved no bank";
         ASSERT_NE(reloaded.ownLibrary->GetInstr(0, 0), nullptr);

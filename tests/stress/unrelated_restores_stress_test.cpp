@@ -118,11 +118,16 @@ TEST(UnrelatedRestores, AZoneLineDragGoesOnAndNoEditorRebuildsItsZones) {
             EXPECT_DOUBLE_EQ(line->Value, chart->BottomAxis()->CalcPosPoint(x)) << "the line follows the mouse";
         }
         line->ChartMouseEvent(cmeUp, mbLeft, 0, from + (n % 2 == 0 ? 12 : -12), y);
-        restorer.AwaitOne();
-        pass();
-        ASSERT_EQ(ZonesOf(*shower), shown) << "not rebuilt after the drag";
-        ASSERT_EQ(ZonesOf(*other), otherShown) << "nor in the other editor";
-        EXPECT_FALSE(shower->WaveEd->ZonesUnwritten());
+        // The last move is written by the first pass that finds the reads' gate free, which a
+        // restore may hold at any pass.
+        for (int passes = 0;; ++passes) {
+            ASSERT_LT(passes, 100) << "no pass wrote the drag";
+            restorer.AwaitOne();
+            pass();
+            ASSERT_EQ(ZonesOf(*shower), shown) << "not rebuilt after the drag";
+            ASSERT_EQ(ZonesOf(*other), otherShown) << "nor in the other editor";
+            if (!shower->WaveEd->ZonesUnwritten()) break;
+        }
         EXPECT_EQ(ReadWhole(wave->FindZone(zoneId)->record.loopStart), static_cast<int32_t>(std::trunc(44100 * line->Value)))
             << "the drag is written";
         ++drags;
