@@ -65,11 +65,11 @@ void TfrmMain::cbBankSelChange(TObject* Sender) {
 }
 
 void TfrmMain::FillInstrNames() {
-    sgIList->SetEditorMode(false);  // a name's edit ends before the rows list others
-    // Noted first: a restore meanwhile leaves the note behind what the list shows.
-    listedModel_ = vModelStamp::Of(Sampler);
     const int bank = cbBankSel->ItemIndex();
     const vInstrLibrary* library = ValidBank(bank) ? Library() : nullptr;
+    EndCellEditUnlessListed(sgIList, library ? library->GetInstr(bank, sgIList->Row() - 1) : nullptr);
+    // Noted first: a restore meanwhile leaves the note behind what the list shows.
+    listedModel_ = vModelStamp::Of(Sampler);
     for (int p = 0; p < vInstrLibrary::kProgramCount; ++p) {
         const vInstr* instr = library ? library->GetInstr(bank, p) : nullptr;
         sgIList->SetCell(1, p + 1, instr ? instr->GetName() : AnsiString());

@@ -20,6 +20,12 @@ void TfrmMain::EndListEdits() {
     for (TVStringGrid* grid : {sgIList, sgWList, sgPList}) grid->SetEditorMode(false);
 }
 
+void TfrmMain::EndCellEditUnlessListed(TVStringGrid* grid, const void* listedThere) {
+    if (!grid->EditorMode()) return;
+    const bool stays = renamedModel_ && *renamedModel_ == vModelStamp::Of(Sampler) && listedThere == renamedItem_;
+    if (!stays) grid->SetEditorMode(false);
+}
+
 void TfrmMain::RenameFromCell(TVStringGrid* grid, int row, const AnsiString& typed, const char* defaultPrefix,
                               const char* item, const void* listed,
                               const std::function<AnsiString(const AnsiString&)>& rename) {

@@ -17,9 +17,9 @@
 #include "platform/win/input/user_input.h"
 
 void TfrmMain::FillWaveAndProfileNames(bool profiles, bool waves) {
-    // A name's edit ends before the rows list others.
-    if (waves) sgWList->SetEditorMode(false);
-    if (profiles) sgPList->SetEditorMode(false);
+    // The names typed rename the current wave and profile.
+    if (waves) EndCellEditUnlessListed(sgWList, GetCurrentSample());
+    if (profiles) EndCellEditUnlessListed(sgPList, GetCurrentProfile());
     const vInstr* instr = GetShownInstr();
     if (waves) {
         const int count = instr ? instr->SampleTableLength() : 0;

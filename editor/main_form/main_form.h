@@ -602,6 +602,10 @@ private:
                         const std::function<AnsiString(const AnsiString&)>& rename);
     // The lists' open name edits end, as a click elsewhere ends them.
     void EndListEdits();
+    // Before a list's rows are filled anew: its open name edit ends unless the edited row goes on
+    // listing `listedThere`, the item the edit opened on, in the model it opened on; a refresh
+    // that changes neither leaves the user typing.
+    void EndCellEditUnlessListed(TVStringGrid* grid, const void* listedThere);
     void OpenCellEditor(TVStringGrid* grid);
     // A box or the list of the library panel changed: the choice is stored, and applied at idle.
     void SharedLibChosen();

@@ -277,6 +277,34 @@ TEST_F(InstrumentList, AnEditOpenedOnOneInstrumentNeverRenamesAnotherListedInIts
     EXPECT_EQ(Cell(form->sgIList, 1, 1), "Bass");
 }
 
+// The host's refresh of the lists (after any instance's library switch) while a name is typed:
+// the edited row still lists the item the edit opened on, so the typing goes on into it.
+TEST_F(InstrumentList, ARefreshListingTheSameItemsLeavesTheNameBeingTyped) {
+    form->ShowInstrument(0, true);
+    const struct {
+        const char* list;
+        TVStringGrid* grid;
+        std::function<std::string()> name;
+    } lists[] = {
+        {"instruments", form->sgIList, [this] { return std::string(At(0, 0)->GetName().c_str()); }},
+        {"waves", form->sgWList, [this] { return std::string(At(0, 0)->GetSample(0)->GetName().c_str()); }},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        l.grid->SetRow(1);
+        const std::string before = l.name();
+        Key(l.grid, VK_F2);
+        ASSERT_TRUE(l.grid->EditorMode());
+        SendMessageA(l.grid->InplaceEditor()->Handle(), WM_CHAR, 'Z', 0);
+        form->RefreshInstrList();
+        ASSERT_TRUE(l.grid->EditorMode()) << "the edit goes on";
+        SendMessageA(l.grid->InplaceEditor()->Handle(), WM_CHAR, 'Y', 0);
+        Key(l.grid, VK_RETURN);
+        EXPECT_FALSE(l.grid->EditorMode());
+        EXPECT_EQ(l.name(), before + "ZY");
+    }
+}
+
 // With "Auto load instrument to editor" off a click on a row leaves the shown instrument shown;
 // a name typed on that row renames the row's instrument all the same, and "Save changes to
 // library" writes it into that instrument's folder, the shown one's files untouched. With the
