@@ -50,13 +50,14 @@ void ShowChangedWave(TfrmMain& form) {
     form.UpdateUndoCaption(false);
 }
 
-// The frame of the commands of the edit menu; a command that works on the selection runs
-// only when the selection holds frames of the wave.
+// The frame of the commands of the edit menu: each needs a wave with frames, and one that
+// works on the selection runs only when the selection holds frames of the wave.
 void RunDataCommand(TfrmMain& form, const char* undoName, bool instrumentChanged, bool onSelection,
                     const std::function<void(vSample&, int, int)>& change) {
     vSample* sample = form.GetCurrentSample();
     int first = 0, last = -1;
-    if (!sample || (onSelection && !TakeSelection(form, *sample, first, last))) return;
+    if (!sample || vWaveCommands::FrameCount(*sample) <= 0) return;
+    if (onSelection && !TakeSelection(form, *sample, first, last)) return;
     vWaveView view;
     form.CaptureWaveView(view);
     if (!PushUndo(form, *sample, undoName, view)) return;
