@@ -8,6 +8,8 @@
 #include "storage/system/message_boxes.h"
 #include "storage/texts/vformat.h"
 
+#include <string>
+
 namespace {
 
 AnsiString ProgramFolder() { return GetFilePathPart(Application->ExeName(), 0); }
@@ -18,10 +20,12 @@ void SelectFolder(HWND dialog, const AnsiString& folder) {
     SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
 }
 
+constexpr const char* kPathTooLong = "The folder's path is too long";
+
 void ShowSelectedPath(HWND dialog, LPARAM item) {
     char path[MAX_PATH] = {};
-    if (!SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(item), path)) path[0] = '\0';
-    SendMessageA(dialog, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(path));
+    const bool named = SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(item), path);
+    SendMessageA(dialog, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(named ? path : kPathTooLong));
 }
 
 int BuiltInCallback(HWND dialog, UINT message, LPARAM param, LPARAM data) {
@@ -75,7 +79,14 @@ AnsiString RunDialog(const AnsiString& title, UINT flags, BFFCALLBACK callback, 
     char path[MAX_PATH] = {};
     const bool named = SHGetPathFromIDListA(item, path);
     CoTaskMemFree(item);
-    if (!named || !TolvS::DirExists(qx(path))) return AnsiString();
+    if (!named) {
+        // A path that does not fit the system's buffer could be kept nowhere: the choice is refused.
+        StopMessage(AnsiString(kPathTooLong) + " (" + AnsiString(std::to_string(MAX_PATH - 1).c_str()) +
+                        " characters at most): '" + displayName + "' was not taken.",
+                    "Stop");
+        return AnsiString();
+    }
+    if (!TolvS::DirExists(qx(path))) return AnsiString();
     return AnsiString(path);
 }
 

@@ -8,7 +8,8 @@
 #include "foundation/qx.h"
 #include "platform/vcl/forms/dialogs_folder.h"
 
-// The chosen folder, or empty when cancelled or when the choice names no existing folder.
+// The chosen folder, or empty when cancelled or when the choice names no existing folder; a
+// choice whose path does not fit MAX_PATH - 1 characters is refused with a "Stop" box.
 // callback replaces the built-in one (which selects the start folder and shows the selected
 // path as status text) and gets the start folder as its data. The flag is not used.
 AnsiString BrowseForDirectory(const AnsiString& title, const AnsiString& startFolder, BFFCALLBACK callback,

@@ -542,9 +542,10 @@ void TfrmCurveEd::SetPositionCursor(int frame) {
 }
 
 int TfrmCurveEd::GetPositionCursor() {
-    const double f = std::trunc(SampleRate() * ctCursor0->Value + 1);
-    const int last = SampleLength() - 1;
-    return f > last ? last : static_cast<int>(std::max(f, -2147483647.0));
+    // To the nearest frame: a place the editor set comes back as that frame, whatever the rate.
+    const double f = std::round(SampleRate() * ctCursor0->Value + 1);
+    const int end = SampleLength();
+    return f > end ? end : static_cast<int>(std::max(f, -2147483647.0));
 }
 
 void TfrmCurveEd::SetSelection(int a, int b) {

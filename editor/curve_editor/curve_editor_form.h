@@ -74,7 +74,8 @@ public:
     void SetBeatLength(double seconds);
     double BeatLength() const { return beatLength; }
 
-    // Cursors, in frames of the bound sample.
+    // Cursors, in frames of the bound sample. The position cursor is a place before a frame,
+    // read back at most at the wave's end (the place after its last frame).
     void SetPositionCursor(int frame);
     int GetPositionCursor();
     void SetSelection(int a, int b);

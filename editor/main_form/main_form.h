@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "editor/main_form/asked_model.h"
@@ -203,6 +204,8 @@ public:
     void ApplyConfig(const FormCfgRecord& record, bool openingRun = false);
     void StoreGuiState(FormCfgRecord& record);
     int UnsavedCount() const;
+    // The instruments of the shown libraries' tables with changes not saved.
+    std::set<const vInstr*> UnsavedInstruments() const;
     void RefreshSaveButton();
     void AskSaveUnsaved();
     void sbSaveChangesClick(TObject* Sender);

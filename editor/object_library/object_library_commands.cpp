@@ -1,8 +1,10 @@
 // The list browser's commands: lists, groups, adding files and folders, dialogs.
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "controls/folders/folder_browser.h"
 #include "editor/item_files/item_file_save.h"
@@ -39,6 +41,22 @@ bool MatchesAnyMask(const AnsiString& name, const TStringList& masks) {
     for (int i = 0; i < masks.Count(); ++i)
         if (WildcardMatchText(lower, masks.Strings(i).LowerCase(), '*', '?')) return true;
     return false;
+}
+
+// What a folder add passed over, in one box after the add: each entry with why, the first
+// ten named.
+void ReportSkipped(const AnsiString& folder, const std::vector<vListFailure>& skipped) {
+    if (skipped.empty()) return;
+    constexpr size_t kNamed = 10;
+    AnsiString text = "Not added from " + folder + ":";
+    for (size_t i = 0; i < skipped.size() && i < kNamed; ++i) {
+        const vListFailure& s = skipped[i];
+        text = text + "\n" + s.folder + " - " +
+               (s.error == EILSEQ ? AnsiString("the name cannot be kept in a list (characters the code page lacks)")
+                                  : "the folder could not be read: " + AnsiString(std::strerror(s.error)));
+    }
+    if (skipped.size() > kNamed) text = text + "\n(and " + AnsiString(std::to_string(skipped.size() - kNamed).c_str()) + " more)";
+    WarnMessage(text, "Warning");
 }
 
 }  // namespace
@@ -278,13 +296,16 @@ void TfrmObjLib::miAddFolderRecursiveClick(TObject*) {
         if (found && !MatchesAnyMask(found->Name, Masks)) return;
         if (!AcceptFile(path, found)) refused.push_back(path);
     };
+    // The walk goes on past what it cannot read or name; the user hears of it at the end.
+    std::vector<vListFailure> skipped;
     if (cbRecurse->Checked())
-        ListDirContent(folder, everyFile, onFile, [](const AnsiString&, bool&) {});
+        ListDirContent(folder, everyFile, onFile, [](const AnsiString&, bool&) {}, &skipped);
     else
-        ListDirContentNoDirs(folder, everyFile, onFile, false);
+        ListDirContentNoDirs(folder, everyFile, onFile, false, &skipped);
     FillEntryList(false);
     SetModified(true);
     ReportRefused(refused);
+    ReportSkipped(folder, skipped);
 }
 
 void TfrmObjLib::miAddFileClick(TObject*) {

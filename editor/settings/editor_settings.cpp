@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "dropped_zones.h"
 #include "editor/item_files/delayed_samples.h"
 #include "editor/item_files/failed_load.h"
 #include "controls/knobs/knob.h"
@@ -83,8 +84,10 @@ void TfrmMain::StoreGuiState(FormCfgRecord& record) {
     record.objectRow = ObjLib->sgOList->Row();
 }
 
-int TfrmMain::UnsavedCount() const {
-    if (!Sampler) return 0;
+int TfrmMain::UnsavedCount() const { return static_cast<int>(UnsavedInstruments().size()); }
+
+std::set<const vInstr*> TfrmMain::UnsavedInstruments() const {
+    if (!Sampler) return {};
     // Through the bank tables, not the libraries' lists of instruments: a host restores a bank
     // on a thread of its own, which changes those lists meanwhile. What the tables show stays
     // while the form's pass lasts (vFormPass).
@@ -95,7 +98,7 @@ int TfrmMain::UnsavedCount() const {
                 if (const vInstr* instr = library->GetInstr(bank, program);
                     instr && (instr->bodyModified || instr->wavesModified))
                     unsaved.insert(instr);
-    return static_cast<int>(unsaved.size());
+    return unsaved;
 }
 
 void TfrmMain::RefreshSaveButton() {
@@ -110,6 +113,11 @@ void TfrmMain::sbSaveChangesClick(TObject*) {
         WarnMessage("Changes can`t be saved to this kind of bank (sf2...)", "Warning");
         return;
     }
+    // Zones the folder's wave files cannot keep are named before they are lost.
+    if (const AnsiString dropped = ZonesTheSaveDrops(UnsavedInstruments()); !dropped.IsEmpty()) {
+        const vModelStamp asked = vModelStamp::Of(Sampler);
+        if (!AskYesNo(dropped + "\n\nSave anyway ?", "Warning") || !AnswerStands(asked, "nothing was saved")) return;
+    }
     vSampler::vLibraryFailure failure;
     if (!SaveFolderChanges(*Sampler, failure)) ReportFailedChanges(failure);
     RefreshSaveButton();
@@ -117,14 +125,18 @@ void TfrmMain::sbSaveChangesClick(TObject*) {
 
 void TfrmMain::AskSaveUnsaved() {
     WriteHeldZoneLines();
-    const int count = UnsavedCount();
+    const std::set<const vInstr*> unsaved = UnsavedInstruments();
+    const int count = static_cast<int>(unsaved.size());
     if (count <= 0 || !IsFolderLibrary()) return;
+    const AnsiString dropped = ZonesTheSaveDrops(unsaved);
     // The instruments counted stay until the answer and its save are done: a restore into their
     // libraries waits for them (the host's saves and its other calls go ahead), not for a box
     // that reports the save's failure.
     const vModelStamp asked = vModelStamp::Of(Sampler);
     std::optional<vRestoreHold> restores(std::in_place, std::vector<const vInstrLibrary*>{asked.own, asked.active});
-    if (!AskYesNo(NumberedName("You have ", count) + " unsaved instruments, save ?", "") ||
+    if (!AskYesNo((dropped.IsEmpty() ? AnsiString() : dropped + "\n\n") + NumberedName("You have ", count) +
+                      " unsaved instruments, save ?",
+                  "") ||
         !AnswerStands(asked, "nothing was saved"))
         return;
     if (!IsFolderLibrary()) {

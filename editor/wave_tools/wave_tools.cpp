@@ -8,6 +8,7 @@
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/samples/sample.h"
 #include "platform/chart/chart_tools.h"
+#include "storage/system/message_boxes.h"
 #include "wave_view.h"
 
 #include <algorithm>
@@ -15,36 +16,53 @@
 
 namespace {
 
-// The selection of the wave editor limited to the wave; false for an empty wave.
+// The selection of the wave editor limited to the wave. False when no frame of the wave is
+// selected: for a wave with frames (the cursors lie past its end) the user is told so.
 bool TakeSelection(TfrmMain& form, vSample& sample, int& first, int& last) {
     first = 0;
     last = -1;
     form.WaveEd->GetSelection(first, last);
-    last = std::min(last, vWaveCommands::FrameCount(sample) - 1);
+    const int frames = vWaveCommands::FrameCount(sample);
+    last = std::min(last, frames - 1);
     first = std::max(first, 0);
-    return last >= 0 && first <= last;
+    if (last >= 0 && first <= last) return true;
+    if (frames > 0) WarnMessage("The selection lies outside the wave: select frames of it first.", "Warning");
+    return false;
 }
 
 // Keeps the sample and the view for undo; false when no record could be made, and then
-// the command is not run.
-bool PushUndo(vSample& sample, const char* name, const vWaveView& view) { return sample.MakeUndo(name, &view); }
-
-void RepaintWave(TfrmMain& form) {
-    if (form.WaveEd->chCurves) form.WaveEd->chCurves->Invalidate();
+// the command is not run. Zone lines moved while the sample reads' gate was held are
+// written first, so the record and the command see the zones as the user left them.
+bool PushUndo(TfrmMain& form, vSample& sample, const char* name, const vWaveView& view) {
+    form.WriteHeldZoneLines();
+    return sample.MakeUndo(name, &view);
 }
 
-// The frame of the data commands of the edit menu.
-void RunDataCommand(TfrmMain& form, const char* undoName, bool instrumentChanged,
+// Every command that changed the wave ends here: a change of the data or an undo may have
+// made, moved or replaced the sample's zones, so the zone lines are bound again from them
+// (the active zone stays active when the sample still has it), and the wave is drawn again.
+void ShowChangedWave(TfrmMain& form) {
+    TfrmCurveEd& editor = *form.WaveEd;
+    const int active = editor.ActiveZoneId();
+    editor.RebuildZones();
+    editor.SelectZoneById(active);
+    if (editor.chCurves) editor.chCurves->Invalidate();
+    form.UpdateUndoCaption(false);
+}
+
+// The frame of the commands of the edit menu: each needs a wave with frames, and one that
+// works on the selection runs only when the selection holds frames of the wave.
+void RunDataCommand(TfrmMain& form, const char* undoName, bool instrumentChanged, bool onSelection,
                     const std::function<void(vSample&, int, int)>& change) {
     vSample* sample = form.GetCurrentSample();
     int first = 0, last = -1;
-    if (!sample || !TakeSelection(form, *sample, first, last)) return;
+    if (!sample || vWaveCommands::FrameCount(*sample) <= 0) return;
+    if (onSelection && !TakeSelection(form, *sample, first, last)) return;
     vWaveView view;
     form.CaptureWaveView(view);
-    if (!PushUndo(*sample, undoName, view)) return;
+    if (!PushUndo(form, *sample, undoName, view)) return;
     change(*sample, first, last);
-    RepaintWave(form);
-    form.UpdateUndoCaption(false);
+    ShowChangedWave(form);
     form.SetInstrModified(instrumentChanged, true);
 }
 
@@ -120,44 +138,44 @@ void TfrmMain::bbEditButtonPress(TObject*) {
 void TfrmMain::bbUndoButtonPress(TObject*) {
     vSample* sample = GetCurrentSample();
     if (!sample) return;
+    WriteHeldZoneLines();
     vWaveView view;
     sample->Undo(&view);
     RestoreWaveView(view);
-    RepaintWave(*this);
-    UpdateUndoCaption(false);
+    ShowChangedWave(*this);
     SetInstrModified(true, true);
 }
 
 void TfrmMain::bbRevButtonPress(TObject*) {
-    RunDataCommand(*this, "Reverse", false, [](vSample& s, int a, int b) { vWaveCommands::Reverse(s, a, b); });
+    RunDataCommand(*this, "Reverse", false, true, [](vSample& s, int a, int b) { vWaveCommands::Reverse(s, a, b); });
 }
 
 void TfrmMain::bbMaximizeVolButtonPress(TObject*) {
-    RunDataCommand(*this, "Maximize volume", false,
+    RunDataCommand(*this, "Maximize volume", false, true,
                    [](vSample& s, int a, int b) { vWaveCommands::Maximize(s, a, b); });
 }
 
 void TfrmMain::miInverseClick(TObject*) {
-    RunDataCommand(*this, "Inverse", false, [](vSample& s, int a, int b) { vWaveCommands::Invert(s, a, b); });
+    RunDataCommand(*this, "Inverse", false, true, [](vSample& s, int a, int b) { vWaveCommands::Invert(s, a, b); });
 }
 
 void TfrmMain::bbTrimButtonPress(TObject*) {
-    RunDataCommand(*this, "Trim", true, [this](vSample& s, int a, int b) {
+    RunDataCommand(*this, "Trim", true, true, [this](vSample& s, int a, int b) {
         vWaveCommands::Trim(s, a, b);
         if (WaveEd->chCurves) WaveEd->chCurves->UndoZoom();
     });
 }
 
 void TfrmMain::miFadeInClick(TObject*) {
-    RunDataCommand(*this, "Fade In", false, [](vSample& s, int a, int b) { vWaveCommands::Fade(s, a, b, true); });
+    RunDataCommand(*this, "Fade In", false, true, [](vSample& s, int a, int b) { vWaveCommands::Fade(s, a, b, true); });
 }
 
 void TfrmMain::miFadeOutClick(TObject*) {
-    RunDataCommand(*this, "Fade Out", false, [](vSample& s, int a, int b) { vWaveCommands::Fade(s, a, b, false); });
+    RunDataCommand(*this, "Fade Out", false, true, [](vSample& s, int a, int b) { vWaveCommands::Fade(s, a, b, false); });
 }
 
 void TfrmMain::miCreateCrossFadeLoopClick(TObject*) {
-    RunDataCommand(*this, "Convert Loop to CrossFade", true,
+    RunDataCommand(*this, "Convert Loop to CrossFade", true, false,
                    [](vSample& s, int, int) { vWaveCommands::ConvertLoopToCrossFade(s); });
 }
 
@@ -166,24 +184,26 @@ void TfrmMain::WaveEditMenuCommand(TMenuItem* item) {
     if (!sample || !item) return;
     vWaveView view;
     CaptureWaveView(view);
-    int first = 0, last = -1;
-    if (!TakeSelection(*this, *sample, first, last)) return;
-    const int at = std::min(WaveEd->GetPositionCursor(), vWaveCommands::FrameCount(*sample) - 1);
     const AnsiString command = item->Caption;
+    int first = 0, last = -1;
     if (command == "Cut") {
-        if (!PushUndo(*sample, "Cut", view)) return;
+        if (!TakeSelection(*this, *sample, first, last) || !PushUndo(*this, *sample, "Cut", view)) return;
         vWaveCommands::Cut(*sample, first, last, WaveClipboard);
         WaveEd->SetPositionCursor(first);
         WaveEd->ShowCursors(true);
-        RepaintWave(*this);
+        ShowChangedWave(*this);
     } else if (command == "Copy") {
+        if (!TakeSelection(*this, *sample, first, last)) return;
         vWaveCommands::Copy(*sample, first, last, WaveClipboard);
     } else if (command == "Paste") {
-        if (WaveClipboard.first.empty() || !PushUndo(*sample, "Paste", view)) return;
+        // The position cursor names the place before a frame; one past the end appends.
+        const int frames = vWaveCommands::FrameCount(*sample);
+        const int at = std::clamp(WaveEd->GetPositionCursor(), 0, std::max(frames, 0));
+        if (frames <= 0 || WaveClipboard.first.empty() || !PushUndo(*this, *sample, "Paste", view)) return;
         vWaveCommands::Paste(*sample, at, WaveClipboard);
         WaveEd->SetSelection(at, at + static_cast<int>(WaveClipboard.first.size()));
         WaveEd->ShowCursors(true);
-        RepaintWave(*this);
+        ShowChangedWave(*this);
     }
     UpdateUndoCaption(false);
     if (command == "Delete active zone" && Sampler) Sampler->StopAllVoices();

@@ -1,8 +1,9 @@
 // The folder walks: the 8-bit walks over every entry (descending always, or never) and
 // the wide walks that descend only with a folder callback, which may stop them. A folder
 // that is not there lists nothing; one that cannot be listed (its open or a read of its
-// entries fails) ends the walk with nothing of it reported. The walks do not descend through symbolic links, so
-// a link that points back up the tree cannot make a walk endless.
+// entries fails) reports nothing of it: the 8-bit walks go on past it, the wide walks end
+// there. The walks do not descend through symbolic links, so a link that points back up the
+// tree cannot make a walk endless.
 #include "file_system.h"
 
 #include "platform/text/codepage.h"
@@ -11,6 +12,7 @@
 #include "wildcards.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -63,33 +65,54 @@ WIN32_FIND_DATAW FindData64Of(const Entry& e, const std::u16string& name) {
     return rec;
 }
 
-vListFailure Walk8(const AnsiString& folder, const std::vector<std::string>& masks, const FileFoundCallback& onFile,
-                   const DirFoundCallback* onDir, bool descend, bool reportDirs) {
-    if (onDir && *onDir) {
+// The settings of one 8-bit walk.
+struct Walk8Settings {
+    std::vector<std::string> masks;
+    const FileFoundCallback& onFile;
+    const DirFoundCallback* onDir;
+    bool descend;
+    bool reportDirs;
+    std::vector<vListFailure>* skipped;
+};
+
+// The folder's entries; the first folder of the walk that could not be listed (this one or
+// one below it).
+vListFailure Walk8(const AnsiString& folder, const Walk8Settings& walk) {
+    if (walk.onDir && *walk.onDir) {
         bool skip = false;
-        (*onDir)(folder, skip);
+        (*walk.onDir)(folder, skip);
         if (skip) return {};
     }
     const AnsiString separator(disk_entries::SeparatorOf(folder.str()));
     const std::string linuxFolder = disk_entries::ForOpening(folder.str());
     int error = 0;
     const std::vector<Entry> entries = disk_entries::Read(linuxFolder, &error);
-    if (error != 0) return {folder, error};
+    if (error != 0) {
+        if (walk.skipped) walk.skipped->push_back({folder, error});
+        return {folder, error};
+    }
+    vListFailure first;
     for (const Entry& e : entries) {
         const std::string name = cp1251::FromUtf8(e.name);
         const AnsiString path = folder + separator + AnsiString(name);
+        // A name the code page cannot spell would reach no file: passed over where the caller
+        // hears of it.
+        if (walk.skipped && cp1251::ToUtf8(name) != e.name) {
+            if (!e.isFolder || walk.descend || walk.reportDirs) walk.skipped->push_back({path, EILSEQ});
+            continue;
+        }
         TSearchRec rec;
         if (!SearchRecOfEntry((linuxFolder.empty() ? "." : linuxFolder) + "/" + e.name, AnsiString(name), rec)) continue;
         if (!e.isFolder) {
-            if (AnyMatches(name, masks)) onFile(path, &rec);
-        } else if (descend) {
+            if (AnyMatches(name, walk.masks)) walk.onFile(path, &rec);
+        } else if (walk.descend) {
             if (e.isLink) continue;
-            if (vListFailure failed = Walk8(path, masks, onFile, onDir, true, false); failed.error != 0) return failed;
-        } else if (reportDirs) {
-            onFile(path, &rec);
+            if (vListFailure failed = Walk8(path, walk); failed.error != 0 && first.error == 0) first = failed;
+        } else if (walk.reportDirs) {
+            walk.onFile(path, &rec);
         }
     }
-    return {};
+    return first;
 }
 
 // The settings of one wide walk.
@@ -138,13 +161,13 @@ bool WalkWide(const WideString& folder, const WideWalk<Callback>& walk, bool isR
 }  // namespace
 
 vListFailure ListDirContent(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
-                            const DirFoundCallback& onDir) {
-    return Walk8(folder, MaskTexts(masks), onFile, &onDir, true, false);
+                            const DirFoundCallback& onDir, std::vector<vListFailure>* skipped) {
+    return Walk8(folder, Walk8Settings{MaskTexts(masks), onFile, &onDir, true, false, skipped});
 }
 
 vListFailure ListDirContentNoDirs(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
-                                  bool reportDirs) {
-    return Walk8(folder, MaskTexts(masks), onFile, nullptr, false, reportDirs);
+                                  bool reportDirs, std::vector<vListFailure>* skipped) {
+    return Walk8(folder, Walk8Settings{MaskTexts(masks), onFile, nullptr, false, reportDirs, skipped});
 }
 
 bool ListDirContentExt(const WideString& folder, FOBJLIST<WideString>& masks, const WideFileFoundCallback& onFile,

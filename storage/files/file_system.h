@@ -15,6 +15,7 @@
 #include "platform/win/files/find_data.h"
 
 #include <functional>
+#include <vector>
 
 // Callbacks of the walks; an empty folder callback is "not set".
 using FileFoundCallback = std::function<void(const AnsiString& path, TSearchRec* found)>;
@@ -66,16 +67,21 @@ struct vListFailure {
 // list order; an empty list reports no files). The 8-bit walks match names as they are;
 // the wide walks lower-case the name first, so upper-case letters in a mask never match.
 // A folder that is not there lists nothing. A folder that cannot be listed (its open, other
-// than for a missing folder, or a read of its entries fails) ends the walk there, none of
-// its entries reported: the 8-bit walks return it, the wide walks false.
+// than for a missing folder, or a read of its entries fails) has none of its entries
+// reported: the 8-bit walks go on past it and return the first such folder, the wide walks
+// end there and return false.
+//
+// The 8-bit walks with skipped given add to it every folder they could not list and every
+// entry whose name the code page cannot spell (error EILSEQ, the path showing "?" for what
+// it lacks), which they then pass over; without it such an entry is reported with that path.
 //
 // Every entry, descending into every subfolder. onDir, when set, is called with the path
 // of every folder listed (the starting one first) and may skip that folder's subtree.
 vListFailure ListDirContent(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
-                            const DirFoundCallback& onDir);
+                            const DirFoundCallback& onDir, std::vector<vListFailure>* skipped = nullptr);
 // The folder itself only; with reportDirs its subfolders are reported too (no mask test).
 vListFailure ListDirContentNoDirs(const AnsiString& folder, FOBJLIST<qx>& masks, const FileFoundCallback& onFile,
-                                  bool reportDirs);
+                                  bool reportDirs, std::vector<vListFailure>* skipped = nullptr);
 // Hidden entries (names beginning with ".") are not found. With onDir set the walk
 // descends: onDir is called for each subfolder before it is listed, and setting stop ends
 // the whole walk with false (as a folder that cannot be listed does). Without onDir it does not descend.

@@ -58,7 +58,7 @@ TEST_F(WaveEditor, ViewSelectionAndPositionInFrames) {
     form->SetPositionCursor(500);
     EXPECT_EQ(form->GetPositionCursor(), 500);
     form->SetPositionCursor(90000);
-    EXPECT_EQ(form->GetPositionCursor(), 44099);
+    EXPECT_EQ(form->GetPositionCursor(), 44100);  // the wave's end
 }
 
 TEST_F(WaveEditor, ShiftZoomSelectsAndKeepsTheView) {

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "list_browser_fixture.h"
+#include "storage/files/listing_fault.h"
 #include "platform/win/input/clipboard.h"
 #include "platform/win/input/headless_input.h"
 
@@ -645,6 +648,63 @@ TEST_F(ListBrowserTest, AddFolderMatchesMasksWithoutRegardToCase) {
     std::vector<std::string> names = ShownNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"KICK.WAV", "Snare.Wav", "hat.wav"}));
+}
+
+// A folder add walks on past a subfolder it cannot read and one whose name the list cannot
+// spell, and one box at the end names each with why; a chosen folder that cannot be read adds
+// nothing and says so too.
+TEST_F(ListBrowserTest, AFolderAddGoesOnPastWhatItCannotReadAndSaysSo) {
+    const fs::path lib = files.path() / "lib";
+    const std::string cjk = "\xe6\x97\xa5\xe6\x9c\xac";  // two CJK characters, UTF-8
+    std::vector<std::string> readable = {"top.wav"};
+    fs::create_directories(lib / cjk);
+    WriteText((lib / "top.wav").string(), "x");
+    for (char c = 'a'; c <= 'j'; ++c) {
+        const std::string wave = std::string(1, c) + "1.wav";
+        fs::create_directories(lib / std::string(1, c));
+        WriteText((lib / std::string(1, c) / wave).string(), "x");
+        if (c != 'e') readable.push_back(wave);
+    }
+    std::sort(readable.begin(), readable.end());
+    WriteText((lib / cjk / "k1.wav").string(), "x");
+    browser->Masks.Clear();
+    browser->Masks.Add("*.wav");
+    browser->miAddGroupClick(nullptr);
+    const ListingFault unreadable("e", -1, EACCES);
+
+    browser->cbRecurse->SetChecked(true);
+    folders.PushChoice(lib.string());
+    browser->miAddFolderRecursiveClick(nullptr);
+    std::vector<std::string> names = ShownNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, readable);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string said = boxes.Shown()[0].text;
+    EXPECT_NE(said.find((lib / "e").string() + " - the folder could not be read: " + std::strerror(EACCES)),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find((lib / "??").string() + " - the name cannot be kept in a list"), std::string::npos) << said;
+
+    browser->cbRecurse->SetChecked(false);
+    folders.PushChoice((lib / "e").string());
+    browser->miAddFolderRecursiveClick(nullptr);
+    EXPECT_EQ(ShownNames().size(), readable.size()) << "nothing added from the unreadable folder";
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_NE(boxes.Shown()[1].text.find((lib / "e").string() + " - the folder could not be read"), std::string::npos);
+}
+
+// A chosen folder whose path does not fit the 260-byte buffer of a path is refused in a box.
+TEST_F(ListBrowserTest, AFolderPathTooLongIsRefusedWithAMessage) {
+    fs::path deep = files.path();
+    while (deep.string().size() < 300) deep /= std::string(60, 'd');
+    fs::create_directories(deep);
+    WriteText((deep / "a.wav").string(), "x");
+    browser->miAddGroupClick(nullptr);
+    folders.PushChoice(deep.string());
+    browser->miAddFolderRecursiveClick(nullptr);
+    EXPECT_TRUE(ShownNames().empty());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("path is too long"), std::string::npos);
 }
 
 }  // namespace

@@ -214,6 +214,44 @@ TEST_F(FormTest, ASaveOfTheLibraryChangesThatFailsNamesTheFileAndKeepsTheChanges
     EXPECT_TRUE(std::filesystem::exists(folder / "body.qdi"));
 }
 
+// A folder's wave file keeps a wave's first zone only: "Save changes to library" of a wave with
+// more zones asks first, in one box naming the instrument, the wave and the zones (No saves
+// nothing), and the close question names them too.
+TEST_F(FormTest, ASaveThatDropsZonesNamesThemFirst) {
+    const std::filesystem::path root = std::filesystem::path(files.path()) / "lib";
+    OpenOneWaveFolderLibrary(root);
+    Open();
+    vSample* wave = ShowOnlyWave(root);
+    ASSERT_NE(wave, nullptr);
+    for (const int first : {100, 300}) {
+        form->WaveEd->ShowCursors(true);
+        form->WaveEd->SetSelection(first, first + 50);
+        form->WaveEd->miCreateZoneClick(form->WaveEd->miCreateZone);
+    }
+    vInstr* keys = At(0, 0);
+    ASSERT_EQ(keys->wavesModified, 1);
+    const std::string named =
+        "'" + keys->GetName().str() + "', wave '" + wave->GetName().str() + "': zones 2, 3";
+
+    boxes.PushAnswer(IDNO);
+    form->sbSaveChangesClick(form->sbSaveChanges);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("keep only a wave's first zone"), std::string::npos);
+    EXPECT_NE(boxes.Shown()[0].text.find(named), std::string::npos) << boxes.Shown()[0].text;
+    EXPECT_EQ(keys->wavesModified, 1) << "No saved nothing";
+
+    boxes.PushAnswer(IDNO);
+    form->AskSaveUnsaved();
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_NE(boxes.Shown()[1].text.find(named), std::string::npos);
+    EXPECT_TRUE(boxes.Shown()[1].text.ends_with("\n\nYou have 1 unsaved instruments, save ?"));
+
+    boxes.PushAnswer(IDYES);
+    form->sbSaveChangesClick(form->sbSaveChanges);
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(keys->wavesModified, 0);
+}
+
 // The fixed path fields take a path with its terminating zero or refuse it whole.
 TEST(PathFields, APathThatDoesNotFitIsRefusedAndTheFieldKeepsItsValue) {
     MessageBoxScript boxes;

@@ -9,6 +9,7 @@
 #include "platform/chart/chart_tools.h"
 #include "platform/vcl/forms/menus.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -123,6 +124,129 @@ TEST_F(WaveTools, AWaveEmptiedByCutStaysEmptyUntilUndone) {
     form->bbUndoButtonPress(nullptr);
     EXPECT_EQ(Frames(wave), (std::vector<float>{1, 2, 3}));
     EXPECT_FALSE(instr->HasDelayedSamples());
+}
+
+// After every command the zone lines are the sample's zones: as many, with their ids and
+// bounds (within the frame a line's place is cut to), the loop line shown where the zone loops.
+void ExpectLinesShowTheZones(TfrmCurveEd& editor, vSample& sample) {
+    ASSERT_EQ(editor.Zones.GetCount(), sample.GetZoneCount());
+    const double rate = sample.GetSampleRate(), frame = 1 / rate;
+    for (int i = 0; i < sample.GetZoneCount(); ++i) {
+        const vWaveZoneRecord& zone = sample.GetZone(i)->record;
+        const vOneZ& line = *editor.Zones[i];
+        SCOPED_TRACE(zone.id);
+        EXPECT_EQ(line.zoneId, zone.id);
+        EXPECT_NEAR(line.startLine->tool->Value, zone.start / rate, frame);
+        EXPECT_NEAR(line.endLine->tool->Value, zone.end / rate, frame);
+        EXPECT_EQ(line.LoopShown(), zone.loopType != 0);
+        if (line.LoopShown()) {
+            EXPECT_NEAR(line.loopLine->tool->Value, zone.loopStart / rate, frame);
+        }
+    }
+}
+
+TEST_F(WaveTools, TheZoneLinesFollowEveryCommandAndUndo) {
+    std::vector<float> frames(8000);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<float>(i % 100) / 100;
+    vSample* sample = ShowWave(frames, frames);
+    TfrmCurveEd& editor = *form->WaveEd;
+    const auto zoneFromFrames = [&](int a, int b) {
+        editor.ShowCursors(true);
+        editor.SetSelection(a, b);
+        editor.miCreateZoneClick(editor.miCreateZone);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"Reverse", [&] { form->bbRevButtonPress(nullptr); }},
+        {"a zone from the cursors", [&] { zoneFromFrames(1000, 2000); }},
+        {"Undo of the reverse, which had no such zone", [&] { form->bbUndoButtonPress(nullptr); }},
+        {"another zone from the cursors", [&] { zoneFromFrames(5000, 6000); }},
+        {"Convert Loop to CrossFade", [&] { form->miCreateCrossFadeLoopClick(nullptr); }},
+        {"Trim", [&] {
+             editor.ShowCursors(true);
+             editor.SetSelection(500, 7000);
+             form->bbTrimButtonPress(nullptr);
+         }},
+        {"Undo of the trim", [&] { form->bbUndoButtonPress(nullptr); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        ExpectLinesShowTheZones(editor, *sample);
+    }
+
+    // A drag of the zone made last writes that zone, and no other.
+    vOneZ& made = *editor.Zones[editor.Zones.GetCount() - 1];
+    const int32_t id = made.zoneId;
+    const vWaveZoneRecord first = sample->GetZone(0)->record;
+    vColorLineTool& end = *made.endLine->tool;
+    end.Value = 6500.5 / 44100;
+    end.OnDragLine(&end);
+    EXPECT_EQ(sample->FindZone(id)->record.end, 6500);
+    EXPECT_EQ(sample->GetZone(0)->record.end, first.end);
+    ExpectLinesShowTheZones(editor, *sample);
+}
+
+// The position cursor set by Cut comes back as the frame it named at every start frame, so
+// a Paste with nothing moved gives the wave back; also for a cut that reaches the wave's end.
+TEST_F(WaveTools, CutThenPasteGivesTheWaveBackAtEveryStartFrame) {
+    std::vector<float> ramp(2100);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4096;
+    vSample* sample = ShowWave(ramp);
+    std::vector<int> starts = {1484, 1566, 2099};
+    for (int f = 0; f < 400; ++f) starts.push_back(f);
+    for (const int first : starts) {
+        SCOPED_TRACE(first);
+        form->WaveEd->ShowCursors(true);
+        form->WaveEd->SetSelection(first, first + 534);
+        form->WaveEd->OnEditCommand(Item("Cut"));
+        form->WaveEd->OnEditCommand(Item("Paste"));
+        ASSERT_EQ(Frames(sample), ramp);
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// Once a cut reached the wave's end the selection lies past it: a command on the selection
+// says so and changes nothing, while Paste (at the end) and "Convert Loop to CrossFade",
+// which do not use the selection, act.
+TEST_F(WaveTools, ASelectionPastTheEndIsSaidOrNotNeeded) {
+    vSample* sample = ShowWave({1, 2, 3, 4, 5, 6, 7, 8});
+    form->WaveEd->ShowCursors(true);
+    form->WaveEd->SetSelection(4, 8);
+    form->WaveEd->OnEditCommand(Item("Cut"));
+    ASSERT_EQ(Frames(sample), (std::vector<float>{1, 2, 3, 4}));
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Case> refused = {
+        {"Reverse", [&] { form->bbRevButtonPress(nullptr); }},
+        {"Maximize volume", [&] { form->bbMaximizeVolButtonPress(nullptr); }},
+        {"Inverse", [&] { form->miInverseClick(nullptr); }},
+        {"Trim", [&] { form->bbTrimButtonPress(nullptr); }},
+        {"Fade In", [&] { form->miFadeInClick(nullptr); }},
+        {"Fade out", [&] { form->miFadeOutClick(nullptr); }},
+        {"Cut", [&] { form->WaveEd->OnEditCommand(Item("Cut")); }},
+        {"Copy", [&] { form->WaveEd->OnEditCommand(Item("Copy")); }},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = boxes.Shown().size();
+        c.run();
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_NE(boxes.Shown().back().text.find("outside the wave"), std::string::npos);
+        EXPECT_EQ(Frames(sample), (std::vector<float>{1, 2, 3, 4}));
+        EXPECT_EQ(sample->GetUndoText(), "Cut");
+    }
+    const size_t shown = boxes.Shown().size();
+    form->WaveEd->OnEditCommand(Item("Paste"));
+    EXPECT_EQ(Frames(sample), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+    form->miCreateCrossFadeLoopClick(nullptr);
+    EXPECT_EQ(sample->GetUndoText(), "Convert Loop to CrossFade");
+    EXPECT_EQ(boxes.Shown().size(), shown);
 }
 
 TEST_F(WaveTools, CopyChangesNoDataAndStoresNoUndo) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -66,7 +67,7 @@ TEST_F(ListingFaults, AFolderThatCannotBeListedIsAFailureAndLosesNothing) {
         EXPECT_EQ(flat.folder.str(), sub);
         EXPECT_TRUE(found.empty()) << "none of the folder's entries is reported";
 
-        // A walk from above names the subfolder it could not list and goes no further.
+        // A walk from above names the subfolder it could not list and reports none of its entries.
         const vListFailure deep = ListDirContent(root.string().c_str(), masks, onFile, {});
         EXPECT_EQ(deep.error, c.error);
         EXPECT_EQ(deep.folder.str(), sub);
@@ -84,6 +85,44 @@ TEST_F(ListingFaults, AFolderThatCannotBeListedIsAFailureAndLosesNothing) {
         EXPECT_EQ(Contents(root), before) << "the cleaning deleted what it could not list";
         EXPECT_GT(fault.Hits(), 0);
     }
+}
+
+// The 8-bit walks go on past a folder they cannot list and, asked for what they skipped,
+// past a name the code page cannot spell, and name each; without that list such a name is
+// reported as it was spelled.
+TEST_F(ListingFaults, TheEightBitWalksGoOnPastWhatTheySkip) {
+    const std::string cjk = "\xe6\x97\xa5\xe6\x9c\xac";  // two CJK characters, UTF-8
+    fs::create_directories(root / "later");
+    fs::create_directories(root / cjk);
+    for (const fs::path& name : {fs::path("later/e.wav"), fs::path(cjk) / "f.wav", fs::path(cjk + ".wav")})
+        WriteBytes((root / name).string(), "x");
+    const ListingFault fault("sub", -1, EACCES);
+    std::vector<std::string> found;
+    const auto onFile = [&](const AnsiString& path, TSearchRec*) { found.push_back(fs::path(path.str()).filename().string()); };
+    const auto failures = [](const std::vector<vListFailure>& list) {
+        std::map<std::string, int> out;
+        for (const vListFailure& f : list) out[f.folder.str()] = f.error;
+        return out;
+    };
+
+    std::vector<vListFailure> skipped;
+    const vListFailure deep = ListDirContent(root.string().c_str(), masks, onFile, {}, &skipped);
+    EXPECT_EQ(deep.error, EACCES);
+    EXPECT_EQ(deep.folder.str(), sub);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"e.wav", "top.wav"}));
+    EXPECT_EQ(failures(skipped), (std::map<std::string, int>{
+                                     {sub, EACCES}, {(root / "??").string(), EILSEQ}, {(root / "??.wav").string(), EILSEQ}}));
+
+    found.clear();
+    skipped.clear();
+    EXPECT_EQ(ListDirContentNoDirs(sub.c_str(), masks, onFile, false, &skipped).error, EACCES);
+    EXPECT_EQ(failures(skipped), (std::map<std::string, int>{{sub, EACCES}}));
+
+    // Without the list, as the library's own listings take it.
+    ListDirContentNoDirs(root.string().c_str(), masks, onFile, false);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"??.wav", "top.wav"}));
 }
 
 TEST_F(ListingFaults, AMissingFolderListsEmptyWithoutAFailure) {
