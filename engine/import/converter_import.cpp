@@ -184,11 +184,7 @@ bool vSampler::ImportModule(vConverter* converter, int32_t bank, int32_t program
         size.copies += i.instrument ? ConvInstrumentValues(*i.instrument) : ConvSampleValues(*i.sample);
         if (!target && i.instrument && placed) replaced.push_back(ownLibrary->GetInstr(i.bank, i.program));
     }
-    for (int32_t k = 0; !whole && k < ownLibrary->GetInstrCount(); ++k) {
-        vInstr* held = ownLibrary->instruments[k];
-        if (held && std::find(replaced.begin(), replaced.end(), held) == replaced.end())
-            size.held += InstrumentValues(*held);
-    }
+    if (!whole) size.held = LibraryValues(*ownLibrary, replaced);
     if (const std::string why = size.Refusal(); !why.empty()) {
         if (refusal) *refusal = why;
         return false;

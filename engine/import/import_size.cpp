@@ -2,9 +2,12 @@
 
 #include "sample_runs.h"
 #include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/samples/sample_reads.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -43,12 +46,17 @@ uint64_t ConvInstrumentValues(vConvInstrument& instrument) {
     return values;
 }
 
-uint64_t InstrumentValues(vInstr& instr) {
+uint64_t LibraryValues(vInstrLibrary& library, const std::vector<const vInstr*>& leaving) {
+    const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
     uint64_t values = 0;
-    for (int32_t i = 0; i < instr.samples.GetCount(); ++i) {
-        vSample* sample = instr.samples[i];
-        if (sample && !sample->IsUnloaded())
-            values += static_cast<uint64_t>(sample->GetLength()) * (sample->rightChannel ? 2 : 1);
+    for (int32_t k = 0; k < library.GetInstrCount(); ++k) {
+        vInstr* instr = library.instruments[k];
+        if (!instr || std::find(leaving.begin(), leaving.end(), instr) != leaving.end()) continue;
+        for (int32_t i = 0; i < instr->samples.GetCount(); ++i) {
+            vSample* sample = instr->samples[i];
+            if (sample && !sample->IsUnloaded())
+                values += static_cast<uint64_t>(sample->GetLength()) * (sample->rightChannel ? 2 : 1);
+        }
     }
     return values;
 }

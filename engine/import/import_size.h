@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class vInstr;
 class vInstrLibrary;
@@ -31,5 +32,6 @@ struct vImportSize {
 uint64_t ConvSampleValues(vConvSample& sample);
 // The values the copies of an instrument's runs of keys take.
 uint64_t ConvInstrumentValues(vConvInstrument& instrument);
-// The values of the sample data an instrument holds in memory.
-uint64_t InstrumentValues(vInstr& instr);
+// The values of the sample data a library's instruments hold in memory, but for those that
+// `leaving` names. Takes the sample reads' gate: a stream may be bringing data in meanwhile.
+uint64_t LibraryValues(vInstrLibrary& library, const std::vector<const vInstr*>& leaving);
