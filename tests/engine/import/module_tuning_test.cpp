@@ -110,11 +110,12 @@ TEST_F(ModuleTuning, EverySampleSoundsAtItsModulesPitch) {
         Load(m.file, m.bytes);
         for (size_t program = 0; program < m.cents.size(); ++program) {
             SCOPED_TRACE(program);
-            const std::vector<float>& sound = Play(static_cast<int>(program), 0.4, 0.3);
+            // Over a second: the crossings next to the loop's point lie a little off.
+            const std::vector<float>& sound = Play(static_cast<int>(program), 1.1, 0.3);
             const double played =
-                integration::measureFrequency(sound, kTuningRate / 20, kTuningRate * 7 / 20, kTuningRate);
+                integration::measureFrequency(sound, kTuningRate / 20, kTuningRate * 21 / 20, kTuningRate);
             const double cents = 1200.0 * std::log2(played / kUntunedPitch);
-            EXPECT_NEAR(cents, m.cents[program], 3.0);
+            EXPECT_NEAR(cents, m.cents[program], 2.0);
         }
     }
 }
@@ -136,8 +137,8 @@ TEST_F(ModuleTuning, AReleasedNoteFadesOverTheModulesFadeOut) {
         const float level = integration::peak({sound.begin(), sound.begin() + release});
         ASSERT_GT(level, 0.05f);
         size_t end = sound.size();
-        while (end > 0 && std::fabs(sound[end - 1]) < level / 100) --end;
-        EXPECT_NEAR(static_cast<double>(end) / kTuningRate - held, c.seconds, 0.03);
+        while (end > 0 && std::fabs(sound[end - 1]) < level / 1000) --end;
+        EXPECT_NEAR(static_cast<double>(end) / kTuningRate - held, c.seconds, 0.02);
     }
 }
 
