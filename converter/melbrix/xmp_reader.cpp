@@ -1,13 +1,16 @@
 // Tracker modules through libxmp. Every instrument becomes one converter instrument with
-// one layer (the key-to-sample map), its volume, pan and pitch or filter envelopes and
-// its fade-out; every sample becomes a mono sample at 8363 Hz (the rate at which tracker
-// samples play their middle C), its base note moved by the transpose of the first
-// sub-instrument that plays it.
+// one layer (the key-to-sample map), a key map carrying the transpose of each key's note
+// map entry, its volume, pan and pitch or filter envelopes and its fade-out; every sample
+// becomes a mono sample at 8363 Hz (the rate at which tracker samples play their middle C),
+// tuned by the first sub-instrument that plays it: its transpose moves the base note, its
+// finetune (the formats' finetunes and the rates between semitones, in 1/128 semitone)
+// becomes the fine tune in cents.
 #include "xmp_reader.h"
 
 #include <xmp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace melbrix {
@@ -16,7 +19,11 @@ namespace {
 
 constexpr uint32_t kTrackerRate = 8363;
 constexpr double kEnvelopeFull = 64.0;
-constexpr float kFadeOutUnits = 32768.0f;
+// A released note's fade runs from this level down by the instrument's release each tick.
+constexpr double kFadeOutUnits = 65536.0;
+// The longest note fade the plug-in takes; a longer one ends there.
+constexpr double kLongestNoteFade = 2.0;
+constexpr double kCentsPerFinetune = 100.0 / 128.0;
 
 std::string Text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
@@ -81,14 +88,15 @@ Instrument MakeInstrument(const xmp_module& mod, int32_t index, std::vector<Samp
     instrument.name = Text(xi.name, sizeof xi.name);
     instrument.bank = 0;
     instrument.program = index < 128 ? index : -1;
-    // Each tick the volume falls by rls / 32768 of full scale.
-    if (xi.rls > 0) instrument.noteFade = static_cast<float>(kFadeOutUnits / xi.rls * secondsPerTick);
+    if (xi.rls > 0)
+        instrument.noteFade = static_cast<float>(std::min(kFadeOutUnits / xi.rls * secondsPerTick, kLongestNoteFade));
     instrument.envelopes[0] = MakeEnvelope(xi.aei, secondsPerTick);
     instrument.envelopes[1] = MakeEnvelope(xi.pei, secondsPerTick);
     instrument.envelopes[(xi.fei.flg & XMP_ENVELOPE_FLT) ? 3 : 2] = MakeEnvelope(xi.fei, secondsPerTick);
 
     Instrument::Layer layer{};
     for (int32_t key = 0; key < XMP_MAX_KEYS && key < Instrument::kKeys; ++key) {
+        instrument.keyMap[key] = static_cast<uint8_t>(std::clamp(key + xi.map[key].xpo, 0, Instrument::kKeys - 1));
         const int32_t sub = xi.map[key].ins;
         if (sub >= xi.nsm || !xi.sub) continue;
         const xmp_subinstrument& si = xi.sub[sub];
@@ -100,9 +108,9 @@ Instrument MakeInstrument(const xmp_module& mod, int32_t index, std::vector<Samp
     return instrument;
 }
 
-// The base note and volume of each sample from the first sub-instrument that plays it; a
-// sample without a name of its own (the formats that name only instruments) takes the
-// instrument's.
+// The base note, fine tune and volume of each sample from the first sub-instrument that
+// plays it; a sample without a name of its own (the formats that name only instruments)
+// takes the instrument's.
 void ApplySubInstruments(const xmp_module& mod, std::vector<Sample>& samples) {
     std::vector<bool> done(samples.size());
     for (int32_t i = 0; i < mod.ins; ++i) {
@@ -113,6 +121,8 @@ void ApplySubInstruments(const xmp_module& mod, std::vector<Sample>& samples) {
             done[si.sid] = true;
             if (samples[si.sid].name.empty()) samples[si.sid].name = Text(xi.name, sizeof xi.name);
             samples[si.sid].baseValue = kBaseNoteOrigin - (kMiddleC - si.xpo);
+            const int32_t finetune = std::clamp(si.fin, -128, 127);
+            samples[si.sid].fineTune = static_cast<int32_t>(std::lround(finetune * kCentsPerFinetune));
             samples[si.sid].defaultVolume = std::clamp(si.vol / kEnvelopeFull, 0.0, 1.0);
         }
     }

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class TfrmDummy;
@@ -233,7 +234,8 @@ public:
     // Loads the start-up path of the path block: a folder as a disk-based library, a file
     // through the converter import; a failure leaves "Problem loading file:" and the path
     // in statusText, and for a library folder that cannot be listed also the system's reason
-    // and the folder (the library is then not on disk, as with a missing one).
+    // and the folder (the library is then not on disk, as with a missing one); an import that
+    // refused the file, or some programs of a bank, leaves there what it refused and why.
     // ReloadStartupPath also asks for an editor refresh at the next idle. LoadStartupPath
     // gives false when nothing was loaded (an empty path loads nothing and is no failure).
     // Non-audio threads; they do file I/O.
@@ -253,12 +255,18 @@ public:
     // a module ("it", "xm", "s3m", "mt2", "mod") replaces the own library and a library of
     // banks has each program placed at its bank's position and its program id; with one,
     // nothing is imported and the programs are listed as object-library groups. True
-    // when the converter recognised the file. The flag has no effect.
-    bool ImportFile(const AnsiString& path, int32_t flag = 0, AnsiString* listText = nullptr);
+    // when the converter recognised the file, false also for a module ImportModule refuses;
+    // what was refused (the module, or the programs of a bank) and why go into `refusal`
+    // when given. The flag has no effect.
+    bool ImportFile(const AnsiString& path, int32_t flag = 0, AnsiString* listText = nullptr,
+                    std::string* refusal = nullptr);
     // The converter's module (or selected program) into the own library or into the
     // target: bank and program -1 replace the whole library (its voices ended first),
     // else instrument `program` goes to (bank, program). Sets the tempo from the module.
-    void ImportModule(vConverter* converter, int32_t bank, int32_t program, vInstr* target);
+    // An import whose sample data would pass the bounds of vImportSize (import_size.h)
+    // changes nothing: false, with the reason in `refusal` when given.
+    bool ImportModule(vConverter* converter, int32_t bank, int32_t program, vInstr* target,
+                      std::string* refusal = nullptr);
     // Copies of converter objects (converter_copy.cpp): the instrument's name, note fade,
     // envelopes as the default profile's curves (locked to the beat of beatSeconds), key
     // map and the samples of each layer's key runs; one sample with its frames and loops

@@ -2,13 +2,20 @@
 // Commands 1, 4 and 5 only store a value whose effect comes later: the link at the next
 // idle call, the converter path at the next converter load, the host window at the next
 // sync command. Command 0 hands over a converter object of the host holding an opened
-// module, which replaces the own library. Command 6 starts or stops the input recorder; it
-// answers 1 whatever the recorder made of it.
+// module, which replaces the own library unless its import is refused (answer 0). Command
+// 6 starts or stops the input recorder; it answers 1 whatever the recorder made of it.
 #include "host_command.h"
 #include "shared_records.h"
 #include "tolvsampler.h"
 
 #include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char kImportRefused[] = "Import refused: ";
+
+}  // namespace
 
 VstInt32 vSampler::RunHostCommand(void* record) {
     if (!record) return 0;
@@ -18,10 +25,17 @@ VstInt32 vSampler::RunHostCommand(void* record) {
         case vHostCommand::kImportModule: {
             auto* converter = reinterpret_cast<vConverter*>(static_cast<uintptr_t>(command.Converter()));
             if (!converter) return 0;
+            // A refused import leaves the library as it was and says why in the error text,
+            // which a later import clears.
+            std::string refusal;
             try {
-                ImportModule(converter, -1, -1, nullptr);
+                if (!ImportModule(converter, -1, -1, nullptr, &refusal) && !refusal.empty()) {
+                    statusText = AnsiString(kImportRefused) + refusal.c_str();
+                    return 0;
+                }
             } catch (...) {
             }
+            statusText = qx();
             return 1;
         }
         case vHostCommand::kLinkLibrary:

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -48,6 +49,7 @@ bool vSampler::LoadStartupPath() {
     const AnsiString path = ExpandPluginPath(stored);
     bool loaded = false;
     vListFailure listing;
+    std::string refused;
     if (IsFolder(path, listing.error)) {
         diskLibrary = true;
         loaded = LoadLibraryFolder(path, &listing);
@@ -56,14 +58,15 @@ bool vSampler::LoadStartupPath() {
     } else {
         diskLibrary = false;
         // A path that could not be examined is neither listed nor imported.
-        if (listing.error == 0) loaded = ImportFile(path);
+        if (listing.error == 0) loaded = ImportFile(path, 0, nullptr, &refused);
         else listing.folder = path;
     }
-    if (loaded) return true;
+    // What an import refused is said also when the rest of the file loaded.
     AnsiString problem = AnsiString(kLoadProblem) + path;
     if (listing.error != 0) problem += ListingProblem(path, listing);
-    statusText = problem;
-    return false;
+    else if (!refused.empty()) problem += AnsiString(": ") + refused.c_str();
+    if (!loaded || !refused.empty()) statusText = problem;
+    return loaded;
 }
 
 void vSampler::ReloadStartupPath() {

@@ -4,6 +4,7 @@
 // run of keys becomes a sample of exactly that key range.
 #include "converter/converter_api.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "sample_runs.h"
 #include "value_run.h"
 #include "instruments/model/instr.h"
 #include "instruments/model/instr_profile.h"
@@ -20,7 +21,6 @@ namespace {
 
 const char kUntitled[] = "Untitled";
 constexpr int32_t kKeys = 128;
-constexpr int32_t kMaxImportedLayers = 4;
 constexpr int32_t kMaxEnvelopeLoops = 2;
 constexpr float kDefaultNoteFade = 0.2f;
 constexpr int32_t kDefaultRate = 44100;
@@ -204,20 +204,7 @@ void vSampler::ImportConvInstrument(vInstr& instr, vConvInstrument& source, floa
         }
     }
 
-    int32_t layers = source.GetLayerCount();
-    if (layers <= 0 || layers > kMaxImportedLayers) layers = 1;
     for (int32_t k = 0; k < kKeys; ++k) instr.header.keyMap[k] = static_cast<uint8_t>(source.GetKeyMapEntry(k) & 0xFF);
-    vArray<int32_t> map;
-    map.Resize(kKeys);
-    for (int32_t j = 0; j < layers; ++j) {
-        for (int32_t k = 0; k < kKeys; ++k) map.data[k] = source.GetSampleAt(k, j);
-        for (int32_t d = 0; d < kKeys;) {
-            const int32_t v = map.data[d];
-            int32_t first = -1, last = -1;
-            const int32_t next = FindValueRun(v, map, d, first, last);
-            if (v >= 1)
-                if (vConvSample* s = source.GetSample(v - 1)) ImportConvSample(instr, *s, first, last);
-            d = next > d ? next : d + 1;
-        }
-    }
+    ForEachSampleRun(source,
+                     [&](vConvSample& s, int32_t first, int32_t last) { ImportConvSample(instr, s, first, last); });
 }

@@ -3,6 +3,7 @@
 // object library's group text.
 #include "converter/converter_api.h"
 #include "converter_extensions.h"
+#include "import_size.h"
 #include "engine/library/lib_joiner.h"
 #include "platform/win/files/regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
@@ -60,6 +61,23 @@ void SortByProgram(std::vector<ProgramEntry>& entries) {
     }
 }
 
+// The programs of a bank that ImportModule refused: the first with its reason, and how many
+// more.
+class ProgramRefusals {
+public:
+    void Add(int32_t bank, int32_t program, const std::string& why) {
+        if (count++ == 0) first = "bank " + std::to_string(bank) + " program " + std::to_string(program) + ": " + why;
+    }
+    std::string Text() const {
+        if (count <= 1) return first;
+        return first + " (and " + std::to_string(count - 1) + " more program" + (count > 2 ? "s" : "") + ")";
+    }
+
+private:
+    std::string first;
+    int32_t count = 0;
+};
+
 std::string Terminated(char (&buffer)[conv::kNameCapacity]) {
     buffer[conv::kNameCapacity - 1] = '\0';
     return buffer;
@@ -68,7 +86,7 @@ std::string Terminated(char (&buffer)[conv::kNameCapacity]) {
 
 }  // namespace
 
-bool vSampler::ImportFile(const AnsiString& path, int32_t /*flag*/, AnsiString* listText) {
+bool vSampler::ImportFile(const AnsiString& path, int32_t /*flag*/, AnsiString* listText, std::string* refusal) {
     // The converter opens what it is given: a pipe or a device would hold the thread there.
     if (KindOfPath(path.str()) == PathKind::Other) return false;
     const std::string ext = LowerExtension(path);
@@ -80,9 +98,10 @@ bool vSampler::ImportFile(const AnsiString& path, int32_t /*flag*/, AnsiString* 
     if (kind == conv::kFailure) return false;
 
     if (IsModuleExtension(ext) && !listText) {
-        ImportModule(converter, -1, -1, nullptr);
+        if (!ImportModule(converter, -1, -1, nullptr, refusal)) return false;
     } else if (kind == conv::kLibrary) {
         std::string text;
+        ProgramRefusals refused;
         const std::vector<int32_t> banks = ReadIds([&](int32_t* ids, int32_t n) { converter->GetBanks(ids, n); });
         for (size_t pos = 0; pos < banks.size(); ++pos) {
             if (listText) text += "<GRP name=\"Bank" + std::to_string(pos + 1) + "\">\n";
@@ -96,7 +115,9 @@ bool vSampler::ImportFile(const AnsiString& path, int32_t /*flag*/, AnsiString* 
                     if (converter->GetProgramNames(banks[pos], program, a, b, conv::kNameCapacity))
                         entries.push_back({Terminated(a), Terminated(b), program});
                 } else if (converter->SelectProgram(banks[pos], program)) {
-                    ImportModule(converter, static_cast<int32_t>(pos), program, nullptr);
+                    std::string why;
+                    if (!ImportModule(converter, static_cast<int32_t>(pos), program, nullptr, &why))
+                        refused.Add(banks[pos], program, why);
                 }
             }
             if (!listText) continue;
@@ -107,16 +128,69 @@ bool vSampler::ImportFile(const AnsiString& path, int32_t /*flag*/, AnsiString* 
             text += "</GRP>\n";
         }
         if (listText) *listText = AnsiString(text);
+        if (refusal) *refusal = refused.Text();
     }
     return true;
 }
 
-void vSampler::ImportModule(vConverter* converter, int32_t bank, int32_t program, vInstr* target) {
+bool vSampler::ImportModule(vConverter* converter, int32_t bank, int32_t program, vInstr* target,
+                            std::string* refusal) {
     vConvModule* module = converter ? converter->GetModule() : nullptr;
-    if (!module) return;
-    if (bank == -1 && program == -1) ClearLibrary(true, true);
+    if (!module) return false;
+    const bool whole = bank == -1 && program == -1;
     const int32_t samples = module->GetCount(5);
     const int32_t instruments = module->GetCount(4);
+
+    // What the call imports, each at its place: the instruments (all of them, or the one of
+    // the program), else the samples.
+    struct Import {
+        vConvInstrument* instrument;
+        vConvSample* sample;
+        int32_t bank, program;
+    };
+    std::vector<Import> imports;
+    if (instruments != 0) {
+        int32_t first = 0, end = instruments;
+        if (program != -1 && instruments != 1) {
+            first = program;
+            end = program + 1;
+        }
+        for (int32_t i = first; i < end; ++i) {
+            vConvInstrument* ci = module->GetInstrument(i);
+            int32_t b = bank, p = program;
+            if (ci && (!whole || ci->GetBankProgram(b, p))) imports.push_back({ci, nullptr, b, p});
+        }
+    } else {
+        int32_t first = 0, end = samples;
+        if (program != -1) {
+            first = program;
+            end = program + 1;
+        }
+        for (int32_t j = first; j < end; ++j) {
+            vConvSample* cs = module->GetSample(j);
+            int32_t b = -1, p = -1;
+            if (cs && cs->GetBankProgram(b, p)) imports.push_back({nullptr, cs, b, p});
+        }
+    }
+
+    // Nothing changes when the import would take more than it may.
+    vImportSize size;
+    for (int32_t j = 0; j < samples; ++j)
+        if (vConvSample* cs = module->GetSample(j)) size.samples += ConvSampleValues(*cs);
+    std::vector<const vInstr*> replaced;
+    for (const Import& i : imports) {
+        const bool placed = vInstrLibrary::IsValidPlace(i.bank, i.program);
+        if (!target && i.bank != -1 && !placed) continue;
+        size.copies += i.instrument ? ConvInstrumentValues(*i.instrument) : ConvSampleValues(*i.sample);
+        if (!target && i.instrument && placed) replaced.push_back(ownLibrary->GetInstr(i.bank, i.program));
+    }
+    if (!whole) size.held = LibraryValues(*ownLibrary, replaced);
+    if (const std::string why = size.Refusal(); !why.empty()) {
+        if (refusal) *refusal = why;
+        return false;
+    }
+
+    if (whole) ClearLibrary(true, true);
     int32_t moduleTempo = module->GetInt(0);
     int32_t speed = module->GetInt(1);
     if (speed < 1 || speed > 31) speed = kDefaultSpeed;
@@ -129,53 +203,29 @@ void vSampler::ImportModule(vConverter* converter, int32_t bank, int32_t program
     RequestModuleTempo(row);
 
     vLibJoiner* hub = GetLibJoiner();
-    // A new instrument is filled before the library shows it; one that got no sample is
-    // dropped. A place outside the bank table takes nothing.
-    auto importInto = [&](int32_t b, int32_t p, const std::function<void(vInstr&)>& fill, bool keepEmpty) {
+    // A new instrument is filled before the library shows it; an instrument that got no
+    // sample is dropped. A place outside the bank table takes nothing.
+    for (const Import& i : imports) {
         if (target) {
-            fill(*target);
-            return;
+            if (i.instrument) ImportConvInstrument(*target, *i.instrument, beat);
+            else ImportConvSample(*target, *i.sample, 0, 127);
+            continue;
         }
-        if (b != -1 && !vInstrLibrary::IsValidPlace(b, p)) return;
+        if (i.instrument && vInstrLibrary::IsValidPlace(i.bank, i.program)) {
+            if (vInstr* old = ownLibrary->GetInstr(i.bank, i.program)) {
+                if (hub) hub->ReleaseInstr(old, this, true);
+                else StopInstrumentVoices(old);
+            }
+        }
+        if (i.bank != -1 && !vInstrLibrary::IsValidPlace(i.bank, i.program)) continue;
         auto instr = std::make_unique<vInstr>(this);
         instr->GetOrCreateProfile(0, "main");
-        fill(*instr);
-        if (!keepEmpty && instr->samples.GetCount() == 0) return;
+        if (i.instrument) ImportConvInstrument(*instr, *i.instrument, beat);
+        else ImportConvSample(*instr, *i.sample, 0, 127);
+        if (i.instrument && instr->samples.GetCount() == 0) continue;
         vInstr* added = instr.release();
         ownLibrary->AddInstr(added);
-        if (b != -1) ownLibrary->PlaceInstr(added, b, p);
-    };
-
-    if (instruments != 0) {
-        int32_t first = 0, end = instruments;
-        if (program != -1 && instruments != 1) {
-            first = program;
-            end = program + 1;
-        }
-        for (int32_t i = first; i < end; ++i) {
-            vConvInstrument* ci = module->GetInstrument(i);
-            if (!ci) continue;
-            int32_t b = bank, p = program;
-            if (bank == -1 && program == -1 && !ci->GetBankProgram(b, p)) continue;
-            if (!target && vInstrLibrary::IsValidPlace(b, p)) {
-                if (vInstr* old = ownLibrary->GetInstr(b, p)) {
-                    if (hub) hub->ReleaseInstr(old, this, true);
-                    else StopInstrumentVoices(old);
-                }
-            }
-            importInto(b, p, [&](vInstr& instr) { ImportConvInstrument(instr, *ci, beat); }, false);
-        }
-        return;
+        if (i.bank != -1) ownLibrary->PlaceInstr(added, i.bank, i.program);
     }
-    int32_t first = 0, end = samples;
-    if (program != -1) {
-        first = program;
-        end = program + 1;
-    }
-    for (int32_t j = first; j < end; ++j) {
-        vConvSample* cs = module->GetSample(j);
-        int32_t b = -1, p = -1;
-        if (!cs || !cs->GetBankProgram(b, p)) continue;
-        importInto(b, p, [&](vInstr& instr) { ImportConvSample(instr, *cs, 0, 127); }, true);
-    }
+    return true;
 }

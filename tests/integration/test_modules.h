@@ -5,6 +5,7 @@ namespace integration {
 
 inline constexpr const char* kSineSynth = SINE_SYNTH_MODULE;
 inline constexpr const char* kSineSynthLegacy = SINE_SYNTH_LEGACY_MODULE;
+inline constexpr const char* kSineSynthChunkless = SINE_SYNTH_CHUNKLESS_MODULE;
 inline constexpr const char* kNullEffect = NULL_EFFECT_MODULE;
 inline constexpr const char* kBadMagic = BAD_MAGIC_MODULE;
 inline constexpr const char* kNoEntry = NO_ENTRY_MODULE;

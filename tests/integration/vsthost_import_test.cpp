@@ -1,5 +1,6 @@
-// vsthost with brovanta.so as a user runs it: --import hands a sound bank to the plug-in
-// as the tracker host does (or says why it cannot), and --params shows whole names.
+// vsthost with brovanta.so as a user runs it: --import hands a sound bank or a module to the
+// plug-in as the tracker host does (or says why it or the plug-in cannot), and --params shows
+// whole names.
 #ifdef BROVANTA_MODULE
 #include "audio_checks.h"
 #include "brovanta_session.h"
@@ -8,6 +9,7 @@
 #include "support/bounded_run.h"
 #include "support/foreign_files.h"
 #include "support/named_pipe.h"
+#include "support/tracker_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,9 @@ TEST_F(VsthostImport, RefusesWhatCannotBeImportedWithItsReason) {
     testing_support::WriteFile(empty, {});
     const std::string good = dir.file("good.sf2");
     testing_support::WriteFile(good, testing_support::MakeSf2File({{"Square", 0, 0}}, 400));
+    // Its key map would copy its two samples 97 times.
+    const std::string multiplied = dir.file("many.xm");
+    testing_support::WriteFile(multiplied, testing_support::MakeTwoSampleXmFile(200000, 96));
 
     const struct {
         std::string module, file, reason;
@@ -66,6 +71,9 @@ TEST_F(VsthostImport, RefusesWhatCannotBeImportedWithItsReason) {
         {kBrovanta, module, "melbrix: refused " + module + ": libxmp knows no module format that matches its content"},
         {kBrovanta, empty, "melbrix: refused " + empty + ": the file is empty"},
         {(alone / "brovanta.so").string(), good, "melbrix.so cannot be loaded"},
+        {kBrovanta, multiplied,
+         "the plug-in refused the import of " + multiplied + ": Import refused: its key maps would copy the file's "
+         "samples (1.5 MiB) into 74.0 MiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

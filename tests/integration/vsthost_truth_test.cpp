@@ -1,6 +1,6 @@
 // The command-line host never reports a failure as success: chunks the plug-in refuses, a bank
-// whose library does not load, a chunk save that cannot be written; and what it writes by
-// default is what a host's master bus hears.
+// whose library does not load, a chunk save that cannot be written or that the plug-in does not
+// give; and what it writes by default is what a host's master bus hears.
 #include "audio_checks.h"
 #include "brovanta_session.h"
 #include "support/file_size_limit.h"
@@ -69,32 +69,43 @@ TEST_F(VsthostTruth, TheDefaultFileIsTheStereoMasterBus) {
     EXPECT_EQ(peak(split.channels[2]), 0.0f);
 }
 
-TEST_F(VsthostTruth, AChunkSaveThatCannotBeWrittenKeepsTheOldFile) {
+// A chunk save that fails keeps the file there, or leaves none where there was none: a chunk
+// the disk does not take, and one the plug-in does not give (it answers 0 bytes).
+TEST_F(VsthostTruth, AChunkSaveThatFailsKeepsTheOldFile) {
     const std::string bank = DemoBankFile();
     const std::vector<uint8_t> old(5000, 0x5A);
-    for (const bool existed : {true, false}) {
-        SCOPED_TRACE(existed ? "over a file" : "where no file was");
-        const std::string target = dir.file(existed ? "kept.chunk" : "new.chunk");
-        if (existed) vsthost::writeBinaryFile(target, old);
-        ToolRun run;
-        {
-            // The bank chunk (its header and path block, about 1.3 KB: the instruments stay in
-            // the library folder) does not fit; the message on standard error does.
-            const testing_support::FileSizeLimit limit(1024);
-            run = Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--save-chunk", target});
+    for (const bool given : {true, false}) {
+        for (const bool existed : {true, false}) {
+            SCOPED_TRACE(std::string(given ? "not written" : "not given") +
+                         (existed ? " over a file" : " where none was"));
+            const std::string target = dir.file(existed ? "kept.chunk" : "new.chunk");
+            std::filesystem::remove(target);
+            if (existed) vsthost::writeBinaryFile(target, old);
+            ToolRun run;
+            if (given) {
+                // The bank chunk (its header and path block, about 1.3 KB: the instruments stay in
+                // the library folder) does not fit; the message on standard error does.
+                const testing_support::FileSizeLimit limit(1024);
+                run = Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--save-chunk", target});
+            } else {
+                run = Run(kVsthost, {kSineSynthChunkless, "--save-chunk", target});
+            }
+            EXPECT_EQ(run.status, 1);
+            EXPECT_THAT(run.out, testing::Not(HasSubstr("Chunk:")));
+            if (given) {
+                EXPECT_THAT(run.err, HasSubstr("cannot write " + target + ": "));
+                if (existed) EXPECT_THAT(run.err, HasSubstr("(the file there is kept)"));
+                else EXPECT_THAT(run.err, testing::Not(HasSubstr("kept")));
+            } else {
+                EXPECT_THAT(run.err, HasSubstr("the plug-in gave no bank chunk (it answered 0 bytes): " + target +
+                                               (existed ? " is left as it was" : " is not written")));
+            }
+            if (existed) EXPECT_EQ(vsthost::readBinaryFile(target), old);
+            else EXPECT_FALSE(std::filesystem::exists(target));
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr(".tmp")))
+                    << "no temporary file is left";
         }
-        EXPECT_EQ(run.status, 1);
-        EXPECT_THAT(run.err, HasSubstr("cannot write " + target + ": "));
-        if (existed) {
-            EXPECT_THAT(run.err, HasSubstr("(the file there is kept)"));
-            EXPECT_EQ(vsthost::readBinaryFile(target), old);
-        } else {
-            EXPECT_THAT(run.err, testing::Not(HasSubstr("kept")));
-            EXPECT_FALSE(std::filesystem::exists(target));
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr(".tmp")))
-                << "no temporary file is left";
     }
 }
 

@@ -49,7 +49,7 @@ std::vector<uint8_t> MakeModFile(const std::vector<ModSample>& samples) {
         const ModSample* s = i < samples.size() ? &samples[i] : nullptr;
         PutText(out, s ? s->name : "", 22);
         Put16be(out, s ? static_cast<int>(s->frames.size() / 2) : 0);
-        out.push_back(0);  // finetune
+        out.push_back(static_cast<uint8_t>(s ? s->finetune & 0x0F : 0));
         out.push_back(static_cast<uint8_t>(s ? s->volume : 0));
         Put16be(out, s ? s->loopStart / 2 : 0);
         Put16be(out, s && s->loopLength > 2 ? s->loopLength / 2 : 1);

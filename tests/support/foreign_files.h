@@ -13,6 +13,7 @@ struct ModSample {
     int volume = 64;
     int loopStart = 0;   // frames, even
     int loopLength = 0;  // frames, even; 0 or 2 = no loop
+    int finetune = 0;    // -8..7, eighths of a semitone
 };
 
 // A module of one pattern whose first row plays sample 1.

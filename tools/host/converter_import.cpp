@@ -85,7 +85,10 @@ void importThroughConverter(PluginHost& host, const std::string& file) {
     if (!converter.GetModule()) throw HostError(file + ": the converter found nothing to import in it");
     TrackerCommandRecord record(TrackerCommandRecord::kImportModule);
     record.setConverter(&converter);
-    if (SendTrackerCommand(host, record) == 0) throw HostError("the plug-in refused the import of " + file);
+    if (SendTrackerCommand(host, record) == 0) {
+        const std::string why = host.errorText();
+        throw HostError("the plug-in refused the import of " + file + (why.empty() ? "" : ": " + why));
+    }
 }
 
 }  // namespace vsthost

@@ -13,7 +13,8 @@ namespace vsthost {
 std::string converterPathFor(const std::string& modulePath);
 
 // Imports the file into the plug-in; HostError when the converter library is missing,
-// the file is missing or unread by the converter, or the plug-in refuses the command.
+// the file is missing or unread by the converter, or the plug-in refuses the command (with
+// the error text it gives then).
 void importThroughConverter(PluginHost& host, const std::string& file);
 
 }  // namespace vsthost

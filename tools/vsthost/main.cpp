@@ -19,7 +19,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,13 @@ double renderSeconds(const MidiSequence& sequence) {
 // The chunk file's bytes, when one is named.
 std::vector<uint8_t> readChunkFile(const std::string& path) {
     return path.empty() ? std::vector<uint8_t>{} : readBinaryFile(path, kMaxChunkBytes);
+}
+
+// A plug-in that answers a chunk request with 0 bytes gives no chunk: nothing is written.
+std::string noChunk(const std::string& path, bool program) {
+    const bool kept = std::filesystem::exists(std::filesystem::symlink_status(path));
+    return std::string("the plug-in gave no ") + (program ? "program" : "bank") + " chunk (it answered 0 bytes): " +
+           path + (kept ? " is left as it was" : " is not written");
 }
 
 // The chunk read from the file at path, given to the plug-in; a chunk it refuses, or a problem
@@ -148,6 +157,7 @@ int run(const Options& options) {
     const std::string problem = host.errorText();
     if (!options.saveChunk.empty()) {
         const std::vector<uint8_t> chunk = host.getChunk(options.programChunk);
+        if (chunk.empty()) throw HostError(noChunk(options.saveChunk, options.programChunk));
         writeBinaryFile(options.saveChunk, chunk);
         std::printf("%-12s%zu bytes into %s\n", "Chunk:", chunk.size(), options.saveChunk.c_str());
     }

@@ -10,6 +10,7 @@
 #include "instruments/model/instr_library.h"
 #include "platform/win/windows/message_box.h"
 #include "support/foreign_files.h"
+#include "support/tracker_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,32 @@ TEST_F(ConverterLibrary, ADamagedModuleLeavesTheLibraryAsItWas) {
         ASSERT_NE(sampler.ownLibrary->GetInstr(0, 0), nullptr);
         EXPECT_EQ(sampler.ownLibrary->GetInstr(0, 0)->GetName(), "Kept");
     }
+}
+
+// A key map that plays two samples in turn on its 96 notes would copy them 97 times (the keys
+// below and above the notes play the first one): the import is refused with its reason and
+// the library kept; the same samples in two blocks import, in three runs.
+TEST_F(ConverterLibrary, AModuleWhoseKeyMapWouldMultiplyItsSamplesIsRefused) {
+    chunk_testing::AddInstrument(sampler, "Kept", 3, 0, 100);
+    const std::string many = Write("many.xm", testing_support::MakeTwoSampleXmFile(200000, 96));
+    std::strcpy(sampler.pathBlock.path, many.c_str());
+    EXPECT_FALSE(sampler.LoadStartupPath());
+    EXPECT_EQ(std::string(sampler.statusText.c_str()),
+              "Problem loading file:" + many +
+                  ": its key maps would copy the file's samples (1.5 MiB) into 74.0 MiB, one copy for each separate "
+                  "run of keys; an import takes at most 4 times its samples or 64.0 MiB");
+    ASSERT_NE(sampler.ownLibrary->GetInstr(3, 0), nullptr);
+    EXPECT_EQ(sampler.ownLibrary->GetInstr(3, 0)->samples.GetCount(), 1);
+
+    const std::string two = Write("two.xm", testing_support::MakeTwoSampleXmFile(200000, 2));
+    std::strcpy(sampler.pathBlock.path, two.c_str());
+    EXPECT_TRUE(sampler.LoadStartupPath());
+    EXPECT_TRUE(sampler.statusText.IsEmpty());
+    EXPECT_EQ(sampler.ownLibrary->GetInstr(3, 0), nullptr);
+    ASSERT_NE(sampler.ownLibrary->GetInstr(0, 0), nullptr);
+    const vInstr& imported = *sampler.ownLibrary->GetInstr(0, 0);
+    ASSERT_EQ(imported.samples.GetCount(), 3);
+    EXPECT_EQ(imported.samples[1]->GetLength(), 200000);
 }
 
 TEST_F(ConverterLibrary, ASoundFontIsListedAndImportedByBankPosition) {

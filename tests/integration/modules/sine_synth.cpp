@@ -2,7 +2,9 @@
 // key's frequency (A4 = 440 Hz) on both outputs from the exact frame its event names, until
 // its note off. One parameter, the gain, and a chunk that carries it. It asks for idle calls
 // and reads the host's time in every block with events, as the real plug-in does.
-// Built with LEGACY_ENTRY_ONLY it exports only `main`, as some Debian plug-ins do.
+// Built with LEGACY_ENTRY_ONLY it exports only `main`, as some Debian plug-ins do; built
+// with NO_CHUNK it answers every chunk request with 0 bytes, as a plug-in does that cannot
+// give its state.
 #include "platform/vst/audioeffectx.h"
 #include "platform/vst/plugin_entry.h"
 
@@ -88,6 +90,10 @@ public:
     void getProgramName(char* name) override { std::strcpy(name, "Sine"); }
 
     VstInt32 getChunk(void** data, bool) override {
+#ifdef NO_CHUNK
+        *data = nullptr;
+        return 0;
+#endif
         uint32_t bits;
         std::memcpy(&bits, &gain_, sizeof bits);
         std::memcpy(chunk_.data(), kChunkTag, 4);
