@@ -1,10 +1,16 @@
 // The piano keyboard and the note keys in the editor's window of a real X server: presses
 // and keys come through XTest, and the notes the keyboard hands to the main form's audition
-// are recorded on their way and found again in the engine's event queue.
+// are recorded on their way and found again in the engine's event queue. Keys and buttons let
+// go where the editor cannot see it (another window has the keyboard, the editor has closed)
+// still end their notes in what the engine renders.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,10 +18,12 @@
 #include "editor/form_fixture.h"
 #include "editor/form_point.h"
 #include "editor/keyboard/keyboard_form.h"
+#include "editor/drag_items/x11_pointer.h"
 #include "editor/main_form/x11_host.h"
 #include "editor/veditor.h"
 #include "engine/host_interface/editor_factory.h"
 #include "engine/host_interface/tolvsampler.h"
+#include "engine/voices/note_fixture.h"
 #include "platform/chart/chart.h"
 
 namespace {
@@ -104,6 +112,94 @@ TEST(X11Keyboard, APianoKeyPressAndTheNoteKeysReachTheAudition) {
         editor->close();
     }
     InstallEditorFactory(nullptr);
+}
+
+// An instance whose audio calls the test makes, with a sine on every key that outlasts each
+// test's render (only a release ends its note), and its editor open in the X server.
+class X11KeyboardRelease : public testing::Test {
+protected:
+    static constexpr int kRate = 44100;
+    static constexpr int kBlock = 512;
+
+    void SetUp() override {
+        SKIP_WITHOUT_X11_HOST(host);
+        InstallEditorFactory(MakeEditor);
+        playing = std::make_unique<note_testing::PlayingSampler>();
+        playing->AddSine({.frames = 10 * kRate});
+        editor = dynamic_cast<vEditor*>(playing->sampler.editor);
+        ASSERT_TRUE(editor && editor->open(host.Parent()));
+        keyb = editor->Form()->Keyb;
+        IdleUntil([] { return false; }, 20);
+    }
+    void TearDown() override {
+        if (editor) editor->close();
+        playing.reset();
+        InstallEditorFactory(nullptr);
+    }
+    bool IdleUntil(const std::function<bool()>& done, int rounds = 1000) {
+        for (int i = 0; i < rounds && !done(); ++i) {
+            editor->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+    // Renders `seconds` and gives the peak of the first output over the last tenth of a second.
+    float RenderThenPeak(double seconds) {
+        playing->RenderFor(static_cast<int>(seconds * kRate), kBlock);
+        const std::vector<float>& left = playing->left;
+        float peak = 0;
+        for (size_t i = left.size() - std::min<size_t>(left.size(), kRate / 10); i < left.size(); ++i)
+            peak = std::max(peak, std::fabs(left[i]));
+        return peak;
+    }
+    std::string Polyphony() const { return editor->Form()->lbDebugInfo->Caption().c_str(); }
+
+    X11Host host;
+    sampler_testing::ScopedConfigHome home;
+    MessageBoxScript boxes;
+    std::unique_ptr<note_testing::PlayingSampler> playing;
+    vEditor* editor = nullptr;
+    TfrmKeyb* keyb = nullptr;
+};
+
+// "z" held in the editor and let go after the keyboard went to another window: its note ends
+// as a release in the editor ends it, and the polyphony label and the piano say so.
+TEST_F(X11KeyboardRelease, AKeyLetGoInAnotherWindowEndsItsNote) {
+    X11Pointer pointer(host.Parent());
+    pointer.FocusEditor();
+    pointer.Key("z", true);
+    ASSERT_TRUE(IdleUntil([&] { return keyb->HeldVelocity[48] != 0; })) << "z played note 48";
+    EXPECT_GT(RenderThenPeak(0.5), 0.1f) << "note 48 sounds while z is held";
+    EXPECT_TRUE(IdleUntil([&] { return Polyphony() == "1/1"; })) << Polyphony();
+
+    pointer.FocusElsewhere();
+    pointer.Key("z", false);
+    EXPECT_TRUE(IdleUntil([&] { return keyb->HeldVelocity[48] == 0; })) << "the keyboard let note 48 go";
+    EXPECT_LT(RenderThenPeak(3), 1e-4f) << "silent after the release time";
+    EXPECT_TRUE(IdleUntil([&] { return Polyphony() == "0/0"; })) << Polyphony();
+    EXPECT_EQ(std::count(keyb->PointerNotes.begin(), keyb->PointerNotes.end(), 48), 0) << "no key marked";
+}
+
+// The host closes the editor while "z" and a piano key are held; both are let go afterwards,
+// where no editor sees it: their notes end as the editor closes.
+TEST_F(X11KeyboardRelease, NotesHeldWhenTheEditorClosesEndWithIt) {
+    X11Pointer pointer(host.Parent());
+    TChartExt* chart = keyb->ch1;
+    const TRect plot = chart->ChartRect();
+    const POINT key61 = InForm(chart, (chart->BottomAxis()->CalcPosValue(61) + chart->BottomAxis()->CalcPosValue(62)) / 2,
+                               plot.Top + (plot.Bottom - plot.Top) / 3);
+    pointer.FocusEditor();
+    pointer.Key("z", true);
+    pointer.MoveTo(key61.x, key61.y);
+    pointer.Button(true);
+    ASSERT_TRUE(IdleUntil([&] { return keyb->HeldVelocity[48] != 0 && keyb->HeldVelocity[61] != 0; }))
+        << "z and the piano key played notes 48 and 61";
+    EXPECT_GT(RenderThenPeak(0.5), 0.1f);
+
+    editor->close();
+    pointer.Key("z", false);
+    pointer.Button(false);
+    EXPECT_LT(RenderThenPeak(3), 1e-4f) << "silent after the release time";
 }
 
 }  // namespace
