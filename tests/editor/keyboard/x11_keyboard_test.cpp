@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,9 +20,9 @@
 #include "editor/drag_items/x11_pointer.h"
 #include "editor/main_form/x11_host.h"
 #include "editor/veditor.h"
+#include "editor/x11_played_editor.h"
 #include "engine/host_interface/editor_factory.h"
 #include "engine/host_interface/tolvsampler.h"
-#include "engine/voices/note_fixture.h"
 #include "platform/chart/chart.h"
 
 namespace {
@@ -114,34 +113,19 @@ TEST(X11Keyboard, APianoKeyPressAndTheNoteKeysReachTheAudition) {
     InstallEditorFactory(nullptr);
 }
 
-// An instance whose audio calls the test makes, with a sine on every key that outlasts each
-// test's render (only a release ends its note), and its editor open in the X server.
-class X11KeyboardRelease : public testing::Test {
+// A sine on every key that outlasts each test's render (only a release ends its note), in an
+// instance whose editor is open in the X server.
+class X11KeyboardRelease : public X11PlayedEditor {
 protected:
     static constexpr int kRate = 44100;
     static constexpr int kBlock = 512;
 
     void SetUp() override {
-        SKIP_WITHOUT_X11_HOST(host);
-        InstallEditorFactory(MakeEditor);
-        playing = std::make_unique<note_testing::PlayingSampler>();
+        X11PlayedEditor::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         playing->AddSine({.frames = 10 * kRate});
-        editor = dynamic_cast<vEditor*>(playing->sampler.editor);
-        ASSERT_TRUE(editor && editor->open(host.Parent()));
+        ASSERT_TRUE(OpenEditor());
         keyb = editor->Form()->Keyb;
-        IdleUntil([] { return false; }, 20);
-    }
-    void TearDown() override {
-        if (editor) editor->close();
-        playing.reset();
-        InstallEditorFactory(nullptr);
-    }
-    bool IdleUntil(const std::function<bool()>& done, int rounds = 1000) {
-        for (int i = 0; i < rounds && !done(); ++i) {
-            editor->idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
     }
     // Renders `seconds` and gives the peak of the first output over the last tenth of a second.
     float RenderThenPeak(double seconds) {
@@ -154,11 +138,6 @@ protected:
     }
     std::string Polyphony() const { return editor->Form()->lbDebugInfo->Caption().c_str(); }
 
-    X11Host host;
-    sampler_testing::ScopedConfigHome home;
-    MessageBoxScript boxes;
-    std::unique_ptr<note_testing::PlayingSampler> playing;
-    vEditor* editor = nullptr;
     TfrmKeyb* keyb = nullptr;
 };
 

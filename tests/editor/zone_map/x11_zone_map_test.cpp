@@ -2,54 +2,34 @@
 // drags: a zone's edge grabbed at the press is what the drag moves until the release, however
 // far each motion goes and wherever the pointer passes meanwhile.
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <thread>
 #include <vector>
 
 #include "controls/charts/chart_ext.h"
+#include "controls/grids/v_string_grid.h"
 #include "editor/drag_items/x11_pointer.h"
-#include "editor/form_fixture.h"
 #include "editor/form_point.h"
-#include "editor/main_form/x11_host.h"
+#include "editor/main_form/main_form.h"
+#include "editor/x11_played_editor.h"
 #include "editor/zone_map/ws_pat.h"
-#include "editor/veditor.h"
-#include "engine/host_interface/editor_factory.h"
-#include "engine/voices/note_fixture.h"
+#include "instruments/model/instr.h"
+#include "instruments/model/instr_library.h"
+#include "instruments/samples/sample.h"
 #include "platform/chart/chart.h"
 
 namespace {
-
-AEffEditor* MakeZoneMapEditor(AudioEffect* effect) { return new vEditor(effect); }
 
 struct ZoneRanges {
     int keyLow, keyHigh, velocityLow, velocityHigh;
 };
 
-class X11ZoneMap : public testing::Test {
+// One wave in an instance whose editor is open in the X server.
+class X11ZoneMap : public X11PlayedEditor {
 protected:
     void SetUp() override {
-        SKIP_WITHOUT_X11_HOST(host);
-        InstallEditorFactory(MakeZoneMapEditor);
-        playing = std::make_unique<note_testing::PlayingSampler>();
+        X11PlayedEditor::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         sample = playing->AddSine();
-        editor = dynamic_cast<vEditor*>(playing->sampler.editor);
-        ASSERT_TRUE(editor && editor->open(host.Parent()));
-        IdleUntil([] { return false; }, 20);
-    }
-    void TearDown() override {
-        if (editor) editor->close();
-        playing.reset();
-        InstallEditorFactory(nullptr);
-    }
-    bool IdleUntil(const std::function<bool()>& done, int rounds = 1000) {
-        for (int i = 0; i < rounds && !done(); ++i) {
-            editor->idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
+        ASSERT_TRUE(OpenEditor());
     }
     // The wave's ranges shown on the zone map, and its zone selected with a double click.
     bool Show(const ZoneRanges& r) {
@@ -82,12 +62,7 @@ protected:
         return InForm(chart, chart->BottomAxis()->CalcPosValue(key), chart->LeftAxis()->CalcPosValue(velocity));
     }
 
-    X11Host host;
-    sampler_testing::ScopedConfigHome home;
-    MessageBoxScript boxes;
-    std::unique_ptr<note_testing::PlayingSampler> playing;
     vSample* sample = nullptr;  // the instrument's one wave
-    vEditor* editor = nullptr;
 };
 
 // The top edge of a zone over keys 48..61 and velocities 0..63 pressed, dragged down to
