@@ -92,13 +92,13 @@ bool IsDoubleClick(PointerButton button, HWND window, POINT screen, DWORD time) 
            std::abs(screen.y - state.lastPoint.y) <= kDoubleClickSlop;
 }
 
-// The window keys typed at topLevel go to; none while topLevel is disabled (a modal window of
-// it runs).
-constexpr int kVirtualKeys = 256;
+constexpr int kVirtualKeys = 256;  // the codes lie below it
 
 // The left and right Shift, Ctrl and Alt, which messages name by their generic key.
 bool IsSideKey(int key) { return key >= VK_LSHIFT && key <= VK_RMENU; }
 
+// The window keys typed at topLevel go to; none while topLevel is disabled (a modal window of
+// it runs).
 HWND KeyTarget(HWND topLevel) {
     if (!IsWindowEnabled(topLevel)) return nullptr;
     HWND focus = GetFocus();
