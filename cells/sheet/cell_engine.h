@@ -210,6 +210,8 @@ public:
     void CreateHeadedColumns(const qx& layout, bool replace, int fixedCols);
 
     // Editing.
+    // count new rows at row `at` (kNoEnd: after the last): empty in the fixed columns, text in
+    // the others.
     void AddRows(int at, int count, const qx& text);
     void DeleteRows(int at, int count);
     // The pieces of text between separators (not inside quotes) into the row from column on.

@@ -15,6 +15,7 @@ void vCellEngine::AddRows(int at, int count, const qx& text) {
     if (int64_t{rowCount} + count > kMaxRows || (int64_t{rowCount} + count) * MaxRef(colCount, 1) > kMaxCells ||
         !BookTakes((int64_t{rowCount} + count) * colCount))
         return;
+    const qx kept = text;  // text may be a cell of this sheet
     ApplyITableOrder();
     rowHeights.Insert(at, count);
     vNames.Insert(at, count);
@@ -24,7 +25,10 @@ void vCellEngine::AddRows(int at, int count, const qx& text) {
     // Rows stay movable: the visual order starts again from the stored one.
     if (allowHorzMoving) InitHorzMovingSystem(true);
     if (allowVertMoving) InitVertMovingSystem(true);
-    ClearAt(fixXCount, at, colCount - fixXCount, count, text);
+    // The row insert leaves the new rows' cells as they were (the texts of the rows that moved
+    // down, or of rows deleted at the end): the fixed columns start empty, the others with text.
+    if (fixXCount > 0) ClearAt(0, at, fixXCount, count, qx());
+    ClearAt(fixXCount, at, colCount - fixXCount, count, kept);
 }
 
 void vCellEngine::DeleteRows(int at, int count) {

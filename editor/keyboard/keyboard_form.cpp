@@ -239,6 +239,12 @@ void TfrmKeyb::NoteOff(int note, int velocity) {
     if (OnNoteOff) OnNoteOff(note, ClampVelocity(velocity));
 }
 
+void TfrmKeyb::ReleaseHeldNotes() {
+    MouseNote = MouseKey = -1;
+    for (int note = 0; note < static_cast<int>(HeldVelocity.size()); ++note)
+        if (const int velocity = HeldVelocity[static_cast<size_t>(note)]) NoteOff(note, velocity);
+}
+
 void TfrmKeyb::StartMouseNote(int note) {
     // A note already held (by a computer key) is not the mouse's to stop.
     MouseNote = HeldVelocity[static_cast<size_t>(note)] == 0 ? note : -1;

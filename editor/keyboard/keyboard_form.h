@@ -35,6 +35,9 @@ public:
     void NoteOn(int note, int velocity, bool takeSlot);
     // Reported also when the note is not held; notes outside 0..127 are ignored.
     void NoteOff(int note, int velocity);
+    // Ends every note the computer keys and the mouse hold, as their releases would: for when
+    // no release can reach the keyboard any more (the editor closes).
+    void ReleaseHeldNotes();
     // take: the first free entry 1..9 gets the note (0 when all are busy); else the first
     // entry holding it is freed (0 is returned).
     int TakePointerSlot(int note, bool take);

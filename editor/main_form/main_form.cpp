@@ -148,6 +148,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormDestroy(TObject*) {
+    if (Keyb) Keyb->ReleaseHeldNotes();  // no release reaches the keyboard once the form goes
     WriteHeldZoneLines();
     alive_.reset();
     delete ShownModel;

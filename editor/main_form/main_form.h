@@ -521,7 +521,7 @@ public:
     vWSPat* HoverPat = nullptr;
     vWSPat* MovePat = nullptr;
     vWSPat* SizePat = nullptr;
-    int PatHit = 0;
+    int PatHit = 0;  // what of the zone the press grabbed (body or an edge), until the release
     int PressX = 0, PressY = 0;
     bool DragStarted = false;
     double PressKey = 0, PressVel = 0;
@@ -618,9 +618,10 @@ private:
     void ClearPats();
     // The samples of the shown instrument forget the zone rectangles.
     void UnhookPats();
-    // The zone of the two-pass search at (x, y) (the active zone first); sets PatHit and
-    // HoverPat on the way. stopAtHit: the press's search, else the cursor feedback's.
-    vWSPat* FindPatAt(int x, int y, bool stopAtHit);
+    // The zone of the two-pass search at (x, y) (the active zone first), and into hit what of
+    // it lies there; hit is left alone when none is found. stopAtHit: the press's search, which
+    // also sets HoverPat, else the cursor feedback's.
+    vWSPat* FindPatAt(int x, int y, bool stopAtHit, int& hit);
 
     vInstr* shownInstr_ = nullptr;  // compared only; see GetShownInstr
     // What the instrument list was last filled from (FillInstrNames); none before that.

@@ -132,19 +132,16 @@ void TfrmMain::SelectWaveOfActivePat() {
         }
 }
 
-vWSPat* TfrmMain::FindPatAt(int x, int y, bool stopAtHit) {
+vWSPat* TfrmMain::FindPatAt(int x, int y, bool stopAtHit, int& hit) {
     for (int pass = 0; pass < 2; ++pass) {
         vWSPat* found = nullptr;
         for (int i = 0; i < Pats.GetCount(); ++i) {
             vWSPat* pat = Pats[i];
             if ((pass == 0) != (pat == ActivePat)) continue;
-            const int hit = pat->HitTest(x, y, false);
-            if (stopAtHit) {
-                PatHit = hit;
-                if (hit == vInplaceCurve::htBody) HoverPat = pat;
-            }
-            if (!pat->IsSelected() || hit == vInplaceCurve::htNone) continue;
-            PatHit = hit;
+            const int patHit = pat->HitTest(x, y, false);
+            if (stopAtHit && patHit == vInplaceCurve::htBody) HoverPat = pat;
+            if (!pat->IsSelected() || patHit == vInplaceCurve::htNone) continue;
+            hit = patHit;
             found = pat;
             if (stopAtHit) return found;
         }
@@ -188,7 +185,7 @@ void TfrmMain::chAMouseDown(TObject*, TMouseButton Button, TShiftState Shift, in
             if (Pats[i]->GetStart() > key) Pats[i]->SetMarked(false);
         return;
     }
-    vWSPat* pat = FindPatAt(X, Y, true);
+    vWSPat* pat = FindPatAt(X, Y, true, PatHit);
     if (!pat) return;
     if (PatHit == vInplaceCurve::htBody)
         MovePat = pat;
@@ -279,8 +276,8 @@ void TfrmMain::chAAllowScroll(TChartAxis*, double& AMin, double& AMax, bool& All
 }
 
 void TfrmMain::UpdatePatCursor(int x, int y) {
-    vWSPat* pat = FindPatAt(x, y, false);
-    const int hit = pat ? PatHit : vInplaceCurve::htNone;
+    int hit = vInplaceCurve::htNone;
+    FindPatAt(x, y, false, hit);
     if (hit == vInplaceCurve::htBody) {
         chA->Cursor = crHandPoint;
         chA->Hint = "\xcf\xe5\xf0\xe5\xec\xe5\xf9\xe0\xe9\xf2\xe5 \xee\xf0\xe4\xe5\xf0 \xe2 \xed\xf3\xe6\xed\xf3\xfe \xef\xee\xe7\xe8\xf6\xe8\xfe. \xcf\xf0\xe0\xe2\xe0\xff \xea\xed\xee\xef\xea\xe0 \xec\xfb\xf8\xea\xe8 - \xec\xe5\xed\xfe. \xc4\xe2\xee\xe9\xed\xee\xe9 \xf9\xe5\xeb\xf7\xe5\xea - \xf0\xe5\xe4\xe0\xea\xf2\xe8\xf0\xee\xe2\xe0\xf2\xfc.";

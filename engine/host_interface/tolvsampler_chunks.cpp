@@ -120,7 +120,8 @@ int32_t vSampler::LoadBankFromFile(xFile& file) {
         const std::lock_guard<std::mutex> hold(pathLock);
         pathBlock = block;
     }
-    ChangeBankHeader(*this, [&header](vBankHeader& held) { held = header; });
+    if (vLibJoiner* hub = GetLibJoiner()) hub->TakeRestoredHeader(*this, header);
+    else ChangeBankHeader(*this, [&header](vBankHeader& held) { held = header; });
     ReloadStartupPath();
     return 1;
 }

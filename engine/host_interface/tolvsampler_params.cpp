@@ -84,9 +84,10 @@ void vSampler::getParameterDisplay(VstInt32 index, char* text) {
     qx formatted;
     if (IsPanParameter(index)) {
         const float v = getParameter(index);
+        // Short enough for the 8 characters a host shows: "R 100%" at the most.
         if (v == kCenter) formatted = "Center";
-        else if (v > kCenter) formatted.Printf("Right %d%%", TruncPercent((2.0f * v - 1.0f) * kPercent));
-        else formatted.Printf("Left %d%%", TruncPercent((1.0f - 2.0f * v) * kPercent));
+        else if (v > kCenter) formatted.Printf("R %d%%", TruncPercent((2.0f * v - 1.0f) * kPercent));
+        else formatted.Printf("L %d%%", TruncPercent((1.0f - 2.0f * v) * kPercent));
     } else if (index == kGainParameter) {
         dB2string(getParameter(index), text, kGainTextLength);
         return;

@@ -68,6 +68,9 @@ vLibJoiner::vLibJoiner() : convHolder(std::make_unique<vConvHolder>()) { ResetWa
 void vLibJoiner::RegisterInstance(vSampler* instance) {
     RunOnWorker([this, instance] {
         const std::lock_guard<std::mutex> hold(instancesLock);
+        const double stamp = BankHeaderOf(*instance).instanceId;
+        if (const double unheld = UnheldStampLocked(stamp, stamp, instance); unheld != stamp)
+            ChangeBankHeader(*instance, [unheld](vBankHeader& header) { header.instanceId = unheld; });
         for (int32_t i = 0; i < instances.count; ++i) {
             if (!instances.data[i]) {
                 instances.data[i] = instance;
@@ -129,11 +132,30 @@ vSampler* vLibJoiner::FirstInstance() const {
 
 vSampler* vLibJoiner::FindById(double stamp) const {
     const std::lock_guard<std::mutex> hold(instancesLock);
+    return FindByIdLocked(stamp, nullptr);
+}
+
+vSampler* vLibJoiner::FindByIdLocked(double stamp, const vSampler* except) const {
     for (int32_t i = 0; i < instances.count; ++i) {
         vSampler* instance = instances.data[i];
-        if (instance && std::fabs(BankHeaderOf(*instance).instanceId - stamp) < kStampTolerance) return instance;
+        if (instance && instance != except && std::fabs(BankHeaderOf(*instance).instanceId - stamp) < kStampTolerance)
+            return instance;
     }
     return nullptr;
+}
+
+double vLibJoiner::UnheldStampLocked(double wanted, double from, const vSampler* except) const {
+    if (!FindByIdLocked(wanted, except)) return wanted;
+    double stamp = from;
+    while (FindByIdLocked(stamp, except)) stamp += kStampTolerance;
+    return stamp;
+}
+
+void vLibJoiner::TakeRestoredHeader(vSampler& instance, const vBankHeader& restored) const {
+    vBankHeader header = restored;
+    const std::lock_guard<std::mutex> hold(instancesLock);
+    header.instanceId = UnheldStampLocked(header.instanceId, LocalDaysNow(), &instance);
+    ChangeBankHeader(instance, [&header](vBankHeader& held) { held = header; });
 }
 
 double vLibJoiner::NewInstanceId() const {

@@ -35,6 +35,7 @@
 #include <mutex>
 #include <thread>
 
+struct vBankHeader;
 class vConvHolder;
 class vConverter;
 class vInstr;
@@ -66,7 +67,9 @@ public:
     // for the gate where it must); what is left.
     vSampleReads::vServed ReadRequestedSamples(bool readAll);
 
-    // Into the first free slot, else appended (on the worker).
+    // Into the first free slot, else appended (on the worker); its creation stamp becomes the
+    // first from its own on that no registered instance holds (two made at once may have read
+    // the clock alike).
     void RegisterInstance(vSampler* instance);
     // Clears the instance's watched voices and its slot, then every other instance that
     // played from its library goes back to its own.
@@ -84,6 +87,11 @@ public:
     // The current time (days since 1899-12-30, local), at least 1e-6 day away from every
     // registered instance's stamp: waits a millisecond at a time until it is.
     double NewInstanceId() const;
+    // A restore's bank header into the instance's, with the creation stamp it saved unless
+    // another registered instance holds that one (one saved bank restored into two): that one
+    // keeps it, and this instance takes the first stamp from now on that none holds. Under the
+    // registry's lock, so that two restores at once never take one stamp.
+    void TakeRestoredHeader(vSampler& instance, const vBankHeader& restored) const;
     // The format (one %d) with n = 1, 2, ...: the first name no registered instance's
     // library has; empty when every one is taken.
     void NewLibraryName(const char* format, qx& name) const;
@@ -156,6 +164,12 @@ public:
 private:
     // UnregisterInstance's work, on the worker.
     void RemoveInstance(vSampler* instance);
+    // Under instancesLock: the first registered instance other than `except` whose creation
+    // stamp lies within 1e-6 day of the stamp.
+    vSampler* FindByIdLocked(double stamp, const vSampler* except) const;
+    // Under instancesLock: wanted when no registered instance but `except` holds it, else the
+    // first stamp from `from` on that none holds.
+    double UnheldStampLocked(double wanted, double from, const vSampler* except) const;
     void StartWorker();
     void WorkerLoop();
     // One round of the worker's own work: sample reads (all of them, or what is asked for

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr size_t kParamTextBytes = kVstMaxParamStrLen + 1;
+// Names get more room than the interface's 8 characters, as hosts give them (24 and more):
+// up to 15 characters pass whole, so names that differ only at their end stay apart.
+constexpr size_t kParamNameBytes = 16;
 
 AudioEffect* instanceOf(AEffect* record) {
     return record ? static_cast<AudioEffect*>(record->object) : nullptr;
@@ -130,7 +133,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effGetParamDisplay:
         return answerText(kParamTextBytes, [this, index](char* text) { getParameterDisplay(index, text); });
     case effGetParamName:
-        return answerText(kParamTextBytes, [this, index](char* text) { getParameterName(index, text); });
+        return answerText(kParamNameBytes, [this, index](char* text) { getParameterName(index, text); });
     case effSetSampleRate:
         setSampleRate(opt);
         return 0;

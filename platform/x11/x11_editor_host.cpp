@@ -530,7 +530,8 @@ void X11EditorHost::TranslateFor(HWND topLevel, X11EditorWindow& window, const X
     case KeyPress:
     case KeyRelease: TranslateKey(topLevel, event); break;
     case FocusOut:
-        if (event.xfocus.mode == NotifyNormal) QueueInputDelivery(topLevel, [] { ReleaseAllKeys(); });
+        // The keys held now are released where this window cannot see it: they end here.
+        if (event.xfocus.mode == NotifyNormal) QueueInputDelivery(topLevel, [=] { DeliverKeyboardLost(topLevel); });
         break;
     default: break;
     }

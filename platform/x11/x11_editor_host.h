@@ -12,7 +12,8 @@
 // Keys become WM_KEYDOWN, WM_CHAR and WM_KEYUP as Win32 sends them (x11_keys.h): the character
 // comes from the X input method (dead keys and compose sequences included; XLookupString when
 // there is none), in Windows-1251. While a popup menu is open its innermost level takes the
-// keys, as the menu loop of Win32 does (Escape closes it).
+// keys, as the menu loop of Win32 does (Escape closes it). When the keyboard goes to another
+// window, each key still held gets its WM_KEYUP then: its release will not come here.
 //
 // While editors are open they also run the modal loops of popup menus: each round waits
 // briefly for X events and then does for every editor of the thread what Idle does, so an open

@@ -63,16 +63,16 @@ TEST_F(BrovantaState, TheHostSeesParametersProgramsAndOutputs) {
     host.setChunk(DemoBank(), false);
     EXPECT_EQ(host.getChunk(false), DemoBank());
 
-    EXPECT_EQ(host.parameterName(0), "  Gain  ") << "whole: 8 characters and the terminator";
+    EXPECT_EQ(host.parameterName(0), "  Gain  ");
     EXPECT_EQ(host.parameterLabel(0), "dB");
     EXPECT_EQ(host.parameterDisplay(0), "0.000000");
-    EXPECT_EQ(host.parameterName(17), "  Pan Ch");
+    EXPECT_EQ(host.parameterName(17), "  Pan Ch 15 ") << "whole: the pans' names differ";
     VstParameterProperties properties{};
     ASSERT_EQ(host.dispatch(effGetParameterProperties, 7, 0, &properties), 1);
     EXPECT_STREQ(properties.label, "  Pan Ch 05 ") << "the whole name for hosts that ask";
     EXPECT_EQ(host.parameterDisplay(2), "Center");
     host.setParameter(2, 0.3f);
-    EXPECT_EQ(host.parameterDisplay(2), "Left 39%");
+    EXPECT_EQ(host.parameterDisplay(2), "L 39%");
     EXPECT_FLOAT_EQ(host.parameter(2), 0.3f);
     host.setParameter(1, 1.0f);
     EXPECT_EQ(host.parameterDisplay(1), "1.00");

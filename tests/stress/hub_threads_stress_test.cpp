@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/host_interface/sampler_fixture.h"
+#include "engine/host_interface/shared_records.h"
+#include "engine/host_interface/tolvsampler.h"
 #include "engine/library/lib_joiner.h"
 #include "support/temp_dir.h"
 
@@ -104,6 +107,36 @@ TEST_F(HubThreads, ThreadsAskForTheConverterInTurn) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(asked.load(), 3 * (kRounds / 4));
     EXPECT_EQ(found.load(), 0);
+}
+
+// Host threads restore one saved bank into an instance each, again and again, while the
+// instance that saved it stays: after every restore the restoring instance holds a stamp no
+// other does, so a link by it finds that instance.
+TEST_F(HubThreads, RestoresOfOneBankAtOnceLeaveEveryInstanceAStampOfItsOwn) {
+    constexpr int kThreads = 3;
+    auto saver = std::make_unique<vSampler>();
+    void* data = nullptr;
+    const VstInt32 size = saver->getChunk(&data, false);
+    const std::vector<char> bank(static_cast<char*>(data), static_cast<char*>(data) + size);
+    std::vector<std::unique_ptr<vSampler>> instances;
+    for (int t = 0; t < kThreads; ++t) instances.push_back(std::make_unique<vSampler>());
+    vLibJoiner* hub = GetLibJoiner();
+    ASSERT_NE(hub, nullptr);
+    std::atomic<int> restores{0}, shared{0};
+    const auto restore = [&](vSampler& instance) {
+        for (int n = 0; n < kRounds / 10; ++n) {
+            std::vector<char> copy = bank;
+            instance.setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false);
+            if (hub->FindById(BankHeaderOf(instance).instanceId) != &instance) ++shared;
+            ++restores;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (auto& instance : instances) threads.emplace_back(restore, std::ref(*instance));
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(restores.load(), kThreads * (kRounds / 10));
+    EXPECT_EQ(shared.load(), 0) << "restores that left the instance a stamp another holds";
+    EXPECT_EQ(hub->FindById(BankHeaderOf(*saver).instanceId), saver.get()) << "the saver keeps its stamp";
 }
 
 }  // namespace

@@ -92,6 +92,11 @@ bool IsDoubleClick(PointerButton button, HWND window, POINT screen, DWORD time) 
            std::abs(screen.y - state.lastPoint.y) <= kDoubleClickSlop;
 }
 
+constexpr int kVirtualKeys = 256;  // the codes lie below it
+
+// The left and right Shift, Ctrl and Alt, which messages name by their generic key.
+bool IsSideKey(int key) { return key >= VK_LSHIFT && key <= VK_RMENU; }
+
 // The window keys typed at topLevel go to; none while topLevel is disabled (a modal window of
 // it runs).
 HWND KeyTarget(HWND topLevel) {
@@ -206,6 +211,15 @@ void DeliverKeyUp(HWND topLevel, int virtualKey) {
     // lParam: repeat count 1, previous state down (bit 30), transition up (bit 31).
     if (HWND target = KeyTarget(topLevel))
         SendMessageA(target, WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001u));
+}
+
+void DeliverKeyboardLost(HWND topLevel) {
+    std::vector<int> held;
+    for (int key = 1; key < kVirtualKeys; ++key)
+        if (!IsSideKey(key) && GetKeyState(key) < 0) held.push_back(key);
+    // Released before the messages go: their handlers see the keys up, as after a release.
+    ReleaseAllKeys();
+    for (int key : held) DeliverKeyUp(topLevel, key);
 }
 
 bool DeliverFileDrop(HWND topLevel, POINT client, const std::vector<std::string>& files) {

@@ -51,6 +51,9 @@ void DeliverPointerLeave(HWND topLevel);
 // A key pressed with the Windows-1251 text it types (empty for none), and released.
 void DeliverKeyDown(HWND topLevel, int virtualKey, const std::string& text);
 void DeliverKeyUp(HWND topLevel, int virtualKey);
+// The keyboard went to another window: no key is held any more, and each key that was gets
+// its WM_KEYUP (a left or right Shift, Ctrl or Alt as the generic key), as if released here.
+void DeliverKeyboardLost(HWND topLevel);
 // Text typed without a key of its own (a character an input method composed): one WM_CHAR per
 // Windows-1251 byte.
 void DeliverCharacters(HWND topLevel, const std::string& text);

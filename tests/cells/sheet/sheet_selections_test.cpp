@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "storage/packed/objequ_holder.h"
 #include "sheet_setup.h"
 
@@ -173,6 +176,37 @@ TEST(SheetEditing, AddingAndDeletingRows) {
     EXPECT_EQ(sheet.RowCount(), 11);
     EXPECT_EQ(sheet.StoredText(0, 3), "5");
     EXPECT_EQ(sheet.vNames.count, 11);
+}
+
+// New rows hold the text in the body and nothing in the fixed column, wherever they go: in
+// the middle, where the rows after them lay, and at the end after a delete, where the deleted
+// rows' texts lay.
+TEST(SheetEditing, NewRowsAreEmptyInTheFixedColumn) {
+    const struct {
+        const char* what;
+        int deleteCount;  // rows deleted from row 3 first
+        int at;
+        std::vector<std::string> rows;  // the cells of each row, joined by '|'
+    } cases[] = {
+        {"in the middle", 0, 2, {"a0|b0|c0", "a1|b1|c1", "|new|new", "|new|new", "a2|b2|c2", "a3|b3|c3", "a4|b4|c4"}},
+        {"at the end after a delete", 2, vCellEngine::kNoEnd, {"a0|b0|c0", "a1|b1|c1", "a2|b2|c2", "|new|new", "|new|new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vCellEngine sheet;
+        Configure(sheet, "colCount=3;rowCount=5;fixXCount=1;");
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 3; ++col) sheet.SetValue(col, r, qx((std::string(1, 'a' + col) + std::to_string(r)).c_str()));
+        if (c.deleteCount > 0) sheet.DeleteRows(3, c.deleteCount);
+        sheet.AddRows(c.at, 2, "new");
+        const auto cell = [&sheet](int col, int r) {
+            const qx text = sheet.StoredText(col, r);
+            return std::string(text.c_str() ? text.c_str() : "");
+        };
+        std::vector<std::string> rows;
+        for (int r = 0; r < sheet.RowCount(); ++r) rows.push_back(cell(0, r) + "|" + cell(1, r) + "|" + cell(2, r));
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ X11Pointer::X11Pointer(void* parent) : parent_(static_cast<unsigned long>(reinte
 }
 
 X11Pointer::~X11Pointer() {
-    if (display_) XCloseDisplay(Dpy(display_));
+    if (!display_) return;
+    if (elsewhere_) XDestroyWindow(Dpy(display_), elsewhere_);
+    XCloseDisplay(Dpy(display_));
 }
 
 unsigned long X11Pointer::Editor() {
@@ -45,6 +47,21 @@ void X11Pointer::MoveTo(int x, int y) {
 void X11Pointer::FocusEditor() {
     XSetInputFocus(Dpy(display_), Editor(), RevertToParent, CurrentTime);
     XSync(Dpy(display_), False);
+}
+
+void X11Pointer::FocusElsewhere() {
+    Display* d = Dpy(display_);
+    if (!elsewhere_) {
+        // In the screen's far corner: it covers nothing of the editor's.
+        constexpr int kSide = 8;
+        const int screen = DefaultScreen(d);
+        elsewhere_ = XCreateSimpleWindow(d, DefaultRootWindow(d), DisplayWidth(d, screen) - kSide,
+                                         DisplayHeight(d, screen) - kSide, kSide, kSide, 0, 0, 0);
+        XMapWindow(d, elsewhere_);
+        XSync(d, False);
+    }
+    XSetInputFocus(d, elsewhere_, RevertToParent, CurrentTime);
+    XSync(d, False);
 }
 
 void X11Pointer::MoveToScreen(int x, int y) {

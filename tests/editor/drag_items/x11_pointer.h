@@ -18,9 +18,12 @@ public:
     void Key(const char* keysymName, bool down);
     // Gives the editor window the keyboard, as a window manager may on a click.
     void FocusEditor();
+    // Gives the keyboard to a small window of another program's, away from the editor.
+    void FocusElsewhere();
 
 private:
     unsigned long Editor();
     void* display_ = nullptr;
     unsigned long parent_ = 0;
+    unsigned long elsewhere_ = 0;
 };

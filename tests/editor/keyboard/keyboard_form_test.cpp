@@ -38,6 +38,8 @@ protected:
         keyb->OnNoteOn = [this](int n, int v) { events.push_back({true, n, v}); };
         keyb->OnNoteOff = [this](int n, int v) { events.push_back({false, n, v}); };
     }
+    // The form's end releases what the tests left held, after the events are gone.
+    ~Keyboard() override { keyb->OnNoteOn = keyb->OnNoteOff = nullptr; }
     TChartExt* chart() const { return keyb->ch1; }
     int sx(double key) const { return chart()->BottomAxis()->CalcPosValue(key); }
     int top() const { return chart()->ChartRect().Top; }

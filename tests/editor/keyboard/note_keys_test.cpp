@@ -56,7 +56,10 @@ protected:
         };
         form->Keyb->OnNoteOff = [this](int n, int) { events.push_back({false, n}); };
     }
-    ~NoteKeys() override { ReleaseAllKeys(); }
+    ~NoteKeys() override {
+        ReleaseAllKeys();
+        form->Keyb->OnNoteOn = form->Keyb->OnNoteOff = nullptr;  // the form's end comes after the events'
+    }
     WORD Down(WORD key) {
         form->FormKeyDown(form, key, 0);
         return key;

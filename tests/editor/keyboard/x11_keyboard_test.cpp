@@ -1,10 +1,15 @@
 // The piano keyboard and the note keys in the editor's window of a real X server: presses
 // and keys come through XTest, and the notes the keyboard hands to the main form's audition
-// are recorded on their way and found again in the engine's event queue.
+// are recorded on their way and found again in the engine's event queue. Keys and buttons let
+// go where the editor cannot see it (another window has the keyboard, the editor has closed)
+// still end their notes in what the engine renders.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,8 +17,10 @@
 #include "editor/form_fixture.h"
 #include "editor/form_point.h"
 #include "editor/keyboard/keyboard_form.h"
+#include "editor/drag_items/x11_pointer.h"
 #include "editor/main_form/x11_host.h"
 #include "editor/veditor.h"
+#include "editor/x11_played_editor.h"
 #include "engine/host_interface/editor_factory.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "platform/chart/chart.h"
@@ -104,6 +111,74 @@ TEST(X11Keyboard, APianoKeyPressAndTheNoteKeysReachTheAudition) {
         editor->close();
     }
     InstallEditorFactory(nullptr);
+}
+
+// A sine on every key that outlasts each test's render (only a release ends its note), in an
+// instance whose editor is open in the X server.
+class X11KeyboardRelease : public X11PlayedEditor {
+protected:
+    static constexpr int kRate = 44100;
+    static constexpr int kBlock = 512;
+
+    void SetUp() override {
+        X11PlayedEditor::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        playing->AddSine({.frames = 10 * kRate});
+        ASSERT_TRUE(OpenEditor());
+        keyb = editor->Form()->Keyb;
+    }
+    // Renders `seconds` and gives the peak of the first output over the last tenth of a second.
+    float RenderThenPeak(double seconds) {
+        playing->RenderFor(static_cast<int>(seconds * kRate), kBlock);
+        const std::vector<float>& left = playing->left;
+        float peak = 0;
+        for (size_t i = left.size() - std::min<size_t>(left.size(), kRate / 10); i < left.size(); ++i)
+            peak = std::max(peak, std::fabs(left[i]));
+        return peak;
+    }
+    std::string Polyphony() const { return editor->Form()->lbDebugInfo->Caption().c_str(); }
+
+    TfrmKeyb* keyb = nullptr;
+};
+
+// "z" held in the editor and let go after the keyboard went to another window: its note ends
+// as a release in the editor ends it, and the polyphony label and the piano say so.
+TEST_F(X11KeyboardRelease, AKeyLetGoInAnotherWindowEndsItsNote) {
+    X11Pointer pointer(host.Parent());
+    pointer.FocusEditor();
+    pointer.Key("z", true);
+    ASSERT_TRUE(IdleUntil([&] { return keyb->HeldVelocity[48] != 0; })) << "z played note 48";
+    EXPECT_GT(RenderThenPeak(0.5), 0.1f) << "note 48 sounds while z is held";
+    EXPECT_TRUE(IdleUntil([&] { return Polyphony() == "1/1"; })) << Polyphony();
+
+    pointer.FocusElsewhere();
+    pointer.Key("z", false);
+    EXPECT_TRUE(IdleUntil([&] { return keyb->HeldVelocity[48] == 0; })) << "the keyboard let note 48 go";
+    EXPECT_LT(RenderThenPeak(3), 1e-4f) << "silent after the release time";
+    EXPECT_TRUE(IdleUntil([&] { return Polyphony() == "0/0"; })) << Polyphony();
+    EXPECT_EQ(std::count(keyb->PointerNotes.begin(), keyb->PointerNotes.end(), 48), 0) << "no key marked";
+}
+
+// The host closes the editor while "z" and a piano key are held; both are let go afterwards,
+// where no editor sees it: their notes end as the editor closes.
+TEST_F(X11KeyboardRelease, NotesHeldWhenTheEditorClosesEndWithIt) {
+    X11Pointer pointer(host.Parent());
+    TChartExt* chart = keyb->ch1;
+    const TRect plot = chart->ChartRect();
+    const POINT key61 = InForm(chart, (chart->BottomAxis()->CalcPosValue(61) + chart->BottomAxis()->CalcPosValue(62)) / 2,
+                               plot.Top + (plot.Bottom - plot.Top) / 3);
+    pointer.FocusEditor();
+    pointer.Key("z", true);
+    pointer.MoveTo(key61.x, key61.y);
+    pointer.Button(true);
+    ASSERT_TRUE(IdleUntil([&] { return keyb->HeldVelocity[48] != 0 && keyb->HeldVelocity[61] != 0; }))
+        << "z and the piano key played notes 48 and 61";
+    EXPECT_GT(RenderThenPeak(0.5), 0.1f);
+
+    editor->close();
+    pointer.Key("z", false);
+    pointer.Button(false);
+    EXPECT_LT(RenderThenPeak(3), 1e-4f) << "silent after the release time";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -36,11 +37,13 @@ struct Chunks : testing::Test {
 };
 
 TEST_F(Chunks, ABankGoesToAFreshInstanceAndComesBackTheSame) {
-    vSampler first;
-    AddInstrument(first, "Piano", 0, 0, 3000, 0.25f);
-    AddInstrument(first, "Organ", 3, 5, 1200, -0.5f);
-    const std::vector<uint8_t> bank = GetChunk(first, false);
+    auto first = std::make_unique<vSampler>();
+    AddInstrument(*first, "Piano", 0, 0, 3000, 0.25f);
+    AddInstrument(*first, "Organ", 3, 5, 1200, -0.5f);
+    const std::vector<uint8_t> bank = GetChunk(*first, false);
     ASSERT_GT(bank.size(), 1340u);
+    const vBankHeader saved = first->bankHeader;
+    first.reset();  // a project reopened: the instance that saved it is gone
 
     vSampler second;
     EXPECT_EQ(SetChunk(second, bank, false), 1) << "a chunk read answers 1";
@@ -54,8 +57,8 @@ TEST_F(Chunks, ABankGoesToAFreshInstanceAndComesBackTheSame) {
     EXPECT_FLOAT_EQ(organ->samples[0]->leftData[vSample::kGuardCount], -0.5f);
     // The header is the saved one, stamps and library name included: a project restores
     // its links between instances by them.
-    EXPECT_EQ(second.bankHeader.instanceId, first.bankHeader.instanceId);
-    EXPECT_STREQ(second.bankHeader.libraryName, first.bankHeader.libraryName);
+    EXPECT_EQ(second.bankHeader.instanceId, saved.instanceId);
+    EXPECT_STREQ(second.bankHeader.libraryName, saved.libraryName);
     EXPECT_TRUE(second.statusText.IsEmpty()) << "no start-up path to load";
 }
 

@@ -2,6 +2,7 @@
 // size of -1, in the 64-bit layout, read where each command needs them.
 #include "chunks_helpers.h"
 #include "engine/host_interface/host_command.h"
+#include "engine/host_interface/shared_records.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/voices/note_fixture.h"
 #include "platform/win/windows/windows_model.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +123,47 @@ TEST_F(HostCommands, StampAndLinkJoinTwoInstancesAtTheNextIdle) {
     GetLibJoiner()->WaitForWorker();
     EXPECT_EQ(second.activeLibrary, second.ownLibrary.get());
     EXPECT_EQ(second.bankHeader.linkId, 0.0);
+}
+
+// One saved bank restored into three instances, as a host restores a duplicated track: the
+// first keeps the stamp the bank carries, the others take stamps of their own, and a link to
+// the third by the stamp it tells plays the third's library.
+TEST_F(HostCommands, InstancesRestoredFromOneBankHoldStampsApartAndALinkPlaysTheOneItNames) {
+    constexpr double kSaved = 46000.5;
+    const auto savedBank = [](vSampler& source) {
+        ChangeBankHeader(source, [](vBankHeader& header) { header.instanceId = kSaved; });
+        return chunk_testing::GetChunk(source, false);
+    };
+    std::vector<uint8_t> empty, ramp;
+    {
+        vSampler source;
+        empty = savedBank(source);
+        chunk_testing::AddInstrument(source, "ramp", 0, 0);
+        ramp = savedBank(source);
+    }
+    PlayingSampler first, second, third;
+    ASSERT_EQ(chunk_testing::SetChunk(first.sampler, empty, false), 1);
+    ASSERT_EQ(chunk_testing::SetChunk(second.sampler, empty, false), 1);
+    ASSERT_EQ(chunk_testing::SetChunk(third.sampler, ramp, false), 1);
+    const double stamps[] = {BankHeaderOf(first.sampler).instanceId, BankHeaderOf(second.sampler).instanceId,
+                             BankHeaderOf(third.sampler).instanceId};
+    EXPECT_EQ(stamps[0], kSaved) << "links saved to the first still find it";
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) EXPECT_GE(std::fabs(stamps[i] - stamps[j]), 1e-6) << i << " and " << j;
+
+    Record tell(vHostCommand::kTellStamp);
+    ASSERT_EQ(Send(third.sampler, tell), 1);
+    Record link(vHostCommand::kLinkLibrary);
+    link.PutStamp(tell.Stamp());
+    ASSERT_EQ(Send(second.sampler, link), 1);
+    Idle(second.sampler);
+    GetLibJoiner()->WaitForWorker();
+    EXPECT_EQ(second.sampler.activeLibrary, third.sampler.ownLibrary.get());
+    second.Send(std::vector<note_testing::Midi>{NoteOn(60)});
+    second.Render(512);
+    float peak = 0.0f;
+    for (const float v : second.left) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f) << "the linked instance plays the third's instrument";
 }
 
 TEST_F(HostCommands, ReloadingTheStartupPathStopsTheVoicesFirst) {

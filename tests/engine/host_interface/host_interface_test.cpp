@@ -68,14 +68,20 @@ TEST_F(HostInterface, ParameterNamesAndLabels) {
         EXPECT_EQ(Name(c.index), c.name) << c.index;
         EXPECT_EQ(Label(c.index), c.label) << c.index;
     }
-    // The host gets up to 8 characters and the terminator.
-    EXPECT_EQ(Text(effGetParamName, 0, kVstMaxParamStrLen + 1), "  Gain  ");
-    EXPECT_EQ(Text(effGetParamName, 1, kVstMaxParamStrLen + 1), "  Pitch ");
-    EXPECT_EQ(Text(effGetParamName, 2, kVstMaxParamStrLen + 1), "  Pan Ch");
-    sampler.setParameter(4, 0.75f);
-    EXPECT_EQ(Text(effGetParamDisplay, 4, kVstMaxParamStrLen + 1), "Right 50");
-    sampler.setParameter(4, 1.0f);
-    EXPECT_EQ(Text(effGetParamDisplay, 4, kVstMaxParamStrLen + 1), "Right 10");
+    // Through the dispatcher: names whole in 15 characters and the terminator, so that the
+    // pans' names differ; a display text says its value in 8 characters and the terminator.
+    EXPECT_EQ(Text(effGetParamName, 0, 16), "  Gain  ");
+    EXPECT_EQ(Text(effGetParamName, 1, 16), "  Pitch shift  ");
+    EXPECT_EQ(Text(effGetParamName, 2, 16), "  Pan Ch 00 ");
+    EXPECT_EQ(Text(effGetParamName, 17, 16), "  Pan Ch 15 ");
+    const struct {
+        float value;
+        const char* display;
+    } pans[] = {{1.0f, "R 100%"}, {0.55f, "R 10%"}, {0.75f, "R 50%"}, {0.0f, "L 100%"}, {0.45f, "L 10%"}, {0.5f, "Center"}};
+    for (const auto& pan : pans) {
+        sampler.setParameter(4, pan.value);
+        EXPECT_EQ(Text(effGetParamDisplay, 4, kVstMaxParamStrLen + 1), pan.display) << pan.value;
+    }
 }
 
 TEST_F(HostInterface, ParameterPropertiesCarryTheWholeName) {
@@ -109,8 +115,8 @@ TEST_F(HostInterface, ParameterValuesAndDisplays) {
         float reported;
         const char* display;
     } cases[] = {
-        {2, 0.5f, 0.5f, "Center"},       {2, 0.3f, 0.3f, "Left 39%"},  // 1 - 2 * 0.3f lies just below 0.4
-        {3, 0.0f, 0.0f, "Left 100%"},    {17, 1.0f, 1.0f, "Right 100%"}, {4, 0.75f, 0.75f, "Right 50%"},
+        {2, 0.5f, 0.5f, "Center"},       {2, 0.3f, 0.3f, "L 39%"},  // 1 - 2 * 0.3f lies just below 0.4
+        {3, 0.0f, 0.0f, "L 100%"},       {17, 1.0f, 1.0f, "R 100%"}, {4, 0.75f, 0.75f, "R 50%"},
         {1, 1.0f, 1.0f, "1.00"},         {1, 0.0f, 0.0f, "-1.00"},     {1, 0.625f, 0.625f, "0.25"},
         {0, 0.0f, 0.0f, "-oo"},
     };

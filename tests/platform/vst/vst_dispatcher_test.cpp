@@ -88,9 +88,10 @@ TEST_F(VstDispatcher, TextAnswersStayInsideTheHostBuffer) {
         VstInt32 opcode;
         size_t size;
     };
-    // Parameter texts: up to 8 characters and the terminator, as the interface has it.
+    // Parameter labels and displays: up to 8 characters and the terminator, as the interface
+    // has it; names up to 15, as hosts give them more room.
     const Case cases[] = {{effGetProgramName, 24},        {effGetParamLabel, 9},   {effGetParamDisplay, 9},
-                          {effGetParamName, 9},           {effGetEffectName, 32},  {effGetVendorString, 64},
+                          {effGetParamName, 16},          {effGetEffectName, 32},  {effGetVendorString, 64},
                           {effGetProductString, 64},      {effGetProgramNameIndexed, 24}};
     effect->text = std::string(100, 'x');
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/input/drop_files.h"
 #include "platform/win/input/headless_input.h"
+#include "platform/win/input/input_delivery.h"
 #include "platform/win/input/user_input.h"
 
 namespace {
@@ -215,6 +216,23 @@ TEST_F(InputDelivery, KeysReachTheFocusInOrderWithTheirStateRecordedFirst) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"b:keydown 65 held", "b:char a", "b:keydown 65 held", "b:char a",
                                                 "b:keyup 65 free", "top:keydown 13 held", "top:char \r",
                                                 "top:keyup 13 free"}));
+}
+
+// The keyboard goes to another window while keys are held: each gets one key-up, a left or
+// right Shift as Shift, and its handler sees it released; a key let go before gets none.
+TEST_F(InputDelivery, KeysHeldWhenTheKeyboardGoesElsewhereGetTheirReleases) {
+    SetFocus(b);
+    RecordKeyTransition(VK_LSHIFT, true);  // the side a backend records for a Shift press
+    KeyDown(top, VK_SHIFT);
+    KeyDown(top, 'Z', "z");
+    KeyDown(top, 'A', "a");
+    KeyUp(top, 'A');
+    Take();
+    DeliverKeyboardLost(top);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b:keyup 16 free", "b:keyup 90 free"}));
+    EXPECT_GE(GetKeyState(VK_LSHIFT), 0);
+    DeliverKeyboardLost(top);
+    EXPECT_TRUE(Take().empty()) << "no key is held any more";
 }
 
 // While a modal window runs, its owner is disabled: nothing the user does reaches it or its
