@@ -4,6 +4,7 @@
 #include "storage/files/replace_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -12,6 +13,12 @@ constexpr uint16_t kFloatBits = 32;
 constexpr int32_t kHighestNote = 127;
 
 uint32_t NonNegative(int32_t v) { return static_cast<uint32_t>(std::max(v, 0)); }
+
+// false, with errno the system's reason when a write-out of the file failed.
+bool Failed(const dFile& file) {
+    if (file.WriteError() != 0) errno = file.WriteError();
+    return false;
+}
 
 // The WAVE file of the sample written under that name.
 bool WriteWave(vSample& sample, const AnsiString& path) {
@@ -26,7 +33,7 @@ bool WriteWave(vSample& sample, const AnsiString& path) {
     vWaveSourceBase factory(
         vWaveFormat::Make(vWaveFormat::kFloat, channels, NonNegative(header.rate), kFloatBits));
     const std::unique_ptr<vWaveSourceBase> stream(factory.Open(path, vWaveSourceBase::kCreate, true));
-    if (!stream) return false;
+    if (!stream) return Failed(factory.file);
 
     const vWaveZone* zone = sample.GetZone(0);
     if (zone && zone->record.loopType > 0) {
@@ -46,9 +53,8 @@ bool WriteWave(vSample& sample, const AnsiString& path) {
     float* const buffers[] = {left, channels > 1 ? right : nullptr, nullptr};
     stream->writeFrames(buffers, 0, -frames);
     stream->EndWrite();
-    const bool written = !stream->writeFailed;
     stream->Close();
-    return written;
+    return !stream->writeFailed || Failed(stream->file);
 }
 
 }  // namespace

@@ -66,10 +66,10 @@ struct Rewrite {
         // The header with the loop as it now stands.
         writer->FillHeader(writer->frameCount);
         writer->WriteHeader();
-        // A source that did not read whole (a read failed, or it became shorter) is no rewrite.
-        const bool complete = !writer->writeFailed && reader->readError == 0 && !reader->readPastEnd;
         writer->Close();
         reader->Close();
+        // A source that did not read whole (a read failed, or it became shorter) is no rewrite.
+        const bool complete = !writer->writeFailed && reader->readError == 0 && !reader->readPastEnd;
         if (!viaTemporary) return complete;
         const std::string from = winpath::ForOpening(written.c_str());
         if (complete && std::rename(from.c_str(), winpath::ForOpening(destination.c_str()).c_str()) == 0) return true;

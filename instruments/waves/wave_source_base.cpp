@@ -154,6 +154,8 @@ vWaveSourceBase* vWaveSourceBase::MakeTypedSource(bool buildOverview) {
         typed = std::make_unique<vWaveSource<float>>(format);
     }
     Close();
+    // A header written here that did not reach the file is no file to go on with.
+    if (writeFailed) return nullptr;
     if (typed && !typed->Open(fileName, 0, buildOverview)) typed.reset();
     return typed.release();
 }
@@ -161,6 +163,8 @@ vWaveSourceBase* vWaveSourceBase::MakeTypedSource(bool buildOverview) {
 void vWaveSourceBase::Close() {
     open = false;
     file.Close();
+    // What the file's stream still held goes out as it closes.
+    if (file.WriteError() != 0) writeFailed = true;
 }
 
 bool vWaveSourceBase::Create(const AnsiString& name) {

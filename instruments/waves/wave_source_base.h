@@ -112,7 +112,9 @@ public:
     bool writing = false;
     int32_t dataOffset = 0;
     bool open = false;
-    // Set when a write of the header or of frames did not land since the file was opened.
+    // Set when a write of the header or of frames did not land since the file was opened,
+    // also when it failed as the file was written out or closed (file.WriteError() tells the
+    // system's reason).
     bool writeFailed = false;
     float overviewD = kDefaultOverviewD;
     int32_t overviewBlock = 0;

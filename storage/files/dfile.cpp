@@ -1,6 +1,7 @@
 #include "dfile.h"
 
 #include "platform/text/paths.h"
+#include "platform/win/files/write_out.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,7 @@ dFile::~dFile() { Close(); }
 int32_t dFile::Create(const AnsiString& name, int32_t initialSize) {
     size = initialSize == -1 ? 0 : initialSize;
     Close();
+    ClearWriteError();
     if (!StoreName(name)) return 1;
     const std::string path = DiskPath(fileName);
     if (SomethingElseAt(path)) return 1;
@@ -45,6 +47,7 @@ int32_t dFile::Create(const AnsiString& name, int32_t initialSize) {
 
 int32_t dFile::Assign(const AnsiString& name) {
     Close();
+    ClearWriteError();
     if (!StoreName(name)) return 1;
     const std::string path = DiskPath(fileName);
     struct stat info;
@@ -60,19 +63,23 @@ int32_t dFile::Assign(const AnsiString& name) {
 int32_t dFile::ChSize(int32_t newSize) {
     if (!stream) return 1;
     Close();
-    const AnsiString name(fileName);
-    const int fd = open(DiskPath(fileName).c_str(), O_WRONLY | O_CREAT, 0666);
+    const int fd = open(DiskPath(fileName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return 1;
-    const bool sized = ftruncate(fd, newSize) == 0;
-    close(fd);
-    const int32_t reopened = Assign(name);
-    return sized ? reopened : 1;
+    if (ftruncate(fd, newSize) != 0) NoteWriteError(errno);
+    if (close(fd) != 0) NoteWriteError(errno);
+    // The same file again: a failed write-out of it stays the file's.
+    const int kept = WriteError();
+    const int32_t reopened = Assign(AnsiString(fileName));
+    if (kept != 0) NoteWriteError(kept);
+    return kept == 0 ? reopened : 1;
 }
 
 int32_t dFile::Seek(int32_t offset, int origin) {
     if (!stream) return 1;
     direction_ = Direction::None;
-    return std::fseek(stream, offset, origin) == 0 ? 0 : 1;
+    if (std::fseek(stream, offset, origin) == 0) return 0;
+    KeepStreamError();
+    return 1;
 }
 
 int32_t dFile::Tell() { return stream ? static_cast<int32_t>(std::ftell(stream)) : 0; }
@@ -80,7 +87,7 @@ int32_t dFile::Tell() { return stream ? static_cast<int32_t>(std::ftell(stream))
 int32_t dFile::GetSize() {
     if (!stream) return -1;
     const long here = std::ftell(stream);
-    std::fseek(stream, 0, SEEK_END);
+    if (std::fseek(stream, 0, SEEK_END) != 0) KeepStreamError();
     const long end = std::ftell(stream);
     std::fseek(stream, here, SEEK_SET);
     direction_ = Direction::None;
@@ -89,20 +96,34 @@ int32_t dFile::GetSize() {
 
 void dFile::Rewind() {
     if (!stream) return;
-    std::rewind(stream);
+    if (std::fseek(stream, 0, SEEK_SET) != 0) KeepStreamError();
+    std::clearerr(stream);
     direction_ = Direction::None;
 }
 
 void dFile::Close() {
     if (!stream) return;
-    std::fclose(stream);
+    // fclose writes out what the stream holds.
+    const int fault = WriteOutFault(vWriteOut::kClose, fileName);
+    if (std::fclose(stream) != 0) NoteWriteError(errno);
+    if (fault != 0) {
+        NoteWriteError(fault);
+        errno = fault;
+    }
     stream = nullptr;
     direction_ = Direction::None;
 }
 
 void dFile::Turn(Direction next) {
-    if (direction_ != Direction::None && direction_ != next) std::fseek(stream, 0, SEEK_CUR);
+    if (direction_ != Direction::None && direction_ != next && std::fseek(stream, 0, SEEK_CUR) != 0)
+        KeepStreamError();
     direction_ = next;
+}
+
+void dFile::KeepStreamError() {
+    if (!std::ferror(stream)) return;
+    NoteWriteError(errno);
+    std::clearerr(stream);
 }
 
 void dFile::SetReadFaultHook(ReadFaultHook hook) { readFaultHook.store(hook, std::memory_order_release); }
@@ -132,7 +153,17 @@ int32_t dFile::Read(void* buffer, uint32_t itemSize, uint32_t itemCount) {
 int32_t dFile::Write(const void* buffer, uint32_t itemSize, uint32_t itemCount) {
     if (!stream || itemSize == 0 || itemCount == 0) return 0;
     Turn(Direction::Writing);
-    return static_cast<int32_t>(std::fwrite(buffer, itemSize, itemCount, stream));
+    if (const int fault = WriteOutFault(vWriteOut::kWrite, fileName)) {
+        NoteWriteError(fault);
+        errno = fault;
+        return 0;
+    }
+    const size_t written = std::fwrite(buffer, itemSize, itemCount, stream);
+    if (written < itemCount) {
+        NoteWriteError(errno);
+        std::clearerr(stream);
+    }
+    return static_cast<int32_t>(written);
 }
 
 int32_t dFile::WriteS(const AnsiString& text) {
@@ -142,8 +173,16 @@ int32_t dFile::WriteS(const AnsiString& text) {
 void dFile::Flush() {
     // The buffer goes to the kernel, where every other reader sees the file's new size
     // and time, and then to the disk, so that a save survives a crash that follows it.
-    // A failed write out shows in the stream's error flag.
-    if (stream && std::fflush(stream) == 0) fsync(fileno(stream));
+    if (!stream) return;
+    if (std::fflush(stream) != 0) {
+        KeepStreamError();
+        return;
+    }
+    // A save's own stream has no descriptor: the save commits its file.
+    const int fd = fileno(stream);
+    if (fd < 0) return;
+    if (const int fault = WriteOutFault(vWriteOut::kSync, fileName)) NoteWriteError(fault);
+    else if (fsync(fd) != 0) NoteWriteError(errno);
 }
 
 int32_t dFile::Read2(void* buffer, int32_t n) {
@@ -154,7 +193,7 @@ int32_t dFile::Read2(void* buffer, int32_t n) {
 void dFile::DropReadAhead() {
     // fflush gives back what a reading stream buffered (and writes out what a writing one
     // holds); the position stays.
-    if (stream) std::fflush(stream);
+    if (stream && std::fflush(stream) != 0) KeepStreamError();
 }
 
 int32_t dFile::LongRead(void* buffer, uint32_t n) {

@@ -4,6 +4,11 @@
 // names reach the file on disk.
 //
 // Closed-file results: Read, Write, WriteS 0; Seek, ChSize 1; Tell 0; GetSize -1.
+//
+// A write-out that fails, wherever the stream makes it (a write that fills its buffer, a
+// seek, Flush, Close, ChSize), is kept as the file's WriteError (xfile.h) until Create or
+// Assign opens a file again or the error is cleared. Write, Flush and Close ask the tests'
+// seam first (platform/win/files/write_out.h), with the file's name.
 #include "file_status.h"
 #include "xfile.h"
 
@@ -28,12 +33,14 @@ public:
     // opened at all is reported (1) and left untouched. Create and Assign open regular
     // files only: a folder, pipe or device at the name is refused.
     int32_t Assign(const AnsiString& name) override;
-    // Cuts or extends (with zeros) the file; the file is re-opened at position 0.
+    // Writes out and closes the file, cuts or extends it (with zeros) and opens it again at
+    // position 0; 1 also when a write-out of the file failed (WriteError).
     int32_t ChSize(int32_t newSize) override;
     int32_t Read(void* buffer, uint32_t itemSize, uint32_t itemCount) override;
     int32_t Write(const void* buffer, uint32_t itemSize, uint32_t itemCount) override;
     int32_t WriteS(const AnsiString& text) override;
-    // Writes the buffer out and commits the file to the disk (fsync).
+    // Writes the buffer out and commits the file to the disk (fsync); a failure is kept
+    // (WriteError).
     void Flush() override;
     // The system's error number of the last read when it failed (a failing disk, a network
     // share that dropped), 0 when it gave what was asked or stopped at the file's end.
@@ -76,6 +83,9 @@ private:
     void Turn(Direction next);
     // Up to itemCount items into the buffer, noting a read error; the items read.
     size_t ReadItems(void* buffer, size_t itemSize, size_t itemCount);
+    // After a call that failed: a write-out the stream made in it that failed is kept, and
+    // the stream's error flag cleared for the reads that follow.
+    void KeepStreamError();
 
     Direction direction_ = Direction::None;
     int readError_ = 0;

@@ -4,17 +4,26 @@
 #include "platform/win/files/file_replace.h"
 #include "dfile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 namespace {
 
+// true when the write landed and no write-out of the file failed; errno then holds the
+// failure's reason.
+bool Landed(bool written, const xFile& file) {
+    if (file.WriteError() != 0) errno = file.WriteError();
+    return written && file.WriteError() == 0;
+}
+
 bool WriteInPlace(xFile& file, const std::function<bool(xFile&)>& write) {
-    if (file.GetSize() != 0 && file.ChSize(0) != 0) return false;
-    if (file.Seek(0, 0) != 0) return false;
+    file.ClearWriteError();
+    if (file.GetSize() != 0 && file.ChSize(0) != 0) return Landed(false, file);
+    if (file.Seek(0, 0) != 0) return Landed(false, file);
     const bool written = write(file);
     file.Flush();
-    return written;
+    return Landed(written, file);
 }
 
 // The content written into the stream of a new temporary file.
@@ -23,7 +32,7 @@ bool WriteStream(std::FILE* to, const std::function<bool(xFile&)>& write) {
     content.stream = to;
     const bool written = write(content);
     content.stream = nullptr;  // the stream stays its owner's
-    return written && std::fflush(to) == 0 && std::ferror(to) == 0;
+    return Landed(written, content) && std::fflush(to) == 0 && std::ferror(to) == 0;
 }
 
 }  // namespace

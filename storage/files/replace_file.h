@@ -10,8 +10,9 @@
 // temporary file beside it (beside the target of a symbolic link), committed to disk and
 // renamed over it with the old file's permissions; the file object is then open on the
 // new content. A disk file that cannot be opened for writing is left as it is. A memory
-// file, or a disk file that holds nothing, is emptied and written in place. true when the
-// whole content was written and is in place.
+// file, or a disk file that holds nothing, is emptied, written in place and flushed. true
+// when the whole content was written and is in place: a write-out of the file that failed
+// (its WriteError, also one the writer's own Flush met) makes it false, with errno its reason.
 bool ReplaceFileContent(xFile& file, const std::function<bool(xFile& to)>& write);
 
 // Saves the disk file of that name, missing or not, the same way: `write` writes the

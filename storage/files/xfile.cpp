@@ -1,5 +1,6 @@
 #include "xfile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,10 @@ bool xFile::StoreName(const AnsiString& name) {
     }
     std::memcpy(fileName, name.c_str(), static_cast<size_t>(name.Length()) + 1);
     return true;
+}
+
+void xFile::NoteWriteError(int error) {
+    if (writeError_ == 0) writeError_ = error != 0 ? error : EIO;
 }
 
 int32_t xFile::CopyTo(xFile& destination, uint32_t count) {

@@ -35,6 +35,13 @@ public:
     virtual int32_t WriteS(const AnsiString&) { return 0; }
     virtual void Flush() = 0;
 
+    // The system's error number of the first write-out of this file that failed since it
+    // was opened or the error was cleared: a write, flush, commit or close the disk refused,
+    // at once or later. Flush and Close return nothing, so a save asks here before it
+    // counts its bytes as written. 0: every write-out landed.
+    int WriteError() const { return writeError_; }
+    void ClearWriteError() { writeError_ = 0; }
+
     // Copies count bytes (kRestOfFile: up to the end) from this file's position to the
     // destination's, in blocks of blockSize. Every block is attempted even after a
     // failure; 0 when every read and write moved its block, 1 otherwise.
@@ -52,4 +59,9 @@ protected:
     // Keeps name in fileName. A name that does not fit (over 255 bytes) is refused: the
     // stored name becomes empty, so that nothing later acts on a previous file by mistake.
     bool StoreName(const AnsiString& name);
+    // Keeps the error of a failed write-out unless an earlier one is kept (0 counts as EIO).
+    void NoteWriteError(int error);
+
+private:
+    int writeError_ = 0;
 };

@@ -39,6 +39,7 @@ void FPACK::InitializeFilePacket(int mode) {
 void FPACK::SetStorer(xFile* file) {
     if (storer) storer->Close();
     storer = file;
+    refused_ = false;
 }
 
 bool FPACK::SetName(const AnsiString& newName) {
@@ -95,8 +96,7 @@ bool FPACK::WriteCatalog(xFile* file, int32_t offset, int count) {
         for (int i = 0; i < count; ++i) catalog[static_cast<size_t>(i)].WriteTo(&bytes[static_cast<size_t>(i) * kFpackEntrySize]);
         if (file->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), 1) != 1) return false;
     }
-    if (maxStability) file->Flush();
-    return true;
+    return WriteOut(file, true);
 }
 
 bool FPACK::CreateNew(const AnsiString& fileName, const char* id, int) {
@@ -115,6 +115,7 @@ bool FPACK::CreateNew(const AnsiString& fileName, const char* id, int) {
         ok = false;
         Message(kCreateCatalogFailedText);
     }
+    if (ok) refused_ = false;
     if (trackChanges) changed = false;
     pocket = 0;
     return ok;
@@ -177,6 +178,7 @@ bool FPACK::Open(const AnsiString& fileName, const char* id, int maxObjects, boo
         }
     }
     if (failed) Message(kCatalogUnreadableText);
+    refused_ = failed;
     if (trackChanges) changed = false;
     LoadPocketsInfo();
     pocket = 0;

@@ -13,7 +13,17 @@
 // A catalog read from an image is checked before it is used: every entry's sizes are
 // non-negative, its body lies between the header and the catalog, and a plain
 // body holds its value; an image with a bad catalog or entry is refused when it is
-// opened, with lastError 7.
+// opened, with lastError 7. A packet whose Open refused an image writes nothing over it
+// until an Open or CreateNew succeeds (or it takes another storer).
+//
+// Outside a batch, a change counts as written only once its write-out succeeded (the
+// storer's WriteError, xfile.h), and it is committed to the disk once, with maxStability,
+// when its header is written. Until the header
+// names the new catalog, the image still reads as it did: what the change overwrites of it
+// (its catalog, a body rewritten in place or moved by compaction) is first copied past the
+// ends of both images and the header names that copy. A call that fails leaves the image
+// readable with its former objects and values, and the packet holding them; one that
+// succeeds leaves it ending right after its catalog, its bodies back to back as before.
 #include "foundation/fobject.h"
 #include "foundation/obj_list.h"
 #include "foundation/qx.h"
@@ -25,6 +35,7 @@
 #include "storage/values/vtypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -93,6 +104,9 @@ public:
     bool Open(const AnsiString& fileName, const char* id, int maxObjects, bool alreadyOpen);
     bool CreateNew(const AnsiString& fileName, const char* id, int unused = 0);
     bool ReadCatalog(xFile* file, int32_t offset, int count);
+    // Cuts the file at the offset and appends the catalog there, then writes it out (Flush with
+    // maxStability): false when any of that failed. Not protected against failure as the
+    // object operations are (a failure may leave the image unreadable).
     bool WriteCatalog(xFile* file, int32_t offset, int count);
     bool UpdateHeader(xFile* file);
     void ReallocObjectsDescr(int n);
@@ -134,7 +148,11 @@ public:
     // -2: the entry at lastIndex (deleted entries included).
     ONEOBJECTDESCRIPTOR* GetObjectRecByNum(int index);
     // Marks the object deleted in the catalog; the mark reaches the image with the next
-    // catalog write. Writing the name again adds a new object and compacts the image.
+    // catalog write. Writing the name again adds a new object and compacts the image. A
+    // larger value moves the same way; when the compaction after such a write fails (another
+    // object's body cannot be read), the value is still written: the call answers true, with
+    // the compaction's lastError and message, and the deleted body stays until a compaction
+    // succeeds.
     bool DeleteObject(const AnsiString& objectName);
     // Compacts the image: the deleted bodies and entries go.
     bool RemoveDeleted();
@@ -273,9 +291,40 @@ private:
     void IndexCatalog();
     void IndexEntry(int32_t index);
     void UnindexEntry(int32_t index);
-    // Writes the header (withHeader) and the catalog, or leaves them to the batch's end.
-    bool StoreCatalog(bool withHeader);
-    // Compacts the image, or leaves that to the batch's end.
+    // A state of the image: its header and the catalog's first header.count entries.
+    struct Image {
+        HEADER header;
+        std::vector<ONEOBJECTDESCRIPTOR> catalog;
+    };
+    // A body a change writes at its offset.
+    struct Body {
+        int32_t offset;
+        const char* bytes;
+        int32_t size;
+    };
+    // A change of the image (fpack_commit.cpp): `apply` changes the header and catalog in
+    // memory; the bodies, then they, are written as the class comment says. In a batch the
+    // bodies are written at once and the rest waits for its end. false, with lastError and the
+    // packet as it was, when the change did not reach the storer.
+    bool Change(const std::vector<Body>& bodies, const std::function<void()>& apply);
+    Image Held() const;
+    // The packet takes the image as its state.
+    void Take(const Image& image);
+    bool Commit(const Image& former, const std::vector<Body>& bodies);
+    // Writes bytes at the offset; true when the storer took them.
+    bool WriteAt(int64_t offset, const void* bytes, size_t n);
+    bool WriteHeaderOf(const HEADER& image);
+    // Hands what the file buffered to the system, and with `commit` and maxStability commits
+    // it to the disk: true when no write-out of the file failed.
+    bool WriteOut(xFile* file, bool commit);
+    // The new value's entry appended at the catalog's end, its body where the catalog was;
+    // a `replaced` entry (-1: none) is marked deleted in the same change and lends the new
+    // one its attribute, address and declared size.
+    bool AddValue(const AnsiString& objectName, const void* data, int32_t size, int type, const char* packerName,
+                  int replaced);
+    // Compacts the image after a write that left a deleted entry of its name (or leaves that
+    // to the batch's end); a failure is told, the write stands.
+    void CompactAfterWrite(const AnsiString& objectName);
     bool Compact();
     // What a batch held back, written at its end.
     bool WriteHeld();
@@ -296,6 +345,8 @@ private:
     int batches_ = 0;
     bool catalogHeld_ = false;
     bool compactionHeld_ = false;
+    // Open refused the storer's image: nothing is written over it.
+    bool refused_ = false;
 };
 
 // Loads one object given as "file|pocket|object" (an empty pocket: the default one) into

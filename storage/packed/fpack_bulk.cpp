@@ -37,8 +37,9 @@ bool IsFileOf(xFile& source, const AnsiString& fileName) {
 // deleted file.
 Saved SaveImage(xFile& source, const AnsiString& fileName) {
     if (IsFileOf(source, fileName)) {
+        source.ClearWriteError();
         source.Flush();
-        return Saved::Done;
+        return source.WriteError() == 0 ? Saved::Done : Saved::NotCopied;
     }
     bool opened = false;
     const bool saved = SaveWholeFile(fileName, [&](xFile& to) {
@@ -87,16 +88,16 @@ bool FPACK::CopyObjectTo(FPACK& target, const AnsiString& objectName, bool withP
     if (target.UpdateObject(objectName, value.data(), source.size, source.type, source.packer)) {
         // The catalog data go with the value; the fields describing the body stay as the
         // target wrote them.
-        ONEOBJECTDESCRIPTOR& copy = target.catalog[static_cast<size_t>(target.lastIndex)];
+        const auto at = static_cast<size_t>(target.lastIndex);
         ONEOBJECTDESCRIPTOR merged = source;
+        const ONEOBJECTDESCRIPTOR& copy = target.catalog[at];
         merged.bodyOffset = copy.bodyOffset;
         merged.checkSum = copy.checkSum;
         merged.size = copy.size;
         merged.storedSize = copy.storedSize;
         std::memcpy(merged.packer, copy.packer, sizeof merged.packer);
         if (!withPocket) merged.pocket = static_cast<int16_t>(kept);
-        copy = merged;
-        if (target.storer) target.StoreCatalog(false);
+        target.Change({}, [&] { target.catalog[at] = merged; });
     } else {
         Message(kCopyCancelledText);
     }
@@ -211,11 +212,12 @@ bool FPACK::RenameObject(const AnsiString& oldName, const AnsiString& newName) {
         return false;
     }
     if (newName.Length() > kMaxNameLength || !storer) return false;
-    UnindexEntry(index);
-    catalog[static_cast<size_t>(index)].SetName(newName.c_str());
-    IndexEntry(index);
-    const bool written = StoreCatalog(false);
-    MarkChanged();
+    const bool written = Change({}, [&] {
+        UnindexEntry(index);
+        catalog[static_cast<size_t>(index)].SetName(newName.c_str());
+        IndexEntry(index);
+    });
+    if (written) MarkChanged();
     return written;
 }
 

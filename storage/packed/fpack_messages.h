@@ -27,6 +27,10 @@ inline constexpr char kTypeMismatchText[] = "[UpdateObject]:\xCD\xE5\xF1\xEE\xE2
 inline constexpr char kNoPackerText[] = "[GetObject] packer not setted!";
 // [DeleteObject]:Невозможно удалить readonly объект
 inline constexpr char kDeleteReadOnlyText[] = "[DeleteObject]:\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE \xF3\xE4\xE0\xEB\xE8\xF2\xFC readonly \xEE\xE1\xFA\xE5\xEA\xF2";
+// [Write]: the image was refused when it was opened: nothing is written over it
+inline constexpr char kRefusedImageText[] = "[Write]:the file was not opened as a packed object file: nothing is written over it";
+// [RemoveDeleted]: the value is written, but the image could not be compacted
+inline constexpr char kNotCompactedText[] = "[RemoveDeleted]:the image could not be compacted: its deleted objects stay";
 // [SelectPocket]:Невозможно создать карман
 inline constexpr char kPocketNotCreatedText[] = "[SelectPocket]:\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE \xF1\xEE\xE7\xE4\xE0\xF2\xFC \xEA\xE0\xF0\xEC\xE0\xED";
 

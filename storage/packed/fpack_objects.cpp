@@ -44,7 +44,10 @@ void FPACK::UnindexEntry(int32_t index) {
     if (found->second.empty()) names_.erase(found);
 }
 
-FPACK::WriteBatch::WriteBatch(FPACK& pack) : pack_(&pack) { ++pack.batches_; }
+FPACK::WriteBatch::WriteBatch(FPACK& pack) : pack_(&pack) {
+    // The write-outs of the batch's bodies are asked for at its end.
+    if (pack.batches_++ == 0 && pack.storer) pack.storer->ClearWriteError();
+}
 
 FPACK::WriteBatch::~WriteBatch() { End(); }
 
@@ -53,16 +56,6 @@ bool FPACK::WriteBatch::End() {
     pack_ = nullptr;
     if (!pack || --pack->batches_ > 0) return true;
     return pack->WriteHeld();
-}
-
-bool FPACK::StoreCatalog(bool withHeader) {
-    if (batches_ > 0) {
-        catalogHeld_ = true;
-        return true;
-    }
-    bool ok = !withHeader || UpdateHeader(storer);
-    if (!WriteCatalog(storer, header.catalogOffset, header.count)) ok = false;
-    return ok;
 }
 
 bool FPACK::Compact() {
@@ -76,8 +69,9 @@ bool FPACK::WriteHeld() {
     const bool write = catalogHeld_ || compact;
     compactionHeld_ = catalogHeld_ = false;
     if (!write || !storer) return true;
-    bool ok = !compact || RemoveDeleted();
-    if (!UpdateHeader(storer) || !WriteCatalog(storer, header.catalogOffset, header.count)) ok = false;
+    // Bodies whose write-out failed are not named by the catalog.
+    bool ok = WriteOut(storer, false) && (!compact || RemoveDeleted());
+    if (!ok || !UpdateHeader(storer) || !WriteCatalog(storer, header.catalogOffset, header.count)) ok = false;
     if (!ok) lastError = kWriteFailed;
     return ok;
 }
@@ -98,6 +92,11 @@ ONEOBJECTDESCRIPTOR* FPACK::GetObjectRecByNum(int index) {
 bool FPACK::AddObject(const AnsiString& objectName, const void* data, int32_t size, int type, const char* packerName) {
     if (!storer) return false;
     lastError = kNoError;
+    return AddValue(objectName, data, size, type, packerName, -1);
+}
+
+bool FPACK::AddValue(const AnsiString& objectName, const void* data, int32_t size, int type, const char* packerName,
+                     int replaced) {
     if (objectName.Length() > kMaxNameLength) {
         lastError = kNameTooLong;
         Message(kNameTooLongText);
@@ -134,47 +133,50 @@ bool FPACK::AddObject(const AnsiString& objectName, const void* data, int32_t si
         return false;
     }
 
-    // The body goes where the catalog was. When it cannot be written, the catalog is
-    // written back in its old place and nothing else changes.
-    const bool bodyWritten = storer->Seek(entry.bodyOffset, 0) == 0 &&
-                             (entry.storedSize == 0 || storer->Write(body, static_cast<uint32_t>(entry.storedSize), 1) == 1);
-    if (!bodyWritten) {
+    // The body goes where the catalog is, and the catalog after it.
+    const bool written = Change({{entry.bodyOffset, body, entry.storedSize}}, [&] {
+        if (replaced >= 0) {
+            ONEOBJECTDESCRIPTOR& old = catalog[static_cast<size_t>(replaced)];
+            entry.attribute = old.attribute;
+            entry.address = old.address;
+            entry.declaredSize = old.declaredSize;
+            old.SetPacker(ONEOBJECTDESCRIPTOR::kDeleted);
+        }
+        const bool resized = catalog.size() != static_cast<size_t>(header.count);
+        catalog.resize(static_cast<size_t>(header.count));
+        catalog.push_back(entry);
+        if (resized) IndexCatalog();
+        else IndexEntry(header.count);
+        header.catalogOffset += entry.storedSize;
+        header.count += 1;
+    });
+    if (!written) {
         Message(kBodyNotSavedText);
-        lastError = kWriteFailed;
-        StoreCatalog(false);
         return false;
     }
-    const bool resized = catalog.size() != static_cast<size_t>(header.count);
-    catalog.resize(static_cast<size_t>(header.count));
-    catalog.push_back(entry);
-    if (resized) IndexCatalog();
-    else IndexEntry(header.count);
-    lastIndex = header.count;
-    header.catalogOffset += entry.storedSize;
-    header.count += 1;
-    const bool ok = StoreCatalog(true);
-    if (!ok) lastError = kWriteFailed;
+    lastIndex = header.count - 1;
     MarkChanged();
-    return ok;
+    return true;
 }
 
 bool FPACK::UpdateInPlace(ONEOBJECTDESCRIPTOR& entry, const void* data, int32_t size) {
     std::vector<char> body(static_cast<size_t>(entry.storedSize), 0);
     if (size > 0) std::memcpy(body.data(), data, static_cast<size_t>(size));
-    if (storer->Seek(entry.bodyOffset, 0) != 0 ||
-        (!body.empty() && storer->Write(body.data(), static_cast<uint32_t>(body.size()), 1) != 1)) {
-        lastError = kWriteFailed;
-        return false;
-    }
-    entry.size = size;
     const int32_t checkSum = static_cast<int32_t>(GenerateCheckSum(body.data(), static_cast<int64_t>(body.size())));
-    if (checkSum != entry.checkSum) MarkChanged();
-    entry.checkSum = checkSum;
-    if (!StoreCatalog(false)) {
-        lastError = kWriteFailed;
+    const bool valueChanged = checkSum != entry.checkSum;
+    if (!Change({{entry.bodyOffset, body.data(), entry.storedSize}}, [&] {
+            entry.size = size;
+            entry.checkSum = checkSum;
+        }))
         return false;
-    }
+    if (valueChanged) MarkChanged();
     return true;
+}
+
+void FPACK::CompactAfterWrite(const AnsiString& objectName) {
+    if (FindEntry(objectName, true) < 0) return;
+    if (!Compact()) Message(kNotCompactedText);
+    lastIndex = GetNumObjectByName(objectName);
 }
 
 bool FPACK::UpdateObject(const AnsiString& objectName, const void* data, int32_t size, int type, const char* packerName) {
@@ -182,13 +184,11 @@ bool FPACK::UpdateObject(const AnsiString& objectName, const void* data, int32_t
     lastError = kNoError;
     const int index = GetNumObjectByName(objectName);
     if (index < 0) {
-        if (!AddObject(objectName, data, size, type, packerName)) return false;
-        if (FindEntry(objectName, true) < 0) return true;
+        if (!AddValue(objectName, data, size, type, packerName, -1)) return false;
         // The name was deleted before: the image is compacted, so that deleting and writing
         // a name again and again does not make it grow.
-        const bool compacted = Compact();
-        lastIndex = GetNumObjectByName(objectName);
-        return compacted;
+        CompactAfterWrite(objectName);
+        return true;
     }
     ONEOBJECTDESCRIPTOR& entry = catalog[static_cast<size_t>(index)];
     if (entry.readOnly) {
@@ -209,22 +209,11 @@ bool FPACK::UpdateObject(const AnsiString& objectName, const void* data, int32_t
     lastIndex = index;
     if (entry.IsPlain() && entry.storedSize >= size) return UpdateInPlace(entry, data, size);
 
-    // Moved: the new body is added first, so that a failure leaves the old value whole;
-    // then the old entry goes and the image is compacted.
-    const ONEOBJECTDESCRIPTOR kept = entry;
-    if (!AddObject(objectName, data, size, type, packerName)) return false;
-    catalog[static_cast<size_t>(index)].SetPacker(ONEOBJECTDESCRIPTOR::kDeleted);
-    if (!Compact()) {
-        WriteCatalog(storer, header.catalogOffset, header.count);
-        return false;
-    }
-    lastIndex = header.count - 1;
-    ONEOBJECTDESCRIPTOR& moved = catalog[static_cast<size_t>(lastIndex)];
-    moved.attribute = kept.attribute;
-    moved.address = kept.address;
-    moved.declaredSize = kept.declaredSize;
-    MarkChanged();
-    return StoreCatalog(false);
+    // Moved: the new body is added and the old entry marked deleted in one change, so that a
+    // failure leaves the old value whole; then the image is compacted.
+    if (!AddValue(objectName, data, size, type, packerName, index)) return false;
+    CompactAfterWrite(objectName);
+    return true;
 }
 
 bool FPACK::ChecksumMatches(const ONEOBJECTDESCRIPTOR& entry, const char* value, int32_t length) const {
@@ -342,15 +331,12 @@ bool FPACK::RemoveDeleted() {
         }
         entry.bodyOffset = kFpackHeaderSize + static_cast<int32_t>(at);
     }
-    header.catalogOffset = kFpackHeaderSize + static_cast<int32_t>(bodies.size());
-    header.count = static_cast<int32_t>(live.size());
-    catalog = std::move(live);
-    IndexCatalog();
-
-    bool ok = storer->Seek(kFpackHeaderSize, 0) == 0 &&
-              (bodies.empty() || storer->Write(bodies.data(), static_cast<uint32_t>(bodies.size()), 1) == 1);
-    if (!UpdateHeader(storer)) ok = false;
-    if (!WriteCatalog(storer, header.catalogOffset, header.count)) ok = false;
-    MarkChanged();
-    return ok;
+    const bool written = Change({{kFpackHeaderSize, bodies.data(), static_cast<int32_t>(bodies.size())}}, [&] {
+        header.catalogOffset = kFpackHeaderSize + static_cast<int32_t>(bodies.size());
+        header.count = static_cast<int32_t>(live.size());
+        catalog = std::move(live);
+        IndexCatalog();
+    });
+    if (written) MarkChanged();
+    return written;
 }

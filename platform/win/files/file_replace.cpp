@@ -1,5 +1,7 @@
 #include "file_replace.h"
 
+#include "write_out.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,47 +71,113 @@ void SyncFolderOf(const std::string& path) {
     close(fd);
 }
 
-// Gives the written temporary file the old file's owner and permissions and commits it
-// to the disk; closes fd.
-bool Settle(int fd, const Target& target) {
-    bool ok = true;
-    if (target.existed) {
-        // Only a privileged process may give a file away: for others it stays theirs.
-        [[maybe_unused]] const int owned = fchown(fd, target.old.st_uid, target.old.st_gid);
-        ok = fchmod(fd, target.old.st_mode & 07777) == 0;
-    }
-    ok = ok && fsync(fd) == 0;
-    return close(fd) == 0 && ok;
-}
+// A save in progress: the temporary file it writes, whose descriptor no one else gets, and
+// the system's error number of its first step that failed. The error is kept where it is
+// seen, whoever made the call: the steps after it, and the writer's own calls, may set errno
+// again or drop a result.
+struct TemporarySave {
+    std::string temporary;
+    int fd = -1;
+    int error = 0;
 
-// Renames the temporary over the target, or deletes it (the name itself: unlink never
-// follows a link) when anything before failed.
-bool Commit(bool ok, const std::string& temporary, const Target& target) {
-    ok = ok && std::rename(temporary.c_str(), target.path.c_str()) == 0;
-    if (ok)
-        SyncFolderOf(target.path);
-    else
-        unlink(temporary.c_str());
-    return ok;
-}
-
-// The system's error number of the first step of a save that failed: the steps that clean up
-// after it may set errno again, and the caller is to be told the first.
-class FirstError {
-public:
+    // ok, noting errno (EIO when none) when it is the first failure.
     bool Note(bool ok) {
-        if (!ok && error_ == 0) error_ = errno != 0 ? errno : EIO;
+        if (!ok) Keep(errno);
         return ok;
+    }
+    // Notes the error number and sets errno to it; false.
+    bool Fail(int reason) {
+        Keep(reason);
+        errno = reason;
+        return false;
     }
     // The save's result, with errno the first failure's when it failed.
     bool Result(bool ok) const {
-        if (!ok) errno = error_ != 0 ? error_ : EIO;
+        ok = ok && error == 0;
+        if (!ok) errno = error != 0 ? error : EIO;
         return ok;
     }
 
 private:
-    int error_ = 0;
+    void Keep(int reason) {
+        if (error == 0) error = reason != 0 ? reason : EIO;
+    }
 };
+
+// The calls that take the temporary file's bytes to the disk, through the tests' seam.
+bool WriteTemporaryBytes(TemporarySave& save, const char* bytes, size_t n) {
+    while (n > 0) {
+        if (const int fault = WriteOutFault(vWriteOut::kWrite, save.temporary.c_str())) return save.Fail(fault);
+        const ssize_t written = write(save.fd, bytes, n);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return save.Fail(written < 0 && errno != 0 ? errno : EIO);
+        bytes += written;
+        n -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool SyncTemporary(TemporarySave& save) {
+    if (const int fault = WriteOutFault(vWriteOut::kSync, save.temporary.c_str())) return save.Fail(fault);
+    return save.Note(fsync(save.fd) == 0);
+}
+
+bool CloseTemporary(TemporarySave& save) {
+    const int fault = WriteOutFault(vWriteOut::kClose, save.temporary.c_str());
+    const bool closed = save.Note(close(save.fd) == 0);
+    save.fd = -1;
+    return fault != 0 ? save.Fail(fault) : closed;
+}
+
+// The writer's stream over the temporary file: its writes go through WriteTemporaryBytes.
+ssize_t ReadTemporary(void* cookie, char* bytes, size_t n) {
+    const TemporarySave& save = *static_cast<TemporarySave*>(cookie);
+    ssize_t got = 0;
+    do got = read(save.fd, bytes, n);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+ssize_t WriteTemporary(void* cookie, const char* bytes, size_t n) {
+    // The C library takes a short count for a failure: the stream's error flag is set.
+    return WriteTemporaryBytes(*static_cast<TemporarySave*>(cookie), bytes, n) ? static_cast<ssize_t>(n) : 0;
+}
+
+int SeekTemporary(void* cookie, off64_t* position, int origin) {
+    const off64_t at = lseek64(static_cast<TemporarySave*>(cookie)->fd, *position, origin);
+    if (at < 0) return -1;
+    *position = at;
+    return 0;
+}
+
+std::FILE* OpenTemporaryStream(TemporarySave& save) {
+    // The descriptor stays the save's: it commits and closes it itself.
+    return fopencookie(&save, "w+b", cookie_io_functions_t{ReadTemporary, WriteTemporary, SeekTemporary, nullptr});
+}
+
+// Gives the written temporary file the old file's owner and permissions and commits it
+// to the disk; closes it.
+bool Settle(TemporarySave& save, const Target& target) {
+    bool ok = true;
+    if (target.existed) {
+        // Only a privileged process may give a file away: for others it stays theirs.
+        [[maybe_unused]] const int owned = fchown(save.fd, target.old.st_uid, target.old.st_gid);
+        ok = save.Note(fchmod(save.fd, target.old.st_mode & 07777) == 0);
+    }
+    ok = ok && SyncTemporary(save);
+    return CloseTemporary(save) && ok;
+}
+
+// Renames the temporary over the target, or deletes it (the name itself: unlink never
+// follows a link) when anything before failed.
+bool Commit(TemporarySave& save, bool ok, const Target& target) {
+    ok = ok && save.error == 0 && save.Note(std::rename(save.temporary.c_str(), target.path.c_str()) == 0);
+    if (ok)
+        SyncFolderOf(target.path);
+    else
+        unlink(save.temporary.c_str());
+    return ok;
+}
 
 }  // namespace
 
@@ -119,34 +187,32 @@ std::string TemporarySuffix() {
 }
 
 bool ReplaceDiskFile(const std::string& path, const std::function<bool(std::FILE* to)>& write) {
-    FirstError first;
+    TemporarySave save;
     Target target;
-    if (!first.Note(FindTarget(path, true, target))) return first.Result(false);
-    std::string temporary;
-    const int fd = CreateBeside(target.path, temporary);
-    if (!first.Note(fd >= 0)) return first.Result(false);
-    const int streamFd = dup(fd);
-    std::FILE* stream = streamFd < 0 ? nullptr : fdopen(streamFd, "w+b");
-    if (!stream && streamFd >= 0) close(streamFd);
-    bool ok = first.Note(stream && write(stream));
-    if (stream) ok = first.Note(std::fclose(stream) == 0) && ok;
-    ok = first.Note(Settle(fd, target)) && ok;
-    return first.Result(first.Note(Commit(ok, temporary, target)));
+    if (!save.Note(FindTarget(path, true, target))) return save.Result(false);
+    save.fd = CreateBeside(target.path, save.temporary);
+    if (!save.Note(save.fd >= 0)) return save.Result(false);
+    std::FILE* stream = OpenTemporaryStream(save);
+    bool ok = save.Note(stream && write(stream));
+    if (stream) ok = save.Note(std::fclose(stream) == 0) && ok;
+    ok = Settle(save, target) && ok;
+    return save.Result(Commit(save, ok, target));
 }
 
 bool ReplaceDiskFileByName(const std::string& path, const std::string& temporary, const std::function<bool()>& write) {
-    FirstError first;
+    TemporarySave save;
+    save.temporary = temporary;
     Target target;
-    if (!first.Note(FindTarget(path, false, target))) return first.Result(false);
+    if (!save.Note(FindTarget(path, false, target))) return save.Result(false);
     int fd = CreateNew(temporary);
-    if (!first.Note(fd >= 0)) return first.Result(false);
+    if (!save.Note(fd >= 0)) return save.Result(false);
     close(fd);
-    const bool written = first.Note(write());
+    const bool written = save.Note(write());
     // The writer may have made the name anew: only a regular file is taken.
     errno = 0;
-    fd = open(temporary.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    save.fd = open(temporary.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     struct stat made {};
-    bool ok = first.Note(fd >= 0 && fstat(fd, &made) == 0 && S_ISREG(made.st_mode));
-    if (fd >= 0) ok = first.Note(Settle(fd, target)) && ok;
-    return first.Result(first.Note(Commit(written && ok, temporary, target)));
+    bool ok = save.Note(save.fd >= 0 && fstat(save.fd, &made) == 0 && S_ISREG(made.st_mode));
+    if (save.fd >= 0) ok = Settle(save, target) && ok;
+    return save.Result(Commit(save, written && ok, target));
 }

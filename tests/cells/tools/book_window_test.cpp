@@ -20,6 +20,7 @@
 #include "platform/win/windows/windows_model.h"
 #include "storage/packed/fpack.h"
 #include "support/file_size_limit.h"
+#include "support/write_out_failure.h"
 #include "cells/book/earlier_book.h"
 
 namespace {
@@ -103,6 +104,32 @@ TEST_F(BookWindowTest, ASaveLoadsBackEqualAndAFailedOneKeepsTheFile) {
     EXPECT_EQ(book.GetSheet("Levels")->StoredText(3, 4), qx("changed"));
     EXPECT_EQ(book.GetSheet("Levels")->StoredText(1, 1), qx("101"));
     EXPECT_EQ(book.GetSheet("Other")->StoredText(2, 2), qx("x"));
+}
+
+// A disk that fails the write-out of the save's temporary file (a write, the commit, the
+// close): the save says why and the file and its folder stay as they were.
+TEST_F(BookWindowTest, ASaveWhoseWriteOutFailsKeepsTheFile) {
+    BookWindow view;
+    ASSERT_TRUE(Load(view));
+    view.grid->GetActiveSheet()->SetValue(3, 4, "changed");
+    const std::string before = Bytes(path);
+    const std::filesystem::path file(path);
+    const auto besideIt = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().starts_with(file.filename().string()))
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    for (const vWriteOut call : {vWriteOut::kWrite, vWriteOut::kSync, vWriteOut::kClose}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        const testing_support::WriteOutFailure failing(call);
+        EXPECT_FALSE(view.Save(path));
+        EXPECT_EQ(failing.Hits(), 1);
+        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(besideIt(), std::vector<std::string>{file.filename().string()}) << "no temporary file left";
+        EXPECT_EQ(std::string(view.lastFault.c_str()), "Input/output error");
+    }
 }
 
 TEST_F(BookWindowTest, ABookIsSavedUnderTheNameOfItsFileAsGiven) {
