@@ -54,13 +54,13 @@ Held Ask(vSampler& sampler, vInstr& instr, vSample& sample, Asked asked) {
     Held held;
     // The hub's worker fills samples under the gate; a read it has under way is finished here
     // with it. Between pieces the gate is let go: the worker starts the reads of notes played
-    // meanwhile, and the windows keep painting. A wave that names no file, or that an edit
-    // emptied, has nothing a file could give.
+    // meanwhile, and the windows keep painting. A wave that names no file has nothing a file
+    // could give; one an edit emptied is asked about the frames it was cut from.
     const vReadsKeepPainting painting;
     const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
     const bool passed = (asked == Asked::kUnread && !sample.IsDelayed()) ||
                         (asked == Asked::kRead && sample.IsDelayed() && !vSampleReads::LastReadFailed(sample));
-    const bool nothingToAsk = sample.filePath.IsEmpty() || (sample.IsUnloaded() && !sample.IsDelayed()) || passed;
+    const bool nothingToAsk = sample.filePath.IsEmpty() || passed;
     if (!nothingToAsk && !home.LoadDelayedSample(instr, sample, &held.outcome, &held.error))
         held.file = home.ResolveLibraryPath(sample.filePath);
     held.hasData = !sample.IsUnloaded();

@@ -31,9 +31,9 @@ bool ReadDelayedSample(vSampler& sampler, vInstr& instr, vSample& sample);
 bool ReadDelayedSamples(vSampler& sampler, vInstr& instr);
 
 // True when the wave holds its file's whole present content (its data read whole first where
-// only the file holds it), or names no file, or an edit emptied it. Else it ended early, a
-// read of it failed, or the file changed on disk since the wave was read: the "Error reading"
-// box names the file and why.
+// only the file holds it), or names no file, or an edit emptied it of frames that did. Else it
+// ended early, a read of it failed, or the file changed on disk since the wave was read: the
+// "Error reading" box names the file and why.
 bool HoldsItsFile(vSampler& sampler, vInstr& instr, vSample& sample);
 // The same for every sample of the instrument; false at the first that does not.
 bool HoldTheirFiles(vSampler& sampler, vInstr& instr);

@@ -230,6 +230,10 @@ public:
     // The bank chunk of the own library, header and path block, into or from a file; a
     // bank read loads its start-up path. Non-audio threads; they allocate and may do I/O.
     int32_t SaveBankToFile(xFile& file);
+    // The program chunk of the instrument with its samples whole (program_chunk.cpp): waves not
+    // read yet are read, one that does not hold its file is carried as the file holds it now.
+    // Non-audio threads, in the library's turn; reads files.
+    int32_t SaveProgramToFile(vInstr& instr, xFile& file);
     int32_t LoadBankFromFile(xFile& file);
     // Loads the start-up path of the path block: a folder as a disk-based library, a file
     // through the converter import; a failure leaves "Problem loading file:" and the path

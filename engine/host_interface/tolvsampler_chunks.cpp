@@ -1,6 +1,7 @@
 // Program and bank chunks: the state a host keeps in its project. A program chunk is the
-// instrument of the current program with its samples, a bank chunk the bank header, the
-// own library's instruments (unless the library lives in a folder) and the path block.
+// instrument of the current program with its samples, whole (program_chunk.cpp), a bank chunk
+// the bank header, the own library's instruments (unless the library lives in a folder) and the
+// path block.
 // Hosts may save and restore on two threads at once: each call works in a buffer of its
 // own, and the one getChunk hands out is kept until the next getChunk.
 #include "engine/library/lib_joiner.h"
@@ -36,11 +37,11 @@ VstInt32 vSampler::getChunk(void** data, bool isPreset) {
     {
         // Neither a restore nor the editor's call changes the library while it is written (a
         // call showing a box lets it in between two rounds), and no sample's data is read in or
-        // unloaded meanwhile.
+        // unloaded meanwhile but the program's own waves, read whole for it.
         const std::lock_guard<vLibraryTurn> turn(libraryTurn);
         const std::lock_guard<vSampleReads::vGate> reads(vSampleReads::Gate());
         if (isPreset) {
-            if (vInstr* instr = GetProgramInstr(curProgram)) saved = instr->SaveToFile(*file, true);
+            if (vInstr* instr = GetProgramInstr(curProgram)) saved = SaveProgramToFile(*instr, *file);
         } else {
             saved = SaveBankToFile(*file);
         }

@@ -67,7 +67,8 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, v
         if (written(sample)) continue;
         const Read read = reads[&sample];
         if (!sample.filePath.IsEmpty()) kept.insert(home.ResolveLibraryPath(sample.filePath).LowerCase().str());
-        if (sample.IsUnloaded() && !sample.IsDelayed()) continue;  // emptied by an edit
+        // Emptied by an edit of frames its file held: nothing to write, the file stays.
+        if (sample.IsUnloaded() && !sample.IsDelayed() && read.outcome == vSampleReads::vWholeRead::kRead) continue;
         // Its file did not read whole: the instrument is not saved whole.
         keepEveryWave = keepEveryWave || sample.filePath.IsEmpty();
         allWritten = false;

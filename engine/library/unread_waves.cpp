@@ -17,7 +17,7 @@ constexpr char kUnreadHeading[] = "Problem reading waves:";
 
 // Why the sample's last read gave it no data; empty when it did not fail.
 std::string UnreadReason(const vSample::vFileRead& read) {
-    if (read.outcome == vSampleReads::vWholeRead::kFailed) return std::strerror(read.error);
+    if (read.frames == vFramesSource::kFailed) return std::strerror(read.error);
     switch (read.openFailure) {
         case 0: return {};
         case vWaveFramesReader::kEmptyFile: return "empty";

@@ -15,21 +15,36 @@
 #include <memory>
 #include <vector>
 
-int32_t vInstr::SaveTo(vChunkWriter<xFile>& out, bool withSamples) {
+namespace {
+
+vSample& ItselfStored(vSample& sample) { return sample; }
+
+// The instrument chunk, with each sample as `stored` gives it (none without it).
+void WriteInstrChunk(vInstr& instr, vChunkWriter<xFile>& out, const vInstr::vStoredSample& stored) {
     out.BeginChunk(chunk_tag::kInstrument);
-    out.PutRecord(header);
-    for (int32_t i = 0; i < profiles.GetCount(); ++i) profiles[i]->SaveTo(out);
-    if (withSamples)
-        for (int32_t i = 0; i < samples.GetCount(); ++i) samples[i]->SaveTo(out);
+    out.PutRecord(instr.header);
+    for (int32_t i = 0; i < instr.profiles.GetCount(); ++i) instr.profiles[i]->SaveTo(out);
+    if (stored)
+        for (int32_t i = 0; i < instr.samples.GetCount(); ++i) stored(*instr.samples[i]).SaveTo(out);
     out.EndChunk();
     out.Terminator();
+}
+
+}  // namespace
+
+int32_t vInstr::SaveTo(vChunkWriter<xFile>& out, bool withSamples) {
+    WriteInstrChunk(*this, out, withSamples ? vStoredSample(ItselfStored) : vStoredSample());
     return 1;
 }
 
 int32_t vInstr::SaveToFile(xFile& file, bool withSamples) {
+    return SaveToFile(file, withSamples ? vStoredSample(ItselfStored) : vStoredSample());
+}
+
+int32_t vInstr::SaveToFile(xFile& file, const vStoredSample& stored) {
     const bool saved = ReplaceFileContent(file, [&](xFile& to) {
         vChunkWriter<xFile> out(to);
-        SaveTo(out, withSamples);
+        WriteInstrChunk(*this, out, stored);
         return out.ok();
     });
     return saved ? 1 : 0;
@@ -57,7 +72,7 @@ int32_t vInstr::LoadFrom(vObjReader& in) {
                 break;
             case chunk_tag::kSample:
                 readSamples.push_back(std::make_unique<vSample>());
-                if (!in.U32(length) || !readSamples.back()->LoadFrom(in)) return 0;
+                if (!in.U32(length) || !readSamples.back()->LoadFrom(in, vFramesSource::kUsers)) return 0;
                 break;
             default:
                 return 0;

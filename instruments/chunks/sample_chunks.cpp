@@ -29,6 +29,7 @@ struct vSampleImage {
     std::unique_ptr<vArray<float>> left;
     std::unique_ptr<vArray<float>> right;
     std::vector<vWaveZoneRecord> zones;
+    vFramesSource source = vFramesSource::kUsers;  // what the frames are of the sample's file
 };
 
 namespace {
@@ -162,19 +163,20 @@ int32_t vSample::SaveToFile(xFile& file) {
     return saved ? 1 : 0;
 }
 
-int32_t vSample::LoadFrom(vObjReader& in, bool needData) {
+int32_t vSample::LoadFrom(vObjReader& in, vFramesSource source, bool needData) {
     vSampleImage image;
     image.header = header;
+    image.source = source;
     if (!ReadSampleImage(in, guardCount, image) || !ZonesArePaidFor(image, guardCount)) return 0;
     if (needData && !image.left) return 0;
     Restore(image);
     return 1;
 }
 
-int32_t vSample::ReadUndoRecord(xFile& file) {
+int32_t vSample::ReadUndoRecord(xFile& file, vFramesSource source) {
     if (!OpenStream(file, chunk_tag::kSample)) return 0;
     vObjReader in(file);
-    return LoadFrom(in);
+    return LoadFrom(in, source);
 }
 
 void vSample::AfterLoad() {
@@ -199,6 +201,9 @@ void vSample::Restore(vSampleImage& image) {
     BindDisplayGetter();
     VDeleteAndNull(leftChannel);
     VDeleteAndNull(rightChannel);
+    // The frames come with what they are of the sample's file; none leave it to give them.
+    fileRead.frames = image.left ? image.source : vFramesSource::kUnread;
+    fileRead.error = 0;
     leftChannel = image.left.release();
     rightChannel = image.right.release();
     for (const vWaveZoneRecord& stored : image.zones) {

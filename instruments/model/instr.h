@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class vInstrLibrary;
@@ -127,6 +128,10 @@ public:
     int32_t SaveToFile(xFile& file, bool withSamples);
     int32_t LoadFromFile(xFile& file);
     int32_t SaveTo(vChunkWriter<xFile>& writer, bool withSamples);
+    // SaveToFile with the samples, each written as `stored` gives it: itself, or a sample that
+    // stands for it.
+    using vStoredSample = std::function<vSample&(vSample&)>;
+    int32_t SaveToFile(xFile& file, const vStoredSample& stored);
     int32_t LoadFrom(vObjReader& reader);
     // Reads a profile file (".qdip") into the profile (null: the one at that index, made
     // when missing), named after the file (at most 8 characters) and placed at the index.

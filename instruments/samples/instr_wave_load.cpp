@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -77,9 +78,14 @@ void TakeWaveHeader(const vWaveFramesReader& reader, vWaveImage& image) {
     image.fileFrames = reader.FileFrames();
 }
 
-void InstallWaveImage(vSample& sample, vWaveImage& image) {
+void InstallWaveImage(vSample& sample, vWaveImage& image, vFramesSource source) {
     if (!sample.IsUnloaded() || sample.head) sample.FreeData();
     ApplyWaveImageHeader(sample, image);
+    {
+        const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+        sample.fileRead.frames = image.left ? source : vFramesSource::kUnread;
+        sample.fileRead.error = 0;
+    }
     sample.leftChannel = image.left.release();
     sample.rightChannel = image.right.release();
     sample.PrepareData(vSample::kGuardCount);
@@ -137,7 +143,7 @@ vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file
         if (read) {
             if (!OpenStream(*file, chunk_tag::kSample)) return nullptr;
             vObjReader in(*file);
-            if (!sample->LoadFrom(in, true)) return nullptr;
+            if (!sample->LoadFrom(in, vFramesSource::kUsers, true)) return nullptr;
         } else {
             sample->header.SetName(NameOr(fileName, kUntitled));
         }
@@ -146,10 +152,9 @@ vSample* vInstr::LoadWave(int32_t index, const AnsiString& fileName, xFile* file
         const qx first = GetTextField(qx(FileNamePart(fileName)), 0, ',');
         sample->header.SetName(NameOr(first.ToAnsiString(), kUntitled));
         sample->filePath = fileName;
-        if (read) InstallWaveImage(*sample, image);
+        // The wave is the user's now, whatever its library file held or said before.
+        if (read) InstallWaveImage(*sample, image, vFramesSource::kUsers);
     }
-    // The wave is the user's now, whatever its library file held or said before.
-    if (read && !made) vSampleReads::ForgetFileReads(*sample);
 
     sample->header.index = static_cast<uint16_t>(index);
     if (made) AddSample(made.release());

@@ -95,9 +95,11 @@ void vSample::SwapHead(std::unique_ptr<vSampleHead> made) {
     if (former) vAudioReaders::RetireWithoutWaiting([former] { delete former; });
 }
 
-void vSample::AdoptHeadData() {
+void vSample::AdoptHeadData(vFramesSource source) {
     vSampleHead* former = head;
     if (!former || !former->WholeLength()) return;
+    fileRead.frames = source;
+    fileRead.error = 0;
     leftChannel = former->left.release();
     rightChannel = former->right.release();
     header.storedLength = leftChannel->count;
@@ -199,7 +201,8 @@ void vSample::PrepareData(int32_t g) {
     const int64_t n = leftChannel ? leftChannel->count : 0;
     if (n < 2 * static_cast<int64_t>(g) + 1) {
         if (!IsUnloaded()) {
-            FreeData();
+            // What the frames were read from stays: the empty wave was cut from them.
+            ReleaseData();
             header.storedLength = 0;
             emptied.store(true, std::memory_order_release);
         }
@@ -283,6 +286,15 @@ void vSample::DetachFromVoices() {
 }
 
 void vSample::FreeData() {
+    const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
+    ReleaseData();
+    // Its frames are its file's to give again: a read of it starts afresh and says what it gave.
+    fileRead.frames = vFramesSource::kUnread;
+    fileRead.error = 0;
+    fileRead.openFailure = 0;
+}
+
+void vSample::ReleaseData() {
     // The one reader of its data is stopped first; then the data is unpublished: a note
     // that starts meanwhile passes over a sample without data.
     const std::lock_guard<vSampleReads::vGate> gate(vSampleReads::Gate());
@@ -293,8 +305,6 @@ void vSample::FreeData() {
     VDeleteAndNull(leftChannel);
     VDeleteAndNull(rightChannel);
     delete formerHead;
-    // A read of its file starts afresh: it says again what the file holds.
-    fileRead = {};
 }
 
 void vSample::BindDisplayGetter() {

@@ -13,7 +13,7 @@
 #include "foundation/obj_list.h"
 #include "foundation/varray.h"
 #include "instruments/waves/custom_wave_source.h"
-#include "instruments/waves/wave_file_stamp.h"
+#include "frames_source.h"
 #include "sample_header.h"
 #include "sample_reads.h"
 #include "instruments/waves/wave_zone.h"
@@ -65,8 +65,9 @@ public:
     int32_t GetSampleRate() override { return header.rate; }
 
     // Undo records (user-interface thread). MakeUndo keeps the sample as it is now with a
-    // 56-byte caller context (or zeros) in a temporary file; false when no file could be
-    // made. Undo brings back the newest one, copies its context into the buffer when one
+    // 56-byte caller context (or zeros) in a temporary file, and what its frames are of its
+    // file with it; false when no file could be made. Undo brings back the newest one (its
+    // frames with what they were of the file), copies its context into the buffer when one
     // is given, and deletes it; false when there was none or its file could not be read
     // (the record is consumed either way, the sample is changed only by a good one).
     virtual bool MakeUndo(const AnsiString& description, const void* context);
@@ -113,13 +114,15 @@ public:
     // Publishes a head in place of one voices may be playing, which goes once no audio call
     // can read it (the reader's: it never waits for an audio call).
     void SwapHead(std::unique_ptr<vSampleHead> made);
-    // The head's whole-length arrays become the sample's data, published; the head goes
-    // once no audio call can read it. The voices on the head play on from the data.
-    void AdoptHeadData();
+    // The head's whole-length arrays become the sample's data, published, with what they are of
+    // its file; the head goes once no audio call can read it. The voices on the head play on
+    // from the data.
+    void AdoptHeadData(vFramesSource source);
     // Takes every voice of the owner plug-in object off this sample.
     void DetachFromVoices();
-    // Frees both channel arrays and the head (the sample becomes unloaded), voices detached
-    // first; a read of its data asked for or under way is cancelled.
+    // Frees both channel arrays and the head (the sample becomes unloaded and its frames its
+    // file's to give again), voices detached first; a read of its data asked for or under way is
+    // cancelled.
     void FreeData();
     // Zone 0 when there is none, covering `count` elements with g guards, as a sample whose
     // file has no loop gets it.
@@ -140,7 +143,8 @@ public:
     // 1 when every write landed, else 0 with a disk file as it was. LoadFrom reads a
     // sample chunk's body (the reader stands after its length); ReadUndoRecord reads a
     // whole record file from its start. Both parse everything first and then replace
-    // header, wave data and zones (voices detached first): 0, with the sample untouched,
+    // header, wave data and zones (voices detached first), the frames being what `source`
+    // says of the sample's file (a chunk's are the user's): 0, with the sample untouched,
     // for a file of fewer than 8 bytes, another kind of chunk, a damaged stream or zone
     // ids whose table its zones and frames do not pay for (ZoneTableFits, chunk_stream.h),
     // and, with needData, for a chunk that holds no wave data.
@@ -148,8 +152,8 @@ public:
     // the header's values are kept to their ranges (vSampleHeader::KeepInRange).
     int32_t SaveToFile(xFile& file);
     int32_t SaveTo(vChunkWriter<xFile>& writer);
-    int32_t LoadFrom(vObjReader& reader, bool needData = false);
-    int32_t ReadUndoRecord(xFile& file);
+    int32_t LoadFrom(vObjReader& reader, vFramesSource source, bool needData = false);
+    int32_t ReadUndoRecord(xFile& file, vFramesSource source);
     // After a read: the zone table, then the guards, channel pointers and zone 0.
     void AfterLoad();
     // Minimum and maximum of the array around frame p over the display step.
@@ -188,20 +192,12 @@ public:
     vArray<float>* rightChannel = nullptr;
     vSampleHead* head = nullptr;  // the data's first frames until it is read (sample_head.h)
     std::atomic<uint8_t> loadState{0};  // of its delayed data: sample_reads.h
-    // What the reads of its file left (sample_reads.h), under the reads' gate. It stays until
-    // the file is read whole again or the sample gets a wave of the user's (ForgetFileReads),
-    // and tells every whole read (ReadWhole) whether the sample holds its file's content.
+    // What its frames are of its file and what it knows of the file (frames_source.h), under the
+    // reads' gate: every whole read (ReadWhole) asks it whether the sample holds its file.
     struct vFileRead {
-        // kEndedEarly: the file became shorter while it was read, and the data holds the frames
-        // it still held. kFailed: the last read failed (the system's error number in error),
-        // and the sample has no data from it. Else kRead.
-        vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kRead;
-        int error = 0;
-        // The file's stamp when the data was last read from it whole or written to it; unknown
-        // for data of the user's that no file holds yet. Where the stamp is racy, the digest of
-        // the frames the file held then (sample_digest.h).
-        vFileStamp held;
-        uint64_t heldDigest = 0;
+        vFramesSource frames = vFramesSource::kUnread;
+        int error = 0;  // kFailed: the system's error number
+        vKnownFile known;
         // Why the last read did not open the file as a wave (vWaveFramesReader::OpenFailure),
         // since when none opened it; 0: none failed so.
         int openFailure = 0;
@@ -215,5 +211,7 @@ public:
 private:
     // Replaces header, wave data and zones with those of a parsed sample chunk.
     void Restore(vSampleImage& image);
+    // FreeData, but what the frames were read from stays (an edit emptied the wave).
+    void ReleaseData();
     void SetChannelPointers(float* left, float* right);
 };

@@ -9,29 +9,48 @@
 
 namespace {
 
-// FNV-1a over the frames' 32-bit patterns, one chain per channel.
+// FNV-1a over the frames' 32-bit patterns: value i of a channel (counted from its first) into
+// chain i mod kLanes of it.
 constexpr uint64_t kDigestPrime = 0x100000001b3ull;
+constexpr int kDigestLanes = vFramesDigest::kLanes;
 
-uint64_t Chain(uint64_t chain, const float* values, int64_t n) {
-    for (int64_t i = 0; i < n; ++i) chain = (chain ^ std::bit_cast<uint32_t>(values[i])) * kDigestPrime;
-    return chain;
+uint64_t Step(uint64_t chain, float value) { return (chain ^ std::bit_cast<uint32_t>(value)) * kDigestPrime; }
+
+void Chain(vFramesDigest::vChains& chains, const float* values, int64_t n, int64_t first) {
+    static_assert(kDigestLanes == 4, "the loop below runs four chains");
+    const auto one = [&](int64_t i) {
+        uint64_t& chain = chains[static_cast<size_t>((first + i) % kDigestLanes)];
+        chain = Step(chain, values[i]);
+    };
+    int64_t i = 0;
+    for (; i < n && (first + i) % kDigestLanes != 0; ++i) one(i);
+    uint64_t a = chains[0], b = chains[1], c = chains[2], d = chains[3];
+    for (; i + kDigestLanes <= n; i += kDigestLanes) {
+        a = Step(a, values[i]);
+        b = Step(b, values[i + 1]);
+        c = Step(c, values[i + 2]);
+        d = Step(d, values[i + 3]);
+    }
+    chains = {a, b, c, d};
+    for (; i < n; ++i) one(i);
 }
 
 }  // namespace
 
 void vFramesDigest::Add(const float* left, const float* right, int64_t frames) {
-    leftChain = Chain(leftChain, left, frames);
+    Chain(leftChains, left, frames, count);
     if (right) {
         stereo = true;
-        rightChain = Chain(rightChain, right, frames);
+        Chain(rightChains, right, frames, count);
     }
     count += frames;
 }
 
 uint64_t vFramesDigest::Value() const {
-    uint64_t value = leftChain;
-    for (const uint64_t part : {rightChain, static_cast<uint64_t>(count), uint64_t{stereo}})
-        value = (value ^ part) * kDigestPrime;
+    uint64_t value = kBasis;
+    for (const vChains* chains : {&leftChains, &rightChains})
+        for (const uint64_t chain : *chains) value = (value ^ chain) * kDigestPrime;
+    for (const uint64_t part : {static_cast<uint64_t>(count), uint64_t{stereo}}) value = (value ^ part) * kDigestPrime;
     return value;
 }
 

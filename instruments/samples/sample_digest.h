@@ -5,6 +5,7 @@
 // content against another, not a guard against forgery.
 #include "platform/vcl/core/ansi_string.h"
 
+#include <array>
 #include <cstdint>
 
 // Frames given in order, in runs of any length: the digest is that of all of them at once.
@@ -14,13 +15,18 @@ public:
     void Add(const float* left, const float* right, int64_t frames);
     uint64_t Value() const;
 
+    // Each channel's frames go into kLanes chains in turn, which the processor runs side by side:
+    // every read of a file is digested as it comes in.
+    static constexpr int kLanes = 4;
+    using vChains = std::array<uint64_t, kLanes>;
+
 private:
-    uint64_t leftChain = kBasis;
-    uint64_t rightChain = kBasis;
+    static constexpr uint64_t kBasis = 0xcbf29ce484222325ull;
+
+    vChains leftChains{kBasis, kBasis, kBasis, kBasis};
+    vChains rightChains{kBasis, kBasis, kBasis, kBasis};
     int64_t count = 0;
     bool stereo = false;
-
-    static constexpr uint64_t kBasis = 0xcbf29ce484222325ull;
 };
 
 // Of the frames the wave file at the path holds now; false when it does not read whole as a wave.

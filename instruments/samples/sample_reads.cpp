@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -78,23 +79,27 @@ struct WholeRead {
     int error = 0;
 };
 
-// With the gate, of a sample that holds its data: whether that is its file's whole present
-// content. A file that is gone now has nothing a save would write over. Where the stamp the
-// sample kept is racy, the file's frames tell; once they agree with a stamp taken beyond the
-// file system's resolution of the last write, that stamp tells from then on.
+// With the gate, of a sample that holds its data or that an edit emptied: whether its frames
+// are (or were cut from) its file's whole present content. Frames of the user's are meant to
+// take the file's place, and a file that is gone now has nothing a save would write over.
+// Frames read whole from the file hold it while the file holds what the sample last knew it to
+// hold: its stamp tells, and where the stamp moved (a copy of the same bytes, a touch) or cannot
+// tell (taken within the file system's time resolution of the last write), its frames do; once
+// they agree, the file's stamp now tells from then on. Frames of no known source never do.
 vWholeRead Held(vSample& sample, const vPathOf& pathOf) {
     vSample::vFileRead& read = sample.fileRead;
-    if (read.outcome == vWholeRead::kEndedEarly) return vWholeRead::kEndedEarly;
-    if (read.held == vFileStamp() || sample.filePath.IsEmpty()) return vWholeRead::kRead;
+    if (sample.filePath.IsEmpty() || read.frames == vFramesSource::kUsers) return vWholeRead::kRead;
+    if (read.frames == vFramesSource::kEndedEarly) return vWholeRead::kEndedEarly;
+    if (read.frames != vFramesSource::kFile) return vWholeRead::kChanged;
     const AnsiString path = pathOf(sample);
     const vFileStamp now = vFileStamp::Of(path);
     if (!now.Found()) return vWholeRead::kRead;
-    if (now != read.held) return vWholeRead::kChanged;
-    if (!read.held.racy) return vWholeRead::kRead;
+    vKnownFile& known = read.known;
+    if (now == known.stamp && !known.stamp.racy) return vWholeRead::kRead;
     uint64_t digest = 0;
-    if (!FileDigest(path, digest) || digest != read.heldDigest || vFileStamp::Of(path) != now)
+    if (!known.digest || !FileDigest(path, digest) || digest != *known.digest || vFileStamp::Of(path) != now)
         return vWholeRead::kChanged;
-    if (!now.racy) read.held = now;
+    known.stamp = now;
     return vWholeRead::kRead;
 }
 
@@ -387,8 +392,9 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
     if (error) *error = 0;
     Reads& r = State();
     const std::lock_guard<vGate> gate(r.gate);
-    // Another thread (the worker, for a note) may have read it whole already.
-    if (!sample.IsDelayed()) return sample.IsUnloaded() ? vWholeRead::kNotRead : Held(sample, pathOf);
+    // Another thread (the worker, for a note) may have read it whole already, or an edit
+    // emptied it.
+    if (!sample.IsDelayed()) return Held(sample, pathOf);
     if (sample.filePath.IsEmpty()) return vWholeRead::kNotRead;
     const vBetweenPieces* const between = vBetweenPieces::Current();
     Lock held(r.lock);
@@ -415,26 +421,21 @@ vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanose
 }
 
 void FileWritten(vSample& sample, const AnsiString& path) {
+    // The frames as the file gives them back: a later rewrite that leaves the stamp (within the
+    // file system's time resolution) or only moves it (the same bytes copied over) tells by them.
     const vFileStamp written = vFileStamp::Of(path);
-    // Written just now, the stamp is racy: the frames as the file gives them back tell later.
     uint64_t digest = 0;
-    const bool read = written.racy && FileDigest(path, digest);
+    const bool readBack = FileDigest(path, digest) && vFileStamp::Of(path) == written;
     const std::lock_guard<vGate> gate(State().gate);
-    sample.fileRead = {.outcome = vWholeRead::kRead,
+    sample.fileRead = {.frames = vFramesSource::kFile,
                        .error = 0,
-                       .held = read || !written.racy ? written : vFileStamp::NoFilesContent(),
-                       .heldDigest = digest};
-}
-
-void ForgetFileReads(vSample& sample) {
-    const std::lock_guard<vGate> gate(State().gate);
-    sample.fileRead = {};
+                       .known = {.stamp = written, .digest = readBack ? std::optional<uint64_t>(digest) : std::nullopt}};
 }
 
 bool LastReadFailed(const vSample& sample, int* error) {
     const std::lock_guard<vGate> gate(State().gate);
     if (error) *error = sample.fileRead.error;
-    return sample.fileRead.outcome == vWholeRead::kFailed;
+    return sample.fileRead.frames == vFramesSource::kFailed;
 }
 
 void Cancel(vSample* sample) {

@@ -100,18 +100,20 @@ enum class vWholeRead { kRead, kNotRead, kEndedEarly, kTimedOut, kFailed, kChang
 // A non-audio thread that needs the whole data of a sample now, holding the gate (once or
 // more): reads its stream's pieces (one is started unless the sample is queued or read
 // already), waiting while another thread reads a piece, until the data is the sample's.
-// kRead: the sample has its data (read now, or before by whichever thread), and where it came
-// from its file, that file still holds it. kNotRead: it names no file, its file did not open
-// as a wave, or an edit emptied it. kEndedEarly: the file became shorter while it was read,
-// now or by an earlier read (said every time until the file is read whole again or the user
-// gives the sample another wave); the sample has the frames it still held. kChanged: the file
-// changed on disk (its size, its last write, or another file in its place; or, where it was
-// written within the file system's time resolution of the read or the write, so that those
-// stay as they were, its frames) since the sample's data was read from it or written to it,
-// or while it was read: the sample does not hold the file's present content. kTimedOut: another thread's piece took longer than `patience`.
-// kFailed: a read of the file failed (the system's error number in `error` when given); the
-// sample stays without its data. With a vBetweenPieces of the calling thread, its pieces are
-// read and its step run with the gate and the reads' lock let go.
+// kRead: the sample has its data (read now, or before by whichever thread), or an edit emptied
+// it, and its frames are (or were cut from) its file's present content, or the user's own. A
+// file counts as changed only where its content did: one whose stamp moved while its frames
+// stayed (touched, or the same bytes copied over it) still holds the sample's. kNotRead: it
+// names no file, or its file did not open as a wave. kEndedEarly: the file became shorter while
+// it was read, now or by an earlier read (said every time until the file is read whole again or
+// the user gives the sample another wave, and also of what an edit or its undo makes of those
+// frames); the sample has the frames it still held. kChanged: the file's frames are not those
+// the sample last read whole from it or wrote to it (another program wrote it, also in place at
+// its old size and time), or it was written while it was read: the sample does not hold the
+// file's present content. kTimedOut: another thread's piece took longer than `patience`.
+// kFailed: the file did not open or a read of it failed (the system's error number in `error`
+// when given); the sample stays without its data. With a vBetweenPieces of the calling thread,
+// its pieces are read and its step run with the gate and the reads' lock let go.
 vWholeRead ReadWhole(vSample& sample, const vPathOf& pathOf, std::chrono::nanoseconds patience,
                      int* error = nullptr);
 
@@ -139,12 +141,10 @@ private:
 };
 
 // Non-audio threads; each takes the gate. The sample's data was just written whole to the
-// file at `path`, which now holds it (read back to tell a later rewrite within the file
-// system's time resolution). The sample got a wave of the user's: what the reads of
-// its file said is forgotten. Whether the last read of its file failed (since when no read
-// of it ended), and the system's error number then.
+// file at `path`, which now holds it (read back: the digest of its frames tells a later
+// rewrite that leaves the stamp, or a copy of the same bytes that moves it). Whether the last
+// read of its file failed (since when no read of it ended), and the system's error number then.
 void FileWritten(vSample& sample, const AnsiString& path);
-void ForgetFileReads(vSample& sample);
 bool LastReadFailed(const vSample& sample, int* error = nullptr);
 
 // Any non-audio thread, once no audio call can find the sample any more or its data is

@@ -103,7 +103,7 @@ void vSampleStream::ReadFirst() {
         }
     }
     if (first == dataEnd) ready = left->count;
-    if (opened.racy) readDigest.Add(left->data + g, right ? right->data + g : nullptr, first);
+    readDigest.Add(left->data + g, right ? right->data + g : nullptr, first);
     const int32_t stored = left->count;
     made = std::make_unique<vSampleHead>(std::move(left), std::move(right), ready, stored);
     stage = kFirst;
@@ -134,7 +134,7 @@ void vSampleStream::ReadPiece() {
     pieceFrames = reader.Read(left, right, frames);
     vSample::MakePlayableRun(left, pieceFrames);
     if (right) vSample::MakePlayableRun(right, pieceFrames);
-    if (opened.racy) readDigest.Add(left, right, pieceFrames);
+    readDigest.Add(left, right, pieceFrames);
     // A read that failed gives the sample nothing more: it stays without its data, and voices
     // on its head play no further than what was published.
     if (reader.Error() != 0) stage = kFailed;
@@ -234,7 +234,7 @@ vSampleStream::vGateOutcome vSampleStream::GateStep() {
             // The data may have come another way meanwhile: that data stays.
             if (sample->IsDelayed() && sample->head == head) {
                 sample->RefitZoneZero(listedLength, head->left->count, g);
-                sample->AdoptHeadData();
+                sample->AdoptHeadData(Source());
                 TellSample();
             }
             return vGateOutcome::kOver;
@@ -243,23 +243,26 @@ vSampleStream::vGateOutcome vSampleStream::GateStep() {
             // another way meanwhile.
             if (!sample->IsDelayed()) return vGateOutcome::kOver;
             if (reader.Error() != 0)
-                sample->fileRead = {.outcome = vSampleReads::vWholeRead::kFailed, .error = reader.Error(), .held = {}};
+                sample->fileRead = {.frames = vFramesSource::kFailed, .error = reader.Error(), .known = {}};
             else if (openFailure != 0)
                 sample->fileRead.openFailure = openFailure;
             return vGateOutcome::kOver;
     }
 }
 
+vFramesSource vSampleStream::Source() const {
+    if (reader.EndedEarly()) return vFramesSource::kEndedEarly;
+    // A file written while it was read gave frames of neither content.
+    return opened == ended ? vFramesSource::kFile : vFramesSource::kTorn;
+}
+
 void vSampleStream::TellSample() {
     vSample::vFileRead& told = sample->fileRead;
-    told.outcome = reader.EndedEarly() ? vSampleReads::vWholeRead::kEndedEarly : vSampleReads::vWholeRead::kRead;
-    told.error = 0;
     told.openFailure = 0;
-    // A file written while it was read gave frames of neither content: the stamp of neither
-    // will be the file's again. One written over within its stamp's resolution of the read's
-    // start may show the same stamp: the frames read tell then.
-    told.held = opened == ended ? opened : vFileStamp::NoFilesContent();
-    told.heldDigest = told.held.racy ? readDigest.Value() : 0;
+    // The file held the frames read from its opening to the read's end: its stamp and their
+    // digest tell later whether it still does (one written over within its stamp's resolution
+    // of the read's start may show the same stamp: the frames tell then).
+    told.known = told.frames == vFramesSource::kFile ? vKnownFile{opened, readDigest.Value()} : vKnownFile{};
 }
 
 void vSampleStream::ReplaceData() {
@@ -268,7 +271,7 @@ void vSampleStream::ReplaceData() {
     image.left = std::move(made->left);
     image.right = std::move(made->right);
     if (!sample->IsDelayed()) return;
-    InstallWaveImage(*sample, image);
+    InstallWaveImage(*sample, image, Source());
     if (sample->leftChannel) sample->RefitZoneZero(listedLength, sample->leftChannel->count, g);
     TellSample();
 }

@@ -14,8 +14,8 @@
 // with zone 0 fitted to the new length, in one step under the gate). One whose frames changed
 // is read whole first and replaces the data then (its voices end). A read that fails ends the
 // stream: the sample stays without its data, its voices play no further than what was
-// published. Either end is kept on the sample (vSample::fileRead), with the file's stamp when
-// it read whole, or why the file did not open as a wave.
+// published. Either end is kept on the sample (vSample::fileRead), with the file's stamp and
+// the digest of its frames when it read whole, or why the file did not open as a wave.
 //
 //   open ──first piece──> head published ──pieces──> whole ──(gate)──> the sample's data
 //                  ├─(no head: gate)─┤
@@ -32,6 +32,7 @@
 #include "instruments/waves/wave_frames_reader.h"
 #include "platform/vcl/core/ansi_string.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,8 +65,8 @@ public:
     double SecondsRead() const;
     // The file became shorter while it was read: the data ends where the file did.
     bool EndedEarly() const { return reader.EndedEarly(); }
-    // The system's error number when a read of the file failed, else 0.
-    int Error() const { return reader.Error(); }
+    // The system's error number when the file did not open or a read of it failed, else 0.
+    int Error() const { return reader.Error() != 0 ? reader.Error() : std::max(openFailure, 0); }
 
     // The claimant (claimed set under the reads' lock), with no lock held: the next piece.
     void ReadClaimed();
@@ -97,7 +98,10 @@ private:
     void TakeFirst();
     // The data ends after `frames` frames: the arrays keep their buffers and that length.
     void EndAt(int32_t frames, vArray<float>* left, vArray<float>* right);
-    // With the gate, once the data is the sample's: what the read leaves on it (vSample::fileRead).
+    // What the frames read are of the file (kFile, kEndedEarly or kTorn), once all are read.
+    vFramesSource Source() const;
+    // With the gate, once the data is the sample's: what the read tells of the file
+    // (vSample::fileRead).
     void TellSample();
 
     Stage stage = kOpen;
@@ -119,7 +123,7 @@ private:
     // another length now takes its place.
     int32_t listedLength = 0;
     // The file's stamp before it was opened and once its last piece was read: the data is the
-    // file's content only where the two agree. Of a racy one, the digest of the frames read.
+    // file's content only where the two agree. The digest of the frames read.
     vFileStamp opened, ended;
     vFramesDigest readDigest;
 };

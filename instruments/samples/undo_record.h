@@ -1,9 +1,11 @@
 #pragma once
-// vUndoRec: one undo record of a sample: a temporary file holding the sample as it was,
-// and a 56-byte block that belongs to the caller (the editor keeps its view there).
+// vUndoRec: one undo record of a sample: a temporary file holding the sample as it was, what
+// its frames were of its wave file then, and a 56-byte block that belongs to the caller (the
+// editor keeps its view there).
 //
 // The file is made in the private undo folder (undo_file_name.h), created exclusively and
 // without following a link; it lives exactly as long as the record.
+#include "frames_source.h"
 #include "platform/vcl/core/ansi_string.h"
 #include "storage/files/dfile.h"
 
@@ -28,6 +30,7 @@ public:
     void RemoveFile();
 
     uint8_t context[kContextSize] = {};
+    vFramesSource source = vFramesSource::kUnread;
     AnsiString description;
     std::string diskPath;  // the file on disk, empty when there is none
 };

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -18,11 +19,13 @@ vFileStamp vFileStamp::Of(const AnsiString& path) {
     clock_gettime(CLOCK_REALTIME, &now);
     struct stat info;
     if (path.IsEmpty() || stat(winpath::ForOpening(path.c_str()).c_str(), &info) != 0) return {};
-    const int64_t written = static_cast<int64_t>(info.st_mtim.tv_sec) * kNsPerSecond + info.st_mtim.tv_nsec;
-    const int64_t taken = static_cast<int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+    const auto ns = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * kNsPerSecond + t.tv_nsec; };
+    const int64_t written = ns(info.st_mtim);
+    const int64_t changed = ns(info.st_ctim);
     return {.device = static_cast<uint64_t>(info.st_dev),
             .inode = static_cast<uint64_t>(info.st_ino),
             .size = static_cast<int64_t>(info.st_size),
             .writtenNs = written,
-            .racy = written > taken - kRacyNs};
+            .changedNs = changed,
+            .racy = std::max(written, changed) > ns(now) - kRacyNs};
 }

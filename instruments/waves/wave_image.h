@@ -2,6 +2,7 @@
 // A WAVE file read whole into new channel arrays, apart from the sample that will take it:
 // the read (file I/O) touches no model object, the installing is quick.
 #include "foundation/varray.h"
+#include "instruments/samples/frames_source.h"
 #include "wave_format.h"
 #include "platform/vcl/core/ansi_string.h"
 
@@ -35,8 +36,9 @@ bool ReadWaveImage(const AnsiString& name, int32_t frameLimit, vWaveImage& image
 // What an opened reader tells of the file: channels, rate, loop and frames.
 void TakeWaveHeader(const vWaveFramesReader& reader, vWaveImage& image);
 
-// The sample takes the image's data, rate, channels and loop; its voices are taken off it
-// first when it held data or a head. The data is published last.
-void InstallWaveImage(vSample& sample, vWaveImage& image);
+// The sample takes the image's data, rate, channels and loop, the frames being what `source`
+// says of the sample's file; its voices are taken off it first when it held data or a head.
+// The data is published last.
+void InstallWaveImage(vSample& sample, vWaveImage& image, vFramesSource source);
 // The part of InstallWaveImage that is not the data: rate, channels, the loop as zone 0.
 void ApplyWaveImageHeader(vSample& sample, const vWaveImage& image);

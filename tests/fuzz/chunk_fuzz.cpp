@@ -68,7 +68,7 @@ void Fuzz(xFile& input, uint16_t tag) {
             [](vInstr& i, xFile& f) { Require(i.SaveToFile(f, true) == 1); }, !any);
     if (any || tag == chunk_tag::kSample)
         Check<vSample>(
-            input, [](vSample& s, xFile& f) { return s.ReadUndoRecord(f) == 1; },
+            input, [](vSample& s, xFile& f) { return s.ReadUndoRecord(f, vFramesSource::kUsers) == 1; },
             [](vSample& s, xFile& f) { Require(s.SaveToFile(f) == 1); }, !any);
     if (any || tag == chunk_tag::kProfile)
         Check<vInstr>(

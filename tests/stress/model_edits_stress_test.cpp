@@ -98,7 +98,7 @@ TEST_F(ModelEdits, UndoUnloadAndReload) {
         } else {
             play.instr->UnloadSample(sample);
             stored.Seek(0, 0);
-            ASSERT_TRUE(sample->ReadUndoRecord(stored));
+            ASSERT_TRUE(sample->ReadUndoRecord(stored, vFramesSource::kUsers));
         }
     });
 }

@@ -1,8 +1,9 @@
 // Reads of a library wave that fail with an error from the system, or find the file ended
-// early, in the head the listing reads, in the stream's first piece or in a later one: what a
-// note plays, and what the wave's Save, "Save changes to library" and the library kept in
-// memory leave and say. A read that fails never gives a shorter wave; no save writes a wave
+// early, in the file's header, in the head the listing reads, in the stream's first piece or in
+// a later one: what a note plays, and what the wave's Save, "Save changes to library" and the
+// library kept in memory leave and say. A read that fails never gives a shorter wave; no save writes a wave
 // shorter than its file without naming the wave and why, and the file stays as it was.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "engine/voices/note_fixture.h"
 #include "engine/voices/paced_host.h"
 #include "instruments/waves/wave_frames_reader.h"
+#include "platform/vcl/forms/menus.h"
 #include "storage/files/read_fault.h"
 #include "support/file_bytes.h"
 
@@ -98,9 +100,9 @@ void PlayRootOneBlock(vSampler& sampler) {
     sampler.suspend();
 }
 
-// A longer wave of other frames than the pad's, written over the file in place, as another
-// program's copy writes it.
-void WriteLongerOtherWave(const fs::path& file, int64_t frames = 2 * kFrames) {
+// A wave of other frames than the pad's (a longer one unless told), written over the file in
+// place, as another program's copy writes it.
+void WriteOtherWave(const fs::path& file, int64_t frames = 2 * kFrames) {
     ASSERT_TRUE(testing_support::WritePcmWave(file.string(), Mono16(frames),
                                               [](int64_t frame, int32_t) { return 0.2 * std::sin(0.0173 * frame); }));
 }
@@ -146,7 +148,7 @@ private:
             Lower(path.substr(slash == std::string::npos ? 0 : slash + 1)) != Lower(State().file.filename().string()))
             return {};
         State().rewritten = true;
-        WriteLongerOtherWave(State().file);
+        WriteOtherWave(State().file);
         return {};
     }
 };
@@ -156,9 +158,10 @@ using ReadFaults = FormTest;
 TEST_F(ReadFaults, NoteAndSavesTreatAFailedReadAsAFailureAndAnEarlyEndAsNoWholeWave) {
     const struct Case {
         const char* what;
-        int64_t at;  // the frame at which reads stop
+        int64_t at;  // the frame at which reads stop (before 0: in the file's header)
         int error;   // 0: the file ends there
     } cases[] = {
+        {"a read error in the file's header", -10, EIO},
         {"a read error in the head", 20000, EIO},
         {"a read error in the first piece", kHeadFrames + 7000, EIO},
         {"a read error in a later piece", 2 * kPiece + 18000, EIO},
@@ -324,7 +327,7 @@ TEST_F(ReadFaults, NoPressOfASaveWritesAWaveThatDoesNotHoldItsFileOverIt) {
             if (c.read == Read::kEndsEarly) {
                 // The copy ends, and reads of the file find all of it.
                 fault.reset();
-                WriteLongerOtherWave(lib.file);
+                WriteOtherWave(lib.file);
             }
             const std::string fileBytes = FileBytes(lib.file);
             for (int press = 1; press <= 3; ++press) {
@@ -377,11 +380,11 @@ int32_t WaveFileFrames(const fs::path& file) {
 // early, failed, or whose file another program replaced after a whole read is refused with
 // "Error reading" naming the file and why on every press, and its file keeps its bytes; a write
 // to another file the user named goes ahead only when the user says so in that box. A whole,
-// unchanged wave takes every road without a word.
+// unchanged wave takes every road without a word, also when only the file's time moved.
 TEST_F(ReadFaults, EveryRoadAsksWhetherTheWaveHoldsItsFile) {
     // Its early end or failure lies in the stream's first piece, past the head.
     constexpr int64_t kRoadFrames = kPiece + 20000;
-    enum class Read { kWhole, kEndsEarly, kFails, kReplaced };
+    enum class Read { kWhole, kEndsEarly, kFails, kReplaced, kTouched };
     const struct Case {
         const char* what;
         Read read;
@@ -393,6 +396,7 @@ TEST_F(ReadFaults, EveryRoadAsksWhetherTheWaveHoldsItsFile) {
         {"a longer wave is copied over the file after a note read it whole", Read::kReplaced,
          "The file changed on disk since the wave was read"},
         {"the wave reads whole", Read::kWhole, nullptr},
+        {"the file is touched after a note read it whole", Read::kTouched, nullptr},
     };
     enum class Road {
         kCut, kCutPasteSave, kCopyPasteSave, kWaveCutSave, kSaveOverItsFile, kSaveAsNew, kDrop, kKeepInMemoryYes,
@@ -440,7 +444,8 @@ TEST_F(ReadFaults, EveryRoadAsksWhetherTheWaveHoldsItsFile) {
             PlayRootOneBlock(sampler);
             ASSERT_EQ(wave->IsDelayed(), c.read == Read::kFails);
             if (c.read == Read::kEndsEarly) fault.reset();
-            if (c.read == Read::kEndsEarly || c.read == Read::kReplaced) WriteLongerOtherWave(lib.file, 2 * kRoadFrames);
+            if (c.read == Read::kEndsEarly || c.read == Read::kReplaced) WriteOtherWave(lib.file, 2 * kRoadFrames);
+            if (c.read == Read::kTouched) fs::last_write_time(lib.file, fs::file_time_type::clock::now());
             const std::string fileBytes = FileBytes(lib.file);
             StoreClipboard(*hub, hub->copiedInstruments, {});
             StoreClipboard(*hub, hub->copiedSamples, {});
@@ -589,6 +594,139 @@ TEST_F(ReadFaults, EveryRoadAsksWhetherTheWaveHoldsItsFile) {
                     EXPECT_EQ(FileBytes(lib.file), fileBytes) << "an unedited wave is not written";
                     EXPECT_TRUE(fs::is_regular_file(lib.file.parent_path() / "body.qdi"));
                     break;
+            }
+        }
+    }
+}
+
+// An edit of a wave and its undo keep what the wave's frames were read from. A Cut of the whole
+// wave (which leaves it empty) or of a part, or a Reverse, then its Undo, then the edit again: a
+// wave whose file ended early while a note read it, or whose file another program wrote over
+// with other frames of the same size after a whole read, is refused by "Save changes to
+// library", the wave's Save over its file and the instrument's Cut with "Error reading" naming
+// the file and why, and its file keeps its bytes; a wave read whole takes each road.
+TEST_F(ReadFaults, AWaveEditAndItsUndoKeepWhatTheWaveWasReadFrom) {
+    constexpr int64_t kRoadFrames = kPiece + 20000;
+    enum class Read { kWhole, kEndsEarly, kReplaced };
+    const struct {
+        const char* what;
+        Read read;
+        const char* reason;  // what the box says of it; none for a whole wave
+    } cases[] = {
+        {"the file ends early while a note reads it, then a longer wave is copied over it", Read::kEndsEarly,
+         "The file ended early"},
+        {"another wave of the same size is copied over the file after a note read it whole", Read::kReplaced,
+         "The file changed on disk since the wave was read"},
+        {"the wave reads whole", Read::kWhole, nullptr},
+    };
+    enum class Edit { kCutAll, kCutPart, kReverse };
+    const struct {
+        const char* what;
+        Edit edit;
+    } edits[] = {{"Cut of the whole wave", Edit::kCutAll}, {"Cut of a part", Edit::kCutPart}, {"Reverse", Edit::kReverse}};
+    const char* const steps[] = {"edited", "undone", "edited again"};
+    enum class Road { kSaveChanges, kSaveOverItsFile, kCutInstrument };
+    const struct {
+        const char* what;
+        Road road;
+    } roads[] = {{"Save changes to library", Road::kSaveChanges},
+                 {"the wave's Save over its file", Road::kSaveOverItsFile},
+                 {"the instrument's Cut", Road::kCutInstrument}};
+    Open();
+    form->pcItems->SetActivePage(form->tsWavs);
+    const int64_t stopAt = testing_support::PcmWaveBytes(Mono16(0)) + 2 * (kHeadFrames + 7000);
+    vLibJoiner* hub = GetLibJoiner();
+    ASSERT_NE(hub, nullptr);
+    const auto cut = [&] {
+        auto* item = new TMenuItem(form);
+        item->Caption = "Cut";
+        form->WaveEd->OnEditCommand(item);
+    };
+    const auto edit = [&](Edit e) {
+        // Without the selection cursors the command takes the whole wave.
+        form->WaveEd->ShowCursors(e == Edit::kCutPart);
+        if (e == Edit::kCutPart) form->WaveEd->SetSelection(1000, 21000);
+        if (e == Edit::kReverse) form->bbRevButtonPress(nullptr);
+        else cut();
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : edits) {
+            for (int depth = 1; depth <= 3; ++depth) {
+                for (const auto& r : roads) {
+                    SCOPED_TRACE(std::string(c.what) + ", " + e.what + " " + steps[depth - 1] + ", " + r.what);
+                    const PadLibrary lib(Mono16(kRoadFrames), kKeys);
+                    sampler.diskLibrary = true;
+                    vSample* wave = ShowOnlyWave(lib.dir.path() / "Lib");
+                    ASSERT_NE(wave, nullptr);
+                    {
+                        std::optional<ReadFault> fault;
+                        if (c.read == Read::kEndsEarly) fault.emplace(lib.file.filename().string(), stopAt, 0);
+                        PlayRootOneBlock(sampler);
+                    }
+                    ASSERT_FALSE(wave->IsDelayed());
+                    if (c.read == Read::kEndsEarly) WriteOtherWave(lib.file, 2 * kRoadFrames);
+                    if (c.read == Read::kReplaced) WriteOtherWave(lib.file, kRoadFrames);
+                    const std::string fileBytes = FileBytes(lib.file);
+                    StoreClipboard(*hub, hub->copiedInstruments, {});
+                    for (int step = 1; step <= depth; ++step) {
+                        if (step == 2) form->bbUndoButtonPress(nullptr);
+                        else edit(e.edit);
+                    }
+                    ASSERT_EQ(wave->GetUndoText().IsEmpty(), depth == 2) << "the edits were made";
+                    const int32_t frames = wave->GetLength();
+
+                    MessageBoxScript said;
+                    FileDialogScript chosen;
+                    switch (r.road) {
+                        case Road::kSaveChanges:
+                            form->sbSaveChangesClick(nullptr);
+                            break;
+                        case Road::kSaveOverItsFile:
+                            said.PushAnswer(IDYES);  // it already exists
+                            chosen.PushChoice({AnsiString(lib.file.string().c_str())});
+                            form->miSaveWClick(nullptr);
+                            break;
+                        case Road::kCutInstrument:
+                            form->sgIList->SetRow(1);
+                            form->sgIList->SetSelection(TGridRect{1, 1, 1, 1});
+                            form->miCutIClick(nullptr);
+                            break;
+                    }
+                    const std::vector<MessageBoxRequest> shown = said.Shown();
+                    const auto readError = std::find_if(shown.begin(), shown.end(), [](const MessageBoxRequest& box) {
+                        return box.text.starts_with("Error reading :");
+                    });
+                    if (c.reason) {
+                        EXPECT_EQ(FileBytes(lib.file), fileBytes) << "the wave's file as it was";
+                        ASSERT_NE(readError, shown.end());
+                        EXPECT_EQ(readError->caption, "Stop");
+                        EXPECT_NE(Lower(readError->text).find(Lower(lib.file.filename().string())), std::string::npos)
+                            << readError->text;
+                        EXPECT_NE(readError->text.find(c.reason), std::string::npos) << readError->text;
+                        ASSERT_NE(At(0, 0), nullptr) << "the instrument stays";
+                        EXPECT_EQ(At(0, 0)->wavesModified, 1);
+                        continue;
+                    }
+                    EXPECT_EQ(readError, shown.end()) << readError->text;
+                    switch (r.road) {
+                        case Road::kSaveChanges:
+                            ASSERT_NE(At(0, 0), nullptr);
+                            EXPECT_EQ(At(0, 0)->wavesModified, 0);
+                            break;
+                        case Road::kSaveOverItsFile:
+                            // An emptied wave has no frames to write.
+                            if (frames > 0) {
+                                EXPECT_EQ(WaveFileFrames(lib.file), frames);
+                            } else {
+                                EXPECT_EQ(FileBytes(lib.file), fileBytes);
+                            }
+                            break;
+                        case Road::kCutInstrument:
+                            EXPECT_EQ(At(0, 0), nullptr);
+                            EXPECT_EQ(TakeClipboard(*hub, hub->copiedInstruments).size(), 1u);
+                            break;
+                    }
+                }
             }
         }
     }

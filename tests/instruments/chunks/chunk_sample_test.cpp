@@ -28,7 +28,7 @@ TEST(SampleChunk, OneZoneMonoLayoutAndRoundTrip) {
     EXPECT_EQ(U32At(bytes, kWaveAt + 2), 4004u);
 
     vSample loaded;
-    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(bytes)), 1);
+    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(bytes), vFramesSource::kUsers), 1);
     EXPECT_EQ(loaded.GetName(), AnsiString("kick"));
     EXPECT_EQ(loaded.GetLength(), 1000);
     EXPECT_EQ(loaded.leftData, loaded.rightData);
@@ -55,7 +55,7 @@ TEST(SampleChunk, HeaderSizeFieldVariants) {
         vSample loaded;
         loaded.header.storedLength = source->header.storedLength;
         loaded.header.panMode = 3.0f;
-        ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(stream.bytes)), 1);
+        ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(stream.bytes), vFramesSource::kUsers), 1);
         EXPECT_EQ(loaded.header.size, 88);
         EXPECT_EQ(loaded.header.rate, 22050);
         EXPECT_EQ(loaded.header.panMode, size == 100 ? 2.0f : 3.0f);
@@ -77,7 +77,7 @@ TEST(SampleChunk, ChannelLayoutFollowsTheWaveData) {
         source->PrepareData(kG);
         source->header.channels = c.headerChannels;
         vSample loaded;
-        ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(SavedSample(*source))), 1);
+        ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(SavedSample(*source)), vFramesSource::kUsers), 1);
         EXPECT_EQ(loaded.header.channels, c.channels);
         EXPECT_EQ(loaded.rightChannel != nullptr, c.channels == 2);
         if (c.channels == 2) {
@@ -95,7 +95,7 @@ TEST(SampleChunk, SampleWithoutDataKeepsItsStoredLength) {
 
     std::unique_ptr<vSample> loaded(MakeRampSample(3));
     loaded->PrepareData(kG);
-    ASSERT_EQ(loaded->ReadUndoRecord(*FileOf(bytes)), 1);
+    ASSERT_EQ(loaded->ReadUndoRecord(*FileOf(bytes), vFramesSource::kUsers), 1);
     EXPECT_TRUE(loaded->IsUnloaded());
     EXPECT_EQ(loaded->leftData, nullptr);
     EXPECT_EQ(loaded->header.storedLength, 1256);
@@ -116,7 +116,7 @@ TEST(SampleChunk, ZonesAndNameAsStored) {
     std::fill(bytes.begin() + kHeaderAt + 8, bytes.begin() + kHeaderAt + 40, 'n');
 
     vSample loaded;
-    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(bytes)), 1);
+    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(bytes), vFramesSource::kUsers), 1);
     EXPECT_EQ(loaded.GetName(), AnsiString(std::string(31, 'n')));
     ASSERT_EQ(loaded.GetZoneCount(), 2);
     EXPECT_EQ(loaded.GetZone(1)->record.id, 9);
@@ -137,7 +137,7 @@ TEST(SampleChunk, FramesAreReadAsPlayableValues) {
         source->rightChannel->data[kG + i] = -stored[i];
     }
     vSample loaded;
-    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(SavedSample(*source))), 1);
+    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(SavedSample(*source)), vFramesSource::kUsers), 1);
     for (int32_t i = 0; i < n; ++i) {
         EXPECT_EQ(loaded.leftData[kG + i], read[i]) << i;
         EXPECT_EQ(loaded.rightData[kG + i], -read[i]) << i;
@@ -153,7 +153,7 @@ TEST(SampleChunk, ZoneTablesAreBoundedByTheStream) {
     ASSERT_EQ(tiny.bytes.size(), 26u);
     std::unique_ptr<vSample> sample(MakeRampSample(5));
     sample->PrepareData(kG);
-    EXPECT_EQ(sample->ReadUndoRecord(*FileOf(tiny.bytes)), 0);
+    EXPECT_EQ(sample->ReadUndoRecord(*FileOf(tiny.bytes), vFramesSource::kUsers), 0);
     EXPECT_EQ(sample->GetLength(), 5);
     EXPECT_EQ(sample->zoneTable.count, 1);
 
@@ -162,7 +162,7 @@ TEST(SampleChunk, ZoneTablesAreBoundedByTheStream) {
     large->PrepareData(kG);
     large->GetOrCreateZone(0, 0xFFFE, 0, 0, 0, 10, 0);
     vSample loaded;
-    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(SavedSample(*large))), 1);
+    ASSERT_EQ(loaded.ReadUndoRecord(*FileOf(SavedSample(*large)), vFramesSource::kUsers), 1);
     EXPECT_NE(loaded.FindZone(0xFFFE), nullptr);
 }
 
@@ -174,7 +174,7 @@ TEST(SampleChunk, ShortFilesAndOtherChunksAreRefused) {
     ChunkBytes sevenBytes = SavedSample(*sample);
     sevenBytes.resize(7);
     for (const ChunkBytes& bytes : {sevenBytes, instrBytes}) {
-        EXPECT_EQ(sample->ReadUndoRecord(*FileOf(bytes)), 0);
+        EXPECT_EQ(sample->ReadUndoRecord(*FileOf(bytes), vFramesSource::kUsers), 0);
         EXPECT_EQ(sample->GetLength(), 5);
         EXPECT_EQ(sample->GetZoneCount(), 1);
     }

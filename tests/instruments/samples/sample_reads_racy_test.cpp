@@ -3,7 +3,9 @@
 // resolution, so that the file's stamp (its device, inode, size and last write) stays as it was:
 // the whole read, which every save asks before writing over the file, still says the file
 // changed, as the frames tell; a file that still holds the frames passes, also at once after a
-// save.
+// save. Long after, a file whose time moved while its frames stayed (a touch, a copy of the same
+// bytes) still holds the sample's, and one rewritten in place whose last write was set back
+// does not.
 #include "listed_sample.h"
 #include "support/pcm_wave.h"
 
@@ -16,7 +18,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace racy_stamp_test {
 
@@ -90,6 +97,56 @@ TEST(RacyStamp, ASameSizeRewriteAtOnceAfterTheReadOrTheSaveIsSeenByItsFrames) {
             EXPECT_EQ(t.Read(), vSampleReads::vWholeRead::kRead) << "a save at once after the last";
         }
         RewriteKeepingTheStamp(t.file, c.otherData);
+        EXPECT_EQ(t.Read(), c.asked);
+        EXPECT_EQ(t.Read(), c.asked) << "asked again";
+    }
+}
+
+// Whether the file's stamp is racy now, as a read of it would take it.
+bool RacyNow(const fs::path& file) { return vFileStamp::Of(AnsiString(file.string().c_str())).racy; }
+
+TEST(RacyStamp, AStampThatMovedIsNoChangeUnlessTheFramesChanged) {
+    const auto sameBytes = [](const fs::path& file, const fs::path& written) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::ofstream(written, std::ios::binary | std::ios::trunc) << bytes;
+        if (written != file) fs::rename(written, file);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        vSampleReads::vWholeRead asked;
+    } cases[] = {
+        {"touched", [](const fs::path& file) { fs::last_write_time(file, fs::file_time_type::clock::now()); },
+         vSampleReads::vWholeRead::kRead},
+        {"the same bytes copied over it", [&](const fs::path& file) { sameBytes(file, file); },
+         vSampleReads::vWholeRead::kRead},
+        {"the same bytes put in its place as another file",
+         [&](const fs::path& file) { sameBytes(file, file.string() + ".new"); }, vSampleReads::vWholeRead::kRead},
+        {"other frames written in place, its last write set back",
+         [](const fs::path& file) { RewriteKeepingTheStamp(file, true); }, vSampleReads::vWholeRead::kChanged},
+    };
+    // Each case read, or read and saved over its file; then, once no stamp taken is racy any
+    // more, asked once (the stamp then tells from there on) before the file changes.
+    std::vector<std::unique_ptr<Listed>> listed;
+    for (size_t i = 0; i < 2 * std::size(cases); ++i) {
+        Listed& t = *listed.emplace_back(std::make_unique<Listed>());
+        ASSERT_NE(t.sample, nullptr);
+        ASSERT_EQ(t.Read(), vSampleReads::vWholeRead::kRead);
+        if (i % 2 == 0) continue;
+        const AnsiString path(t.file.string().c_str());
+        ASSERT_TRUE(t.sample->SaveWave(path));
+        vSampleReads::FileWritten(*t.sample, path);
+    }
+    for (const auto& t : listed)
+        while (RacyNow(t->file)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const auto& c = cases[i / 2];
+        SCOPED_TRACE(std::string(c.what) + (i % 2 == 0 ? ", after the read" : ", after the save"));
+        Listed& t = *listed[i];
+        ASSERT_EQ(t.Read(), vSampleReads::vWholeRead::kRead);
+        c.change(t.file);
         EXPECT_EQ(t.Read(), c.asked);
         EXPECT_EQ(t.Read(), c.asked) << "asked again";
     }
