@@ -3,6 +3,7 @@
 #include <map>
 
 #include "controls/knobs/knob.h"
+#include "editor/curve_editor/curve_editor_form.h"
 #include "editor/form_fixture.h"
 #include "editor/settings/path_field.h"
 #include "editor/object_library/object_library_form.h"
