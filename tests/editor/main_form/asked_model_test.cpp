@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/curve_editor/curve_editor_form.h"
 #include "editor/editor_calls.h"
 #include "editor/form_fixture.h"
 #include "editor/main_form/shown_model.h"
@@ -200,6 +201,7 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
     const std::string badWave = files.file("bad.wav");
     std::ofstream(badWave, std::ios::binary) << "RIFF, but nothing of a wave after it";
     std::string chosen;
+    vWaveZoneRecord firstLoop;
     struct Command {
         const char* name;
         bool memory;           // library A lives in the bank (Save to disk asks for a file then)
@@ -271,6 +273,39 @@ TEST_F(AskedModel, AnAnswerAfterARestoreActsOnNothingItDidNotNameAndSaysSo) {
              const fs::path pluck = libA / "a.grp" / "01.i";
              EXPECT_TRUE(fs::exists(pluck / editor_testing::SettingsWaveName("Pluck", 4.0))) << "the answer saved what it counted";
              EXPECT_FALSE(fs::exists(pluck / editor_testing::SettingsWaveName("Pluck", 3.0)));
+         }},
+        // The first zone of Pluck's wave gets a ping-pong loop from the wave editor's menu and a
+        // second zone is made from its cursors: the library's wave file keeps the first zone's
+        // loop, and the box before the save names the second.
+        {"Save changes to library with a wave holding a second zone", false, "Save anyway ?", "", "nothing was saved",
+         [&] {
+             ShowPluck();
+             RowChanged(form->sgWList, 1);
+             TfrmCurveEd* waves = form->WaveEd;
+             waves->SelectZoneById(0);
+             waves->PreparePopup();
+             waves->miSetLoopType->Items(vWaveZoneRecord::kPingPong)->Click();
+             waves->ShowCursors(true);
+             waves->SetSelection(300, 350);
+             waves->miCreateZoneClick(waves->miCreateZone);
+             vSample* wave = At(0, 1)->GetSample(0);
+             ASSERT_EQ(wave->GetZoneCount(), 2);
+             firstLoop = wave->FindZone(0)->record;
+             ASSERT_EQ(firstLoop.loopType, vWaveZoneRecord::kPingPong);
+             ASSERT_EQ(form->UnsavedCount(), 1);
+         },
+         [this](auto&) { form->sbSaveChangesClick(form->sbSaveChanges); },
+         [&] {
+             EXPECT_EQ(At(0, 1)->wavesModified, 0);
+             vInstr back(nullptr);
+             const fs::path wave = libA / "a.grp" / "01.i" / editor_testing::SettingsWaveName("Pluck", 3.0);
+             vSample* saved = back.LoadWave(0, AnsiString(wave.c_str()), nullptr, nullptr, 0);
+             ASSERT_NE(saved, nullptr);
+             ASSERT_EQ(saved->GetZoneCount(), 1);
+             const vWaveZoneRecord& loop = saved->GetZone(0)->record;
+             EXPECT_EQ(loop.loopType, firstLoop.loopType);
+             EXPECT_EQ(loop.loopStart, firstLoop.loopStart);
+             EXPECT_EQ(loop.end, firstLoop.end);
          }},
         {"Save to disk of an instrument", true, "", "pluck.qdi", "nothing was written", [this] { ShowPluck(); },
          [this](auto&) { form->miSaveInstrClick(nullptr); }, writtenInstrument},
