@@ -70,6 +70,7 @@ void TfrmObjLib::OpenList(const AnsiString& source, bool asFileName) {
         Lib.LoadFrom(source, false);
         Lib.FileName = AnsiString();
     }
+    replaceDeclined_ = false;
     FillGroupList();
     sgGList->SetRow(0);
     GroupSelected();
@@ -78,14 +79,53 @@ void TfrmObjLib::OpenList(const AnsiString& source, bool asFileName) {
 }
 
 void TfrmObjLib::ProcessPendingSave() {
-    if (!SavePending) return;
-    SaveIfModified();
+    if (!SavePending) {
+        FollowListFile();
+        return;
+    }
+    if (!replaceDeclined_) SaveIfModified();
     SavePending = false;
+}
+
+void TfrmObjLib::FollowListFile() {
+    // Not while a cell is edited, nor over changes of this browser's own.
+    if (Lib.FileName.IsEmpty() || Lib.Modified || sgGList->EditorMode() || sgOList->EditorMode()) return;
+    if (Lib.FileLooksChanged() && Lib.FileChanged()) ShowListFileAgain();
+}
+
+void TfrmObjLib::ShowListFileAgain() {
+    const int groupRow = sgGList->Row();
+    const int entryRow = sgOList->Row();
+    // The filter or search in use stays.
+    const AnsiString nameMask = Lib.NameMask, markMask = Lib.MarkMask, infoMask = Lib.InfoMask;
+    const AnsiString search = Lib.SearchText;
+    Lib.LoadFromFile(Lib.FileName, false);
+    Lib.NameMask = nameMask;
+    Lib.MarkMask = markMask;
+    Lib.InfoMask = infoMask;
+    Lib.SearchText = search;
+    FillGroupList();
+    SelectRows(groupRow, entryRow);
+    SetModified(false);
 }
 
 void TfrmObjLib::SaveIfModified() {
     if (Lib.FileName.IsEmpty() || !Lib.Modified) return;
     const AnsiString fileName = Lib.FileName;
+    if (Lib.FileUnread) {
+        replaceDeclined_ = !AskYesNo("The list file " + fileName + " could not be read.\nReplace it with this list ?",
+                                     "Warning");
+        if (replaceDeclined_) return;
+    }
+    if (Lib.FileChanged()) {
+        // Another editor wrote the file since this one read it: its list is not written over.
+        ShowListFileAgain();
+        WarnMessage("The list " + fileName +
+                        " was changed in another editor.\nThe change made here is not saved; the list is shown as "
+                        "it is now.",
+                    "Warning");
+        return;
+    }
     if (!Lib.SaveTo(fileName)) {
         WarnMessage(FailedSaveText(fileName, errno), "Warning");
         SetModified(true);
@@ -100,6 +140,7 @@ void TfrmObjLib::miClearAllClick(TObject*) {
     Lib.Clear();
     Lib.FileName = Lib.Folder = AnsiString();
     Lib.Modified = false;
+    replaceDeclined_ = false;
     RefreshAll();
 }
 

@@ -4,8 +4,9 @@
 // filter or search bar, a column of buttons between them. It opens, creates and saves lists,
 // opens converter banks as unnamed lists, adds files and folders, manages groups, filters and
 // searches, and edits entries through its keys and its own clipboard. A named list is written
-// at the editor's idle after each change (ProcessPendingSave). What a chosen entry does is the
-// main form's business, through the four events.
+// at the editor's idle after each change (ProcessPendingSave); its file written by another
+// editor meanwhile is read again instead, and shown. What a chosen entry does is the main
+// form's business, through the four events.
 //
 // Threads: the UI thread only.
 #include <functional>
@@ -56,11 +57,15 @@ public:
     void SelectRows(int groupRow, int entryRow);
     // Adds the files to the current group before the entry shown at position (drag and drop).
     void AddFiles(int position, const std::vector<AnsiString>& paths);
-    // The editor's idle: writes a named list changed since the last idle.
+    // The editor's idle: writes a named list changed since the last idle; else shows again a
+    // named list whose file another editor wrote (not while a cell is edited).
     void ProcessPendingSave();
     // The editor closes: an open mark or group name edit ends as a click elsewhere ends it, and
     // a named list changed since the last idle is written.
     void FinishEdits();
+    // Writes a named list changed here. It asks first before replacing a file it could not read
+    // (No: the idle passes leave it unsaved, the save button asks again), and writes nothing
+    // over a file another editor wrote since it was read: it shows that list instead and says so.
     void SaveIfModified();
     void FillGroupList();
     void FillEntryList(bool keepPosition);
@@ -144,6 +149,9 @@ public:
 
 private:
     void BuildControls();
+    void FollowListFile();
+    // Reads the named list's file again, keeping the rows, filter and search shown.
+    void ShowListFileAgain();
     void BuildMenus();
     void InitColumns();
     void AlignFilterEdits();
@@ -193,4 +201,6 @@ private:
     int lastRow_ = -1;
     bool lastRowHadEntry_ = false;  // the selection event last told of an entry entered
     char handledChar_ = 0;
+    // The user chose not to replace the list's file that could not be read.
+    bool replaceDeclined_ = false;
 };

@@ -84,6 +84,7 @@ void TfrmMain::RefreshWaveProps() {
     } else {
         for (TLabel* label : {lbWaveOrFreq, lbSamCount, lbChanCount}) label->SetCaption("-");
         if (WaveEd) WaveEd->SetWave("", nullptr);
+        if (!sample) sbDoCalcFFTClick(Fft);
     }
     if (vLibJoiner* hub = GetLibJoiner()) hub->ClearWatchedVoices();
     Core->Updating = 0;

@@ -86,6 +86,12 @@ void TfrmFFT::ReloadDspLibrary() {
     if (Visible()) DspLib.LoadDspLibrary();
 }
 
+void TfrmFFT::ClearSpectrum() {
+    serFFT->Clear();
+    serPeak->Clear();
+    serSq->Clear();
+}
+
 void TfrmFFT::chCurvesUndoZoom(TObject*) {
     const int n = serFFT->Count();
     if (n > 0) chCurves->BottomAxis()->SetMinMax(0, serFFT->XValues()->GetValue(n - 1) / 2);

@@ -25,6 +25,8 @@ public:
     // Before each analysis: the entries cleared, then set again while the window shows.
     void ReloadDspLibrary();
     void UnloadDspLibrary() { DspLib.UnloadDspLibrary(); }
+    // The three series emptied: the chart shows no spectrum.
+    void ClearSpectrum();
     // The chart's undo-zoom: the lower half of the computed spectrum in view.
     void chCurvesUndoZoom(TObject* Sender);
     // Before the series: the octave lines around ctNF.

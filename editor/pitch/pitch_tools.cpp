@@ -85,7 +85,11 @@ void TfrmMain::sbDoCalcFFTClick(TObject* display) {
     DetectedFrequency = 0;
     vSample* sample = GetCurrentSample();
     const int32_t frames = sample ? vWaveCommands::FrameCount(*sample) : 0;
-    if (frames <= 0) return;
+    if (frames <= 0) {
+        // No wave, or one whose data is not read yet: no spectrum, not the last wave's.
+        if (display && Fft) Fft->ClearSpectrum();
+        return;
+    }
     const std::vector<float> input = AnalysisInput(*sample, frames);
     if (display && !Fft) Fft = new TfrmFFT(this);
     if (!Fft) return;
@@ -94,9 +98,7 @@ void TfrmMain::sbDoCalcFFTClick(TObject* display) {
     vPitchSpectrum spectrum;
     DetectedFrequency = DetectPitch(Fft->DspLib.DoFFT8192, input.data(), sample->GetSampleRate(), spectrum);
     if (!display) return;
-    Fft->serFFT->Clear();
-    Fft->serPeak->Clear();
-    Fft->serSq->Clear();
+    Fft->ClearSpectrum();
     for (size_t i = 0; i < spectrum.magnitude.size(); ++i) {
         const double f = static_cast<double>(i) * spectrum.binWidth;
         Fft->serFFT->AddXY(f, spectrum.magnitude[i]);

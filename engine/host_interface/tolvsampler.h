@@ -439,7 +439,8 @@ public:
     void UnlinkFrom(vSampler* other);
 
     // Event intake (audio thread; allocates nothing). BeginBlock marks the coming block
-    // as one with events (once per block).
+    // as one with events (once per block) and takes the host's tempo for it, before any of
+    // its notes starts.
     void BeginBlock();
     void ProcessEvent(const VstEvent* event);
     // The editor's keyboard events. QueueMidiEvent: the user-interface thread (one
@@ -490,7 +491,7 @@ public:
     }
     // Asks the host for its tempo (truncated; 0 stands for 180) and, when it differs from
     // the engine's, stores it with its beat and thirty-second and raises tempoChanged.
-    // The audio thread in blocks with events, and the editor's idle pass.
+    // The audio thread as a block with events begins, and the editor's idle pass.
     bool FollowHostTempo();
     // Edits of a curve that the cursors on it follow (the editor thread, one producer):
     // kind kCurveMoved re-finds each cursor's segment, kind kCurveRescaled gives it the
@@ -717,7 +718,7 @@ private:
     // One MIDI event, and one event 129 of the tracker host.
     void ProcessMidiEvent(const uint8_t (&midi)[4]);
     void ProcessHostCommands(const uint8_t* event);
-    // The once-per-block work of a block with events: tempo, effect ticks, new voices' gains.
+    // The once-per-block work of a block with events: effect ticks, new voices' gains.
     void RunBlockEventWork();
     // One piece of a block, at most as long as the mix buffers.
     void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t frames, bool accumulate);

@@ -145,6 +145,17 @@ void vVoiceRenderer::SetBounds(int64_t start, int64_t end) {
 void vVoiceRenderer::UpdateWindows() {
     loop.low = guard + vLoopBounds::kLoopElementOffset + loop.start;
     loop.high = guard + vLoopBounds::kLoopElementOffset + loop.end;
+    // The guard before the data only mirrors it: a loop that goes round reads the frames it
+    // would find there a loop length later, at its end.
+    const bool crossFade = loop.mode == vWaveZoneRecord::kCrossFade;
+    if ((loop.mode == vWaveZoneRecord::kForward || crossFade) && loop.low < guard) {
+        const int64_t later = guard - loop.low;
+        loop.low += later;
+        loop.high += later;
+    }
+    loop.mapBelow = crossFade ? guard : loop.low;
+    loop.fadeFrames = std::max<int64_t>(std::min({kCrossFadeFrames, loop.start, loop.end - loop.start}), 0);
+    loop.fadeScale = loop.fadeFrames > 0 ? 1.0f / static_cast<float>(loop.fadeFrames) : 0.0f;
     const bool leavingSustain = zone.sustain && voice.IsReleased();
     loop.edgeWindows = !leavingSustain && voice.repeatsRemaining == WInst::kNoRepeat;
 }

@@ -8,7 +8,10 @@
 // from elements mapped back into the loop: the loop's elements run from `low` to `high`,
 // the four-tap window's b[I - 1] and b[h - 1] (b = data + g - 2) whatever kernel plays,
 // so every kernel loops the same frames. A forward loop wraps elements beyond an end
-// round to the other end, a ping-pong loop reflects them at the end.
+// round to the other end, a ping-pong loop reflects them at the end. The leading guard
+// only mirrors the data: a forward loop whose elements would begin there (a loop from the
+// data's first two frames) takes them a loop length later, from its end, and so does every
+// read of a cross-fade loop that reaches below the data.
 //
 // Speed. Most samples of a call need none of that: a run of samples whose windows lie
 // inside the arrays, need no mapping and whose positions stay inside the region is
@@ -47,9 +50,13 @@ struct vLoopBounds {
     int64_t end = 0;    // h: the last position of the region
     int64_t low = 0;    // elements the loop windows map into
     int64_t high = 0;
+    int64_t mapBelow = 0;  // a plan that maps low maps the elements below it: low, or the data's first for a cross-fade
     int32_t mode = 0;   // 0 plain, 1 forward loop, 2 ping-pong, 3 cross-fade
     bool edgeWindows = false;  // the loop's end windows apply (no released sustain, no repeat)
     bool plainOnly = false;    // tail or reverse play: every read is plain
+    // A cross-fade's frames (kCrossFadeFrames or fewer) and the weight's scale, 1 / fadeFrames.
+    int64_t fadeFrames = 0;
+    float fadeScale = 0.0f;
 };
 
 // How the window of a position is placed and mapped.
@@ -77,17 +84,23 @@ enum class vRunRead { Plain, Reversed, CrossFade };
 inline constexpr int64_t kReversedFrom = 3;
 inline constexpr int64_t kReversedShift = 3;
 
-// Frames before a cross-fade loop's end over which the fade runs; the weight of the later
-// read is (h - p) / 8192, which the scale gives exactly (a power of two).
+// A cross-fade loop blends, over the last fadeFrames positions up to and including its end,
+// a read a loop length back into the read at the position: the later read's weight is
+// (h - p) / fadeFrames, so the end plays the earlier read alone and goes on into the loop's
+// start. The fade runs over 8192 frames (a power of two: the scale is exact), over fewer
+// where the loop starts closer to the data's first frame (no earlier read lies before it)
+// or is no longer (the fade begins after the loop's start, which follows the end's read).
 inline constexpr int64_t kCrossFadeFrames = 8192;
-inline constexpr float kCrossFadeScale = 1.0f / static_cast<float>(kCrossFadeFrames);
+// How far back a cross-fade's earlier read lies: one loop length, h - I + 1.
+inline int64_t CrossFadeBack(const vLoopBounds& loop) { return loop.end - loop.start + 1; }
 
 // One sample of a channel through a window plan; every element read is inside the array.
 float ReadWindow(const vReadGeometry& geometry, const vLoopBounds& loop, const vWindowPlan& plan, int64_t p,
                  uint32_t fraction);
-// The window plan of a position in a plain, forward or ping-pong region (cross-fades read
-// two plain windows).
+// The window plan of a position in a region; a cross-fade's earlier read takes
+// PlanEarlierWindow.
 vWindowPlan PlanWindow(const vLoopBounds& loop, bool backwards, int64_t p);
+vWindowPlan PlanEarlierWindow(const vLoopBounds& loop);
 
 class vVoiceRenderer {
 public:

@@ -24,6 +24,11 @@ int64_t vVoiceRenderer::HighestRead(int64_t frames) const {
             const int64_t first = std::max(Position(), loop.start);
             if (highestPosition >= loop.start && left.origin + first + left.kernel.firstRead < loop.low)
                 highest = std::max(highest, loop.high);
+        } else if (loop.mode == vWaveZoneRecord::kCrossFade) {
+            // The earliest read of the fade reaches below the data: it takes elements from the
+            // loop's top.
+            const int64_t earliest = loop.start - loop.fadeFrames;
+            if (left.origin + earliest + left.kernel.firstRead < loop.mapBelow) highest = std::max(highest, loop.high);
         } else if (loop.mode == vWaveZoneRecord::kPingPong && backwards) {
             // Coming back from the end: the elements up to the top were read on the way there.
             highest = std::max(highest, loop.high);

@@ -274,7 +274,8 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float*
     };
     const auto landed = [&] { return leftGain == leftTarget && rightGain == rightTarget; };
     const int64_t loopEnd = r.loop.end;
-    const int64_t back = Lesser(r.loop.end - r.loop.start + 1, r.loop.start);
+    const int64_t back = CrossFadeBack(r.loop);
+    const float fadeScale = r.loop.fadeScale;
     float l = 0.0f;
     float rr = 0.0f;
     bool slewing = !landed();
@@ -298,8 +299,8 @@ void MixRun(vVoiceRenderer& r, const Kernel& kernel, int32_t count, const float*
             l = ReadReversed(kernel, left + e - kReversedShift, fraction);
             if constexpr (kStereo) rr = ReadReversed(kernel, right + e - kReversedShift, fraction);
         } else {
-            const int64_t earlier = e - Lesser(back, p);
-            const float w = static_cast<float>(loopEnd - p) * kCrossFadeScale;
+            const int64_t earlier = e - back;
+            const float w = static_cast<float>(loopEnd - p) * fadeScale;
             l = (1.0f - w) * kernel(left + earlier, fraction) + w * kernel(left + e, fraction);
             if constexpr (kStereo) rr = (1.0f - w) * kernel(right + earlier, fraction) + w * kernel(right + e, fraction);
         }

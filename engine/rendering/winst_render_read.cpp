@@ -40,6 +40,11 @@ vWindowPlan PlanWindow(const vLoopBounds& loop, bool backwards, int64_t p) {
         plan.mapLow = edge && p >= loop.start;
         return plan;
     }
+    if (loop.mode == vWaveZoneRecord::kCrossFade) {
+        plan.mapping = vLoopMapping::Wrap;
+        plan.mapLow = edge && p >= loop.start;
+        return plan;
+    }
     if (loop.mode != vWaveZoneRecord::kPingPong) return plan;
     plan.mapping = vLoopMapping::Reflect;
     if (!backwards) {
@@ -57,6 +62,13 @@ vWindowPlan PlanWindow(const vLoopBounds& loop, bool backwards, int64_t p) {
     return plan;
 }
 
+vWindowPlan PlanEarlierWindow(const vLoopBounds& loop) {
+    vWindowPlan plan;
+    plan.mapping = vLoopMapping::Wrap;
+    plan.mapLow = !loop.plainOnly && loop.edgeWindows;
+    return plan;
+}
+
 float ReadWindow(const vReadGeometry& geometry, const vLoopBounds& loop, const vWindowPlan& plan, int64_t p,
                  uint32_t fraction) {
     const vKernel& kernel = geometry.kernel;
@@ -71,7 +83,7 @@ float ReadWindow(const vReadGeometry& geometry, const vLoopBounds& loop, const v
     float window[kMaxWindow];
     for (int32_t k = kernel.firstRead; k <= kernel.lastRead; ++k) {
         int64_t e = reversed ? base + kernel.firstRead + kernel.lastRead - k : base + k;
-        if (mapped && ((plan.mapHigh && e > loop.high) || (plan.mapLow && e < loop.low)))
+        if (mapped && ((plan.mapHigh && e > loop.high) || (plan.mapLow && e < loop.mapBelow)))
             e = MapIntoLoop(e, loop.low, loop.high, plan.mapping);
         window[k] = geometry.data[std::clamp<int64_t>(e, 0, geometry.length - 1)];
     }

@@ -29,14 +29,15 @@ bool vVoiceRenderer::Step() {
     const bool stereo = Stereo();
     float l = 0.0f;
     float r = 0.0f;
-    if (!loop.plainOnly && loop.mode == vWaveZoneRecord::kCrossFade && p < loop.end && loop.end - p < kCrossFadeFrames) {
-        const vWindowPlan plain;
-        const int64_t x = std::min({loop.end - loop.start + 1, loop.start, p});
-        const float w = static_cast<float>(loop.end - p) * kCrossFadeScale;
-        l = (1.0f - w) * ReadWindow(left, loop, plain, p - x, fraction) + w * ReadWindow(left, loop, plain, p, fraction);
+    if (!loop.plainOnly && loop.mode == vWaveZoneRecord::kCrossFade && p <= loop.end && loop.end - p < loop.fadeFrames) {
+        const vWindowPlan earlier = PlanEarlierWindow(loop);
+        const vWindowPlan later = PlanWindow(loop, false, p);
+        const int64_t q = p - CrossFadeBack(loop);
+        const float w = static_cast<float>(loop.end - p) * loop.fadeScale;
+        l = (1.0f - w) * ReadWindow(left, loop, earlier, q, fraction) + w * ReadWindow(left, loop, later, p, fraction);
         if (stereo)
-            r = (1.0f - w) * ReadWindow(right, loop, plain, p - x, fraction) +
-                w * ReadWindow(right, loop, plain, p, fraction);
+            r = (1.0f - w) * ReadWindow(right, loop, earlier, q, fraction) +
+                w * ReadWindow(right, loop, later, p, fraction);
     } else if (!loop.plainOnly && loop.mode == vWaveZoneRecord::kForward) {
         l = WInst::InterpolateAcrossLoop(left, loop, phase);
         if (stereo) r = WInst::InterpolateAcrossLoop(right, loop, phase);
@@ -76,19 +77,24 @@ int32_t vVoiceRenderer::FastCount(vRunRead& read) const {
     if (loop.plainOnly || loop.mode == vWaveZoneRecord::kNoLoop) {
         keep(left.SafeLow(), left.SafeHigh());
     } else if (loop.mode == vWaveZoneRecord::kCrossFade) {
-        const int64_t fadeFrom = loop.end - kCrossFadeFrames + 1;
+        const int64_t fadeFrom = loop.end - loop.fadeFrames + 1;
+        // Windows of the loop that reach below the data take elements from its end: the
+        // general step reads them. inData: the lowest position whose window lies in the data.
+        const int64_t inData =
+            loop.edgeWindows ? loop.mapBelow - left.origin - kernel.firstRead : std::numeric_limits<int64_t>::min();
         if (p < fadeFrom) {
             keep(lo, fadeFrom - 1);
-        } else if (p < loop.end) {
-            read = vRunRead::CrossFade;
-            keep(fadeFrom, loop.end - 1);
-            // The earlier read lies a loop length back, or at 0 while p is shorter.
-            const int64_t back = std::min(loop.end - loop.start + 1, loop.start);
-            if (p >= back) keep(back + std::max<int64_t>(left.SafeLow(), 0), back + left.SafeHigh());
-            else if (left.SafeLow() <= 0 && left.SafeHigh() >= 0) keep(lo, back - 1);
-            else return 0;
+            if (loop.start < inData) {
+                if (p < loop.start) keep(lo, loop.start - 1);
+                else keep(inData, hi);
+            }
         } else {
-            keep(loop.end, hi);
+            // The earlier read lies a loop length back, at a position of the data: the fade
+            // begins a loop length after the data's first frame at the earliest.
+            read = vRunRead::CrossFade;
+            keep(fadeFrom, loop.end);
+            const int64_t back = CrossFadeBack(loop);
+            keep(back + std::max({left.SafeLow(), int64_t{0}, inData}), back + left.SafeHigh());
         }
         keep(left.SafeLow(), left.SafeHigh());
     } else if (loop.mode == vWaveZoneRecord::kPingPong && backwards) {

@@ -40,6 +40,9 @@ void vSampler::BeginBlock() {
     if (eventsInBlock) return;
     ++blockCounter;
     eventsInBlock = true;
+    // Before the block's first note: a note's tempo-locked curves run at the tempo of the
+    // block it starts in.
+    FollowHostTempo();
 }
 
 void vSampler::ProcessEvent(const VstEvent* event) {

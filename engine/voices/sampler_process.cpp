@@ -125,7 +125,6 @@ bool vSampler::FollowHostTempo() {
 }
 
 void vSampler::RunBlockEventWork() {
-    FollowHostTempo();
     for (int32_t c = 0; c < channels.count; ++c)
         if (channels.data[c].effectStamp == blockCounter) channels.data[c].EffectTick();
     if (voiceListDirty) RebuildActiveVoices();

@@ -135,7 +135,7 @@ struct WInst : vWObject {
     void StartRetrigger(int32_t x, int32_t y);
     // Repeats a slice of y + 1 thirty-seconds x times (x = 0: none).
     void StartRepeat(int32_t x, int32_t y);
-    // x 0..15 two-pole, 16..31 ladder, resonance from x, cutoff y / 35; others nothing.
+    // x 0..15 two-pole, 16..31 ladder, resonance from x, cutoff y / 35 up to 1; others nothing.
     void SetFilterCommand(int32_t x, int32_t y);
     // Moves the read position to a frame offset (back by it when playing in reverse).
     void SetSampleOffset(int64_t offset);

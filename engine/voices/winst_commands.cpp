@@ -139,7 +139,8 @@ void WInst::ApplyRetriggerVolume(int32_t code) {
 void WInst::SetFilterCommand(int32_t x, int32_t y) {
     if (x < 0 || x >= 2 * kFilterKindSpan) return;
     resonance = static_cast<float>(x % kFilterKindSpan) / kResonanceSteps;
-    cutoff = static_cast<float>(y) / kCutoffSteps;
+    // Held to the filters' range, 0..1, as a cutoff curve is: beyond it the ladder runs away.
+    cutoff = std::min(static_cast<float>(y) / kCutoffSteps, 1.0f);
     SetFilterKind(x / kFilterKindSpan);
     if (filterCoefficients && filterCoefficientsArgument) filterCoefficients(filterCoefficientsArgument);
 }

@@ -513,7 +513,6 @@ void TCustomChart::ZoomRect(const TRect& rect) {
 }
 
 void TCustomChart::UndoZoom() {
-    if (OnUndoZoom) OnUndoZoom(this);
     if (zoomed_) {
         for (const SavedScale& s : saved_) {
             s.axis->SetMinMax(s.minimum, s.maximum);
@@ -524,6 +523,8 @@ void TCustomChart::UndoZoom() {
     }
     saved_.clear();
     zoomed_ = false;
+    // The handler has the last word over the ranges restored.
+    if (OnUndoZoom) OnUndoZoom(this);
     RecalcLayout();
     Repaint();
 }

@@ -174,7 +174,8 @@ public:
     bool Zoomed() const { return zoomed_; }
     // Sets every axis to the values under the pixel rectangle.
     void ZoomRect(const TRect& rect);
-    // Back to the ranges before the first zoom or scroll.
+    // Back to the ranges before the first zoom or scroll, then OnUndoZoom, which may set
+    // others.
     void UndoZoom();
     TChartClickedPart CalcClickedPart(int x, int y);
 

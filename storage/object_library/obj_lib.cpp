@@ -2,9 +2,7 @@
 
 #include <new>
 #include <string>
-#include <string_view>
 
-#include "platform/text/codepage.h"
 #include "platform/text/printf_format.h"
 #include "platform/vcl/core/sys_utils.h"
 #include "storage/files/wildcards.h"
@@ -12,10 +10,6 @@
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && cp1251::EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 bool Contains(const AnsiString& text, const AnsiString& part) {
     return text.str().find(part.str()) != std::string::npos;
@@ -33,7 +27,7 @@ vLibObjRec* vObjGroup::AddFile(const AnsiString& name, const AnsiString& path, c
     entry->Mark = mark;
     const std::string& folder = Owner->Folder.str();
     const std::string& full = path.str();
-    if (!folder.empty() && StartsWithNoCase(full, folder)) {
+    if (!folder.empty() && full.starts_with(folder)) {
         std::string relative(1, '\\');
         relative.append(full, folder.size(), std::string::npos);
         for (char& c : relative)

@@ -6,10 +6,13 @@
 // the path layer.
 //
 // Paths of entries whose files lie under the list's folder are kept relative to it: a "\", then
-// the rest of the path with "\" between its parts. The folder keeps its case (it is compared
-// without case when an entry is added), so a resolved path names the real file on a
-// case-sensitive file system; lists written elsewhere in lower case still resolve through the
-// path layer's case-insensitive lookup.
+// the rest of the path with "\" between its parts. The folder keeps its case and is compared as
+// the file system compares names, case counting, so a resolved path names the real file; lists
+// written elsewhere in lower case still resolve through the path layer's case-insensitive lookup.
+//
+// A list read from or written to a file remembers what the file held then, so that a list
+// edited elsewhere meanwhile (another editor on the same file) is not written over unseen, and
+// whether the file could be read at all, so that a list that never showed it does not lose it.
 //
 // Threads: the caller's (the editor's user-interface thread).
 #include <cstdint>
@@ -60,7 +63,7 @@ public:
     // Masks and search emptied, every group deleted, none current; Modified set.
     void Clear() override;
     // Nothing when the file does not exist; else FileName and Folder from the name, and the
-    // file's text read by LoadFrom.
+    // file's text read by LoadFrom (a file that cannot be read as an empty text, FileUnread set).
     void LoadFromFile(const AnsiString& fileName, bool append);
     // Reads list text; without append the list is cleared first. Malformed lines are skipped;
     // Modified is cleared at the end. false when memory ran out (what was read stays).
@@ -69,10 +72,18 @@ public:
     AnsiString SaveToText() const;
     // Writes the list as fileName: beside the old file, then renamed over it, so a failed write
     // leaves the old file whole. The old file is also kept as fileName + ".bak" (where that can
-    // be made) until the new one reads back equal. FileName and Folder become those of fileName
-    // in any case. true, with Modified cleared, when the new file holds the list; false
-    // (Modified kept, errno the reason) when the write or the read-back failed.
+    // be made) until the new one reads back equal; a backup a failed save of this file left
+    // stays as it is until a save succeeds, and the backup of a file that could not be read
+    // stays after it. FileName and Folder become those of fileName in any case. true, with
+    // Modified cleared, when the new file holds the list; false (Modified kept, errno the
+    // reason) when the write or the read-back failed.
     bool SaveTo(const AnsiString& fileName);
+    // Whether FileName now holds other bytes than the list last read from it or wrote to it
+    // (also a file it could not read that reads now): another editor or program wrote it since.
+    // A file that is missing or cannot be read counts as unchanged. FileLooksChanged only
+    // compares its size and time with those seen then: cheap enough for every idle pass.
+    bool FileChanged();
+    bool FileLooksChanged() const;
     // The entry filter: SearchText in the lower-case name or the mark, else every non-empty
     // mask against the lower-case name, the mark as stored and the lower-case info.
     bool Matches(const vLibObjRec& entry) const;
@@ -106,7 +117,19 @@ public:
     AnsiString FileName;                      // empty for an unnamed list
     AnsiString Folder;                        // FileName's folder, ending with its separator
     bool Modified = false;
+    // FileName names a file that could not be read (the list shows none of it) and that no
+    // save has replaced since.
+    bool FileUnread = false;
     vObjGroup* Current = nullptr;
     // Where AddFile inserts new entries (set by the list's browser); -1 appends.
     int32_t InsertPos = -1;
+
+private:
+    // What FileName held when the list last read it or wrote it, with its size and time then.
+    void NoteFile(std::string bytes, int64_t size, int64_t time);
+    std::string fileText_;
+    int64_t fileSize_ = -1;
+    int64_t fileTime_ = 0;
+    // A save of FileName failed after moving the old file to its backup: the backup stays.
+    bool backupHeld_ = false;
 };

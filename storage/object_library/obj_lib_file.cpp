@@ -3,14 +3,13 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "obj_lib.h"
+#include "storage/files/dfile.h"
 #include "storage/files/replace_file.h"
 #include "platform/text/paths.h"
 #include "platform/vcl/files_and_dates/file_utils.h"
@@ -74,11 +73,31 @@ void ReadEntryLine(std::string_view line, vObjGroup& group) {
     group.Items.Append(entry);
 }
 
+// The whole file; false when it cannot be opened or read (a disk that fails, a file too large).
 bool ReadWholeFile(const AnsiString& fileName, std::string& bytes) {
-    std::ifstream in(winpath::ForOpening(fileName.str()), std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    dFile file;
+    if (file.Assign(fileName) != 0) return false;
+    const int32_t size = file.GetSize();
+    if (size < 0) return false;
+    bytes.assign(static_cast<size_t>(size), '\0');
+    if (size > 0 && file.LongRead(bytes.data(), static_cast<uint32_t>(size)) != 1) return false;
+    return file.ReadError() == 0;
+}
+
+// The size and the time of the last write of a file; a size of -1 when there is none.
+struct FileStamp {
+    int64_t size = -1;
+    int64_t time = 0;
+};
+
+FileStamp StampOf(const AnsiString& fileName) {
+    namespace fs = std::filesystem;
+    const fs::path path = winpath::ForOpening(fileName.str());
+    std::error_code sizeError, timeError;
+    const uintmax_t size = fs::file_size(path, sizeError);
+    const fs::file_time_type time = fs::last_write_time(path, timeError);
+    if (sizeError || timeError) return {};
+    return {static_cast<int64_t>(size), static_cast<int64_t>(time.time_since_epoch().count())};
 }
 
 // Keeps what fileName holds as backup while the new list is written beside it: a second name of
@@ -151,9 +170,38 @@ bool vObjLib::LoadFrom(const AnsiString& text, bool append) {
 void vObjLib::LoadFromFile(const AnsiString& fileName, bool append) {
     if (!ListFileExists(fileName)) return;
     SetFileName(fileName);
+    // Seen before it is read: a write in between shows as a change.
+    const FileStamp stamp = StampOf(fileName);
     std::string bytes;
-    if (!ReadWholeFile(fileName, bytes)) bytes.clear();
+    const bool read = ReadWholeFile(fileName, bytes);
+    if (!read) bytes.clear();
     LoadFrom(AnsiString(bytes), append);
+    FileUnread = !read;
+    backupHeld_ = false;
+    NoteFile(std::move(bytes), stamp.size, stamp.time);
+}
+
+void vObjLib::NoteFile(std::string bytes, int64_t size, int64_t time) {
+    fileText_ = std::move(bytes);
+    fileSize_ = size;
+    fileTime_ = time;
+}
+
+bool vObjLib::FileLooksChanged() const {
+    if (FileName.IsEmpty()) return false;
+    const FileStamp now = StampOf(FileName);
+    return now.size != fileSize_ || now.time != fileTime_;
+}
+
+bool vObjLib::FileChanged() {
+    if (FileName.IsEmpty() || !ListFileExists(FileName)) return false;
+    const FileStamp stamp = StampOf(FileName);
+    std::string bytes;
+    if (!ReadWholeFile(FileName, bytes)) return false;
+    if (FileUnread || bytes != fileText_) return true;
+    // The same bytes written again: the next look compares with this time.
+    NoteFile(std::move(bytes), stamp.size, stamp.time);
+    return false;
 }
 
 AnsiString vObjLib::SaveToText() const {
@@ -171,6 +219,11 @@ AnsiString vObjLib::SaveToText() const {
 }
 
 bool vObjLib::SaveTo(const AnsiString& fileName) {
+    if (fileName.str() != FileName.str()) {
+        // What is known of the list's file is not known of another.
+        FileUnread = false;
+        backupHeld_ = false;
+    }
     SetFileName(fileName);
     std::string text;
     try {
@@ -180,29 +233,42 @@ bool vObjLib::SaveTo(const AnsiString& fileName) {
         return false;
     }
     const AnsiString backup = fileName + ".bak";
-    DeleteFile(backup);
+    // The backup a failed save left holds the last file that read back whole (or one never
+    // read): it stays until a save succeeds.
+    const bool backupStays = backupHeld_;
+    if (!backupStays) DeleteFile(backup);
     const bool existed = ListFileExists(fileName);
     if (!existed && std::filesystem::exists(winpath::ForOpening(fileName.str()))) {
         errno = EEXIST;  // something that is no list file stands under the name
         return false;
     }
-    if (existed) KeepBackup(fileName, backup);
+    if (existed && !backupStays) KeepBackup(fileName, backup);
     // Written beside the old file and renamed over it: a failed write leaves the old one whole.
     const bool written = SaveWholeFile(fileName, [&](xFile& to) {
         return text.empty() || to.Write(text.data(), static_cast<uint32_t>(text.size()), 1) == 1;
     });
     if (!written) {
         const int reason = errno;
-        DeleteFile(backup);  // the old file is still in place
+        if (!backupStays) DeleteFile(backup);  // the old file is still in place
         errno = reason;
         return false;
     }
+    const FileStamp stamp = StampOf(fileName);
     std::string back;
-    if (!ReadWholeFile(fileName, back) || back != text) {
+    const bool readBack = ReadWholeFile(fileName, back);
+    if (!readBack || back != text) {
+        // What the file holds now is this list's own write, not another editor's.
+        NoteFile(readBack ? std::move(back) : std::move(text), stamp.size, stamp.time);
+        backupHeld_ = true;
         errno = EIO;
-        return false;  // the backup stays
+        return false;
     }
-    if (!text.empty()) DeleteFile(backup);  // an empty list keeps the file it replaced
+    // An empty list keeps the file it replaced, and so does one that replaced a file it could
+    // not read.
+    if (!text.empty() && !FileUnread) DeleteFile(backup);
+    FileUnread = false;
+    backupHeld_ = false;
+    NoteFile(std::move(text), stamp.size, stamp.time);
     Modified = false;
     return true;
 }

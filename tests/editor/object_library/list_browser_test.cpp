@@ -9,6 +9,7 @@
 #include "storage/files/listing_fault.h"
 #include "platform/win/input/clipboard.h"
 #include "platform/win/input/headless_input.h"
+#include "storage/files/read_fault.h"
 
 namespace fs = std::filesystem;
 using namespace browser_testing;
@@ -125,6 +126,106 @@ TEST_F(ListBrowserTest, AFailedSaveIsToldAndTheListStaysModified) {
     EXPECT_TRUE(browser->Lib.Modified);
     browser->ProcessPendingSave();
     EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+// Two browsers on one list file, as two editors of one host open the list their settings name.
+class TwoListBrowsers : public ListBrowserTest {
+protected:
+    TwoListBrowsers() {
+        WriteText(name, ListText({"Real"}, 4));
+        other = new TfrmObjLib(nullptr);
+        other->SetBounds(0, 300, 555, 250);
+        other->Show();
+        for (TfrmObjLib* each : {browser, other}) {
+            each->OpenList(AnsiString(name), true);
+            each->sgOList->SetFocus();
+        }
+    }
+    ~TwoListBrowsers() override { delete other; }
+
+    // The entries of the first group, as a browser holds them and as the file holds them.
+    static std::vector<std::string> Names(const vObjLib& lib) {
+        std::vector<std::string> names;
+        for (auto* e = lib.Groups.head->item->Items.head; e; e = e->next) names.push_back(e->item->name.str());
+        return names;
+    }
+    std::vector<std::string> FileNames() const {
+        vObjLib file;
+        file.LoadFromFile(AnsiString(name), false);
+        return Names(file);
+    }
+    // Moves the entry at the row of a browser's entry grid by one (Ctrl+Shift+Up or Down).
+    void Move(TfrmObjLib* in, int row, WORD key) {
+        in->sgOList->SetRow(row);
+        Press(in->sgOList, key, ssCtrl | ssShift);
+    }
+
+    const std::string name = files.file("a.QDiList");
+    TfrmObjLib* other = nullptr;
+};
+
+TEST_F(TwoListBrowsers, EachShowsWhatTheOtherWroteAndBothMovesAreKept) {
+    Move(browser, 2, VK_DOWN);
+    browser->ProcessPendingSave();
+    const std::vector<std::string> firstMove = {"g0e0.wav", "g0e2.wav", "g0e1.wav", "g0e3.wav"};
+    ASSERT_EQ(FileNames(), firstMove);
+    other->ProcessPendingSave();
+    EXPECT_EQ(Names(other->Lib), firstMove) << "the other's idle shows the file as written";
+    EXPECT_EQ(Cell(other->sgOList, 1, 2), "g0e2.wav");
+    Move(other, 4, VK_UP);
+    other->ProcessPendingSave();
+    const std::vector<std::string> bothMoves = {"g0e0.wav", "g0e2.wav", "g0e3.wav", "g0e1.wav"};
+    EXPECT_EQ(FileNames(), bothMoves);
+    browser->ProcessPendingSave();
+    EXPECT_EQ(Names(browser->Lib), bothMoves);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(TwoListBrowsers, AChangeMadeOverAnotherEditorsChangeIsToldNotWritten) {
+    Move(browser, 2, VK_DOWN);
+    Move(other, 4, VK_UP);
+    browser->ProcessPendingSave();
+    const std::vector<std::string> written = {"g0e0.wav", "g0e2.wav", "g0e1.wav", "g0e3.wav"};
+    other->ProcessPendingSave();
+    EXPECT_EQ(FileNames(), written);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "The list " + name +
+                                         " was changed in another editor.\nThe change made here is not saved; the "
+                                         "list is shown as it is now.");
+    EXPECT_EQ(Names(other->Lib), written);
+    EXPECT_FALSE(other->Lib.Modified);
+    other->ProcessPendingSave();
+    EXPECT_EQ(FileNames(), written);
+}
+
+// A list file that cannot be read opens as an empty list; its first save asks before it
+// replaces the file, which stays beside the list as its backup.
+TEST_F(ListBrowserTest, AListFileThatCouldNotBeReadIsReplacedOnlyWhenTheUserSaysSo) {
+    const std::string name = files.file("big.QDiList");
+    const std::string old = ListText({"A", "B", "C"}, 20);
+    WriteText(name, old);
+    // Every read of the file fails past its first lines (the lists this test writes are shorter).
+    const ReadFault fault("big.QDiList", 100, EIO);
+    browser->OpenList(AnsiString(name), true);
+    EXPECT_TRUE(GroupNames().empty());
+    browser->miAddGroupClick(nullptr);
+    boxes.PushAnswer(IDNO);
+    browser->ProcessPendingSave();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "The list file " + name + " could not be read.\nReplace it with this list ?");
+    EXPECT_EQ(ReadText(name), old);
+    EXPECT_TRUE(browser->Lib.Modified);
+    browser->miAddGroupClick(nullptr);
+    browser->ProcessPendingSave();
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "the idle asks no more";
+    EXPECT_EQ(ReadText(name), old);
+
+    boxes.PushAnswer(IDYES);
+    browser->sbSaveButtonPress(nullptr);
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(ReadText(name), browser->Lib.SaveToText().str());
+    EXPECT_EQ(ReadText(name + ".bak"), old);
+    EXPECT_FALSE(browser->Lib.Modified);
 }
 
 TEST_F(ListBrowserTest, GroupNamesAddEditDeleteAndMove) {

@@ -68,8 +68,9 @@ TEST(PitchAnalysis, OctaveLinesAboveTwoHertz) {
 
 class Spectrum : public FormTest {
 protected:
-    vSample* ShowSine(double frequency, int rate, int frames = 20000) {
-        vInstr* instr = Place(0, 0, "tone", 1);
+    // The first of `waves` waves holds the sine; the others are not read yet.
+    vSample* ShowSine(double frequency, int rate, int frames = 20000, int waves = 1) {
+        vInstr* instr = Place(0, 0, "tone", waves);
         vSample* sample = instr->GetSample(0);
         const std::vector<float> wave = Sine(frequency, rate, frames);
         auto* array = new vArray<float>();
@@ -142,20 +143,43 @@ TEST_F(Spectrum, TheWindowDrawsTheSpectrumOfTheCurrentWave) {
     EXPECT_GT(differing, 100) << "the spectrum's line is drawn";
 }
 
+// The chart's undo, after a zoom or without one, shows the lower half of the spectrum.
 TEST_F(Spectrum, UndoZoomShowsTheLowerHalfOfTheSpectrum) {
     ShowSine(440, 48000);
     form->sbShowFFTClick(nullptr);
     TfrmFFT* window = form->Fft;
+    TChartExt* chart = window->chCurves;
     const double last = (kPitchBins - 1) * 48000.0 / kPitchWindow;
     ASSERT_EQ(window->serFFT->XValues()->GetValue(kPitchBins - 1), last);
-    window->chCurvesUndoZoom(nullptr);
-    EXPECT_EQ(window->chCurves->BottomAxis()->Minimum(), 0);
-    EXPECT_EQ(window->chCurves->BottomAxis()->Maximum(), last / 2);
-    // Without points the axis stays as it is.
-    window->serFFT->Clear();
-    window->chCurves->BottomAxis()->SetMinMax(3, 4);
-    window->chCurvesUndoZoom(nullptr);
-    EXPECT_EQ(window->chCurves->BottomAxis()->Maximum(), 4);
+    const TRect plot = chart->ChartRect();
+    const TRect part{plot.Left + 10, plot.Top + 10, plot.Left + 60, plot.Bottom - 10};
+    for (const bool zoomed : {true, false}) {
+        SCOPED_TRACE(zoomed ? "zoomed" : "not zoomed");
+        if (zoomed) chart->ZoomRect(part);
+        chart->UndoZoom();
+        EXPECT_EQ(chart->BottomAxis()->Minimum(), 0);
+        EXPECT_EQ(chart->BottomAxis()->Maximum(), last / 2);
+    }
+    // Without points the axis is as the chart's own undo set it: as before the zoom.
+    window->ClearSpectrum();
+    chart->BottomAxis()->SetMinMax(3, 4);
+    chart->ZoomRect(part);
+    chart->UndoZoom();
+    EXPECT_EQ(chart->BottomAxis()->Minimum(), 3);
+    EXPECT_EQ(chart->BottomAxis()->Maximum(), 4);
+}
+
+// A wave whose data is not read yet has no spectrum to show: the last wave's goes.
+TEST_F(Spectrum, AWaveWithoutDataShowsNoSpectrum) {
+    ShowSine(440, 44100, 20000, 2);
+    form->sbShowFFTClick(nullptr);
+    ASSERT_EQ(form->Fft->serFFT->Count(), kPitchBins);
+    RowChanged(form->sgWList, 2);
+    ASSERT_EQ(form->CurWave, 1);
+    EXPECT_EQ(form->Fft->serFFT->Count(), 0);
+    EXPECT_EQ(form->Fft->serSq->Count(), 0);
+    RowChanged(form->sgWList, 1);
+    EXPECT_EQ(form->Fft->serFFT->Count(), kPitchBins) << "the wave with data shows its spectrum again";
 }
 
 TEST_F(Spectrum, NothingWhileTheWindowIsHidden) {

@@ -1,14 +1,17 @@
 // The tracker host's effect commands at the channel's effect tick: each code's effect on
 // the newest voice of a tag and on the channel, parameter memory, the note-off hold and
-// the retrigger volume codes.
+// the retrigger volume codes; no code makes a voice output a frame that is not finite.
 #include "engine/rendering/filters.h"
 #include "engine/voices/note_fixture.h"
+#include "instruments/model/instr_profile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -235,6 +238,91 @@ TEST(EffectCommands, ARetriggeredNoteSoundsLouderAtEachRepeat) {
     note.Command({Command(0, 15, 8)});
     note.play.RenderFor(static_cast<int32_t>(note.Beat() * 44100 * 0.3), 64);
     EXPECT_FLOAT_EQ(note.voice->volumeFactor, 4.0f) << "two repeats at twice the volume each";
+}
+
+}  // namespace
+
+namespace {
+
+// Every code at x and y across their ranges, on notes that filter through either filter (or
+// through none, where code 12 chooses one), and code 12 choosing the ladder at every
+// resonance and cutoff it can give: each output frame stays finite.
+TEST(EffectCommands, NoCommandMakesAVoiceOutputANonFiniteFrame) {
+    struct Case {
+        int32_t code, x, y;
+    };
+    constexpr int32_t kSpread[] = {0, 1, 16, 31, 35, 36, 128, 255};
+    enum class Filter { None, TwoPole, Ladder };
+    struct Table {
+        Filter filter;
+        std::vector<Case> cases;
+    };
+    const char* const filterNames[] = {"no filter of the profile's", "the profile's two-pole", "the profile's ladder"};
+    std::vector<Case> spread;
+    for (int32_t code = 0; code < vWChanel::kCommandCodes; ++code)
+        for (int32_t x : kSpread)
+            for (int32_t y : kSpread) spread.push_back({code, x, y});
+    std::vector<Case> ladder;
+    for (int32_t x = 16; x <= 31; ++x)
+        for (int32_t y = 0; y <= 255; ++y) ladder.push_back({12, x, y});
+    const Table tables[] = {{Filter::None, ladder}, {Filter::None, spread}, {Filter::TwoPole, spread},
+                            {Filter::Ladder, spread}};
+
+    constexpr int32_t kChannels = 16;  // one case per channel at a time
+    constexpr int32_t kBlock = 512;
+    constexpr int32_t kBlocks = 4;  // a ladder out of its range runs away within 1,300 frames
+    constexpr int32_t kMostReleaseBlocks = 400;  // code 5 may hold a note back by 100,000 frames
+    for (const Table& table : tables) {
+        PlayingSampler play(44100.0f, kBlock);
+        // Sounding a little longer than a round at the key played: most notes end by themselves.
+        play.AddSine({.frames = (kBlocks + 2) * kBlock, .amplitude = 1.0f});
+        if (table.filter != Filter::None) {
+            vInstr::vProf& profile = *play.instr->GetProfile(0);
+            profile.record.curveFlags = vInstr::vProf::kCutoff | vInstr::vProf::kResonance;
+            profile.record.filterKind = table.filter == Filter::Ladder ? vProfRecord::kLadder : vProfRecord::kTwoPole;
+        }
+        for (size_t first = 0; first < table.cases.size(); first += kChannels) {
+            const size_t count = std::min<size_t>(kChannels, table.cases.size() - first);
+            const auto render = [&](int32_t block) {
+                play.Render(kBlock);
+                for (size_t o = 0; o < play.outputs.size(); ++o)
+                    for (float frame : play.outputs[o])
+                        if (!std::isfinite(frame)) {
+                            std::string named;
+                            for (size_t i = 0; i < count; ++i) {
+                                const Case& c = table.cases[first + i];
+                                named += " " + std::to_string(c.code) + "/" + std::to_string(c.x) + "/" +
+                                         std::to_string(c.y);
+                            }
+                            ADD_FAILURE() << filterNames[static_cast<int>(table.filter)] << ", output " << o
+                                          << ", block " << block << ", one of the codes/x/y" << named;
+                            return false;
+                        }
+                return true;
+            };
+            std::vector<Midi> notes;
+            std::vector<VstEvent> commands;
+            std::vector<Midi> ends;
+            for (size_t i = 0; i < count; ++i) {
+                const Case& c = table.cases[first + i];
+                const auto channel = static_cast<int32_t>(i);
+                notes.push_back(NoteOn(60, 127, channel));
+                commands.push_back(HostCommandEvent(channel, {Command(c.code, c.x, c.y)}));
+                // The next case on the channel starts afresh: controllers reset, a short release.
+                for (const Midi& end : {Control(121, 0, channel), Control(72, 0, channel), Control(123, 0, channel)})
+                    ends.push_back(end);
+            }
+            play.Send(notes);
+            if (!render(0)) return;
+            play.Send(commands);
+            for (int32_t block = 1; block <= kBlocks; ++block)
+                if (!render(block)) return;
+            play.Send(ends);
+            for (int32_t block = 0; block < kMostReleaseBlocks && play.SoundingVoices() > 0; ++block)
+                if (!render(kBlocks + 1 + block)) return;
+            ASSERT_EQ(play.SoundingVoices(), 0);
+        }
+    }
 }
 
 }  // namespace

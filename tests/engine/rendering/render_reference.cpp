@@ -34,6 +34,9 @@ struct Model {
     bool Backwards() const { return (v.flags & vWObject::kMovingBackwards) != 0; }
     const vWaveZoneRecord& Zone() const { return v.zone->record; }
     float b(int32_t c, int64_t j) const { return data[c][g - kTaps / 2 + j]; }
+    // An element of a forward loop's windows: one before the data's first frame is the one a
+    // loop length later.
+    float Looped(int32_t c, int64_t j) const { return b(c, j < kTaps / 2 ? j + h - I + 1 : j); }
     float Plain(int32_t c, int64_t p) const { return CubicKernel(&data[c][g - kTaps / 2 + p - 1], F()); }
     float Window(float w0, float w1, float w2, float w3, uint32_t f) const {
         const float w[4] = {w0, w1, w2, w3};
@@ -46,11 +49,14 @@ struct Model {
         const bool leaving = (Zone().sustain != 0 && Released()) || v.repeatsRemaining != 255;
         const int64_t B = leaving ? kUnreachable : 0;
         switch (mode) {
-        case 1:
-            if (p == h + B) return Window(b(c, p - 1), b(c, I - 1), b(c, I), b(c, I + 1), F());
-            if (p == h - 1 + B) return Window(b(c, p - 1), b(c, p), b(c, I - 1), b(c, I), F());
-            if (p == h - 2 + B) return Window(b(c, p - 1), b(c, p), b(c, p + 1), b(c, I - 1), F());
-            return Plain(c, p);
+        case 1: {
+            if (B != 0 || p < I) return Plain(c, p);
+            const auto e = [&](int64_t j) { return Looped(c, j); };
+            if (p == h) return Window(e(p - 1), e(I - 1), e(I), e(I + 1), F());
+            if (p == h - 1) return Window(e(p - 1), e(p), e(I - 1), e(I), F());
+            if (p == h - 2) return Window(e(p - 1), e(p), e(p + 1), e(I - 1), F());
+            return Window(e(p - 1), e(p), e(p + 1), e(p + 2), F());
+        }
         case 2:
             if (!Backwards()) {
                 if (p > h - 3) {
@@ -68,15 +74,23 @@ struct Model {
                 return Plain(c, p);
             }
             return Window(b(c, p - 1), b(c, p - 2), b(c, p - 3), b(c, p - 4), 0xFFFFFFFFu - F());
-        case 3:
-            if (p < h && h - p < 8192) {
-                const float a = Plain(c, p);
-                const int64_t X = std::min({h - I + 1, I, p});
-                const float earlier = Plain(c, p - X);
-                const float W = static_cast<float>(h - p) / 8192.0f;
+        case 3: {
+            // The fade: 8192 frames, no more than lie before the loop nor more than its length
+            // less one; the earlier read a loop length back.
+            const int64_t fade = std::max<int64_t>(std::min<int64_t>({8192, I, h - I}), 0);
+            const bool wraps = B == 0;
+            const auto read = [&](int64_t q, bool looped) {
+                if (!looped) return Plain(c, q);
+                return Window(Looped(c, q - 1), Looped(c, q), Looped(c, q + 1), Looped(c, q + 2), F());
+            };
+            if (p <= h && h - p < fade) {
+                const float a = read(p, wraps && p >= I);
+                const float earlier = read(p - (h - I + 1), wraps);
+                const float W = static_cast<float>(h - p) * (1.0f / static_cast<float>(fade));
                 return (1.0f - W) * earlier + W * a;
             }
-            return Plain(c, p);
+            return read(p, wraps && p >= I);
+        }
         default: return Plain(c, p);
         }
     }

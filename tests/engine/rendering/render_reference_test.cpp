@@ -41,11 +41,12 @@ public:
     bool OneIn(int32_t n) { return Pick(1, n) == 1; }
 
     // A zone whose loop spans at least four frames (the shortest loop whose ping-pong
-    // windows stay inside it), inside the data.
+    // windows stay inside it), inside the data; now and then one looped from its first frames.
     void RandomZone(int32_t id, int32_t frames, int32_t zoneCount) {
-        const int32_t start = Pick(0, frames / 3);
+        const bool first = OneIn(5);
+        const int32_t start = first ? 0 : Pick(0, frames / 3);
         const int32_t end = Pick(start + 5, frames - 1);
-        const int32_t loopStart = Pick(start, end - 4);
+        const int32_t loopStart = first ? Pick(0, 2) : Pick(start, end - 4);
         const int32_t next = OneIn(3) ? Pick(-1, zoneCount) : -1;  // zoneCount names no zone
         f.SetZone(id, Pick(0, 3), start, loopStart, end, OneIn(3) ? 1 : 0, next, OneIn(5) ? 0 : 1);
     }

@@ -45,6 +45,7 @@ struct Windows : testing::Test {
         loop.end = end;
         loop.low = kGuard + vLoopBounds::kLoopElementOffset + start;
         loop.high = kGuard + vLoopBounds::kLoopElementOffset + end;
+        loop.mapBelow = loop.low;
         loop.edgeWindows = true;
         return loop;
     }

@@ -42,7 +42,7 @@ VstEvent HostCommandEvent(int32_t channel, const std::vector<uint32_t>& words) {
     return event;
 }
 
-PlayingSampler::PlayingSampler(float rate, VstInt32 blockSize) {
+PlayingSampler::PlayingSampler(float rate, VstInt32 blockSize, audioMasterCallback host) : sampler(host) {
     sampler.pace.SetClock([](void* self) { return static_cast<PlayingSampler*>(self)->clockNanos; }, this);
     sampler.setSampleRate(rate);
     sampler.setBlockSize(blockSize);

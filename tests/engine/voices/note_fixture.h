@@ -56,7 +56,8 @@ struct SineTone {
 
 class PlayingSampler {
 public:
-    explicit PlayingSampler(float rate = 44100.0f, VstInt32 blockSize = 512);
+    // host: the plug-in's host callback (none by default).
+    explicit PlayingSampler(float rate = 44100.0f, VstInt32 blockSize = 512, audioMasterCallback host = nullptr);
 
     // A mono sine sample appended to the instrument (its next table index); the sample.
     vSample* AddSine(const SineTone& tone = {});

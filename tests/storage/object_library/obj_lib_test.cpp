@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/text/paths.h"
+#include "storage/files/read_fault.h"
 #include "storage/object_library/obj_lib.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -188,6 +192,72 @@ TEST(ObjLibSave, AFailedWriteLeavesTheOldFileWholeWhenItCannotBeMovedAside) {
     EXPECT_EQ(ReadFile(name), lib.SaveToText().str());
 }
 
+// Saves that fail once the old file is moved aside (its read-back fails) leave that file as the
+// backup however often they are tried; the save that succeeds drops it, unless the file it
+// replaced is one the list could not read.
+TEST(ObjLibSave, FailedSavesKeepTheBackupOfTheLastFileUntilOneSucceeds) {
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "a file that could not be read" : "a file that was read");
+        testing_support::TempDir temp;
+        const std::string name = temp.file("big.QDiList");
+        vObjLib old;
+        vObjGroup* group = old.AddGroup("A");
+        for (int i = 0; i < 1000; ++i) group->AddFile(AnsiString("e" + std::to_string(i)), "p", "", "");
+        ASSERT_TRUE(old.SaveTo(AnsiString(name)));
+        const std::string oldText = ReadFile(name);
+
+        vObjLib lib;
+        {
+            std::optional<ReadFault> fault;
+            if (unreadable) fault.emplace("big.QDiList", 0, EIO);
+            lib.LoadFromFile(AnsiString(name), false);
+            EXPECT_EQ(lib.FileUnread, unreadable);
+            EXPECT_EQ(lib.Groups.count, unreadable ? 0 : 1);
+            lib.AddGroup("B");
+            fault.emplace("big.QDiList", 0, EIO);
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                EXPECT_FALSE(lib.SaveTo(AnsiString(name))) << attempt;
+                EXPECT_EQ(errno, EIO);
+                EXPECT_EQ(ReadFile(name + ".bak"), oldText) << attempt;
+            }
+        }
+        ASSERT_TRUE(lib.SaveTo(AnsiString(name)));
+        EXPECT_EQ(ReadFile(name), lib.SaveToText().str());
+        EXPECT_FALSE(lib.FileUnread);
+        if (unreadable) EXPECT_EQ(ReadFile(name + ".bak"), oldText);
+        else EXPECT_FALSE(fs::exists(name + ".bak"));
+    }
+}
+
+// Two lists on one file: each sees what the other wrote, never its own writes.
+TEST(ObjLibFile, AListSeesItsFileWrittenElsewhere) {
+    testing_support::TempDir temp;
+    const std::string name = temp.file("a.QDiList");
+    WriteFile(name, "<GRP name=\"A\">\n</GRP>\n");
+    vObjLib one, other;
+    one.LoadFromFile(AnsiString(name), false);
+    other.LoadFromFile(AnsiString(name), false);
+    one.AddGroup("B");
+    ASSERT_TRUE(one.SaveTo(AnsiString(name)));
+    EXPECT_FALSE(one.FileLooksChanged());
+    EXPECT_FALSE(one.FileChanged());
+    EXPECT_TRUE(other.FileLooksChanged());
+    EXPECT_TRUE(other.FileChanged());
+    other.LoadFromFile(AnsiString(name), false);
+    EXPECT_FALSE(other.FileChanged());
+
+    // The same bytes written again are no change, and looked at once.
+    const std::string same = ReadFile(name);
+    fs::remove(name);
+    WriteFile(name, same);
+    fs::last_write_time(name, fs::last_write_time(name) + std::chrono::seconds(1));
+    EXPECT_TRUE(other.FileLooksChanged());
+    EXPECT_FALSE(other.FileChanged());
+    EXPECT_FALSE(other.FileLooksChanged());
+    fs::remove(name);
+    EXPECT_FALSE(other.FileChanged()) << "a missing file is written again by the next save";
+}
+
 TEST(ObjLibFile, AMissingFileOrAFolderChangesNothing) {
     testing_support::TempDir temp;
     fs::create_directory(temp.path() / "folder.QDiList");
@@ -211,15 +281,33 @@ TEST(ObjLibPaths, FilesUnderTheFolderAreStoredRelativeAndResolveAgainstIt) {
     lib.SetFileName("C:\\Lists\\songs.QDiList");
     EXPECT_EQ(lib.Folder.str(), "C:\\Lists\\");
     vObjGroup* group = lib.AddGroup("g");
-    EXPECT_EQ(group->AddFile("k", "c:\\lists\\Drums\\Kick.wav", "", "")->Path.str(), "\\Drums\\Kick.wav");
+    EXPECT_EQ(group->AddFile("k", "C:\\Lists\\Drums\\Kick.wav", "", "")->Path.str(), "\\Drums\\Kick.wav");
     EXPECT_EQ(group->AddFile("k", "D:\\Kick.wav", "", "")->Path.str(), "D:\\Kick.wav");
     EXPECT_EQ(group->ResolvePath("\\drums\\kick.wav").str(), "C:\\Lists\\drums\\kick.wav");
     EXPECT_EQ(group->ResolvePath("kick.wav").str(), "kick.wav");
     EXPECT_EQ(group->ResolvePath("").str(), "");
 
     lib.SetFileName("/home/u/Lists/a.QDiList");
-    EXPECT_EQ(group->AddFile("k", "/home/u/lists/Sub/K.wav", "", "")->Path.str(), "\\Sub\\K.wav");
+    EXPECT_EQ(group->AddFile("k", "/home/u/Lists/Sub/K.wav", "", "")->Path.str(), "\\Sub\\K.wav");
     EXPECT_EQ(group->ResolvePath("\\Sub\\K.wav").str(), "/home/u/Lists\\Sub\\K.wav");
+}
+
+// A folder whose name differs from the list's only in case is another folder: an entry of a
+// file there opens that file.
+TEST(ObjLibPaths, AFolderDifferingInCaseIsNotTheListsFolder) {
+    testing_support::TempDir temp;
+    for (const char* folder : {"lists", "Lists"}) {
+        fs::create_directories(temp.path() / folder);
+        WriteFile(temp.file(std::string(folder) + "/k.wav"), folder);
+    }
+    vObjLib lib;
+    lib.SetFileName(AnsiString(temp.file("lists/a.QDiList")));
+    vObjGroup* group = lib.AddGroup("g");
+    for (const char* folder : {"Lists", "lists"}) {
+        const vLibObjRec* entry = group->AddFile("k", AnsiString(temp.file(std::string(folder) + "/k.wav")), "", "");
+        EXPECT_EQ(ReadFile(winpath::ForOpening(group->ResolvePath(entry->Path).str())), folder);
+    }
+    EXPECT_EQ(group->At(1)->Path.str(), "\\k.wav");
 }
 
 TEST(ObjLibPaths, AListSavedIntoAnotherFolderResolvesItsEntriesThere) {
