@@ -232,8 +232,9 @@ public:
     int32_t LoadBankFromFile(xFile& file);
     // Loads the start-up path of the path block: a folder as a disk-based library, a file
     // through the converter import; a failure leaves "Problem loading file:" and the path
-    // in statusText, and for a library folder that cannot be listed also the system's reason
-    // and the folder (the library is then not on disk, as with a missing one).
+    // in statusText, and for a library folder that cannot be listed or whose instrument file
+    // cannot be read also the reason and that folder or file (the library is then not on
+    // disk, as with a missing one).
     // ReloadStartupPath also asks for an editor refresh at the next idle. LoadStartupPath
     // gives false when nothing was loaded (an empty path loads nothing and is no failure).
     // Non-audio threads; they do file I/O.
@@ -244,11 +245,21 @@ public:
     // and whether it is on disk come back, so its instruments go on reading their waves from
     // their own folder. False then, with statusText saying why.
     bool OpenStartupPath(const AnsiString& path);
+    // Why a library folder did not load: a folder that could not be listed, or an instrument
+    // file that is there and could not be opened or read whole.
+    struct vFolderLoadFailure {
+        AnsiString path;         // the folder, or the instrument file
+        int error = 0;           // the system's error number; 0 for an instrument file that
+                                 // read but is cut short or damaged
+        bool instrFile = false;  // path names an instrument file
+        bool Failed() const { return error != 0 || instrFile; }
+    };
     // The two loaders of the start-up path; each gives false when nothing was loaded. A
     // library folder whose folder or any of its bank or instrument folders cannot be listed
-    // (a missing root lists as an empty library) loads nothing and leaves the library as it
-    // was; listing, when given, then gets that folder and the system's error number.
-    bool LoadLibraryFolder(const AnsiString& root, vListFailure* listing = nullptr);
+    // (a missing root lists as an empty library), or one of whose instrument files cannot be
+    // read, loads nothing and leaves the library as it was; failure, when given, then says
+    // which and why.
+    bool LoadLibraryFolder(const AnsiString& root, vFolderLoadFailure* failure = nullptr);
     // A file through the converter (converter_import.cpp). Without a list text asked for,
     // a module ("it", "xm", "s3m", "mt2", "mod") replaces the own library and a library of
     // banks has each program placed at its bank's position and its program id; with one,
@@ -289,12 +300,13 @@ public:
     // set; absolute paths ("\\..." or holding ":\") are returned as they are. Safe on
     // the audio thread only in that it reads settings; it allocates.
     AnsiString ResolveLibraryPath(const AnsiString& stored) const;
-    // One instrument folder (library_loader.cpp): its instrument file when present, then
-    // one sample without data per ".wav" file, named and set by the file's name; placed
-    // at bank and program whatever the instrument file says. Null when the folder cannot be
-    // listed, listing (when given) then getting the folder and why.
+    // One instrument folder (library_loader.cpp): its instrument file when present (a
+    // missing one leaves the new instrument's header), then one sample without data per
+    // ".wav" file, named and set by the file's name; placed at bank and program whatever the
+    // instrument file says. Null when the folder cannot be listed or its instrument file is
+    // there and cannot be read whole, failure (when given) then saying which and why.
     std::unique_ptr<vInstr> LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program,
-                                            vListFailure* listing = nullptr);
+                                            vFolderLoadFailure* failure = nullptr);
     // The own library's instruments give way to these: each is unpublished, the voices of
     // every instance on it end, then it is destroyed; the new ones take their places.
     void ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements);

@@ -1,21 +1,29 @@
-// A library folder that cannot be listed, as a failing disk gives it: opening it from the
-// library panel and restoring a bank that names it fail with the folder and the system's
-// reason and load nothing of it, and no save deletes or overwrites what it could not list. An
-// empty folder is still an empty library.
+// A library folder that cannot be listed, or one of whose instrument files cannot be read, as a
+// failing disk gives it: opening it from the library panel and restoring a bank that names it
+// fail with the folder or file and the system's reason and load nothing of it, and no save
+// deletes or overwrites what it could not read. An empty folder is still an empty library, and
+// one inside the plug-in's folder opens.
+#include <unistd.h>
+
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editor/form_fixture.h"
+#include "engine/host_interface/plugin_path.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/voices/note_fixture.h"
 #include "instruments/samples/sample_reads.h"
 #include "platform/chart/chart_tools.h"
 #include "platform/vcl/forms/dialogs_folder.h"
 #include "storage/files/listing_fault.h"
+#include "storage/files/read_fault.h"
 
 namespace {
 // Its own names: the folder's tests are built in batches.
@@ -108,6 +116,82 @@ TEST_F(LibraryListing, AFolderThatCannotBeListedFailsTheLoadWithTheFolderAndTheR
     EXPECT_NE(At(0, 1), nullptr);
 }
 
+// An instrument file that is there but does not read whole fails the load as a folder that
+// cannot be listed does: the box and the host's text name the file and why, the library stays
+// as it was, and no save writes over the file. A missing one still leaves a new instrument.
+TEST_F(LibraryListing, AnInstrumentFileThatCannotBeReadFailsTheLoadWithTheFileAndTheReason) {
+    const fs::path body = root / "a.grp" / "00.i" / "body.qdi";
+    {
+        vInstr keys;
+        keys.GetOrCreateProfile(0, "main");
+        keys.SetName("Saved keys");
+        dFile file;
+        ASSERT_EQ(file.Create(body.string().c_str(), 0), 0);
+        ASSERT_EQ(keys.SaveToFile(file, false), 1);
+    }
+    const std::string saved = FileBytes(body.string());
+    ASSERT_GT(saved.size(), 200u);
+
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        int readFailsAt;  // -1: every read gives what it asks
+        const char* reason;
+    } cases[] = {
+        {"a read fails", [] {}, 20, "Input/output error"},
+        {"cut short", [&] { std::ofstream(body, std::ios::binary | std::ios::trunc) << saved.substr(0, saved.size() / 2); },
+         -1, "cut short or damaged"},
+        {"not an instrument file", [&] { std::ofstream(body, std::ios::binary | std::ios::trunc) << "body"; }, -1,
+         "cut short or damaged"},
+        {"a link to itself", [&] {
+             fs::remove(body);
+             fs::create_symlink("body.qdi", body);
+         }, -1,
+         "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        const std::string spoilt = fs::is_symlink(body) ? "(link)" : FileBytes(body.string());
+        std::optional<ReadFault> fault;
+        if (c.readFailsAt >= 0) fault.emplace("body.qdi", c.readFailsAt, EIO);
+        const std::string problem = "Problem loading file:" + root.string() + ": " + c.reason +
+                                    ", reading the file a.grp\\00.i\\body.qdi";
+        sampler.ClearLibrary(true, false);
+        Place(2, 9, "Held", 1)->bodyModified = 1;
+        const size_t shown = boxes.Shown().size();
+        OpenFromPanel(root);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, problem);
+        EXPECT_FALSE(sampler.diskLibrary);
+        EXPECT_EQ(At(0, 0), nullptr) << "nothing of the folder loaded";
+        EXPECT_NE(At(2, 9), nullptr) << "the library as it was";
+        form->sbSaveChangesClick(nullptr);
+
+        const auto [taken, text] = Restore();
+        EXPECT_EQ(taken, 1);
+        EXPECT_EQ(text, problem);
+        EXPECT_EQ(At(0, 0), nullptr);
+        form->EditorIdle();
+        form->sbSaveChangesClick(nullptr);
+        EXPECT_EQ(fs::is_symlink(body) ? "(link)" : FileBytes(body.string()), spoilt) << "written over";
+        if (fault) {
+            EXPECT_GT(fault->Hits(), 0);
+        }
+        fs::remove(body);
+        std::ofstream(body, std::ios::binary) << saved;
+    }
+    // Readable again it loads; missing, the instrument is a new one of its wave.
+    EXPECT_EQ(Restore().second, "");
+    ASSERT_NE(At(0, 0), nullptr);
+    EXPECT_EQ(At(0, 0)->GetName(), AnsiString("Saved keys"));
+    fs::remove(body);
+    EXPECT_EQ(Restore().second, "");
+    ASSERT_NE(At(0, 0), nullptr);
+    EXPECT_EQ(At(0, 0)->GetName(), AnsiString("Keys.wav"));
+    EXPECT_EQ(At(0, 0)->samples.GetCount(), 1);
+}
+
 // The save lists the instrument's folder for wave files no wave names any more; when that
 // listing fails, every file stays and the box says which folder and why.
 TEST_F(LibraryListing, SaveChangesDeletesNothingOfAFolderItCannotList) {
@@ -152,6 +236,42 @@ TEST_F(LibraryListing, AnEmptyFolderIsAnEmptyLibrary) {
     EXPECT_TRUE(sampler.diskLibrary);
     EXPECT_TRUE(sampler.statusText.IsEmpty());
     EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 0);
+}
+
+// A library inside the plug-in's folder, where the dialog starts, opens from the panel and is
+// kept relative to that folder in its own case, so that a bank the host saves finds it again
+// and not the folder beside it whose name differs only in case.
+TEST_F(LibraryListing, ALibraryInsideThePlugInsFolderOpensAndIsFoundAgain) {
+    const std::string name = "LibC-" + std::to_string(getpid());
+    const fs::path inside = fs::path(PluginFolder().c_str()) / name;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const fs::path other = fs::path(PluginFolder().c_str()) / lower;
+    struct Gone {
+        std::vector<fs::path> folders;
+        ~Gone() {
+            for (const fs::path& folder : folders) fs::remove_all(folder);
+        }
+    } gone{{inside, other}};
+    editor_testing::FolderLibraryBank(inside);
+    fs::create_directories(other / "a.grp" / "05.i");
+    editor_testing::WriteWave((other / "a.grp" / "05.i" / "Other.wav").string(), 300);
+
+    const size_t shown = boxes.Shown().size();
+    OpenFromPanel(inside);
+    EXPECT_EQ(boxes.Shown().size(), shown) << (boxes.Shown().empty() ? "" : boxes.Shown().back().text);
+    EXPECT_TRUE(sampler.diskLibrary);
+    EXPECT_NE(At(0, 0), nullptr);
+    EXPECT_NE(At(0, 1), nullptr);
+    EXPECT_EQ(sampler.LibraryPath().str(), "\\" + name);
+
+    void* data = nullptr;
+    const VstInt32 size = sampler.getChunk(&data, false);
+    vSampler restored;
+    ASSERT_EQ(restored.setChunk(data, size, false), 1);
+    EXPECT_TRUE(restored.statusText.IsEmpty()) << restored.statusText.c_str();
+    EXPECT_NE(restored.ownLibrary->GetInstr(0, 0), nullptr);
+    EXPECT_EQ(restored.ownLibrary->GetInstr(0, 5), nullptr) << "the other folder's";
 }
 
 // An open of another folder that cannot be listed leaves the library as it was: its folder, not
