@@ -52,7 +52,7 @@ class vInstr;
 class vInstrLibrary;
 class vLibJoiner;
 class vLoadedInstruments;
-struct vListFailure;
+struct vFilesDelete;
 class vParamCurve;
 class vSample;
 class vStdRes;
@@ -227,7 +227,9 @@ public:
     // them restored (vInstrLibrary::NewRestore).
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     // The bank chunk of the own library, header and path block, into or from a file; a
-    // bank read loads its start-up path. Non-audio threads; they allocate and may do I/O.
+    // bank read leaves the own library holding exactly its instruments (one stored by its path:
+    // those of its start-up path, which it loads), and instruments it places outside the table
+    // are dropped with a word in statusText. Non-audio threads; they allocate and may do I/O.
     int32_t SaveBankToFile(xFile& file);
     int32_t LoadBankFromFile(xFile& file);
     // Loads the start-up path of the path block: a folder as a disk-based library, a file
@@ -350,14 +352,15 @@ public:
     // wave file of the folder stays when the wave names none); failure, when given and still
     // empty, then gets that file's (or the folder's) name and why.
     bool SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, vLibraryFailure* failure = nullptr);
-    // Deletes the instrument folder's wave files and instrument file; the folder stays. The
-    // system's error number of the first that could not be listed or removed; 0 when all went.
-    int CleanInstrFolder(const vInstr& instr);
+    // Deletes the instrument folder's wave files and instrument file, all or none
+    // (DeleteFilesTogether); the folder stays.
+    vFilesDelete CleanInstrFolder(const vInstr& instr);
     // Removes the instrument at a place of the own (or the active) library; its files go
     // too unless keepFiles. False when the place is empty, or when its files could not all be
-    // deleted (its folder could not be listed, or a file not removed): the instrument then
-    // stays where it was, and failure (when given) gets its folder and the system's error number.
-    bool DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles, vListFailure* failure = nullptr);
+    // deleted (its folder could not be listed, or a file not moved aside): the instrument then
+    // stays where it was with every file. Where its files all left the folder but some could
+    // not be deleted, it goes. failure (when given) then gets what the files' deletion did.
+    bool DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles, vFilesDelete* failure = nullptr);
     // One step of ForAllInstr over the library walked: counts (and with save writes) a
     // modified instrument, then the action; index steps back when the instrument went.
     void ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
