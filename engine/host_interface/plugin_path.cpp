@@ -39,7 +39,9 @@ AnsiString CollapsePluginPath(const AnsiString& path) {
     // One "\" before the rest whatever the separators were; more would make it a share name.
     size_t rest = folder.size();
     while (rest < text.size() && IsDelimiter(text[rest])) ++rest;
-    std::string collapsed = "\\" + text.substr(rest);
+    // Appended, not prefixed: GCC 12 warns on "\\" + text (-Wrestrict).
+    std::string collapsed(1, '\\');
+    collapsed += text.substr(rest);
     for (char& c : collapsed)
         if (c == '/') c = '\\';
     return AnsiString(collapsed.c_str());

@@ -93,7 +93,7 @@ vFilesDelete DeleteFilesTogether(const AnsiString& folder, const std::vector<Ans
     result.folder = folder;
     const std::string base = WithoutTrailingSeparators(folder);
     std::string linuxPath = disk_entries::ForOpening(base);
-    if (linuxPath.empty()) linuxPath = ".";
+    if (linuxPath.empty()) linuxPath.push_back('.');
     const int fd = open(linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR) result.error = errno;
