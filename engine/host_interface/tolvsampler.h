@@ -667,8 +667,11 @@ public:
     // 2) or, with any other answer but offline, when the pace judged it live; kReadWaitBound
     // when it says offline (4) or the pace judged it ahead and the block came fast; else (a
     // host not judged yet, or a block at real-time pace of a host judged ahead)
-    // kUndecidedWaitEighths of a block: an export's first blocks wait for what they play, and
-    // a live host's call, the rendering after the wait included, stays under half a block.
+    // kUndecidedWaitEighths of a block, or the host's lead beyond a live period where that is
+    // longer (audio it handed ahead of its clock: a fill at its start, or an export's first
+    // blocks): an export's first blocks wait for what they play, and a live host's call, the
+    // rendering after the wait included, stays under half a block or within what it holds
+    // ahead.
     bool MayWaitForReads();
     // Whether the block may wait as long as a read takes (kReadWaitBound): the host says
     // offline, or the pace judged it ahead and the block came fast.
