@@ -58,10 +58,11 @@ void TfrmMain::CopyInstruments(bool cut) {
     StoreClipboard(*hub, hub->copiedInstruments, std::move(entries));
     if (!cut) return;
     // An instrument whose files cannot be deleted stays, copied only.
-    vListFailure failure;
+    vFilesDelete failure;
     for (const int program : programs) {
-        vListFailure failed;
-        if (!Sampler->DeleteInstr(bank, program, false, false, &failed) && failure.error == 0) failure = failed;
+        vFilesDelete failed;
+        Sampler->DeleteInstr(bank, program, false, false, &failed);
+        if (failed.error != 0 && failure.error == 0) failure = failed;
     }
     if (failure.error != 0) ReportFailedDelete(failure);
 }
@@ -123,11 +124,10 @@ void TfrmMain::PasteInstruments() {
         // Entries that would land past the last program are dropped.
         if (program < 0 || program >= vInstrLibrary::kProgramCount) break;
         // An instrument whose files cannot be deleted keeps its row: the paste stops there.
-        vListFailure failure;
-        if (!Sampler->DeleteInstr(bank, program, false, false, &failure) && failure.error != 0) {
-            ReportFailedDelete(failure);
-            break;
-        }
+        vFilesDelete failure;
+        const bool gone = Sampler->DeleteInstr(bank, program, false, false, &failure);
+        if (failure.error != 0) ReportFailedDelete(failure);
+        if (!gone && failure.error != 0) break;
         // Filled before it is placed, so no voice can find it half read.
         auto* instr = new vInstr(Sampler);
         instr->GetOrCreateProfile(0, "main");

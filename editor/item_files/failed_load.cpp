@@ -4,6 +4,7 @@
 #include "storage/system/message_boxes.h"
 
 #include <cstring>
+#include <string>
 
 void ReportFailedLoad(const AnsiString& fileName) { StopMessage("Error loading :" + fileName, "Stop"); }
 
@@ -23,8 +24,15 @@ void ReportFailedRead(const AnsiString& fileName, vSampleReads::vWholeRead outco
     StopMessage(FailedReadText(fileName, outcome, error), "Stop");
 }
 
-void ReportFailedDelete(const vListFailure& failure) {
-    StopMessage("Error deleting :" + failure.folder + "\nThe instrument stays, as its files could not be deleted: " +
-                    AnsiString(std::strerror(failure.error)) + ".",
-                "Stop");
+void ReportFailedDelete(const vFilesDelete& failure) {
+    const AnsiString reason = AnsiString(std::strerror(failure.error)) + ".";
+    const AnsiString kept = AnsiString(std::to_string(failure.keptAside).c_str()) + " of its files ";
+    AnsiString what;
+    if (failure.removed)
+        what = "The instrument is deleted, but " + kept + "could not be and stay in " + failure.asideFolder + ": ";
+    else if (failure.keptAside > 0)
+        what = "The instrument stays, but " + kept + "could not be put back from " + failure.asideFolder + ": ";
+    else
+        what = "The instrument stays, as its files could not be deleted: ";
+    StopMessage("Error deleting :" + failure.folder + "\n" + what + reason, "Stop");
 }

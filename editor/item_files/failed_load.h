@@ -3,7 +3,7 @@
 #include "instruments/samples/sample_reads.h"
 #include "platform/vcl/core/ansi_string.h"
 
-struct vListFailure;
+struct vFilesDelete;
 
 // A file the user chose or dropped gave nothing to load.
 void ReportFailedLoad(const AnsiString& fileName);
@@ -15,6 +15,7 @@ void ReportFailedRead(const AnsiString& fileName,
                       vSampleReads::vWholeRead outcome = vSampleReads::vWholeRead::kNotRead, int error = 0);
 // The box's text: "Error reading :", the file, and the reason.
 AnsiString FailedReadText(const AnsiString& fileName, vSampleReads::vWholeRead outcome, int error);
-// An instrument's folder could not be cleaned (listed or emptied): the instrument stays where
-// it is, as files that stay would bring it back at the next listing.
-void ReportFailedDelete(const vListFailure& failure);
+// An instrument's files could not all be deleted: the instrument stays where it is with them
+// (files that stay would bring it back at the next listing), or, where they all left its folder
+// but some could not be deleted, it is gone and the box names where those stay.
+void ReportFailedDelete(const vFilesDelete& failure);

@@ -286,11 +286,11 @@ void TfrmMain::miDelInstrClick(TObject*) {
     // The rows the list showed: a restore while the question was up may have put others there.
     if (!Sampler || !AskYesNo("Delete selected ?", "Stop") || !AnswerStands("nothing was deleted")) return;
     const TGridRect selection = sgIList->Selection();
-    vListFailure failure;
+    vFilesDelete failure;
     for (int row = selection.Top; row <= selection.Bottom; ++row) {
-        vListFailure failed;
-        if (row >= 1 && !Sampler->DeleteInstr(CurBank, row - 1, false, false, &failed) && failure.error == 0)
-            failure = failed;
+        vFilesDelete failed;
+        if (row >= 1) Sampler->DeleteInstr(CurBank, row - 1, false, false, &failed);
+        if (failed.error != 0 && failure.error == 0) failure = failed;
     }
     FillInstrNames();
     CurInstr = sgIList->Row() - 1;

@@ -29,10 +29,20 @@ AnsiString ExpandPluginPath(const AnsiString& path) {
 }
 
 AnsiString CollapsePluginPath(const AnsiString& path) {
-    const std::string folder = PluginFolder().LowerCase().str();
-    const std::string lower = path.LowerCase().str();
-    if (folder.empty() || lower.size() <= folder.size() || lower.compare(0, folder.size(), folder) != 0 ||
-        !IsDelimiter(lower[folder.size()]))
-        return path;
-    return AnsiString(lower.substr(folder.size()));
+    // The folder's own spelling: a file system that tells cases apart may hold another folder
+    // whose name differs only in case, inside it or beside it.
+    const std::string folder = PluginFolder().str();
+    const std::string& text = path.str();
+    if (folder.empty() || text.size() <= folder.size() || !IsDelimiter(text[folder.size()])) return path;
+    for (size_t i = 0; i < folder.size(); ++i)
+        if (text[i] != folder[i] && !(IsDelimiter(text[i]) && IsDelimiter(folder[i]))) return path;
+    // One "\" before the rest whatever the separators were; more would make it a share name.
+    size_t rest = folder.size();
+    while (rest < text.size() && IsDelimiter(text[rest])) ++rest;
+    // Appended, not prefixed: GCC 12 warns on "\\" + text (-Wrestrict).
+    std::string collapsed(1, '\\');
+    collapsed += text.substr(rest);
+    for (char& c : collapsed)
+        if (c == '/') c = '\\';
+    return AnsiString(collapsed.c_str());
 }

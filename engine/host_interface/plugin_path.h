@@ -12,6 +12,7 @@ AnsiString PluginFolder();
 // The stored form turned into a full path.
 AnsiString ExpandPluginPath(const AnsiString& path);
 
-// The inverse of ExpandPluginPath: a path inside the plug-in's folder becomes "\" and the
-// rest, in lower case; any other path is returned as it is.
+// The inverse of ExpandPluginPath: a path inside the plug-in's folder, spelt as the folder is
+// ("/" and "\" alike), becomes "\" and the rest in its own case, its separators "\"; any
+// other path is returned as it is. ExpandPluginPath of the result names the same place.
 AnsiString CollapsePluginPath(const AnsiString& path);

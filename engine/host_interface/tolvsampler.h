@@ -53,7 +53,7 @@ class vInstr;
 class vInstrLibrary;
 class vLibJoiner;
 class vLoadedInstruments;
-struct vListFailure;
+struct vFilesDelete;
 class vParamCurve;
 class vSample;
 class vStdRes;
@@ -228,7 +228,9 @@ public:
     // them restored (vInstrLibrary::NewRestore).
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     // The bank chunk of the own library, header and path block, into or from a file; a
-    // bank read loads its start-up path. Non-audio threads; they allocate and may do I/O.
+    // bank read leaves the own library holding exactly its instruments (one stored by its path:
+    // those of its start-up path, which it loads), and instruments it places outside the table
+    // are dropped with a word in statusText. Non-audio threads; they allocate and may do I/O.
     int32_t SaveBankToFile(xFile& file);
     // The program chunk of the instrument with its samples whole (program_chunk.cpp): waves not
     // read yet are read, one that does not hold its file is carried as the file holds it now.
@@ -237,9 +239,10 @@ public:
     int32_t LoadBankFromFile(xFile& file);
     // Loads the start-up path of the path block: a folder as a disk-based library, a file
     // through the converter import; a failure leaves "Problem loading file:" and the path
-    // in statusText, and for a library folder that cannot be listed also the system's reason
-    // and the folder (the library is then not on disk, as with a missing one); an import that
-    // refused the file, or some programs of a bank, leaves there what it refused and why.
+    // in statusText, and for a library folder that cannot be listed or whose instrument file
+    // cannot be read also the reason and that folder or file (the library is then not on
+    // disk, as with a missing one); an import that refused the file, or some programs of a
+    // bank, leaves there what it refused and why.
     // ReloadStartupPath also asks for an editor refresh at the next idle. LoadStartupPath
     // gives false when nothing was loaded (an empty path loads nothing and is no failure).
     // Non-audio threads; they do file I/O.
@@ -250,11 +253,21 @@ public:
     // and whether it is on disk come back, so its instruments go on reading their waves from
     // their own folder. False then, with statusText saying why.
     bool OpenStartupPath(const AnsiString& path);
+    // Why a library folder did not load: a folder that could not be listed, or an instrument
+    // file that is there and could not be opened or read whole.
+    struct vFolderLoadFailure {
+        AnsiString path;         // the folder, or the instrument file
+        int error = 0;           // the system's error number; 0 for an instrument file that
+                                 // read but is cut short or damaged
+        bool instrFile = false;  // path names an instrument file
+        bool Failed() const { return error != 0 || instrFile; }
+    };
     // The two loaders of the start-up path; each gives false when nothing was loaded. A
     // library folder whose folder or any of its bank or instrument folders cannot be listed
-    // (a missing root lists as an empty library) loads nothing and leaves the library as it
-    // was; listing, when given, then gets that folder and the system's error number.
-    bool LoadLibraryFolder(const AnsiString& root, vListFailure* listing = nullptr);
+    // (a missing root lists as an empty library), or one of whose instrument files cannot be
+    // read, loads nothing and leaves the library as it was; failure, when given, then says
+    // which and why.
+    bool LoadLibraryFolder(const AnsiString& root, vFolderLoadFailure* failure = nullptr);
     // A file through the converter (converter_import.cpp). Without a list text asked for,
     // a module ("it", "xm", "s3m", "mt2", "mod") replaces the own library and a library of
     // banks has each program placed at its bank's position and its program id; with one,
@@ -301,12 +314,13 @@ public:
     // set; absolute paths ("\\..." or holding ":\") are returned as they are. Safe on
     // the audio thread only in that it reads settings; it allocates.
     AnsiString ResolveLibraryPath(const AnsiString& stored) const;
-    // One instrument folder (library_loader.cpp): its instrument file when present, then
-    // one sample without data per ".wav" file, named and set by the file's name; placed
-    // at bank and program whatever the instrument file says. Null when the folder cannot be
-    // listed, listing (when given) then getting the folder and why.
+    // One instrument folder (library_loader.cpp): its instrument file when present (a
+    // missing one leaves the new instrument's header), then one sample without data per
+    // ".wav" file, named and set by the file's name; placed at bank and program whatever the
+    // instrument file says. Null when the folder cannot be listed or its instrument file is
+    // there and cannot be read whole, failure (when given) then saying which and why.
     std::unique_ptr<vInstr> LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program,
-                                            vListFailure* listing = nullptr);
+                                            vFolderLoadFailure* failure = nullptr);
     // The own library's instruments give way to these: each is unpublished, the voices of
     // every instance on it end, then it is destroyed; the new ones take their places.
     void ReplaceOwnInstruments(std::vector<std::unique_ptr<vInstr>>& replacements);
@@ -350,14 +364,15 @@ public:
     // wave file of the folder stays when the wave names none); failure, when given and still
     // empty, then gets that file's (or the folder's) name and why.
     bool SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, vLibraryFailure* failure = nullptr);
-    // Deletes the instrument folder's wave files and instrument file; the folder stays. The
-    // system's error number of the first that could not be listed or removed; 0 when all went.
-    int CleanInstrFolder(const vInstr& instr);
+    // Deletes the instrument folder's wave files and instrument file, all or none
+    // (DeleteFilesTogether); the folder stays.
+    vFilesDelete CleanInstrFolder(const vInstr& instr);
     // Removes the instrument at a place of the own (or the active) library; its files go
     // too unless keepFiles. False when the place is empty, or when its files could not all be
-    // deleted (its folder could not be listed, or a file not removed): the instrument then
-    // stays where it was, and failure (when given) gets its folder and the system's error number.
-    bool DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles, vListFailure* failure = nullptr);
+    // deleted (its folder could not be listed, or a file not moved aside): the instrument then
+    // stays where it was with every file. Where its files all left the folder but some could
+    // not be deleted, it goes. failure (when given) then gets what the files' deletion did.
+    bool DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles, vFilesDelete* failure = nullptr);
     // One step of ForAllInstr over the library walked: counts (and with save writes) a
     // modified instrument, then the action; index steps back when the instrument went.
     void ProcessInstr(vInstrLibrary& library, vInstr* instr, int32_t& modified, int32_t action, bool save,
@@ -665,8 +680,11 @@ public:
     // 2) or, with any other answer but offline, when the pace judged it live; kReadWaitBound
     // when it says offline (4) or the pace judged it ahead and the block came fast; else (a
     // host not judged yet, or a block at real-time pace of a host judged ahead)
-    // kUndecidedWaitEighths of a block: an export's first blocks wait for what they play, and
-    // a live host's call, the rendering after the wait included, stays under half a block.
+    // kUndecidedWaitEighths of a block, or the host's lead beyond a live period where that is
+    // longer (audio it handed ahead of its clock: a fill at its start, or an export's first
+    // blocks): an export's first blocks wait for what they play, and a live host's call, the
+    // rendering after the wait included, stays under half a block or within what it holds
+    // ahead.
     bool MayWaitForReads();
     // Whether the block may wait as long as a read takes (kReadWaitBound): the host says
     // offline, or the pace judged it ahead and the block came fast.

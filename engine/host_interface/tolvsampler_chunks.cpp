@@ -15,6 +15,8 @@
 #include "instruments/model/instr_library.h"
 #include "instruments/samples/sample_reads.h"
 
+#include <string>
+
 namespace {
 
 vLibraryPathBlock PathBlockOf(const vSampler& sampler) {
@@ -116,7 +118,8 @@ int32_t vSampler::LoadBankFromFile(xFile& file) {
     // Read beside the header and the path block: other threads read them meanwhile.
     vBankHeader header = BankHeaderOf(*this);
     vLibraryPathBlock block = PathBlockOf(*this);
-    if (!::LoadBankFromFile(file, this, *ownLibrary, header, block)) return 0;
+    int32_t dropped = 0;
+    if (!::LoadBankFromFile(file, this, *ownLibrary, header, block, &dropped)) return 0;
     {  // the path first: a thread that sees the new header finds the path that goes with it
         const std::lock_guard<std::mutex> hold(pathLock);
         pathBlock = block;
@@ -124,5 +127,11 @@ int32_t vSampler::LoadBankFromFile(xFile& file) {
     if (vLibJoiner* hub = GetLibJoiner()) hub->TakeRestoredHeader(*this, header);
     else ChangeBankHeader(*this, [&header](vBankHeader& held) { held = header; });
     ReloadStartupPath();
+    if (dropped > 0) {
+        const AnsiString word = AnsiString("Problem restoring the bank: ") + std::to_string(dropped).c_str() +
+                                (dropped == 1 ? " instrument" : " instruments") +
+                                " placed outside banks 0 to 12, programs 0 to 127, dropped";
+        statusText = statusText.IsEmpty() ? qx(word) : qx(statusText.ToAnsiString() + "\n" + word);
+    }
     return 1;
 }

@@ -27,16 +27,18 @@ bool IsFolder(const AnsiString& path, int& error) {
     return false;
 }
 
-// The folder that could not be listed, named from the root, and the system's reason: the
-// reason first, so that a host's short text keeps it.
-AnsiString ListingProblem(const AnsiString& root, const vListFailure& listing) {
-    AnsiString folder = listing.folder;
-    if (folder.Length() > root.Length() && folder.SubString(1, root.Length()) == root)
-        folder = folder.SubString(root.Length() + 2, folder.Length() - root.Length() - 1);
-    else if (folder == root)
-        folder = AnsiString();
-    const AnsiString problem = AnsiString(": ") + std::strerror(listing.error) + ", listing the folder";
-    return folder.IsEmpty() ? problem : problem + " " + folder;
+// The folder that could not be listed or the instrument file that could not be read, named
+// from the root, and the system's reason: the reason first, so that a host's short text keeps
+// it.
+AnsiString LoadProblem(const AnsiString& root, const vSampler::vFolderLoadFailure& failure) {
+    AnsiString where = failure.path;
+    if (where.Length() > root.Length() && where.SubString(1, root.Length()) == root)
+        where = where.SubString(root.Length() + 2, where.Length() - root.Length() - 1);
+    else if (where == root)
+        where = AnsiString();
+    const AnsiString reason = failure.error != 0 ? AnsiString(std::strerror(failure.error)) : "cut short or damaged";
+    const AnsiString problem = ": " + reason + (failure.instrFile ? ", reading the file" : ", listing the folder");
+    return where.IsEmpty() ? problem : problem + " " + where;
 }
 
 }  // namespace
@@ -48,22 +50,22 @@ bool vSampler::LoadStartupPath() {
     if (stored.IsEmpty()) return true;
     const AnsiString path = ExpandPluginPath(stored);
     bool loaded = false;
-    vListFailure listing;
+    vFolderLoadFailure failure;
     std::string refused;
-    if (IsFolder(path, listing.error)) {
+    if (IsFolder(path, failure.error)) {
         diskLibrary = true;
-        loaded = LoadLibraryFolder(path, &listing);
-        // What it could not list is not this library's: no save or delete reaches that folder.
+        loaded = LoadLibraryFolder(path, &failure);
+        // What it could not read is not this library's: no save or delete reaches that folder.
         if (!loaded) diskLibrary = false;
     } else {
         diskLibrary = false;
         // A path that could not be examined is neither listed nor imported.
-        if (listing.error == 0) loaded = ImportFile(path, 0, nullptr, &refused);
-        else listing.folder = path;
+        if (failure.error == 0) loaded = ImportFile(path, 0, nullptr, &refused);
+        else failure.path = path;
     }
     // What an import refused is said also when the rest of the file loaded.
     AnsiString problem = AnsiString(kLoadProblem) + path;
-    if (listing.error != 0) problem += ListingProblem(path, listing);
+    if (failure.Failed()) problem += LoadProblem(path, failure);
     else if (!refused.empty()) problem += AnsiString(": ") + refused.c_str();
     if (!loaded || !refused.empty()) statusText = problem;
     return loaded;

@@ -122,28 +122,26 @@ bool vSampler::SaveInstrToFolder(vInstr& instr, bool saveWaves, bool saveBody, v
     return bodySaved && allWritten;
 }
 
-int vSampler::CleanInstrFolder(const vInstr& instr) {
+vFilesDelete vSampler::CleanInstrFolder(const vInstr& instr) {
     const AnsiString folder = FolderHome(instr).GetInstrFolder(instr.header.bank, instr.header.program);
-    const int waves = DirectoryClean(folder, "*.wav", false);
-    const int body = DirectoryClean(folder, "*.qdi", false);
-    return waves != 0 ? waves : body;
+    return DeleteFilesTogether(folder, {"*.wav", "*.qdi"});
 }
 
-bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles, vListFailure* failure) {
+bool vSampler::DeleteInstr(int32_t bank, int32_t program, bool own, bool keepFiles, vFilesDelete* failure) {
     vInstrLibrary* library = own ? ownLibrary.get() : activeLibrary.load();
     vInstr* instr = library ? library->GetInstr(bank, program) : nullptr;
     if (!instr) return false;
     bool listed = false;
     for (vInstr* item = library->instruments.First(); item && !listed; item = library->instruments.Next())
         listed = item == instr;
-    // Its files first: files that stay would bring it back at the next listing, so an instrument
-    // whose files cannot be deleted stays where it is.
+    // Its files first, all or none: files that stay would bring it back at the next listing, so
+    // an instrument whose files cannot all be deleted stays where it is, whole. One whose files
+    // all left its folder goes, also when some could not be deleted after that.
     const vSampler& home = FolderHome(*instr);
     if (listed && !keepFiles && home.diskLibrary && !home.LibraryPath().IsEmpty()) {
-        if (const int error = CleanInstrFolder(*instr); error != 0) {
-            if (failure) *failure = {home.GetInstrFolder(instr->header.bank, instr->header.program), error};
-            return false;
-        }
+        const vFilesDelete cleaned = CleanInstrFolder(*instr);
+        if (failure && cleaned.error != 0) *failure = cleaned;
+        if (!cleaned.removed && cleaned.error != 0) return false;
     }
     library->ClearEntry(bank, program);
     // Out of the table: no new note finds it; every instance ends the voices on it.

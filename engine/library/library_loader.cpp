@@ -1,9 +1,11 @@
 // The disk-based library: a root folder of bank folders "x.grp" holding instrument folders
 // "nn.i", each with the instrument file "body.qdi" and one ".wav" file per sample whose
 // name carries the sample's settings. Loading reads the listings, the instrument files and
-// the heads of the wave files; what is not a plain file is passed over.
+// the heads of the wave files; what is not a plain file is passed over. A folder that cannot
+// be listed or an instrument file that cannot be read fails the whole load.
 #include "library_folder_names.h"
 #include "loaded_instruments.h"
+#include "platform/text/paths.h"
 #include "platform/win/files/regular_file.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "instruments/model/instr.h"
@@ -13,6 +15,9 @@
 #include "storage/files/file_system.h"
 #include "storage/files/wildcards.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -42,16 +47,43 @@ vListFailure ListSubfolders(const AnsiString& folder, const char* ext, FOBJLIST<
         true);
 }
 
+// Reads the instrument file into the instrument. True when it read, or when no file is there
+// (or something other than a file: passed over); else false with the file and why.
+bool ReadInstrFile(const AnsiString& body, vInstr& instr, vSampler::vFolderLoadFailure& failure) {
+    struct stat info {};
+    errno = 0;
+    if (stat(winpath::ForOpening(body.str()).c_str(), &info) != 0) {
+        if (errno == ENOENT) return true;
+    } else if (!S_ISREG(info.st_mode)) {
+        return true;
+    } else {
+        dFile file;
+        errno = 0;
+        if (file.Assign(body) == 0) {
+            if (instr.LoadFromFile(file) == 1) return true;
+            // A read that failed gives its reason; one that ended early or read what is not
+            // an instrument gives none.
+            errno = file.ReadError();
+        } else if (errno == 0) {
+            errno = EIO;
+        }
+    }
+    failure = {body, errno, true};
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int32_t bank, int32_t program,
-                                                  vListFailure* listing) {
+                                                  vFolderLoadFailure* failure) {
     auto instr = std::make_unique<vInstr>();
     instr->GetOrCreateProfile(0, "main");
-    const AnsiString body = folder + kBodyFile;
-    if (IsRegularFile(body.str())) {
-        dFile file;
-        if (file.Assign(body) == 0) instr->LoadFromFile(file);
+    // An instrument file that cannot be read is no instrument of defaults: a save would write
+    // them over it.
+    vFolderLoadFailure unread;
+    if (!ReadInstrFile(folder + kBodyFile, *instr, unread)) {
+        if (failure) *failure = unread;
+        return nullptr;
     }
     FOBJLIST<qx> everyFile;
     everyFile.AddCopy(qx("*"));
@@ -69,7 +101,7 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
         },
         false);
     if (failed.error != 0) {
-        if (listing) *listing = failed;
+        if (failure) *failure = {failed.folder, failed.error};
         return nullptr;
     }
     if (instr->GetName().IsEmpty()) instr->SetName("Untitled");
@@ -79,27 +111,31 @@ std::unique_ptr<vInstr> vSampler::LoadInstrFolder(const AnsiString& folder, int3
     return instr;
 }
 
-bool vSampler::LoadLibraryFolder(const AnsiString& root, vListFailure* listing) {
-    // A folder that cannot be listed fails the load: the library keeps what it held.
-    const auto failed = [listing](const vListFailure& failure) {
-        if (failure.error == 0) return false;
-        if (listing) *listing = failure;
+bool vSampler::LoadLibraryFolder(const AnsiString& root, vFolderLoadFailure* failure) {
+    // A folder that cannot be listed, or an instrument file that cannot be read, fails the
+    // load: the library keeps what it held.
+    const auto failed = [failure](const vFolderLoadFailure& what) {
+        if (!what.Failed()) return false;
+        if (failure) *failure = what;
         return true;
     };
+    const auto listed = [&failed](const vListFailure& listing) {
+        return failed({listing.folder, listing.error});
+    };
     vLoadedInstruments loaded;
-    if (failed(ListSubfolders(root, ".grp", bankFolderNames))) return false;
+    if (listed(ListSubfolders(root, ".grp", bankFolderNames))) return false;
     for (qx* bankName = bankFolderNames.First(); bankName; bankName = bankFolderNames.Next()) {
         if (!IsBankFolderName(*bankName)) continue;
         const AnsiString bankFolder = root + "\\" + bankName->ToAnsiString() + ".grp";
-        if (failed(ListSubfolders(bankFolder, ".i", instrFolderNames))) return false;
+        if (listed(ListSubfolders(bankFolder, ".i", instrFolderNames))) return false;
         for (qx* instrName = instrFolderNames.First(); instrName; instrName = instrFolderNames.Next()) {
             if (!IsInstrFolderName(*instrName)) continue;
             int32_t bank = -1, program = 0;
             ParseInstrFolderName((*bankName + *instrName).c_str(), bank, program);
-            vListFailure instrListing;
+            vFolderLoadFailure unread;
             std::unique_ptr<vInstr> instr =
-                LoadInstrFolder(bankFolder + "\\" + instrName->ToAnsiString() + ".i", bank, program, &instrListing);
-            if (failed(instrListing)) return false;
+                LoadInstrFolder(bankFolder + "\\" + instrName->ToAnsiString() + ".i", bank, program, &unread);
+            if (failed(unread)) return false;
             loaded.Put(std::move(instr));
         }
         ApplyBankMap(*bankName, bankFolder, loaded);

@@ -63,7 +63,9 @@ bool vSampler::MayWaitForReads() {
             // Before the first block the host's announced block size stands for its blocks.
             int64_t block = pace.LastBlockNanos();
             if (block <= 0 && sampleRate > 0) block = int64_t{std::max(getBlockSize(), 0)} * kWaitNanosPerSecond / sampleRate;
-            budget = block * kUndecidedWaitEighths / 8;
+            // A host that handed audio ahead of its clock beyond a period holds that much
+            // before it would play late, whether it fills its first blocks or exports.
+            budget = std::max(block * kUndecidedWaitEighths / 8, pace.SpareLead());
         }
         readWaitUntil = budget > 0 ? blockArrival + budget : 0;
     }

@@ -26,6 +26,8 @@ void vRenderPace::Reset() {
     lead = 0;
     firstArrival = 0;
     seenLive = false;
+    fastRun = 0;
+    longRun = false;
     arrived = false;
     fastBlock = false;
     judged = vJudged::kUnjudged;
@@ -51,9 +53,16 @@ bool vRenderPace::Arrive() {
     if (!follows) return true;
     lead = std::clamp<int64_t>(lead + lastLength - passed - passed / kTimeOver, 0, 2 * aheadLead);
     if (!fastBlock && now - firstArrival >= static_cast<int64_t>(kLiveSeconds * kNanosPerSecond)) seenLive = true;
-    if (lead > aheadLead) judged = vJudged::kAhead;
-    else if (seenLive && lead <= periodLead) judged = vJudged::kLive;
-    else judged = vJudged::kUnjudged;
+    fastRun = fastBlock ? fastRun + 1 : 0;
+    if (fastRun > kFillBlocks) longRun = true;
+    if (lead > aheadLead && longRun) {
+        judged = vJudged::kAhead;
+    } else if (seenLive && lead <= periodLead) {
+        judged = vJudged::kLive;
+        longRun = false;
+    } else {
+        judged = vJudged::kUnjudged;
+    }
     return true;
 }
 

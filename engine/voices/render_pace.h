@@ -12,12 +12,16 @@
 // pause or a late block) nor above twice kAheadFrames (a host back at real-time pace after
 // an export loses it within a second). A live host's lead stays within one period, however
 // it cuts or fills it, and no host plays live with periods over kLivePeriodFrames; an export
-// passes kAheadFrames in its first blocks, which marks it as rendering ahead.
+// passes kAheadFrames in its first blocks, which marks it as rendering ahead once it has also
+// come fast more than kFillBlocks times in a row.
 // A block that comes less than half its previous block's length after that block is fast,
-// else at real-time pace. A host seen at real-time pace kLiveSeconds after its first block
-// is marked as playing live while its lead stays within kLivePeriodFrames (the calls of a
-// period it cuts, a fill, an export's first frames after live play: heads outlast them).
-// Otherwise it is unjudged.
+// else at real-time pace. A live host may hand its first blocks at once when it starts, or
+// when its transport starts (a fill of up to kFillBlocks + 1 blocks, of up to 8,192 frames
+// each), which no export's first blocks can be told from: only a run of fast blocks longer
+// than that, seen since the host was last marked live, lets its lead mark it ahead. A host
+// seen at real-time pace kLiveSeconds after its first block is marked as playing live while
+// its lead stays within kLivePeriodFrames (the calls of a period it cuts, a fill, an export's
+// first frames after live play: heads outlast them). Otherwise it is unjudged.
 // The time a block of a host marked ahead spends waiting for reads is not the host's: it
 // is left out of its lead, and of every host's next gap.
 //
@@ -31,6 +35,7 @@ public:
     static constexpr int64_t kLivePeriodFrames = 8192;
     static constexpr int64_t kAheadFrames = kLivePeriodFrames + kLivePeriodFrames / 8;
     static constexpr double kLiveSeconds = 0.04;
+    static constexpr int32_t kFillBlocks = 4;
 
     enum class vJudged { kUnjudged, kAhead, kLive };
 
@@ -53,6 +58,9 @@ public:
     int64_t LastBlockNanos() const { return lastLength; }
     // The host's lead over the clock at this block's arrival, in nanoseconds.
     int64_t Lead() const { return lead; }
+    // The part of the lead beyond kLivePeriodFrames: audio the host handed ahead of its clock
+    // that no live host's period holds, only a fill or an export's blocks.
+    int64_t SpareLead() const { return lead > periodLead ? lead - periodLead : 0; }
 
 private:
     int64_t Now() const;
@@ -67,6 +75,8 @@ private:
     int64_t lead = 0;
     int64_t firstArrival = 0;  // the clock at the first block's arrival
     bool seenLive = false;     // a block came at real-time pace kLiveSeconds after it
+    int32_t fastRun = 0;       // fast blocks in a row up to this one
+    bool longRun = false;      // a run of more than kFillBlocks since the host was last live
     bool arrived = false;     // this block has arrived; Carry ends it
     bool fastBlock = false;
     vJudged judged = vJudged::kUnjudged;

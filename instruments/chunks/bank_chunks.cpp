@@ -96,7 +96,7 @@ int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& h
 }
 
 int32_t LoadBank(vObjReader& in, vInstrOwner* owner, vInstrLibrary& library, vBankHeader& header,
-                 vLibraryPathBlock& block) {
+                 vLibraryPathBlock& block, int32_t* dropped) {
     uint8_t headerImage[vBankHeader::kSize];
     WriteBankHeader(header, headerImage);
     if (!ReadStoredRecord(in, headerImage, sizeof headerImage, kSizeField)) return 0;
@@ -126,22 +126,36 @@ int32_t LoadBank(vObjReader& in, vInstrOwner* owner, vInstrLibrary& library, vBa
 
     ReadBankHeader(header, headerImage);
     ReadLibraryPathBlock(block, blockImage);
-    std::vector<vInstr*> displaced;
+    // A bank stored with its instruments is the whole library; one stored by its path leaves
+    // the library to the folder's load, which replaces it where it loads.
+    std::vector<vInstr*> going;
+    if (PathIsEmpty(block))
+        for (auto* node = library.instruments.head; node; node = node->next)
+            if (node->item) going.push_back(node->item);
+    if (dropped) *dropped = 0;
     for (auto& instr : read) {
+        const int32_t bank = instr->header.bank;
+        const int32_t program = instr->header.program;
+        // Only a damaged or foreign chunk names a place outside the table: such an instrument
+        // would stay unplaced and be saved again with every bank.
+        if (!vInstrLibrary::IsValidPlace(bank, program)) {
+            if (dropped) ++*dropped;
+            continue;
+        }
         instr->owner = owner;
         vInstr* placed = instr.release();
         library.AddInstr(placed);
-        const int32_t bank = placed->header.bank;
-        const int32_t program = placed->header.program;
-        vInstr* former = library.GetInstr(bank, program);
-        if (library.PlaceInstr(placed, bank, program) && former &&
-            std::find(displaced.begin(), displaced.end(), former) == displaced.end())
-            displaced.push_back(former);
+        library.PlaceInstr(placed, bank, program);
     }
-    // A restored bank takes the places it names: what stood there and holds no other place
-    // goes, so that restoring the same bank again and again keeps the same instruments.
-    for (vInstr* former : displaced) {
-        if (library.IsPlaced(former)) continue;
+    // What held a place the bank took, or another instrument of the bank took, goes, so that
+    // restoring the same bank again and again keeps the same instruments. Each leaves the
+    // table, then its voices end, then it is destroyed.
+    for (auto* node = library.instruments.head; node; node = node->next)
+        if (node->item && !library.IsPlaced(node->item) &&
+            std::find(going.begin(), going.end(), node->item) == going.end())
+            going.push_back(node->item);
+    for (vInstr* former : going) library.Unplace(former);
+    for (vInstr* former : going) {
         if (former->owner) former->owner->StopInstrumentVoices(former);
         library.DeleteInstr(former);
     }
@@ -149,8 +163,8 @@ int32_t LoadBank(vObjReader& in, vInstrOwner* owner, vInstrLibrary& library, vBa
 }
 
 int32_t LoadBankFromFile(xFile& file, vInstrOwner* owner, vInstrLibrary& library, vBankHeader& header,
-                         vLibraryPathBlock& block) {
+                         vLibraryPathBlock& block, int32_t* dropped) {
     if (!OpenStream(file, chunk_tag::kBank)) return 0;
     vObjReader in(file);
-    return LoadBank(in, owner, library, header, block);
+    return LoadBank(in, owner, library, header, block, dropped);
 }

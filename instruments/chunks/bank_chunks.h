@@ -46,12 +46,14 @@ int32_t SaveBankToFile(xFile& file, const vInstrLibrary& library, vBankHeader& h
 // the file's start. Everything is parsed first; then the header and the path block are
 // replaced by the stored ones (a bank without a path block keeps the block), and each
 // instrument, owned by `owner`, is appended to the library and placed at its own
-// header's bank and program; one with a place outside 13 banks of 128 programs stays
-// unplaced. The instruments whose places they took and that hold no other place are
-// then destroyed, each after its owner's StopInstrumentVoices. 1 on success; 0, with
-// nothing changed, for a file of fewer than 8 bytes, another kind of chunk or a damaged
-// stream.
+// header's bank and program; one with a place outside 13 banks of 128 programs is dropped
+// (counted in `dropped` when given). Then, when the path block is empty, every instrument
+// the library held before, and in any case every instrument left holding no place (one whose
+// place another took), is taken out of the table, then destroyed after its owner's
+// StopInstrumentVoices: the library holds exactly the bank's instruments at their places. 1
+// on success; 0, with nothing changed, for a file of fewer than 8 bytes, another kind of
+// chunk or a damaged stream.
 int32_t LoadBank(vObjReader& reader, vInstrOwner* owner, vInstrLibrary& library, vBankHeader& header,
-                 vLibraryPathBlock& block);
+                 vLibraryPathBlock& block, int32_t* dropped = nullptr);
 int32_t LoadBankFromFile(xFile& file, vInstrOwner* owner, vInstrLibrary& library, vBankHeader& header,
-                         vLibraryPathBlock& block);
+                         vLibraryPathBlock& block, int32_t* dropped = nullptr);

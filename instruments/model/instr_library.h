@@ -50,6 +50,8 @@ public:
     bool IsPlaced(const vInstr* instr) const;
     // Empties the entry at a place and returns what stood there (null for none).
     vInstr* ClearEntry(int32_t bank, int32_t program);
+    // Empties every entry that holds the instrument; it stays in the list.
+    void Unplace(const vInstr* instr) { ClearEntriesOf(instr); }
     // Removes the instrument from every table entry and from the list and destroys it;
     // false when the list does not hold it.
     bool DeleteInstr(vInstr* instr);

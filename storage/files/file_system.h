@@ -56,6 +56,31 @@ bool ForceDirsW(const WideString& path);
 // does not match is no failure); 0 when everything matching went, also from a missing folder.
 int DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder);
 
+// What DeleteFilesTogether did where it could not simply delete every file.
+struct vFilesDelete {
+    AnsiString folder;      // the folder, as the caller gave it
+    int error = 0;          // the system's error number of the first step that failed; 0: none
+    bool removed = false;   // every matching file left the folder (deleted, or kept aside)
+    int keptAside = 0;      // files that stay in asideFolder: not deleted, or not put back
+    AnsiString asideFolder;  // a hidden folder inside the folder, when keptAside > 0
+};
+
+// Deletes the files of one folder (not its subfolders) whose names match one of the masks (as
+// DirectoryClean matches), all of them or none: each is first moved into a new hidden folder
+// inside the folder, which the system refuses for the same reasons as a deletion (a file it
+// may not change, a folder it may not write, a read-only disk), and only once every one is
+// there are they deleted. A move that fails puts those moved back, so the folder holds all it
+// held (removed false); a folder that cannot be listed loses nothing either. A deletion that
+// fails once all are aside leaves that file in the hidden folder (removed true). A folder that
+// is not there holds nothing to delete.
+vFilesDelete DeleteFilesTogether(const AnsiString& folder, const std::vector<AnsiString>& masks);
+
+// Tests: asked with the file's Linux path before each move aside (step 0), move back (1) and
+// deletion (2) of DeleteFilesTogether; an error number other than 0 fails that step as the
+// system would. Any thread; null: none.
+using FilesDeleteFaultHook = int (*)(const char* linuxPath, int step);
+void SetFilesDeleteFaultHook(FilesDeleteFaultHook hook);
+
 // A folder a walk could not list, as the walk built its path, and the system's error number;
 // error 0 when every folder listed.
 struct vListFailure {

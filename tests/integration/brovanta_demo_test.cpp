@@ -103,6 +103,24 @@ TEST_F(BrovantaSession, TheDemoPlaysFromItsLibraryFolder) {
     EXPECT_FALSE(std::filesystem::exists(wave));
 }
 
+// An instrument file cut short (a disk that gives only part of it) ends the run naming it and
+// the reason, as a folder that does not list does; no instrument of defaults plays, and no file
+// of the library changes.
+TEST_F(BrovantaSession, AnInstrumentFileCutShortEndsTheRunNamingIt) {
+    const std::string bank = DemoBankFile(), wave = dir.file("demo.wav");
+    const std::filesystem::path library = dir.path() / "library";
+    const std::filesystem::path body = library / "a.grp/01.i/body.qdi";
+    std::filesystem::resize_file(body, std::filesystem::file_size(body) / 2);
+    const auto before = FilesUnder(library);
+    const ToolRun run = Run(kVsthost, {kBrovanta, "--load-chunk", bank, "--chunk", "bank", "--midi", DemoPhraseFile(),
+                                       "--out", wave, "--quiet"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("reports: Problem loading file:" + library.string() +
+                                   ": cut short or damaged, reading the file a.grp\\01.i\\body.qdi"));
+    EXPECT_FALSE(std::filesystem::exists(wave));
+    EXPECT_EQ(FilesUnder(library), before);
+}
+
 // The bank names a folder inside the module's folder relative to it: the demo plays after
 // the two are moved together.
 TEST_F(BrovantaSession, TheDemoPlaysAfterTheCloneIsMoved) {

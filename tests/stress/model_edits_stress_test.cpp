@@ -5,6 +5,7 @@
 #include "engine/library/lib_joiner.h"
 #include "audio_thread.h"
 #include "engine/voices/note_fixture.h"
+#include "engine/host_interface/chunks_helpers.h"
 #include "engine/host_interface/sampler_fixture.h"
 #include "engine/import/test_converter.h"
 #include "storage/files/read_fault.h"
@@ -83,6 +84,24 @@ TEST_F(ModelEdits, ProgramAndBankChunks) {
         const std::vector<uint8_t>& chunk = n % 2 ? program : bank;
         play.sampler.setChunk(const_cast<uint8_t*>(chunk.data()), static_cast<VstInt32>(chunk.size()), n % 2 == 1);
     });
+}
+
+// A host that switches between a bank of the instrument the notes play and a bank without
+// it: every other restore takes the playing instrument away without placing another over it.
+TEST_F(ModelEdits, BankRestoresTakeAwayTheInstrumentsTheyDoNotName) {
+    const std::vector<uint8_t> playing = Chunk(play.sampler, false);
+    vSampler source;
+    chunk_testing::AddInstrument(source, "Elsewhere", 0, 1);
+    const std::vector<uint8_t> elsewhere = Chunk(source, false);
+    int64_t wrong = 0;
+    Stress([&](int64_t n) {
+        const std::vector<uint8_t>& chunk = n % 2 ? elsewhere : playing;
+        const bool taken = play.sampler.setChunk(const_cast<uint8_t*>(chunk.data()), static_cast<VstInt32>(chunk.size()),
+                                                 false) == 1;
+        const bool played = play.sampler.GetProgramInstr(0) != nullptr;
+        if (!taken || play.sampler.ownLibrary->GetInstrCount() != 1 || played == (n % 2 == 1)) ++wrong;
+    });
+    EXPECT_EQ(wrong, 0) << "restores that did not leave exactly the bank's instrument";
 }
 
 TEST_F(ModelEdits, UndoUnloadAndReload) {

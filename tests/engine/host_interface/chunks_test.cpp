@@ -10,9 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -62,23 +64,97 @@ TEST_F(Chunks, ABankGoesToAFreshInstanceAndComesBackTheSame) {
     EXPECT_TRUE(second.statusText.IsEmpty()) << "no start-up path to load";
 }
 
-// A host may restore the same bank any number of times: each restore replaces the
-// instruments at the bank's places, and one at a place of its own stays.
-TEST_F(Chunks, RestoringTheSameBankAgainKeepsTheSameState) {
+// A host may restore the same bank any number of times (an undo of the plug-in's state, a
+// bank preset, an A/B compare): each restore leaves exactly the bank's instruments, also where
+// the instance held others since, and the next save gives back what was restored.
+TEST_F(Chunks, RestoringABankGivesBackExactlyThatBank) {
     vSampler sampler;
     AddInstrument(sampler, "Piano", 0, 0, 3000);
+    const std::vector<uint8_t> one = GetChunk(sampler, false);
     AddInstrument(sampler, "Organ", 3, 5, 1200);
-    const std::vector<uint8_t> bank = GetChunk(sampler, false);
-    vInstr* own = AddInstrument(sampler, "Own", 1, 1, 100);
-    SetChunk(sampler, bank, false);
-    const std::vector<uint8_t> settled = GetChunk(sampler, false);
-    for (int32_t i = 0; i < 3; ++i) {
-        SetChunk(sampler, bank, false);
-        EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), 3);
-        EXPECT_EQ(GetChunk(sampler, false), settled);
+    const std::vector<uint8_t> two = GetChunk(sampler, false);
+    AddInstrument(sampler, "Own", 1, 1, 100);
+    for (const auto* bank : {&two, &two, &one, &two, &one, &one}) {
+        ASSERT_EQ(SetChunk(sampler, *bank, false), 1);
+        EXPECT_EQ(GetChunk(sampler, false), *bank);
+        EXPECT_EQ(sampler.ownLibrary->GetInstrCount(), bank == &one ? 1 : 2);
+        EXPECT_EQ(sampler.GetProgramInstr(128 + 1), nullptr);
+        EXPECT_EQ(sampler.GetProgramInstr(3 * 128 + 5) != nullptr, bank == &two);
     }
-    EXPECT_EQ(sampler.GetProgramInstr(128 + 1), own);
-    EXPECT_EQ(sampler.GetProgramInstr(3 * 128 + 5)->GetName(), AnsiString("Organ"));
+}
+
+// A bank restored into an instance that plays another's library replaces only its own: the
+// library it plays keeps its instruments, and a library folder it held keeps every file.
+TEST_F(Chunks, ARestoreLeavesTheLinkedLibraryAndTheFolderAlone) {
+    vSampler source;
+    AddInstrument(source, "Piano", 0, 0, 3000);
+    const std::vector<uint8_t> bank = GetChunk(source, false);
+
+    PlayingSampler leader;
+    AddInstrument(leader.sampler, "Led", 0, 3, 500);
+    vSampler follower;
+    AddInstrument(follower, "Followed", 0, 7, 500);
+    sampler_testing::LinkLibrary(follower, &leader.sampler);
+    ASSERT_EQ(SetChunk(follower, bank, false), 1);
+    EXPECT_EQ(follower.ownLibrary->GetInstrCount(), 1);
+    EXPECT_EQ(follower.ownLibrary->GetInstr(0, 7), nullptr);
+    EXPECT_NE(leader.sampler.ownLibrary->GetInstr(0, 3), nullptr) << "the library it plays";
+    EXPECT_EQ(leader.sampler.ownLibrary->GetInstrCount(), 2);
+
+    // The folder library saved, then a bank kept in memory restored over it.
+    testing_support::TempDir dir;
+    std::strcpy(leader.sampler.pathBlock.path, dir.path().string().c_str());
+    leader.sampler.diskLibrary = true;
+    leader.instr->bodyModified = 1;
+    ASSERT_TRUE(leader.sampler.SaveChanges());
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            names.push_back(entry.path().string() + ":" +
+                            (entry.is_regular_file() ? std::to_string(entry.file_size()) : std::string("folder")));
+        return names;
+    };
+    const std::vector<std::string> saved = files();
+    ASSERT_FALSE(saved.empty());
+    ASSERT_EQ(SetChunk(leader.sampler, bank, false), 1);
+    EXPECT_EQ(GetChunk(leader.sampler, false), bank);
+    EXPECT_EQ(files(), saved);
+}
+
+// A damaged bank whose instrument names a place outside the table (bank -5 or 200, program
+// 128): the restore takes the rest, drops that one and says so, and saves and restores of
+// what it took keep their size.
+TEST_F(Chunks, AnInstrumentPlacedOutsideTheTableIsDroppedWithAWord) {
+    const struct {
+        int32_t bank, program;
+    } places[] = {{-5, 1}, {200, 1}, {0, 128}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(std::to_string(place.bank) + ", " + std::to_string(place.program));
+        vSampler source;
+        AddInstrument(source, "Piano", 0, 0, 3000);
+        vInstr* damaged = AddInstrument(source, "Organ", 0, 1, 1200);
+        damaged->header.bank = place.bank;
+        damaged->header.program = place.program;
+        const std::vector<uint8_t> bank = GetChunk(source, false);
+
+        vSampler target;
+        ASSERT_EQ(SetChunk(target, bank, false), 1);
+        char text[AudioEffectX::kErrorTextBytes] = {};
+        AEffect* effect = target.getAeffect();
+        effect->dispatcher(effect, effGetErrorText, 0, 0, text, 0.0f);
+        EXPECT_STREQ(text,
+                     "Problem restoring the bank: 1 instrument placed outside banks 0 to 12, programs 0 to 127, dropped");
+        EXPECT_EQ(target.ownLibrary->GetInstrCount(), 1);
+        std::vector<uint8_t> saved = GetChunk(target, false);
+        ASSERT_LT(saved.size(), bank.size());
+        for (int32_t trip = 0; trip < 4; ++trip) {
+            ASSERT_EQ(SetChunk(target, saved, false), 1);
+            EXPECT_EQ(GetChunk(target, false), saved) << "round trip " << trip;
+        }
+        text[0] = '\0';
+        effect->dispatcher(effect, effGetErrorText, 0, 0, text, 0.0f);
+        EXPECT_STREQ(text, "") << "the bank saved again holds no such instrument";
+    }
 }
 
 TEST_F(Chunks, AProgramChunkReplacesTheCurrentInstrumentWhichKeepsItsPlace) {

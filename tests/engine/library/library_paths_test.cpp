@@ -4,10 +4,14 @@
 #include "engine/host_interface/plugin_path.h"
 #include "engine/host_interface/tolvsampler.h"
 #include "engine/host_interface/sampler_fixture.h"
+#include "platform/text/paths.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -60,13 +64,37 @@ TEST(FileNameCleaning, WildcardsDrivesAndEscapes) {
     for (const auto& c : cases) EXPECT_STREQ(SafePathComponent(qx(c.name)).c_str(), c.safe) << c.name;
 }
 
+// Paths as a file chooser or a user gives them: inside the plug-in's folder they collapse to
+// the stored form, keeping their case, and expand back to the same place; any other stays.
 TEST(PluginPath, CollapsingGivesTheStoredFormBack) {
-    const AnsiString inside = PluginFolder() + "\\Lib\\A.grp";
-    EXPECT_EQ(CollapsePluginPath(inside), AnsiString("\\lib\\a.grp"));
-    EXPECT_EQ(ExpandPluginPath(CollapsePluginPath(inside)).LowerCase(), inside.LowerCase());
-    const AnsiString sibling = PluginFolder() + "x\\lib";
-    EXPECT_EQ(CollapsePluginPath(sibling), sibling);
-    EXPECT_EQ(CollapsePluginPath("D:\\Lib"), AnsiString("D:\\Lib"));
+    const std::string folder = PluginFolder().str();
+    std::string upper = folder;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_NE(upper, folder);
+    const struct {
+        std::string path;
+        const char* stored;  // null: the path stays as it is
+    } cases[] = {
+        {folder + "/libc", "\\libc"},
+        {folder + "/LibC/A.grp", "\\LibC\\A.grp"},
+        {folder + "\\Lib\\A.grp", "\\Lib\\A.grp"},
+        {folder + "//libc/", "\\libc\\"},
+        {folder + "/", "\\"},
+        {folder, nullptr},
+        {folder + "x/lib", nullptr},
+        {upper + "/lib", nullptr},
+        {"D:\\Lib", nullptr},
+        {"/srv/lib", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const AnsiString collapsed = CollapsePluginPath(c.path.c_str());
+        EXPECT_EQ(collapsed.str(), c.stored ? std::string(c.stored) : c.path);
+        const auto place = [](const std::string& path) {
+            return std::filesystem::path(winpath::ToLinux(path)).lexically_normal();
+        };
+        EXPECT_EQ(place(ExpandPluginPath(collapsed).str()), place(c.path));
+    }
 }
 
 struct LibraryPaths : testing::Test {

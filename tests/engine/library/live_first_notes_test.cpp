@@ -2,15 +2,17 @@
 // listing, played by hosts that call on a real clock: live hosts that fill 8 or 16 blocks of
 // 512 frames at once with the notes in the first block, or call with single blocks of 4096
 // frames at 48 kHz, answering real time, unknown or offline, at the root and one and two
-// octaves up, on an idle machine and beside two busy loops per core; and hosts that export as
-// fast as they can, answering unknown, with the chord two octaves up in their first block
-// (also right after live play).
+// octaves up, on an idle machine and beside two busy loops per core; live hosts that hand
+// their first blocks of 4096 frames at once; and hosts that export as fast as they can,
+// answering unknown, with the chord two octaves up in their first block (an octave up in
+// blocks of 4096; also right after live play).
 // A live host hears what the plug-in decided, whatever the machine did to the reads: the note
 // asks for its sample's data at once, the render is the offline one up to where a voice held
 // because the frames it reads next were not read yet, and no call that may not wait waits
 // (one answering offline waits for every read, and is the offline render). An export judged on
 // its schedule is the offline render every time; a live host answering unknown is never held
-// for half a block, nor is one that cuts its periods into calls while the reader cannot read.
+// for half a block, nor is one that cuts its periods into calls while the reader cannot read,
+// and one that hands its first blocks at once is never held past what it handed ahead.
 #include "engine/library/reader_priority.h"
 #include "engine/voices/paced_host.h"
 #include "instruments/model/instr.h"
@@ -292,28 +294,69 @@ TEST(LiveHostFirstNotes, AHostThatCutsItsPeriodsIsNeverHeldWhileTheReaderIsBehin
     }
 }
 
+// Live hosts answering unknown that hand their first four or five blocks of 4096 frames back to
+// back, when they start and when their transport starts after live play, with the chord two
+// octaves up in the first of them, then play in real time: none is taken for an export, no
+// call is let wait so long that the host would play late (half a block past the audio it had
+// handed ahead of its schedule when the call came), and what they hear is the offline render
+// up to where a voice held for frames not read yet.
+TEST(LiveHostFirstNotes, AHostThatHandsItsFirstBlocksAtOnceIsNeverHeld) {
+    const LargePad lib;
+    constexpr int32_t kBlock = 4096;
+    const struct {
+        const char* what;
+        int32_t burst, liveFirst;
+    } hosts[] = {
+        {"four blocks at once when it starts", 4, 0},
+        {"five blocks at once when it starts", 5, 0},
+        {"four blocks at once when its transport starts", 4, 8},
+    };
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.what);
+        const Render offline = Offline(lib, kBlock, 44100, 24, host.liveFirst);
+        const HostPace pace{.level = kVstProcessLevelUnknown,
+                            .burst = host.burst,
+                            .liveFirst = host.liveFirst,
+                            .scheduledClock = true};
+        const LiveRender live = OnTheClock(lib, pace, kBlock, 24);
+        EXPECT_EQ(live.judged.find('a'), std::string::npos) << live.judged;
+        const int64_t blockNanos = 1'000'000'000LL * kBlock / pace.rate;
+        for (size_t b = 0; b < live.budgets.size(); ++b) {
+            const int64_t ahead = static_cast<int64_t>(b) * blockNanos - live.scheduled[b];
+            if (live.budgets[b] < blockNanos / 2 + ahead) continue;
+            ADD_FAILURE() << "block " << b << ", " << ahead << " ns ahead of its schedule, was let wait "
+                          << live.budgets[b] << " ns";
+            break;
+        }
+        ExpectOnlyReadHoldsDiffer(live, offline, kBlock);
+    }
+}
+
 constexpr int32_t kExportRuns = 20;
 
 // Exports judged on their schedule (every block at once), so that the plug-in sees them as
 // what they are however the machine delays a call: once the pace marks one ahead, each block
 // waits for what its voices read, and before that no voice has left its head. Every run is
-// the offline render, whenever the reads come.
+// the offline render, whenever the reads come. In blocks of 4096 an export is marked from its
+// sixth block (0.46 s: a live host may hand its first five at once), so its chord is an
+// octave up, where its heads outlast that.
 TEST(ExportHostFirstNotes, AnExportAnsweringUnknownIsTheOfflineRenderEveryTime) {
     const LargePad lib;
     const struct {
         int32_t block;
         int32_t liveFirst;  // blocks of live play before the export
-    } exports[] = {{64, 0}, {512, 0}, {4096, 0}, {512, 43}};
-    for (const auto [block, liveFirst] : exports) {
+        int32_t above;      // the chord's top over the pad's root
+    } exports[] = {{64, 0, 24}, {512, 0, 24}, {4096, 0, 12}, {512, 43, 24}};
+    for (const auto [block, liveFirst, above] : exports) {
         SCOPED_TRACE("blocks of " + std::to_string(block) + ", after " + std::to_string(liveFirst) +
                      " blocks of live play");
-        const Render offline = Offline(lib, block, 44100, 24, liveFirst);
+        const Render offline = Offline(lib, block, 44100, above, liveFirst);
         const HostPace exporting{
             .level = kVstProcessLevelUnknown, .blockTime = 0.0, .liveFirst = liveFirst, .scheduledClock = true};
         int32_t equal = 0;
         std::string differing;
         for (int32_t run = 0; run < kExportRuns; ++run) {
-            const LiveRender fast = OnTheClock(lib, exporting, block, 24);
+            const LiveRender fast = OnTheClock(lib, exporting, block, above);
             const size_t first = paced_host::FirstDifference(fast, offline, offline.left.size());
             if (first == offline.left.size()) {
                 ++equal;

@@ -118,6 +118,7 @@ LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block
                 due = pacedStart + blockLength * (paced - std::max(pace.burst - 1, 0));
             std::this_thread::sleep_until(due);
             scheduledNanos = std::chrono::duration_cast<std::chrono::nanoseconds>(due - start).count();
+            render.scheduled.push_back(scheduledNanos);
             vsthost::EventList list;
             events(first, list);
             sampler.processEvents(list.list());

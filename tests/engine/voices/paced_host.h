@@ -71,6 +71,8 @@ Render Play(vSampler& sampler, const HostPace& pace, int32_t block, int64_t fram
 constexpr int kHostPriority = 40;
 struct LiveRender : Render {
     bool realTimeThread = false;
+    // Per block, when the host meant it to come, in nanoseconds from its first block's arrival.
+    std::vector<int64_t> scheduled;
 };
 LiveRender PlayOnTheClock(vSampler& sampler, const HostPace& pace, int32_t block, int64_t frames,
                           const std::function<void(int64_t first, vsthost::EventList& events)>& events);

@@ -94,9 +94,11 @@ std::string Runs(const std::string& judged) {
 // The pace's judgement of hosts that call at their own pace, on a clock the test moves: each
 // host is its blocks' gaps and the judgement expected after each block (u: unjudged, a: ahead,
 // l: live). A live host never builds a lead of a period, however it cuts or fills it, or a
-// long lead that would outlast live play after a pause or an export; an export at least five
-// times faster than real time builds one of 9,216 frames within its first 0.3 s at any rate
-// and block size, and keeps it through a stall.
+// long lead that would outlast live play after a pause or an export, and its first five
+// blocks at once, when it starts or when its transport starts, never mark it; an export at
+// least five times faster than real time builds one of 9,216 frames within its first 0.3 s at
+// any rate and block size, is marked once it has also come fast more than four times in a
+// row, and keeps the mark through a stall.
 TEST(RenderPace, JudgesHostsByTheirLeadOverTheClock) {
     const auto period = [](int32_t calls, double late, int32_t periods) {
         std::vector<Gaps> gaps;
@@ -120,14 +122,17 @@ TEST(RenderPace, JudgesHostsByTheirLeadOverTheClock) {
         {"an export of 512 frames", 512, 44100, {{40, 0}}, "19u22a"},
         {"an export of 512 frames at 96 kHz", 512, 96000, {{40, 0}}, "19u22a"},
         {"an export of 64 frames five times faster than real time", 64, 44100, {{200, 0.2}}, "192u9a"},
-        {"an export of 4096 frames", 4096, 44100, {{3, 0}}, "3ua"},
+        {"an export of 4096 frames", 4096, 44100, {{6, 0}}, "5u2a"},
+        {"a live fill of five blocks of 4096 frames, then real time", 4096, 44100, {{4, 0}, {4, 1}}, "9u"},
         {"an export that stalls for two blocks", 512, 44100, {{39, 0}, {1, 3}, {3, 0}}, "19u25a"},
         {"a live fill of 16 blocks, then real time", 512, 44100, {{15, 0}, {6, 1}}, "19u3l"},
         {"periods of 4096 frames cut into 8 calls", 512, 48000, period(8, 0, 6), "8u40l"},
         {"periods of 8192 frames cut into 16 calls, every other 46 ms late", 512, 44100, period(16, 4, 6),
          "16u80l"},
-        {"a live host that starts an export", 4096, 44100, {{2, 1}, {3, 0}}, "u4la"},
-        {"an export, then live play", 4096, 44100, {{11, 0}, {10, 1}}, "3u17aul"},
+        {"a live host that starts an export", 4096, 44100, {{2, 1}, {6, 0}}, "u4l2u2a"},
+        {"a live host whose transport starts with five blocks at once", 4096, 44100, {{2, 1}, {4, 0}, {6, 1}},
+         "u4l8u"},
+        {"an export, then live play", 4096, 44100, {{11, 0}, {10, 1}}, "5u15aul"},
         {"live, a pause of a minute, a fill of 16 blocks", 512, 44100, {{5, 1}, {1, 5168}, {15, 0}, {3, 1}},
          "4u21l"},
         {"live, a pause of a minute, an export", 512, 44100, {{5, 1}, {1, 5168}, {21, 0}}, "4u19l2u3a"},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -75,9 +76,10 @@ TEST(BankChunk, InstrumentsRoundTripIntoTheirPlaces) {
 
     OwnerStandIn owner;
     Bank target;
-    AddPlaced(target.library, "row zero", 0, 0);
+    vInstr* former = AddPlaced(target.library, "row zero", 0, 0);
+    former->owner = &owner;
     ASSERT_EQ(target.Load(bytes, &owner), 1);
-    EXPECT_EQ(target.library.GetInstrCount(), 3);
+    EXPECT_EQ(target.library.GetInstrCount(), 2) << "the bank's instruments, and only those";
     EXPECT_EQ(target.library.GetBankCount(), 4);
     ASSERT_NE(target.library.GetInstr(0, 5), nullptr);
     EXPECT_EQ(target.library.GetInstr(0, 5)->GetName(), AnsiString("first"));
@@ -86,20 +88,20 @@ TEST(BankChunk, InstrumentsRoundTripIntoTheirPlaces) {
     EXPECT_EQ(read->owner, &owner);
     ASSERT_EQ(read->samples.GetCount(), 1);
     EXPECT_EQ(read->samples[0]->rightData[vSample::kGuardCount + 15], RampValue(1, 15));
-    EXPECT_EQ(target.library.GetInstr(0, 0)->GetName(), AnsiString("row zero"));
+    EXPECT_EQ(target.library.GetInstr(0, 0), nullptr);
     EXPECT_STREQ(target.header.libraryName, "Lib7");
     EXPECT_EQ(target.header.instanceId, 45123.5);
     EXPECT_EQ(target.header.linkId, 45000.25);
     EXPECT_EQ(target.header.selectedInstrument, 12);
-    EXPECT_TRUE(owner.stopped.empty());
-
-    target.library.DeleteInstr(target.library.GetInstr(0, 0));
+    EXPECT_EQ(owner.stopped, std::vector<vInstr*>{former});
     EXPECT_EQ(target.Save(), bytes);
 }
 
-// A restored instrument takes the place it names: what stood there goes once its voices
-// are ended, unless it holds another place too.
-TEST(BankChunk, PlacesOutsideTheTableStayUnplacedAndWhatLosesItsPlaceGoes) {
+// A restored instrument takes the place it names, and an instrument of a place outside the
+// table is dropped. What the library held goes once its voices are ended, whatever places it
+// held, and so does an instrument of the bank whose place a later one took: the library is
+// the bank's, and saved again it is the bank without what was dropped.
+TEST(BankChunk, PlacesOutsideTheTableAreDroppedAndTheBankIsTheWholeLibrary) {
     Bank source;
     AddPlaced(source.library, "over", 0, 5);
     AddPlaced(source.library, "twice", 1, 1);
@@ -115,17 +117,22 @@ TEST(BankChunk, PlacesOutsideTheTableStayUnplacedAndWhatLosesItsPlaceGoes) {
     former->owner = &owner;
     vInstr* shared = AddPlaced(target.library, "shared", 1, 1);
     target.library.PlaceInstr(shared, 4, 4);
-    ASSERT_EQ(target.Load(bytes, &owner), 1);
-    ASSERT_EQ(owner.stopped.size(), 2u);  // "former", then the "twice" just read
+    shared->owner = &owner;
+    int32_t dropped = -1;
+    ASSERT_EQ(LoadBankFromFile(*FileOf(bytes), &owner, target.library, target.header, target.block, &dropped), 1);
+    EXPECT_EQ(dropped, 3);
+    ASSERT_EQ(owner.stopped.size(), 3u);  // "former", "shared", then the "twice" just read
     EXPECT_EQ(owner.stopped[0], former);
-    EXPECT_EQ(target.library.GetInstrCount(), 6);  // "shared", "over", "over again" and the three unplaced
+    EXPECT_EQ(owner.stopped[1], shared);
+    EXPECT_EQ(target.library.GetInstrCount(), 2);
     EXPECT_EQ(target.library.GetInstr(0, 5)->GetName(), AnsiString("over"));
     EXPECT_EQ(target.library.GetInstr(1, 1)->GetName(), AnsiString("over again"));
-    EXPECT_EQ(target.library.GetInstr(4, 4), shared);
-    int32_t placed = 0;
-    for (int32_t b = 0; b < target.library.GetBankCount(); ++b)
-        for (int32_t p = 0; p < vInstrLibrary::kProgramCount; ++p) placed += target.library.GetInstr(b, p) != nullptr;
-    EXPECT_EQ(placed, 3);
+    EXPECT_EQ(target.library.GetInstr(4, 4), nullptr);
+
+    // Read again, the bank it gives is the same.
+    const ChunkBytes kept = target.Save();
+    ASSERT_EQ(target.Load(kept, &owner), 1);
+    EXPECT_EQ(target.Save(), kept);
 }
 
 // The two records have u32 size fields: a longer record's excess is skipped, a shorter

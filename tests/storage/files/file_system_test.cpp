@@ -1,14 +1,19 @@
 #include "storage/files/file_system.h"
 
+#include "delete_fault.h"
 #include "file_bytes.h"
+#include "listing_fault.h"
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/win/windows/message_box.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -104,6 +109,73 @@ TEST(DirectoryClean, SymbolicLinksAreDeletedNotFollowed) {
     fs::create_directories(dir.path() / "clean2");
     DirectoryClean((dir.path() / "clean2").string().c_str(), "../outside/*", false);
     EXPECT_TRUE(fs::exists(dir.path() / "outside" / "keep.wav"));
+}
+
+// An instrument's folder deleted all or none: a file the system will not move aside (one it
+// may not change, a folder that does not list) leaves every file as it was; one it will not
+// delete once all are aside stays there, in the hidden folder it names, and the rest go.
+TEST(DeleteFilesTogether, DeletesEveryMatchingFileOrNone) {
+    const std::map<std::string, std::string> group = {
+        {"Keys.WAV", "keys"}, {"pad.wav", "pad"}, {"body.qdi", "body"}, {"notes.txt", "notes"}};
+    const struct {
+        const char* what;
+        std::optional<DeleteFault> (*fault)();
+        bool listingFails;
+        int error;
+        bool removed;
+        std::set<std::string> left;  // of the group, in the folder
+        const char* aside;           // the file kept aside, if any
+    } cases[] = {
+        {"every file goes", [] { return std::optional<DeleteFault>(); }, false, 0, true, {"notes.txt"}, nullptr},
+        {"the instrument file may not be moved",
+         [] { return std::optional<DeleteFault>(std::in_place, "body.qdi", DeleteFault::kAside, EPERM); }, false,
+         EPERM, false, {"Keys.WAV", "pad.wav", "body.qdi", "notes.txt"}, nullptr},
+        {"a wave may not be moved",
+         [] { return std::optional<DeleteFault>(std::in_place, "pad.wav", DeleteFault::kAside, EACCES); }, false,
+         EACCES, false, {"Keys.WAV", "pad.wav", "body.qdi", "notes.txt"}, nullptr},
+        {"the folder does not list", [] { return std::optional<DeleteFault>(); }, true, EIO, false,
+         {"Keys.WAV", "pad.wav", "body.qdi", "notes.txt"}, nullptr},
+        {"a wave does not delete once aside",
+         [] { return std::optional<DeleteFault>(std::in_place, "keys.wav", DeleteFault::kDelete, EIO); }, false, EIO,
+         true, {"notes.txt"}, "Keys.WAV"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path folder = dir.path() / "00.i";
+        fs::create_directories(folder / "kept.wav");
+        for (const auto& [name, bytes] : group) WriteBytes((folder / name).string(), bytes);
+        const std::optional<DeleteFault> fault = c.fault();
+        std::optional<ListingFault> listing;
+        if (c.listingFails) listing.emplace("00.i", 0, EIO);
+        const vFilesDelete done = DeleteFilesTogether(folder.string().c_str(), {"*.wav", "*.qdi"});
+        if (fault) {
+            EXPECT_GT(fault->Hits(), 0);
+        }
+        EXPECT_EQ(done.error, c.error);
+        EXPECT_EQ(done.removed, c.removed);
+        EXPECT_EQ(done.folder.str(), folder.string());
+        for (const auto& [name, bytes] : group) {
+            const bool left = c.left.count(name) != 0;
+            EXPECT_EQ(fs::exists(folder / name), left) << name;
+            if (left) {
+                EXPECT_EQ(ReadBytes((folder / name).string()), bytes) << name;
+            }
+        }
+        EXPECT_TRUE(fs::is_directory(folder / "kept.wav")) << "a folder is no file of the group";
+        std::set<std::string> hidden;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with(".")) hidden.insert(entry.path().string());
+        EXPECT_EQ(done.keptAside, c.aside ? 1 : 0);
+        if (c.aside) {
+            ASSERT_EQ(hidden, std::set<std::string>{done.asideFolder.str()});
+            EXPECT_EQ(ReadBytes((fs::path(done.asideFolder.str()) / c.aside).string()), group.at(c.aside));
+        } else {
+            EXPECT_TRUE(hidden.empty()) << "no hidden folder stays";
+        }
+    }
+    const vFilesDelete missing = DeleteFilesTogether((fs::temp_directory_path() / "no such folder").string().c_str(), {"*"});
+    EXPECT_EQ(missing.error, 0);
 }
 
 struct Found {
