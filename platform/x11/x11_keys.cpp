@@ -57,7 +57,8 @@ constexpr std::array<char16_t, 32> kCyrillic{
 
 char32_t UnicodeOfKeysym(unsigned long keysym) {
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return static_cast<char32_t>(keysym);
-    if (keysym >= 0x1000100 && keysym <= 0x110FFFF) return static_cast<char32_t>(keysym - 0x1000000);
+    // The Unicode keysyms: 0x1000000 + U for every U, those of Latin-1 too.
+    if (keysym >= 0x1000000 && keysym <= 0x110FFFF) return static_cast<char32_t>(keysym - 0x1000000);
     if (keysym >= 0x6C0 && keysym <= 0x6DF) return kCyrillic[keysym - 0x6C0];
     if (keysym >= 0x6E0 && keysym <= 0x6FF) return static_cast<char32_t>(kCyrillic[keysym - 0x6E0] - 0x20);
     if (keysym == XK_Cyrillic_io) return U'\u0451';
