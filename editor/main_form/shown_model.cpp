@@ -8,6 +8,7 @@
 #include "main_core.h"
 #include "main_form.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -74,8 +75,10 @@ bool HoldsCurve(const vInstr& instr, const vParamCurve* curve) {
 }
 
 // Drops every pointer of the form to a sample that is `gone`, comparing only; true when
-// there was one. A zone line's move held back for it goes along, unwritten.
-bool DropSamples(TfrmMain& form, const std::function<bool(const vSample*)>& gone) {
+// there was one. A zone line's move held back goes along, unwritten, when `heldGone` says its
+// sample went.
+bool DropSamples(TfrmMain& form, const std::function<bool(const vSample*)>& gone,
+                 const std::function<bool(const vSample*)>& heldGone) {
     bool held = false;
     for (int i = 0; i < form.Pats.GetCount(); ++i)
         if (vWSPat* pat = form.Pats[i]; pat->Sample && gone(pat->Sample)) {
@@ -84,7 +87,8 @@ bool DropSamples(TfrmMain& form, const std::function<bool(const vSample*)>& gone
         }
     for (TfrmCurveEd* view : {form.WaveEd, form.CurveEd}) {
         if (!view) continue;
-        view->ForgetHeldZones(gone);
+        // The Save button no longer counts a move that went.
+        if (view->ForgetHeldZones(heldGone)) form.NeedRefreshSave = true;
         if (view->Sample && gone(view->Sample)) {
             view->SetWave("", nullptr);
             held = true;
@@ -154,7 +158,10 @@ vFormPass::vFormPass(TfrmMain& form) {
     // A call nested in another (a host that calls an editor from within a callback) lets the
     // outer call keep what it holds.
     if (!passes_->Enter()) return;
-    vShownModel::LetThreadGoOfFreed();
+    // A pass made for the form on another thread (its editor closed there while the form's thread
+    // is kept out of its calls) lets that form go of what was freed.
+    if (form.ShownModel->OnFormThread()) vShownModel::LetThreadGoOfFreed();
+    else form.LetGoOfFreed();
 }
 
 vFormPass::~vFormPass() {
@@ -181,11 +188,18 @@ void TfrmMain::LetGoOfFreed() {
     // never followed: whatever they no longer hold may be freed already. What it let go of it
     // shows again; an editor that held nothing of what went keeps what it shows.
     const vInstr* instr = GetShownInstr();
-    bool held = DropSamples(*this, [instr](const vSample* sample) {
-        for (int32_t i = 0; instr && i < instr->SampleTableLength(); ++i)
-            if (instr->GetSample(i) == sample) return false;
-        return true;
-    });
+    const auto inTables = [](const vInstr* of, const vSample* sample) {
+        for (int32_t i = 0; of && i < of->SampleTableLength(); ++i)
+            if (of->GetSample(i) == sample) return true;
+        return false;
+    };
+    // A move held back for a wave of an instrument shown before stays while the lists hold it.
+    const std::set<const vInstr*> listed = WaveEd && WaveEd->ZonesUnwritten() ? ListedInstruments() : std::set<const vInstr*>{};
+    bool held = DropSamples(
+        *this, [&](const vSample* sample) { return !inTables(instr, sample); },
+        [&](const vSample* sample) {
+            return std::none_of(listed.begin(), listed.end(), [&](const vInstr* of) { return inTables(of, sample); });
+        });
     if (CurveEd && CurveEd->Curve && !(instr && instr->OwnsCurve(CurveEd->Curve))) {
         CurveEd->SetCurve("", nullptr, false);
         held = true;
@@ -203,7 +217,8 @@ bool TfrmMain::LetGoOfInstrument(const vInstr* instr) {
 }
 
 bool TfrmMain::LetGoOfSample(const vSample* sample) {
-    return DropSamples(*this, [sample](const vSample* held) { return held == sample; });
+    const auto gone = [sample](const vSample* held) { return held == sample; };
+    return DropSamples(*this, gone, gone);
 }
 
 void TfrmMain::ShowInstrumentAgain() {

@@ -80,7 +80,9 @@ private:
 // One call of the host's user-interface thread into an editor (open, idle, close): every form
 // of the thread first lets go of what other threads freed since the thread's last call, and
 // until the call returns a thread that frees a part of the model one of them may hold waits.
-// Nested calls, into the same editor or another, are one pass.
+// Nested calls, into the same editor or another, are one pass. The thread that closes the editor
+// while the form's thread is kept out of its calls makes one for the form too (veditor.h): the
+// form lets go first, as at the start of its own thread's passes.
 class vFormPass {
 public:
     explicit vFormPass(TfrmMain& form);

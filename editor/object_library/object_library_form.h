@@ -7,7 +7,7 @@
 // at the editor's idle after each change (ProcessPendingSave). What a chosen entry does is the
 // main form's business, through the four events.
 //
-// Threads: the UI thread only.
+// Threads: the UI thread only, but for FinishEdits in the editor's closing sequence.
 #include <functional>
 #include <vector>
 
@@ -58,8 +58,9 @@ public:
     void AddFiles(int position, const std::vector<AnsiString>& paths);
     // The editor's idle: writes a named list changed since the last idle.
     void ProcessPendingSave();
-    // The editor closes: an open mark or group name edit ends as a click elsewhere ends it, and
-    // a named list changed since the last idle is written.
+    // The editor closes: an open mark or group name keeps what its cell shows, as the edit's end
+    // by any road keeps it, and a named list changed since the last idle is written. Touches no
+    // window (TfrmMain::FinishForClose); what it finished it does not finish again.
     void FinishEdits();
     void SaveIfModified();
     void FillGroupList();
