@@ -112,6 +112,10 @@ public:
     // At the start of a pass (vFormPass), after another thread freed a part of the model:
     // every pointer of the form that the shown instrument's tables no longer hold is dropped.
     void LetGoOfFreed();
+    // The zone lines' moves held back for waves no instrument the lists show holds any more are
+    // dropped, unwritten (compared only); those of an instrument shown before stay. Touches no
+    // window.
+    void ForgetHeldZoneLinesOfGoneWaves();
     // The instance goes before the form (its editor closed from another thread while the
     // form's thread was between calls): the form hears the model no more, the shown samples
     // forget its zone rectangles, and Sampler is null; LetGoOfFreed then drops every pointer
