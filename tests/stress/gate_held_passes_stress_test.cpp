@@ -227,12 +227,13 @@ public:
 // gate is free. The command's first input waits for the gate, so the move is in the sample by the
 // time it reads, saves, switches, copies or drops: what it writes or copies holds the loop the
 // panel showed, and the Save button counts the move meanwhile. A restore of another instance
-// leaves the move to the first free pass; a restore of the instrument shown takes the move along,
-// and nothing is left to save.
+// leaves the move to the first free pass, also while the idle pass has opened another instrument
+// meanwhile; a restore of the instrument shown takes the move along, and nothing is left to save.
 TEST(GateHeldPasses, AZoneLineMovedWhileHeldReachesTheWaveFile) {
     enum class Then {
         kOtherInstrument, kOtherWave, kSaveChanges, kSaveToDisk, kCutAndPaste, kCopyAndPaste, kWaveCopyAndPaste,
-        kWaveCutAndPaste, kWaveSavedAs, kWaveSavedOverItsFile, kDraggedOntoTheBrowser, kOtherRestore, kOwnRestore
+        kWaveCutAndPaste, kWaveSavedAs, kWaveSavedOverItsFile, kDraggedOntoTheBrowser, kOtherRestore, kOwnRestore,
+        kOpenedAtIdleThenOtherRestore
     };
     const struct {
         const char* what;
@@ -252,6 +253,8 @@ TEST(GateHeldPasses, AZoneLineMovedWhileHeldReachesTheWaveFile) {
         {"the instrument dragged onto the list browser", Then::kDraggedOntoTheBrowser, false},
         {"another instance restored", Then::kOtherRestore, false},
         {"the instrument shown restored", Then::kOwnRestore, false},
+        {"another instrument opened by the idle pass after Enter, then another instance restored",
+         Then::kOpenedAtIdleThenOtherRestore, false},
     };
     PumpWindowMessages();
     for (const auto& c : cases) {
@@ -287,6 +290,12 @@ TEST(GateHeldPasses, AZoneLineMovedWhileHeldReachesTheWaveFile) {
         };
 
         const std::string padFile = scene.LibraryFile(scene.wave);
+        if (c.then == Then::kOpenedAtIdleThenOtherRestore) {
+            // Enter on Bass's row: the idle pass opens it, after the drag.
+            form->sgIList->SetFocus();
+            form->sgIList->SetRow(2);
+            headless_input::Press(form->Handle(), VK_RETURN, "\r");
+        }
         GateHolder holder;
         const double shown = scene.DragLoop(loop, holder);
         ASSERT_NEAR(shown, 0.4 * 44100, 200);
@@ -297,7 +306,7 @@ TEST(GateHeldPasses, AZoneLineMovedWhileHeldReachesTheWaveFile) {
 
         // What comes next; the command's first input waits for the gate, which the holder lets
         // go then. What the command copies or writes, to hold the move too.
-        const bool restores = c.then == Then::kOtherRestore || c.then == Then::kOwnRestore;
+        const bool restores = c.then >= Then::kOtherRestore;
         if (!restores) holder.ReleaseWhenWaiting(testing_support::ThisThreadTid());
         const auto pasted = [&](int row) { return sampler.ownLibrary->GetInstr(0, row - 1); };
         vSample* copied = nullptr;  // a wave pasted
@@ -376,8 +385,14 @@ TEST(GateHeldPasses, AZoneLineMovedWhileHeldReachesTheWaveFile) {
                 break;
             }
             case Then::kOtherRestore:
-            case Then::kOwnRestore: {
+            case Then::kOwnRestore:
+            case Then::kOpenedAtIdleThenOtherRestore: {
                 const bool own = c.then == Then::kOwnRestore;
+                // No input came since the move: Pad's move waits while Bass is shown.
+                if (c.then == Then::kOpenedAtIdleThenOtherRestore) {
+                    form->EditorIdle();
+                    EXPECT_EQ(form->GetShownInstr(), sampler.ownLibrary->GetInstr(0, 1));
+                }
                 restoreOnAHostThread(own ? sampler : other.sampler, own ? padProgram : otherBank, own, holder);
                 const vFormPass pass(*form);
                 // Another instance's restore leaves the move to the first free pass; a restore of
