@@ -132,7 +132,7 @@ void vEditor::CloseHere() {
     if (mainForm_) {
         const WorkMark mark(mainForm_->Handle());
         const vFormPass pass(*mainForm_);
-        mainForm_->FinishPendingEdits();
+        mainForm_->FinishForClose();
         mainForm_->AskSaveUnsaved();
         window_.reset();
         if (vSampler* sampler = mainForm_->Sampler) mainForm_->StoreGuiState(sampler->formCfg);
@@ -147,6 +147,12 @@ std::function<void()> vEditor::LeaveForm() {
     accepting_ = false;
     TfrmMain& form = *mainForm_;
     vSampler* sampler = form.Sampler;
+    {
+        // A pass of the form's, here: what other threads freed is let go of first, and they wait
+        // for the closing sequence to end.
+        const vFormPass pass(form);
+        form.FinishForClose();
+    }
     form.LeaveInstance();
     if (sampler) form.StoreGuiState(sampler->formCfg);
     std::shared_ptr<TfrmMain> leftForm(mainForm_.release());

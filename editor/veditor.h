@@ -28,8 +28,10 @@
 // unsaved instruments are not saved; another editor's box stays up and keeps its answer) and
 // the form is closed as on its own thread at the next round of another editor's modal loop, or
 // else at the end of that call; close waits for that. When it is between calls, close returns at
-// once: the form forgets the instance, and its windows are destroyed at the start of that
-// thread's next call of any editor, before anything is pumped; until then nothing runs them.
+// once: the form finishes what the user left unfinished there (TfrmMain::FinishForClose, as every
+// close does, in a pass of the form's made on the closing thread) and forgets the instance, and
+// its windows are destroyed at the start of that thread's next call of any editor, before
+// anything is pumped; until then nothing runs them.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -61,8 +63,9 @@ public:
     // form there when it differs) and refreshes the form's handle. False when the window
     // cannot be shown (no X display): no form is kept.
     bool open(void* ptr) override;
-    // Offers to save unsaved instruments, takes the form out of the host's window, stores
-    // the browser state into the plug-in's editor settings record and frees the form.
+    // Finishes what the user left unfinished (TfrmMain::FinishForClose), offers to save unsaved
+    // instruments, takes the form out of the host's window, stores the browser state into the
+    // plug-in's editor settings record and frees the form.
     // Nothing but the base's state without a form. From another thread, as said above.
     void close() override;
     // The engine's requests (the tracker host's unload among them), the form's idle pass, then
@@ -102,8 +105,9 @@ private:
     void ServeEngineRequests();
     // close on the form's thread.
     void CloseHere();
-    // close from another thread while the form's thread is between calls: the form lets go of
-    // the instance; returns what destroys the form and its window on the form's thread.
+    // close from another thread while the form's thread is between calls: the form finishes what
+    // the user left unfinished and lets go of the instance; returns what destroys the form and its
+    // window on the form's thread.
     std::function<void()> LeaveForm();
     // The new form's filling for the host: the lists, the configuration and the browser.
     void FillNewForm();

@@ -10,10 +10,10 @@
 // curve in place; the curve publishes its points for the voices when a press that edited them
 // ends (and again at every UpdateCurveZones). Zone lines write the zones at once, each field
 // whole; while another thread holds the sample reads' gate the bounds they were moved to are
-// held (vHeldZoneWrites), apart from the lines, until the next idle pass or a command that
-// cannot wait writes them (curve_zones.cpp).
+// held (vHeldZoneWrites), apart from the lines, until the next idle pass, the user's next input
+// or the editor's close writes them (curve_zones.cpp).
 //
-// Threads: the UI thread only.
+// Threads: the UI thread only, but for WriteHeldZones in the editor's closing sequence.
 #include <functional>
 
 #include "controls/charts/fast_pointers.h"
@@ -92,14 +92,15 @@ public:
     // again where its data could not be read.
     void RetryGatedWork();
     // A zone line of the shown sample moved: written into the zone now when the gate is free,
-    // else held until it is (RetryGatedWork, WriteHeldZones).
-    void WriteZoneBounds(int32_t zoneId, const vHeldZoneWrites::vBounds& moved);
+    // else held until it is (RetryGatedWork, WriteHeldZones). True when it was written now.
+    bool WriteZoneBounds(int32_t zoneId, const vHeldZoneWrites::vBounds& moved);
     // The moves held back written into their own samples' zones; with wait, waiting for the gate
-    // (a user command that reads, saves, switches or closes), else only when it is free.
-    void WriteHeldZones(bool wait);
+    // (the user's input before any command, the editor's close), else only when it is free.
+    // True when none is held back any more.
+    bool WriteHeldZones(bool wait);
     bool ZonesUnwritten() const { return !heldZones_.Empty(); }
-    // Drops, unwritten, the moves held for samples that go.
-    void ForgetHeldZones(const std::function<bool(const vSample*)>& gone) { heldZones_.Forget(gone); }
+    // Drops, unwritten, the moves held for samples that go; true when there was one.
+    bool ForgetHeldZones(const std::function<bool(const vSample*)>& gone) { return heldZones_.Forget(gone); }
     // Whether a zone line is being dragged.
     bool ZoneLineDragged() const;
     // Idle: the curve's whole zone follows its last point, the zones are checked again.

@@ -91,19 +91,20 @@ void TfrmCurveEd::RetryGatedWork() {
     if (waveSource->TakeMissed()) chCurves->Invalidate();
 }
 
-void TfrmCurveEd::WriteZoneBounds(int32_t zoneId, const vHeldZoneWrites::vBounds& moved) {
-    if (!Sample) return;
+bool TfrmCurveEd::WriteZoneBounds(int32_t zoneId, const vHeldZoneWrites::vBounds& moved) {
+    if (!Sample) return false;
     heldZones_.Hold(Sample, zoneId, moved);
-    WriteHeldZones(false);
+    return WriteHeldZones(false);
 }
 
-void TfrmCurveEd::WriteHeldZones(bool wait) {
-    if (heldZones_.Empty()) return;
+bool TfrmCurveEd::WriteHeldZones(bool wait) {
+    if (heldZones_.Empty()) return true;
     std::unique_lock<vSampleReads::vGate> reads(vSampleReads::Gate(), std::defer_lock);
     if (wait) reads.lock();
-    else if (!reads.try_lock()) return;
+    else if (!reads.try_lock()) return false;
     heldZones_.WriteAll();
     NotifyChanged();
+    return true;
 }
 
 bool TfrmCurveEd::ZoneLineDragged() const {

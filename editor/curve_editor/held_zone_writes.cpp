@@ -28,6 +28,6 @@ void vHeldZoneWrites::WriteAll() {
     held_.clear();
 }
 
-void vHeldZoneWrites::Forget(const std::function<bool(const vSample*)>& gone) {
-    std::erase_if(held_, [&](const vHeld& held) { return gone(held.sample); });
+bool vHeldZoneWrites::Forget(const std::function<bool(const vSample*)>& gone) {
+    return std::erase_if(held_, [&](const vHeld& held) { return gone(held.sample); }) > 0;
 }

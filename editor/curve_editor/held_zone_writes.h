@@ -4,7 +4,8 @@
 // They are kept apart from the lines, which a rebuild of the zones or the editor's close
 // destroys; a sample that goes takes what waits for it along (Forget).
 //
-// Threads: the UI thread only.
+// Threads: the UI thread only, or the thread that closes the editor while the form's thread is
+// kept out of its calls (TfrmMain::FinishForClose).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,8 +26,8 @@ public:
     // The caller holds the gate: each waiting move goes into its zone (a zone deleted meanwhile
     // takes none), and its instrument stays marked changed until it is saved.
     void WriteAll();
-    // What waits for samples that `gone` says go is dropped, unwritten.
-    void Forget(const std::function<bool(const vSample*)>& gone);
+    // What waits for samples that `gone` says go is dropped, unwritten; true when something was.
+    bool Forget(const std::function<bool(const vSample*)>& gone);
 
 private:
     struct vHeld {

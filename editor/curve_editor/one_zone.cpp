@@ -118,11 +118,11 @@ void vOneZ::SetStart(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        editor->WriteZoneBounds(zoneId, {.start = Frame(Rate(), x)});
-    } else if (vCZone* zone = GetCurveZone()) {
-        zone->SetBounds(zone->record.startX, static_cast<float>(x), zone->record.endX);
+        MarkChanged(editor->WriteZoneBounds(zoneId, {.start = Frame(Rate(), x)}));
+        return;
     }
-    if (editor->Core) editor->Core->SetModified(1);
+    if (vCZone* zone = GetCurveZone()) zone->SetBounds(zone->record.startX, static_cast<float>(x), zone->record.endX);
+    MarkChanged(true);
 }
 
 void vOneZ::SetEnd(bool write, double x) {
@@ -141,11 +141,11 @@ void vOneZ::SetEnd(bool write, double x) {
     }
     if (!write) return;
     if (editor->waveMode) {
-        editor->WriteZoneBounds(zoneId, {.end = Frame(Rate(), x)});
-    } else if (vCZone* zone = GetCurveZone()) {
-        zone->SetBounds(zone->record.startX, zone->record.loopX, static_cast<float>(x));
+        MarkChanged(editor->WriteZoneBounds(zoneId, {.end = Frame(Rate(), x)}));
+        return;
     }
-    if (editor->Core) editor->Core->SetModified(1);
+    if (vCZone* zone = GetCurveZone()) zone->SetBounds(zone->record.startX, zone->record.loopX, static_cast<float>(x));
+    MarkChanged(true);
 }
 
 void vOneZ::SetLoop(bool write, double x) {
@@ -159,8 +159,16 @@ void vOneZ::SetLoop(bool write, double x) {
         loopLine->tool->Value = x * Scale();
     }
     if (!write) return;
-    if (editor->waveMode) editor->WriteZoneBounds(zoneId, {.loop = Frame(Rate(), x)});
-    if (editor->Core) editor->Core->SetModified(1);
+    MarkChanged(!editor->waveMode || editor->WriteZoneBounds(zoneId, {.loop = Frame(Rate(), x)}));
+}
+
+void vOneZ::MarkChanged(bool written) {
+    if (!editor->Core) return;
+    // A wave zone's move the sample reads' gate held back marks its instrument when it is
+    // written (vHeldZoneWrites): until then the instrument is as its files hold it, and the Save
+    // button counts the move as waiting.
+    if (written) editor->Core->SetModified(1);
+    else editor->Core->NotifyChanged(1);
 }
 
 void vOneZ::CenterLoop() {
@@ -173,7 +181,6 @@ void vOneZ::LineDragged(TObject* line) {
     if (startLine && line == startLine->tool.get()) SetStart(true, GetLow());
     else if (endLine && line == endLine->tool.get()) SetEnd(true, GetHigh());
     else if (loopLine && line == loopLine->tool.get()) SetLoop(true, GetLoop());
-    if (editor->Core) editor->Core->SetModified(1);
 }
 
 void vOneZ::BindWaveZone(vWaveZone* zone) {

@@ -30,7 +30,7 @@ public:
     void CreateLines(double start, double end);
     void SetLineValues(double start, double loop, double end);
     // In model units; write stores the change in the zone (TfrmCurveEd::WriteZoneBounds) and
-    // marks the instrument changed.
+    // marks the instrument changed (a wave zone's move held back, once it is written).
     void SetStart(bool write, double x);
     void SetEnd(bool write, double x);
     void SetLoop(bool write, double x);
@@ -62,6 +62,9 @@ public:
     AnsiString text2;
 
 private:
+    // The instrument marked changed, the zones checked again at idle, when the change is written;
+    // else the Save button looked at again.
+    void MarkChanged(bool written);
     vColorLineTool* MakeLine(const char* holderName, double value, std::unique_ptr<vChartToolHolder>& holder);
     double Margin() const;
     double Scale() const;

@@ -123,7 +123,6 @@ int TfrmMain::LoadFileAsInstr(const AnsiString& path, bool fromListText) {
 }
 
 void TfrmMain::miSaveInstrClick(TObject*) {
-    WriteHeldZoneLines();
     vInstr* instr = ListedInstr(sgIList->Row() - 1);
     if (!instr) return;
     if (IsFolderLibrary()) {

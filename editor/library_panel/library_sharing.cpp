@@ -59,10 +59,15 @@ void TfrmMain::StoreSharedLibChoice() {
     ChangeBankHeader(*Sampler, [link](vBankHeader& header) { header.linkId = link; });
 }
 
-void TfrmMain::ApplySharedLibChoice() {
+void TfrmMain::LinkChosenLibrary() {
     if (!Sampler) return;
     StoreSharedLibChoice();
     Sampler->UpdateLinkedLibrary();
+}
+
+void TfrmMain::ApplySharedLibChoice() {
+    if (!Sampler) return;
+    LinkChosenLibrary();
     cbBankSelChange(this);
 }
 

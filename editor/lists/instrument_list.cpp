@@ -102,7 +102,6 @@ void TfrmMain::ShowInstrument(int row, bool force) {
     CurInstr = row;
     CurBank = cbBankSel->ItemIndex();
     vInstr* instr = GetCurrentInstr();
-    if (instr != GetShownInstr()) WriteHeldZoneLines();
     ClearPats();  // unlinks the samples of the instrument shown so far
     shownInstr_ = instr;
     if (ShownModel) ShownModel->Shows(instr);

@@ -12,12 +12,14 @@
 void TfrmMain::BeginCellRename(const AnsiString& text, const void* item) {
     EditText = text;
     renamedModel_ = ListedModel();
+    renamedTo_.reset();
     renamedItem_ = item;
     typedNameLost_.Restart();
 }
 
-void TfrmMain::EndListEdits() {
-    for (TVStringGrid* grid : {sgIList, sgWList, sgPList}) grid->SetEditorMode(false);
+void TfrmMain::FinishListEdits() {
+    // Each change of the cell renamed the item already, an emptied cell back to its listed name.
+    renamedModel_.reset();
 }
 
 void TfrmMain::EndCellEditUnlessListed(TVStringGrid* grid, const void* listedThere) {
@@ -40,12 +42,14 @@ void TfrmMain::RenameFromCell(TVStringGrid* grid, int row, const AnsiString& typ
         AnswerStands(asked, "nothing was renamed");
         return;
     }
-    // An emptied cell renames nothing; left so, it takes back the name it opened with. Nothing is
-    // renamed either once the row lists another item than the editor opened on.
-    if (typed.IsEmpty() && !ended) return;
+    // An emptied cell keeps the name it opened with (its row's default name for an item without
+    // one) from then on, whatever ends the edit. Nothing is renamed once the row lists another item
+    // than the editor opened on, and a name the item took already renames nothing again.
     const AnsiString name = !typed.IsEmpty() ? typed : !EditText.IsEmpty() ? EditText : NumberedName(defaultPrefix, row - 1);
-    const AnsiString kept = listed && listed == renamedItem_ ? rename(name) : AnsiString();
+    const bool same = listed && listed == renamedItem_;
+    if (same && !(renamedTo_ && renamedTo_->typed == name)) renamedTo_ = vRenamed{name, rename(name)};
     if (!ended) return;
+    const AnsiString kept = same && renamedTo_ ? renamedTo_->kept : AnsiString();
     renamedModel_.reset();
     grid->SetCell(1, row, kept.IsEmpty() ? EditText : kept);
     // After the rename, so that no restore can come between the check and the act.

@@ -58,7 +58,6 @@ void TfrmMain::sgWListMiscChanged(TVStringGrid*, unsigned char& item) {
     const vInstr* instr = GetShownInstr();
     if (item != 0 || !instr) return;
     const int index = sgWList->Row() - 1;
-    WriteHeldZoneLines();
     CurWave = index >= 0 && index < instr->SampleTableLength() ? index : -1;
     RefreshWaveProps();
 }

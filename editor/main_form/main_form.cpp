@@ -26,6 +26,9 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     Core = new vMainCore(this);  // 2
     ShownModel = new vShownModel(this);
     OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
+    // Every command starts from what the user sees: a zone line's move the sample reads' gate held
+    // back is in its zone before any input of the user's reaches a control or a menu of the form.
+    OnUserInput = [this](TObject*) { WriteHeldZoneLines(); };
 
     SetBounds(0, 0, 800, 600);  // 5
     Keyb = new TfrmKeyb(this);
@@ -148,8 +151,6 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormDestroy(TObject*) {
-    if (Keyb) Keyb->ReleaseHeldNotes();  // no release reaches the keyboard once the form goes
-    WriteHeldZoneLines();
     alive_.reset();
     delete ShownModel;
     ShownModel = nullptr;

@@ -9,8 +9,10 @@
 // last ShowInstrument (the shown instrument), and their commands edit only that one, so
 // that a bank switch without loading leaves nothing edited that the user does not see.
 //
-// Threads: the UI thread only (platform/THREADS.md). The engine reaches the form only
-// through its editor object, which serves those calls at its idle call.
+// Threads: the UI thread only (platform/THREADS.md), but for the closing sequence
+// (FinishForClose), which the thread that closes the editor runs while the form's thread is kept
+// out of its calls. The engine reaches the form only through its editor object, which serves those
+// calls at its idle call.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,6 +112,10 @@ public:
     // At the start of a pass (vFormPass), after another thread freed a part of the model:
     // every pointer of the form that the shown instrument's tables no longer hold is dropped.
     void LetGoOfFreed();
+    // The zone lines' moves held back for waves no instrument the lists show holds any more are
+    // dropped, unwritten (compared only); those of an instrument shown before stay. Touches no
+    // window.
+    void ForgetHeldZoneLinesOfGoneWaves();
     // The instance goes before the form (its editor closed from another thread while the
     // form's thread was between calls): the form hears the model no more, the shown samples
     // forget its zone rectangles, and Sampler is null; LetGoOfFreed then drops every pointer
@@ -203,6 +209,9 @@ public:
     // names one) and selects its rows.
     void ApplyConfig(const FormCfgRecord& record, bool openingRun = false);
     void StoreGuiState(FormCfgRecord& record);
+    // The instruments in the bank tables of the libraries the lists show (the instance's own and
+    // the one it plays), each once.
+    std::set<const vInstr*> ListedInstruments() const;
     int UnsavedCount() const;
     // The instruments of the shown libraries' tables with changes not saved.
     std::set<const vInstr*> UnsavedInstruments() const;
@@ -257,14 +266,20 @@ public:
 
     // The idle pass (main_form_idle.cpp) and the members later parts fill in.
     void EditorIdle();
-    // The editor closes: the edits the idle pass would finish later are finished now.
-    void FinishPendingEdits();
+    // The editor closes, by whatever road (its own close, the host's from any thread at any moment,
+    // the instance's close): the names typed into open cells are kept, the list browser's changed
+    // list is written, the zone lines' moves held back are written (waiting for the sample reads'
+    // gate) and the shared library chosen is played, all while the model stands. Touches no
+    // window: on the host's thread it runs while the form's thread is kept out of its calls, and
+    // the windows go later on their own thread (veditor.h).
+    void FinishForClose();
     // A zone line or a zone rectangle is being dragged: the idle pass shows nothing again
     // meanwhile, so that the drag goes on.
     bool DragUnderWay() const;
     // The zone lines' moves the sample reads' gate held back, written into their zones now,
-    // waiting for the gate: a command that reads, saves, switches or closes calls it first, so
-    // that what the editor shows is what it works on.
+    // waiting for the gate while one is held: every input of the user's that may start a command
+    // (a press, a key, a drop, a menu's item: OnUserInput) and the editor's close come through it
+    // first, so that what the editor shows is what it works on.
     void WriteHeldZoneLines();
 
     // Questions (asked_model.h). A command that asks the user (a box, a menu, a dialog, a name
@@ -288,6 +303,8 @@ public:
     // The link the panel's boxes and list choose becomes the instance's.
     void StoreSharedLibChoice();
     // That, and the instance plays from the library it links to.
+    void LinkChosenLibrary();
+    // That, and the lists show the library played.
     void ApplySharedLibChoice();
     void cbSharedLibListDropDown(TObject* Sender);
     void cbSharedLibListChange(TObject* Sender);
@@ -597,14 +614,16 @@ private:
     // row lists (rename: the name as kept) while it is the one the editor opened on (else nothing),
     // and while the model the list showed then stands (else the editor closes and a box says so,
     // once). An emptied
-    // cell renames nothing; when the edit ends it takes back the name it opened with, else the
-    // default name of its row; the cell then shows the name kept, and a box says what the typing
-    // lost in the library's code page (item: "instrument", "wave" or "profile").
+    // cell takes back the name it opened with, else the default name of its row, at once; a name
+    // the item took already renames nothing again. When the edit ends the cell shows the name
+    // kept, and a box says what the typing lost in the library's code page (item: "instrument",
+    // "wave" or "profile").
     void RenameFromCell(TVStringGrid* grid, int row, const AnsiString& typed, const char* defaultPrefix,
                         const char* item, const void* listed,
                         const std::function<AnsiString(const AnsiString&)>& rename);
-    // The lists' open name edits end, as a click elsewhere ends them.
-    void EndListEdits();
+    // The editor closes with a list's name edit open: the item keeps the name it took from the
+    // cell, and nothing renames it any more; the cell's editor goes with the form.
+    void FinishListEdits();
     // Before a list's rows are filled anew: its open name edit ends unless the edited row goes on
     // listing `listedThere`, the item the edit opened on, in the model it opened on; a refresh
     // that changes neither leaves the user typing.
@@ -629,6 +648,11 @@ private:
     // The listed model when a list's name editor opened: what its typed name renames.
     std::optional<vModelStamp> renamedModel_;
     const void* renamedItem_ = nullptr;  // compared only: the item it opened on
+    // The edit's last rename: the name given and the name kept.
+    struct vRenamed {
+        AnsiString typed, kept;
+    };
+    std::optional<vRenamed> renamedTo_;
     // While UpdateLibraryPanel sets the sharing boxes from the instance.
     bool showingLibraryPanel_ = false;
     // What typing or a paste into a list's name editor lost in the library's code page.

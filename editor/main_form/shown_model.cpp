@@ -8,6 +8,7 @@
 #include "main_core.h"
 #include "main_form.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -73,8 +74,15 @@ bool HoldsCurve(const vInstr& instr, const vParamCurve* curve) {
     return false;
 }
 
+// Whether the instrument's sample table holds the sample, compared only.
+bool InTables(const vInstr* instr, const vSample* sample) {
+    for (int32_t i = 0; instr && i < instr->SampleTableLength(); ++i)
+        if (instr->GetSample(i) == sample) return true;
+    return false;
+}
+
 // Drops every pointer of the form to a sample that is `gone`, comparing only; true when
-// there was one. A zone line's move held back for it goes along, unwritten.
+// there was one.
 bool DropSamples(TfrmMain& form, const std::function<bool(const vSample*)>& gone) {
     bool held = false;
     for (int i = 0; i < form.Pats.GetCount(); ++i)
@@ -84,7 +92,6 @@ bool DropSamples(TfrmMain& form, const std::function<bool(const vSample*)>& gone
         }
     for (TfrmCurveEd* view : {form.WaveEd, form.CurveEd}) {
         if (!view) continue;
-        view->ForgetHeldZones(gone);
         if (view->Sample && gone(view->Sample)) {
             view->SetWave("", nullptr);
             held = true;
@@ -154,7 +161,10 @@ vFormPass::vFormPass(TfrmMain& form) {
     // A call nested in another (a host that calls an editor from within a callback) lets the
     // outer call keep what it holds.
     if (!passes_->Enter()) return;
-    vShownModel::LetThreadGoOfFreed();
+    // A pass made for the form on another thread (its editor closed there while the form's thread
+    // is kept out of its calls) lets that form go of what was freed.
+    if (form.ShownModel->OnFormThread()) vShownModel::LetThreadGoOfFreed();
+    else if (form.ShownModel->freed_.load(std::memory_order_seq_cst)) form.ForgetHeldZoneLinesOfGoneWaves();
 }
 
 vFormPass::~vFormPass() {
@@ -181,11 +191,8 @@ void TfrmMain::LetGoOfFreed() {
     // never followed: whatever they no longer hold may be freed already. What it let go of it
     // shows again; an editor that held nothing of what went keeps what it shows.
     const vInstr* instr = GetShownInstr();
-    bool held = DropSamples(*this, [instr](const vSample* sample) {
-        for (int32_t i = 0; instr && i < instr->SampleTableLength(); ++i)
-            if (instr->GetSample(i) == sample) return false;
-        return true;
-    });
+    ForgetHeldZoneLinesOfGoneWaves();
+    bool held = DropSamples(*this, [instr](const vSample* sample) { return !InTables(instr, sample); });
     if (CurveEd && CurveEd->Curve && !(instr && instr->OwnsCurve(CurveEd->Curve))) {
         CurveEd->SetCurve("", nullptr, false);
         held = true;
@@ -203,7 +210,20 @@ bool TfrmMain::LetGoOfInstrument(const vInstr* instr) {
 }
 
 bool TfrmMain::LetGoOfSample(const vSample* sample) {
-    return DropSamples(*this, [sample](const vSample* held) { return held == sample; });
+    const auto gone = [sample](const vSample* held) { return held == sample; };
+    // The Save button no longer counts a move that went.
+    if (WaveEd && WaveEd->ForgetHeldZones(gone)) NeedRefreshSave = true;
+    return DropSamples(*this, gone);
+}
+
+void TfrmMain::ForgetHeldZoneLinesOfGoneWaves() {
+    if (!WaveEd || !WaveEd->ZonesUnwritten()) return;
+    // A move held back for a wave of an instrument shown before stays while the lists hold it.
+    const std::set<const vInstr*> listed = ListedInstruments();
+    const bool forgot = WaveEd->ForgetHeldZones([&](const vSample* sample) {
+        return std::none_of(listed.begin(), listed.end(), [&](const vInstr* instr) { return InTables(instr, sample); });
+    });
+    if (forgot) NeedRefreshSave = true;
 }
 
 void TfrmMain::ShowInstrumentAgain() {

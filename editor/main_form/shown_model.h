@@ -80,7 +80,10 @@ private:
 // One call of the host's user-interface thread into an editor (open, idle, close): every form
 // of the thread first lets go of what other threads freed since the thread's last call, and
 // until the call returns a thread that frees a part of the model one of them may hold waits.
-// Nested calls, into the same editor or another, are one pass.
+// Nested calls, into the same editor or another, are one pass. The thread that closes the editor
+// while the form's thread is kept out of its calls makes one for the form too (veditor.h): there
+// the form lets go only of the zone lines' moves held for waves that went (all the closing
+// sequence follows), the rest when its own thread destroys it.
 class vFormPass {
 public:
     explicit vFormPass(TfrmMain& form);

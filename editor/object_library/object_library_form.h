@@ -8,7 +8,7 @@
 // editor meanwhile is read again instead, and shown. What a chosen entry does is the main
 // form's business, through the four events.
 //
-// Threads: the UI thread only.
+// Threads: the UI thread only, but for FinishEdits in the editor's closing sequence.
 #include <functional>
 #include <vector>
 
@@ -60,8 +60,9 @@ public:
     // The editor's idle: writes a named list changed since the last idle; else shows again a
     // named list whose file another editor wrote (not while a cell is edited).
     void ProcessPendingSave();
-    // The editor closes: an open mark or group name edit ends as a click elsewhere ends it, and
-    // a named list changed since the last idle is written.
+    // The editor closes: an open mark or group name keeps what its cell shows, as the edit's end
+    // by any road keeps it, and a named list changed since the last idle is written. Touches no
+    // window (TfrmMain::FinishForClose); what it finished it does not finish again.
     void FinishEdits();
     // Writes a named list changed here. It asks first before replacing a file it could not read
     // (No: the idle passes leave it unsaved, the save button asks again), and writes nothing

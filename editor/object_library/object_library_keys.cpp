@@ -160,7 +160,10 @@ void TfrmObjLib::EndCellEdits() {
 }
 
 void TfrmObjLib::FinishEdits() {
-    EndCellEdits();
+    // What the open cells show is kept as their edit's end keeps it; their editors' windows are
+    // left to go with the form, on its own thread.
+    if (sgOList->EditorMode() && markGroup_) StoreTypedMark(sgOList->Row(), sgOList->InplaceEditor()->Text());
+    if (sgGList->EditorMode() && namedGroup_) StoreGroupName(sgGList->Row(), sgGList->InplaceEditor()->Text());
     ProcessPendingSave();
 }
 

@@ -1,5 +1,6 @@
 // The configuration shown on the form, the browser state kept in the editor settings
 // record, and saving the changes of a folder library.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -84,30 +85,35 @@ void TfrmMain::StoreGuiState(FormCfgRecord& record) {
     record.objectRow = ObjLib->sgOList->Row();
 }
 
-int TfrmMain::UnsavedCount() const { return static_cast<int>(UnsavedInstruments().size()); }
-
-std::set<const vInstr*> TfrmMain::UnsavedInstruments() const {
-    if (!Sampler) return {};
+std::set<const vInstr*> TfrmMain::ListedInstruments() const {
+    std::set<const vInstr*> listed;
+    if (!Sampler) return listed;
     // Through the bank tables, not the libraries' lists of instruments: a host restores a bank
     // on a thread of its own, which changes those lists meanwhile. What the tables show stays
     // while the form's pass lasts (vFormPass).
-    std::set<const vInstr*> unsaved;
     for (const vInstrLibrary* library : {Sampler->ownLibrary.get(), Sampler->activeLibrary.load()})
         for (int32_t bank = 0; library && bank < library->GetBankCount(); ++bank)
             for (int32_t program = 0; program < vInstrLibrary::kProgramCount; ++program)
-                if (const vInstr* instr = library->GetInstr(bank, program);
-                    instr && (instr->bodyModified || instr->wavesModified))
-                    unsaved.insert(instr);
+                if (const vInstr* instr = library->GetInstr(bank, program)) listed.insert(instr);
+    return listed;
+}
+
+std::set<const vInstr*> TfrmMain::UnsavedInstruments() const {
+    std::set<const vInstr*> unsaved;
+    for (const vInstr* instr : ListedInstruments())
+        if (instr->bodyModified || instr->wavesModified) unsaved.insert(instr);
     return unsaved;
 }
 
+int TfrmMain::UnsavedCount() const { return static_cast<int>(UnsavedInstruments().size()); }
+
 void TfrmMain::RefreshSaveButton() {
-    sbSaveChanges->SetEnabled(UnsavedCount() > 0);
+    // A zone line's move held back is an edit to save too: the click writes it first.
+    sbSaveChanges->SetEnabled(UnsavedCount() > 0 || (WaveEd && WaveEd->ZonesUnwritten()));
     NeedRefreshSave = false;
 }
 
 void TfrmMain::sbSaveChangesClick(TObject*) {
-    WriteHeldZoneLines();
     if (!HasLibraryPath()) return;
     if (!Sampler->diskLibrary) {
         WarnMessage("Changes can`t be saved to this kind of bank (sf2...)", "Warning");
@@ -124,7 +130,6 @@ void TfrmMain::sbSaveChangesClick(TObject*) {
 }
 
 void TfrmMain::AskSaveUnsaved() {
-    WriteHeldZoneLines();
     const std::set<const vInstr*> unsaved = UnsavedInstruments();
     const int count = static_cast<int>(unsaved.size());
     if (count <= 0 || !IsFolderLibrary()) return;

@@ -31,12 +31,8 @@ bool TakeSelection(TfrmMain& form, vSample& sample, int& first, int& last) {
 }
 
 // Keeps the sample and the view for undo; false when no record could be made, and then
-// the command is not run. Zone lines moved while the sample reads' gate was held are
-// written first, so the record and the command see the zones as the user left them.
-bool PushUndo(TfrmMain& form, vSample& sample, const char* name, const vWaveView& view) {
-    form.WriteHeldZoneLines();
-    return sample.MakeUndo(name, &view);
-}
+// the command is not run.
+bool PushUndo(vSample& sample, const char* name, const vWaveView& view) { return sample.MakeUndo(name, &view); }
 
 // Every command that changed the wave ends here: a change of the data or an undo may have
 // made, moved or replaced the sample's zones, so the zone lines are bound again from them
@@ -60,7 +56,7 @@ void RunDataCommand(TfrmMain& form, const char* undoName, bool instrumentChanged
     if (onSelection && !TakeSelection(form, *sample, first, last)) return;
     vWaveView view;
     form.CaptureWaveView(view);
-    if (!PushUndo(form, *sample, undoName, view)) return;
+    if (!PushUndo(*sample, undoName, view)) return;
     change(*sample, first, last);
     ShowChangedWave(form);
     form.SetInstrModified(instrumentChanged, true);
@@ -138,7 +134,6 @@ void TfrmMain::bbEditButtonPress(TObject*) {
 void TfrmMain::bbUndoButtonPress(TObject*) {
     vSample* sample = GetCurrentSample();
     if (!sample) return;
-    WriteHeldZoneLines();
     vWaveView view;
     sample->Undo(&view);
     RestoreWaveView(view);

@@ -261,7 +261,6 @@ void TfrmMain::chAMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shif
 
 void TfrmMain::chADblClickChart(TObject*, TMouseButton Button, TShiftState, int, int) {
     if (Button != mbLeft || !HoverPat) return;
-    WriteHeldZoneLines();
     ActivePat = HoverPat;
     SelectPat(HoverPat);
     SelectWaveOfActivePat();

@@ -57,7 +57,8 @@ constexpr std::array<char16_t, 32> kCyrillic{
 
 char32_t UnicodeOfKeysym(unsigned long keysym) {
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return static_cast<char32_t>(keysym);
-    if (keysym >= 0x1000100 && keysym <= 0x110FFFF) return static_cast<char32_t>(keysym - 0x1000000);
+    // The Unicode keysyms: 0x1000000 + U for every U, those of Latin-1 too.
+    if (keysym >= 0x1000000 && keysym <= 0x110FFFF) return static_cast<char32_t>(keysym - 0x1000000);
     if (keysym >= 0x6C0 && keysym <= 0x6DF) return kCyrillic[keysym - 0x6C0];
     if (keysym >= 0x6E0 && keysym <= 0x6FF) return static_cast<char32_t>(kCyrillic[keysym - 0x6E0] - 0x20);
     if (keysym == XK_Cyrillic_io) return U'\u0451';
@@ -100,25 +101,28 @@ char ControlCharacter(int virtualKey) {
 }
 
 // The Windows-1251 bytes of UTF-8 text; characters the code page lacks, malformed sequences
-// and DEL are dropped.
-std::string Cp1251OfUtf8(std::string_view utf8) {
+// and DEL are dropped. wellFormed tells whether the text held no malformed sequence.
+std::string Cp1251OfUtf8(std::string_view utf8, bool& wellFormed) {
     std::string out;
+    wellFormed = true;
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
         if (length == 0 || i + length > utf8.size()) {
+            wellFormed = false;
             ++i;
             continue;
         }
         char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        bool wellFormed = true;
+        bool sequence = true;
         for (size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(utf8[i + k]);
-            wellFormed = wellFormed && (next & 0xC0) == 0x80;
+            sequence = sequence && (next & 0xC0) == 0x80;
             c = (c << 6) | (next & 0x3F);
         }
-        i += wellFormed ? length : 1;
-        if (!wellFormed || c == 0x7F) continue;
+        wellFormed = wellFormed && sequence;
+        i += sequence ? length : 1;
+        if (!sequence || c == 0x7F) continue;
         const char byte = cp1251::FromUnicode(c);
         if (byte != '?' || c == U'?') out.push_back(byte);
     }
@@ -165,8 +169,12 @@ KeyPressMessages MessagesOfKeyPress(unsigned long plain, unsigned long typed, st
     }
     if (alt && !control) return messages;   // Win32 sends WM_SYSCHAR, which types nothing
     if (messages.virtualKey == VK_DELETE) return messages;
-    messages.text = Cp1251OfUtf8(characters);
-    if (messages.text.empty() && characters.empty()) messages.text = Cp1251OfUtf8(CharactersOfKeysym(typed));
+    bool wellFormed = true;
+    messages.text = Cp1251OfUtf8(characters, wellFormed);
+    // Without text from the lookup, or with bytes that are no UTF-8 (Xlib's input method gives the
+    // Unicode keysyms of Latin-1 their Latin-1 byte), the keysym's own character.
+    const std::string own = characters.empty() || !wellFormed ? CharactersOfKeysym(typed) : std::string();
+    if (!own.empty()) messages.text = Cp1251OfUtf8(own, wellFormed);
     return messages;
 }
 

@@ -27,9 +27,10 @@ struct KeyPressMessages {
 // The messages of a press. plain is the key's keysym without modifiers, typed the keysym the
 // lookup gave with them (the keypad's keys take their code from it, so that NumLock decides
 // between VK_NUMPAD7 and VK_HOME), characters the UTF-8 text the input method or the lookup
-// gave. As on Win32: Ctrl with a letter, [ \ ], Enter or Backspace types the control
-// character (Ctrl+A is 0x01), Ctrl with any other key and Alt alone type nothing, Delete
-// types nothing; a character the code page lacks is dropped.
+// gave; where it gave none, or bytes that are no UTF-8, the keysym's own character. As on
+// Win32: Ctrl with a letter, [ \ ], Enter or Backspace types the control character (Ctrl+A is
+// 0x01), Ctrl with any other key and Alt alone type nothing, Delete types nothing; a character
+// the code page lacks is dropped (and counted, cp1251::CharactersLost).
 KeyPressMessages MessagesOfKeyPress(unsigned long plain, unsigned long typed, std::string_view characters,
                                     unsigned modifiers);
 // The code of a release, chosen as for the press.

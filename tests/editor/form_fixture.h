@@ -24,6 +24,8 @@
 #include "instruments/model/instr_profile.h"
 #include "instruments/samples/sample.h"
 #include "platform/vcl/forms/dialogs.h"
+#include "platform/win/input/headless_input.h"
+#include "platform/win/input/user_input.h"
 #include "platform/win/windows/message_box.h"
 #include "platform/win/windows/windows_model.h"
 #include "support/file_bytes.h"
@@ -106,6 +108,16 @@ inline std::map<std::string, std::string> FilesUnder(const std::filesystem::path
         files[std::filesystem::relative(entry.path(), root).string()] = hex;
     }
     return files;
+}
+
+// The user's keys as they reach the form's window: F2 on a row of the instrument list, End, and
+// Backspace `length` times, which empties a name of that length, the edit left open.
+inline void EmptyInstrumentNameCell(TfrmMain* form, int row, int length) {
+    form->sgIList->SetFocus();
+    form->sgIList->SetRow(row);
+    headless_input::Press(form->Handle(), VK_F2);
+    headless_input::Press(form->Handle(), VK_END);
+    for (int i = 0; i < length; ++i) headless_input::Press(form->Handle(), VK_BACK, "\b");
 }
 
 class FormTest : public testing::Test {

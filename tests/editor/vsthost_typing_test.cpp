@@ -140,12 +140,13 @@ TEST_F(X11VsthostTyping, ATypedNameAndATypedPathReachTheSavedBankExactly) {
 
 // A name typed with characters the library's code page has not: they are left out as they are
 // typed, every key reaches the name, and a box says so when Enter ends the edit. The saved bank
-// holds the name the box named.
+// holds the name the box named; a character the code page holds arrives also by its Unicode
+// keysym, Latin-1's as any other.
 TEST_F(X11VsthostTyping, CharactersTheCodePageCannotHoldAreSaidOnceWhenTheNameIsDone) {
     if (!std::getenv("DISPLAY") && !std::getenv("BROVANTA_X11_REQUIRED"))
         GTEST_SKIP() << "no X display; CTest runs this test with an X server of its own";
-    x11_typing::Step foreign;  // ü, 日, 本
-    foreign.keysyms = {0xFC, 0x10065E5, 0x100672C};
+    x11_typing::Step foreign;  // ü, 日, 本, ü again by its Unicode keysym, then °, which the code page holds
+    foreign.keysyms = {0xFC, 0x10065E5, 0x100672C, 0x10000FC, 0x10000B0};
     x11_typing::Step answer;  // the box, closed
     answer.waitForOther = true;
     answer.closeOther = true;
@@ -154,7 +155,7 @@ TEST_F(X11VsthostTyping, CharactersTheCodePageCannotHoldAreSaidOnceWhenTheNameIs
                         Key("Return"), answer},
                        "", reloaded);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(std::string(reloaded.ownLibrary->GetInstr(0, 0)->GetName().c_str()), "()");
+    EXPECT_EQ(std::string(reloaded.ownLibrary->GetInstr(0, 0)->GetName().c_str()), "(\xB0)");
 }
 
 // Without a window manager the Open dialog takes the keyboard as it appears, as on Win32: a

@@ -38,6 +38,19 @@ void TrackHint(TControl* control, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// Input that may start a command (FormTakesUserInput): not the pointer's moves, nor a button of a
+// gesture under way, which goes to the window holding the pointer.
+bool MayStartCommand(HWND window, UINT msg) {
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_MOUSEWHEEL:
+    case WM_DROPFILES: return true;
+    default: return msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK && GetCapture() != window;
+    }
+}
+
 bool SameFont(const TFont& a, const TFont& b) {
     return a.Name == b.Name && a.Color == b.Color && a.Size == b.Size && a.Charset == b.Charset &&
            a.Pitch == b.Pitch && a.Style.Get() == b.Style.Get();
@@ -331,6 +344,7 @@ LRESULT TWinControl::WindowProcedure(HWND window, UINT msg, WPARAM wParam, LPARA
     // As the VCL's window procedure: an exception in a handler goes to the application.
     try {
         TrackHint(control, msg, wParam, lParam);
+        if (MayStartCommand(window, msg)) FormTakesUserInput(control);
         return control->Perform(msg, wParam, lParam);
     } catch (const Exception& e) {
         Application->HandleException(control, e);

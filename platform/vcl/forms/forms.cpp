@@ -23,6 +23,12 @@ TCustomForm* GetParentForm(const TControl* control) {
     return dynamic_cast<TCustomForm*>(const_cast<TControl*>(control));
 }
 
+void FormTakesUserInput(TComponent* target) {
+    while (target && !dynamic_cast<TControl*>(target)) target = target->Owner();
+    TCustomForm* form = GetParentForm(dynamic_cast<TControl*>(target));
+    if (form && form->OnUserInput) form->OnUserInput(form);
+}
+
 TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner) {
     TWinControl::SetVisible(false);
     SetColor(clBtnFace);

@@ -59,6 +59,9 @@ public:
 
     void MouseWheelHandler(TMessage& message) override;
 
+    // Runs before the user's input reaches the form while it is the outermost form of the control
+    // the input goes to (FormTakesUserInput): every command starts here, before it does anything.
+    TNotifyEvent OnUserInput;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
@@ -85,6 +88,14 @@ public:
     using TCustomForm::TCustomForm;
     AnsiString ClassName() const override { return "TForm"; }
 };
+
+// The user's input is about to reach `target`: a control, or a component (a menu) a form owns.
+// The outermost form holding it runs its OnUserInput. The window procedure of the controls calls
+// this for a press of a pointer button, a turn of the wheel, a key pressed, a character typed and
+// files dropped, but not for the pointer's moves, nor for what goes to the window that holds the
+// pointer (a gesture under way, which its press started); a popup menu calls it for the item
+// chosen, before the item's command.
+void FormTakesUserInput(TComponent* target);
 
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;

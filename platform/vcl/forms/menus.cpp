@@ -338,7 +338,10 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMen
             m.Result = DefWindowProcA(window_, m.Msg, m.WParam, m.LParam);
             return;
         }
-        if (TMenuItem* item = FindByCommand(items_, static_cast<UINT>(LOWORD(m.WParam)))) item->Click();
+        if (TMenuItem* item = FindByCommand(items_, static_cast<UINT>(LOWORD(m.WParam)))) {
+            FormTakesUserInput(this);
+            item->Click();
+        }
     });
 }
 

@@ -1,8 +1,10 @@
 #include "editor/form_fixture.h"
+#include "editor/form_point.h"
 #include "editor/lists/list_texts.h"
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/library/lib_joiner.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/win/input/headless_input.h"
 #include "platform/win/input/user_input.h"
 #include "platform/x11/x11_keys.h"
 
@@ -343,6 +345,37 @@ TEST_F(FormTest, ARenameActsOnTheEditedRowWithAutoLoadOnOrOff) {
         EXPECT_EQ(name(reread.ownLibrary->GetInstr(0, 0)), "Keys");
         EXPECT_EQ(name(reread.ownLibrary->GetInstr(0, 1)), "PluckZ");
     }
+}
+
+// Pluck's name emptied in its cell with Backspace, the edit left open: "Save changes to library"
+// writes the name the list showed, and Enter then keeps it with nothing left to save.
+TEST_F(FormTest, AnEmptiedNameCellSavesTheNameTheListShowed) {
+    const std::filesystem::path lib = files.path() / "Lib";
+    const std::string bank = editor_testing::NamedFolderLibraryBank(lib, {"Keys", "Pluck"});
+    sampler.setChunk(const_cast<char*>(bank.data()), static_cast<VstInt32>(bank.size()), false);
+    Open();
+    form->Show();
+    PumpWindowMessages();
+    const HWND window = form->Handle();
+    const auto saved = [&] {
+        vSampler reread;
+        reread.setChunk(const_cast<char*>(bank.data()), static_cast<VstInt32>(bank.size()), false);
+        return std::string(reread.ownLibrary->GetInstr(0, 1)->GetName().c_str());
+    };
+    editor_testing::EmptyInstrumentNameCell(form, 2, 5);
+    ASSERT_TRUE(form->sgIList->EditorMode());
+    ASSERT_EQ(form->sgIList->InplaceEditor()->Text(), "");
+    form->EditorIdle();
+    ASSERT_TRUE(form->sbSaveChanges->Enabled());
+    const POINT save = CentreOf(form->sbSaveChanges);
+    headless_input::Click(window, save.x, save.y);
+    EXPECT_EQ(saved(), "Pluck");
+    headless_input::Press(window, VK_RETURN, "\r");
+    EXPECT_FALSE(form->sgIList->EditorMode());
+    EXPECT_EQ(std::string(At(0, 1)->GetName().c_str()), "Pluck");
+    EXPECT_EQ(Cell(form->sgIList, 1, 2), "Pluck");
+    form->EditorIdle();
+    EXPECT_FALSE(form->sbSaveChanges->Enabled()) << "memory and files agree";
 }
 
 TEST_F(InstrumentList, CreatingInABankWithoutATableAndDeletingAskFirst) {

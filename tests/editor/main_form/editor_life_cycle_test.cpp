@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "engine/host_interface/frm_dummy.h"
 #include "engine/host_interface/registry_settings.h"
 #include "platform/vst/aeffectx.h"
+#include "platform/win/input/headless_input.h"
+#include "storage/object_library/obj_lib.h"
 
 namespace {
 
@@ -153,36 +156,93 @@ TEST_F(X11EditorLifeCycle, ThePluginDestroyedWithItsEditorOpenStoresTheBrowserSt
     EXPECT_EQ(record.objectRow, 4);
 }
 
-// Closing the editor finishes what its idle pass would finish later: a mark typed into the list
-// browser, its cell left open, reaches the list file, and the shared library chosen is the one
-// the instance plays from.
+// Every road by which the editor closes finishes what the user left open, as the editor's own
+// close does, while the model stands: a mark typed into the list browser ("pq", the list written
+// with "p" by an idle pass before), a group name typed, Pluck's name emptied in its cell (left
+// open), and the shared library chosen. The roads: the editor's own close (its question answered
+// Yes), the host's close of the editor from a thread of its own while the editor's thread is
+// between calls, and the instance closed so. The list file keeps what was typed, Pluck keeps its
+// name (saved by Yes), and the instance plays the library chosen.
 TEST_F(X11EditorLifeCycle, ClosingFinishesAMarkTypedAndTheSharedLibraryChosen) {
-    vSampler sampler(SizeRequests::Callback), drums;
-    std::strcpy(drums.bankHeader.libraryName, "Drums");
-    auto* editor = dynamic_cast<vEditor*>(sampler.editor);
-    ASSERT_EQ(Dispatch(sampler, effEditOpen, host.Parent()), 1);
-    TfrmMain* form = editor->Form();
-    testing_support::TempDir lists;
-    const std::string kept = lists.file("kept.lst");
-    browser_testing::WriteText(kept, browser_testing::ListText({"A"}, 3));
-    TfrmObjLib* browser = form->ObjLib;
-    browser->OpenList(AnsiString(kept), true);
-    browser->sgOList->SetFocus();
-    browser->sgOList->SetRow(2);
-    browser->sgOList->SetCol(2);
-    browser->sgOList->Perform(WM_KEYDOWN, 'X', 0);
-    ASSERT_TRUE(browser->sgOList->EditorMode());
-    browser->sgOList->InplaceEditor()->Perform(WM_CHAR, 'y', 0);
-    form->FillSharedLibList();
-    form->cbUseSharedLib->SetChecked(true);
-    Dispatch(sampler, effEditClose);
+    enum class Road { kOwn, kHostThread, kInstanceClosed };
+    enum class Open { kMark, kGroupName, kEmptiedName };
+    const Road roads[] = {Road::kOwn, Road::kHostThread, Road::kInstanceClosed};
+    const Open edits[] = {Open::kMark, Open::kGroupName, Open::kEmptiedName};
+    testing_support::TempDir files;
+    for (const Road road : roads)
+        for (const Open edit : edits) {
+            SCOPED_TRACE(testing::Message() << "road " << static_cast<int>(road) << ", edit " << static_cast<int>(edit));
+            const std::filesystem::path root = files.path() / ("Lib" + std::to_string(static_cast<int>(road)) + std::to_string(static_cast<int>(edit)));
+            const std::string bank = editor_testing::NamedFolderLibraryBank(root, {"Keys", "Pluck"});
+            const std::string kept = (root / "kept.lst").string();
+            browser_testing::WriteText(kept, browser_testing::ListText({"A"}, 3));
+            MessageBoxScript answers;
+            vSampler drums;
+            std::strcpy(drums.bankHeader.libraryName, "Drums");
+            auto* sampler = new vSampler(SizeRequests::Callback);
+            sampler->setChunk(const_cast<char*>(bank.data()), static_cast<VstInt32>(bank.size()), false);
+            auto* editor = dynamic_cast<vEditor*>(sampler->editor);
+            ASSERT_EQ(Dispatch(*sampler, effEditOpen, host.Parent()), 1);
+            TfrmMain* form = editor->Form();
+            const HWND window = form->Handle();
+            TfrmObjLib* browser = form->ObjLib;
+            form->sbShowLoaderClick(nullptr);
+            browser->OpenList(AnsiString(kept), true);
+            form->FillSharedLibList();
+            form->cbUseSharedLib->SetChecked(true);
+            // The user's keys, each as the X server's reach the focused window.
+            switch (edit) {
+                case Open::kMark:
+                    browser->sgOList->SetFocus();
+                    browser->sgOList->SetRow(2);
+                    browser->sgOList->SetCol(2);
+                    headless_input::Press(window, 'P', "p");
+                    Dispatch(*sampler, effEditIdle);
+                    headless_input::Press(window, 'Q', "q");
+                    ASSERT_TRUE(browser->sgOList->EditorMode());
+                    break;
+                case Open::kGroupName:
+                    browser->sgGList->SetFocus();
+                    headless_input::Press(window, VK_F2);
+                    Dispatch(*sampler, effEditIdle);
+                    headless_input::Press(window, '2', "2");
+                    ASSERT_TRUE(browser->sgGList->EditorMode());
+                    break;
+                case Open::kEmptiedName:
+                    editor_testing::EmptyInstrumentNameCell(form, 2, 5);
+                    ASSERT_TRUE(form->sgIList->EditorMode());
+                    ASSERT_EQ(form->sgIList->InplaceEditor()->Text(), "");
+                    break;
+            }
+            answers.PushAnswer(IDYES);  // "You have 1 unsaved instruments, save ?", where asked
+            if (road == Road::kOwn) {
+                Dispatch(*sampler, effEditClose);
+            } else {
+                std::thread hostThread([&] { Dispatch(*sampler, road == Road::kHostThread ? effEditClose : effClose); });
+                hostThread.join();
+                if (road == Road::kInstanceClosed) sampler = nullptr;
+                // The closed editor's windows go at this thread's next call of an editor.
+                Dispatch(drums, effEditIdle);
+                EXPECT_FALSE(IsWindow(window));
+            }
 
-    vObjLib back;
-    back.LoadFromFile(AnsiString(kept), false);
-    ASSERT_EQ(back.Groups.count, 1);
-    EXPECT_EQ(back.Groups[0]->At(1)->Mark.str(), "xy");
-    EXPECT_EQ(sampler.activeLibrary.load(), drums.ownLibrary.get());
-    sampler.SetActiveLibrary(sampler.ownLibrary.get());
+            vObjLib back;
+            back.LoadFromFile(AnsiString(kept), false);
+            ASSERT_EQ(back.Groups.count, 1);
+            EXPECT_EQ(back.Groups[0]->name.str(), edit == Open::kGroupName ? "A2" : "A");
+            EXPECT_EQ(back.Groups[0]->At(1)->Mark.str(), edit == Open::kMark ? "pq" : "");
+            if (!sampler) continue;
+            EXPECT_EQ(sampler->activeLibrary.load(), drums.ownLibrary.get()) << "the library chosen plays";
+            EXPECT_EQ(std::string(sampler->ownLibrary->GetInstr(0, 1)->GetName().c_str()), "Pluck");
+            if (road == Road::kOwn && edit == Open::kEmptiedName) {
+                vSampler reread;
+                reread.SetLibraryPath(root.string().c_str());
+                ASSERT_TRUE(reread.LoadStartupPath());
+                EXPECT_EQ(std::string(reread.ownLibrary->GetInstr(0, 1)->GetName().c_str()), "Pluck") << "as saved";
+            }
+            sampler->SetActiveLibrary(sampler->ownLibrary.get());
+            delete sampler;
+        }
 }
 
 // The opening gives the browser the list another editor shared, and the record's list in its

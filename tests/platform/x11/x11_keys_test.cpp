@@ -2,6 +2,9 @@
 
 #include <X11/keysym.h>
 
+#include <cstdint>
+
+#include "platform/text/codepage.h"
 #include "platform/win/input/user_input.h"
 #include "platform/x11/x11_keys.h"
 
@@ -72,6 +75,12 @@ TEST(KeysymTable, APressGivesTheCodeAndTheCharactersWin32Gives) {
         {XK_f, XK_Cyrillic_a, "", 0, 'F', "\xE0"},
         {XK_f, XK_Cyrillic_YA, "", 0, 'F', "\xDF"},
         {XK_f, 0x1000416, "", 0, 'F', "\xC6"},   // the Unicode keysym of Ж
+        // Those of Latin-1 too: ° the code page holds, ü it lacks; also where the input method
+        // gives their Latin-1 byte, which is no UTF-8.
+        {0, 0x10000B0, "", 0, 0, "\xB0"},
+        {0, 0x10000B0, "\xB0", 0, 0, "\xB0"},
+        {0, 0x1000041, "", 0, 0, "A"},
+        {0, 0x10000FC, "", 0, 0, ""},
         // A character an input method composed comes without a key.
         {0, 0, "\xD1\x91", 0, 0, "\xB8"},
     };
@@ -79,6 +88,17 @@ TEST(KeysymTable, APressGivesTheCodeAndTheCharactersWin32Gives) {
         const KeyPressMessages messages = MessagesOfKeyPress(c.plain, c.typed, c.characters, c.modifiers);
         EXPECT_EQ(messages.virtualKey, c.virtualKey) << std::hex << c.plain << " " << c.typed;
         EXPECT_EQ(messages.text, c.text) << std::hex << c.plain << " " << c.typed;
+    }
+    // A character the code page lacks is counted once, however its keysym named it and whatever
+    // the lookup gave for it.
+    const struct {
+        unsigned long keysym;
+        const char* characters;
+    } lost[] = {{XK_udiaeresis, ""}, {0x10000FC, ""}, {0x10000FC, "\xFC"}, {0x1000100, ""}};
+    for (const auto& l : lost) {
+        const uint64_t before = cp1251::CharactersLost();
+        EXPECT_EQ(MessagesOfKeyPress(0, l.keysym, l.characters, 0).text, "") << std::hex << l.keysym;
+        EXPECT_EQ(cp1251::CharactersLost(), before + 1) << std::hex << l.keysym;
     }
     EXPECT_EQ(VirtualKeyOfKey(XK_KP_End, XK_KP_1), 0x61);
     EXPECT_EQ(VirtualKeyOfKey(XK_period, XK_greater), 0xBE);

@@ -3,9 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/vcl/controls/panel.h"
 #include "platform/vcl/controls/timer.h"
+#include "platform/win/input/drop_files.h"
+#include "platform/win/input/headless_input.h"
 #include "platform/win/windows/display_backend.h"
 #include "platform/win/windows/message_box.h"
 
@@ -56,6 +61,81 @@ TEST_F(VclForms, BorderStayOnTopCentringAndDocking) {
     EXPECT_EQ(GetParentForm(docked), &form) << "a docked form's controls answer the outer form";
     form.SetClientWidth(300);
     EXPECT_EQ(docked->Width(), 300);
+}
+
+// Each input that may start a command reaches the outermost form's OnUserInput before anything of
+// its control's, also on a form docked in it: a press, a double click, the wheel, a key, a
+// character, files dropped, a menu's chosen item. A move, a key's release and the release of a
+// press (the pointer held by its window) do not.
+TEST_F(VclForms, TheOutermostFormSeesEachInputThatMayStartACommandFirst) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    form.SetBorderStyle(bsNone);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetAlign(alClient);
+    auto* docked = new TForm(&form);
+    docked->SetParent(panel);
+    docked->SetAlign(alClient);
+    auto* pad = new TPanel(docked);
+    pad->SetParent(docked);
+    pad->SetAlign(alClient);
+    docked->Show();
+    form.Show();
+    const HWND window = form.Handle();
+    form.OnUserInput = [&](TObject*) { log.push_back("input"); };
+    docked->OnUserInput = [&](TObject*) { log.push_back("docked form's"); };
+    pad->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { log.push_back("down"); };
+    pad->OnMouseMove = [&](TObject*, TShiftState, int, int) { log.push_back("move"); };
+    pad->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { log.push_back("up"); };
+    pad->OnDblClick = [&](TObject*) { log.push_back("double"); };
+    form.OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool& handled) {
+        log.push_back("wheel");
+        handled = true;
+    };
+    form.OnKeyDown = [&](TObject*, WORD&, TShiftState) { log.push_back("key"); };
+    form.OnKeyPress = [&](TObject*, char&) { log.push_back("character"); };
+    form.OnKeyUp = [&](TObject*, WORD&, TShiftState) { log.push_back("key up"); };
+    DragAcceptFiles(pad->Handle(), TRUE);
+    pad->WindowProc = [&, original = pad->WindowProc](TMessage& m) {
+        if (m.Msg != WM_DROPFILES) return original(m);
+        log.push_back("drop");
+        DragFinish(reinterpret_cast<HDROP>(m.WParam));
+    };
+    TPopupMenu menu(docked);
+    auto* item = new TMenuItem(&menu);
+    item->Tag = 1;
+    item->OnClick = [&](TObject*) { log.push_back("item"); };
+    menu.Items()->Add(item);
+
+    const struct {
+        const char* what;
+        std::function<void()> input;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"a press", [&] { headless_input::MouseDown(window, 50, 50); }, {"input", "down"}},
+        {"a move with the button held", [&] { headless_input::MouseMove(window, 60, 60); }, {"move"}},
+        {"the press's release", [&] { headless_input::MouseUp(window, 60, 60); }, {"up"}},
+        {"a double click", [&] { headless_input::DoubleClick(window, 80, 80); },
+         {"input", "down", "up", "input", "double", "down", "up"}},
+        {"the wheel", [&] { headless_input::Wheel(window, 80, 80, 1); }, {"input", "wheel"}},
+        {"a key and its character", [&] { headless_input::KeyDown(window, 'A', "a"); },
+         {"input", "key", "input", "character"}},
+        {"the key's release", [&] { headless_input::KeyUp(window, 'A'); }, {"key up"}},
+        {"files dropped", [&] { headless_input::DropFiles(window, 80, 80, {"/tmp/a.wav"}); }, {"input", "drop"}},
+        {"a menu's item", [&] {
+             PopupMenuScript script;
+             script.PushChoice(1);
+             menu.Popup(10, 10);
+             PumpWindowMessages();
+         }, {"input", "item"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        c.input();
+        EXPECT_EQ(log, c.seen);
+    }
 }
 
 TEST_F(VclForms, ClosingAsksThenHidesOrFreesTheFormAtTheNextPump) {
