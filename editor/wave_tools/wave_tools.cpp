@@ -182,7 +182,7 @@ void TfrmMain::WaveEditMenuCommand(TMenuItem* item) {
     const AnsiString command = item->Caption;
     int first = 0, last = -1;
     if (command == "Cut") {
-        if (!TakeSelection(*this, *sample, first, last) || !PushUndo(*this, *sample, "Cut", view)) return;
+        if (!TakeSelection(*this, *sample, first, last) || !PushUndo(*sample, "Cut", view)) return;
         vWaveCommands::Cut(*sample, first, last, WaveClipboard);
         WaveEd->SetPositionCursor(first);
         WaveEd->ShowCursors(true);
@@ -194,7 +194,7 @@ void TfrmMain::WaveEditMenuCommand(TMenuItem* item) {
         // The position cursor names the place before a frame; one past the end appends.
         const int frames = vWaveCommands::FrameCount(*sample);
         const int at = std::clamp(WaveEd->GetPositionCursor(), 0, std::max(frames, 0));
-        if (frames <= 0 || WaveClipboard.first.empty() || !PushUndo(*this, *sample, "Paste", view)) return;
+        if (frames <= 0 || WaveClipboard.first.empty() || !PushUndo(*sample, "Paste", view)) return;
         vWaveCommands::Paste(*sample, at, WaveClipboard);
         WaveEd->SetSelection(at, at + static_cast<int>(WaveClipboard.first.size()));
         WaveEd->ShowCursors(true);
