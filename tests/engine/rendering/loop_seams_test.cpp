@@ -81,6 +81,9 @@ TEST(LoopSeams, LoopsStepNoFurtherThanTheirSineAtEveryPass) {
         {kForward, 0, 100, 100}, {kForward, 1, 101, 100}, {kForward, 2, 102, 100},
         {kForward, 0, 1000, 100}, {kForward, 1, 1001, 100}, {kForward, 3, 1003, 100}, {kForward, 517, 1517, 100},
         {kPingPong, 0, 1000, 100}, {kPingPong, 1, 1001, 100}, {kPingPong, 2, 1002, 100}, {kPingPong, 517, 1517, 100},
+        // up to the sample's last frames
+        {kForward, 39000, 40000, 100}, {kForward, 38999, 39999, 100}, {kPingPong, 39000, 40000, 100},
+        {kCrossFade, 30000, 40000, 100},
         // cross-fades from the first frames, and starting beyond their length and below it;
         // over a sine that repeats with the loop and over one that does not
         {kCrossFade, 0, 10000, 100}, {kCrossFade, 1, 10001, 100}, {kCrossFade, 2, 10002, 100},
