@@ -137,6 +137,7 @@ protected:
         return peak;
     }
     std::string Polyphony() const { return editor->Form()->lbDebugInfo->Caption().c_str(); }
+    void CloseWithNotesHeld(bool fromHostThread);
 
     TfrmKeyb* keyb = nullptr;
 };
@@ -159,9 +160,10 @@ TEST_F(X11KeyboardRelease, AKeyLetGoInAnotherWindowEndsItsNote) {
     EXPECT_EQ(std::count(keyb->PointerNotes.begin(), keyb->PointerNotes.end(), 48), 0) << "no key marked";
 }
 
-// The host closes the editor while "z" and a piano key are held; both are let go afterwards,
-// where no editor sees it: their notes end as the editor closes.
-TEST_F(X11KeyboardRelease, NotesHeldWhenTheEditorClosesEndWithIt) {
+// The host closes the editor while "z" and a piano key are held, from the editor's thread or
+// from a thread of its own; both are let go afterwards, where no editor sees it: their notes end
+// as the editor closes.
+void X11KeyboardRelease::CloseWithNotesHeld(bool fromHostThread) {
     X11Pointer pointer(host.Parent());
     TChartExt* chart = keyb->ch1;
     const TRect plot = chart->ChartRect();
@@ -175,10 +177,19 @@ TEST_F(X11KeyboardRelease, NotesHeldWhenTheEditorClosesEndWithIt) {
         << "z and the piano key played notes 48 and 61";
     EXPECT_GT(RenderThenPeak(0.5), 0.1f);
 
-    editor->close();
+    if (fromHostThread) {
+        std::thread hostThread([&] { editor->close(); });
+        hostThread.join();
+    } else {
+        editor->close();
+    }
     pointer.Key("z", false);
     pointer.Button(false);
     EXPECT_LT(RenderThenPeak(3), 1e-4f) << "silent after the release time";
 }
+
+TEST_F(X11KeyboardRelease, NotesHeldWhenTheEditorClosesEndWithIt) { CloseWithNotesHeld(false); }
+
+TEST_F(X11KeyboardRelease, NotesHeldWhenTheHostClosesTheEditorFromItsThreadEndWithIt) { CloseWithNotesHeld(true); }
 
 }  // namespace
