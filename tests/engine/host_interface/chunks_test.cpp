@@ -86,9 +86,16 @@ TEST_F(Chunks, RestoringABankGivesBackExactlyThatBank) {
 // A bank restored into an instance that plays another's library replaces only its own: the
 // library it plays keeps its instruments, and a library folder it held keeps every file.
 TEST_F(Chunks, ARestoreLeavesTheLinkedLibraryAndTheFolderAlone) {
-    vSampler source;
-    AddInstrument(source, "Piano", 0, 0, 3000);
-    const std::vector<uint8_t> bank = GetChunk(source, false);
+    // Two banks of one piano, from instances gone before the restores: a restore takes a bank's
+    // creation stamp only while no running instance holds it.
+    std::vector<uint8_t> bank, leaderBank;
+    {
+        vSampler source, leaderSource;
+        AddInstrument(source, "Piano", 0, 0, 3000);
+        AddInstrument(leaderSource, "Piano", 0, 0, 3000);
+        bank = GetChunk(source, false);
+        leaderBank = GetChunk(leaderSource, false);
+    }
 
     PlayingSampler leader;
     AddInstrument(leader.sampler, "Led", 0, 3, 500);
@@ -116,8 +123,8 @@ TEST_F(Chunks, ARestoreLeavesTheLinkedLibraryAndTheFolderAlone) {
     };
     const std::vector<std::string> saved = files();
     ASSERT_FALSE(saved.empty());
-    ASSERT_EQ(SetChunk(leader.sampler, bank, false), 1);
-    EXPECT_EQ(GetChunk(leader.sampler, false), bank);
+    ASSERT_EQ(SetChunk(leader.sampler, leaderBank, false), 1);
+    EXPECT_EQ(GetChunk(leader.sampler, false), leaderBank);
     EXPECT_EQ(files(), saved);
 }
 
