@@ -381,6 +381,8 @@ public:
     void sbBrowseToneBaseClick(TObject* Sender);
     void bbPlayBaseToneClick(TObject* Sender);
     void timerToneTestTimer(TObject* Sender);
+    // Ends the base tone's doubling and its test note, touching no window (the closing sequence).
+    void StopBaseTone();
     // "Clear info": the usage counters of the instance's own samples reset.
     void sbClearUsedCountClick(TObject* Sender);
     double DetectedFrequency = 0;  // Hz, 0 when nothing was detected

@@ -38,7 +38,15 @@ void TfrmMain::bbPlayBaseToneClick(TObject*) {
     if (!on) AuditionNoteOff(kToneNote, kToneVelocity);
 }
 
+void TfrmMain::StopBaseTone() {
+    if (!Sampler || !Sampler->baseToneDoubling) return;
+    WriteWhole(Sampler->baseToneDoubling, false);
+    AuditionNoteOff(kToneNote, kToneVelocity);
+}
+
 void TfrmMain::timerToneTestTimer(TObject*) {
+    // Stopped by the closing sequence, whose thread may not touch the timer.
+    if (!Sampler || !Sampler->baseToneDoubling) return;
     AuditionNoteOff(kToneNote, kToneVelocity);
     // A negative note plays without taking the focus.
     AuditionNoteOn(-kToneNote, kToneVelocity);

@@ -160,9 +160,9 @@ TEST_F(X11KeyboardRelease, AKeyLetGoInAnotherWindowEndsItsNote) {
     EXPECT_EQ(std::count(keyb->PointerNotes.begin(), keyb->PointerNotes.end(), 48), 0) << "no key marked";
 }
 
-// The host closes the editor while "z" and a piano key are held, from the editor's thread or
-// from a thread of its own; both are let go afterwards, where no editor sees it: their notes end
-// as the editor closes.
+// The host closes the editor while "z" and a piano key are held and the base tone plays, from
+// the editor's thread or from a thread of its own; the keys are let go afterwards, where no
+// editor sees it: their notes and the base tone end as the editor closes.
 void X11KeyboardRelease::CloseWithNotesHeld(bool fromHostThread) {
     X11Pointer pointer(host.Parent());
     TChartExt* chart = keyb->ch1;
@@ -176,6 +176,8 @@ void X11KeyboardRelease::CloseWithNotesHeld(bool fromHostThread) {
     ASSERT_TRUE(IdleUntil([&] { return keyb->HeldVelocity[48] != 0 && keyb->HeldVelocity[61] != 0; }))
         << "z and the piano key played notes 48 and 61";
     EXPECT_GT(RenderThenPeak(0.5), 0.1f);
+    editor->Form()->bbPlayBaseToneClick(nullptr);  // doubles every note with the base tone
+    ASSERT_TRUE(playing->sampler.baseToneDoubling);
 
     if (fromHostThread) {
         std::thread hostThread([&] { editor->close(); });
@@ -186,6 +188,7 @@ void X11KeyboardRelease::CloseWithNotesHeld(bool fromHostThread) {
     pointer.Key("z", false);
     pointer.Button(false);
     EXPECT_LT(RenderThenPeak(3), 1e-4f) << "silent after the release time";
+    EXPECT_FALSE(playing->sampler.baseToneDoubling) << "no base tone on the host's notes";
 }
 
 TEST_F(X11KeyboardRelease, NotesHeldWhenTheEditorClosesEndWithIt) { CloseWithNotesHeld(false); }
