@@ -458,9 +458,10 @@ public:
     // its notes starts.
     void BeginBlock();
     void ProcessEvent(const VstEvent* event);
-    // The editor's keyboard events. QueueMidiEvent: the user-interface thread (one
-    // producer), never blocks; the 129th waiting event is dropped. DrainEditorQueue: the
-    // audio thread, at the start of a block.
+    // The editor's keyboard events. QueueMidiEvent: the user-interface thread, or the host's
+    // thread running the editor's closing sequence while that one is kept out (one producer at
+    // a time), never blocks; the 129th waiting event is dropped. DrainEditorQueue: the audio
+    // thread, at the start of a block.
     void QueueMidiEvent(const VstMidiEvent& event);
     void DrainEditorQueue();
 
