@@ -1,6 +1,7 @@
 // A host's preset (the program chunk) of a library folder's instrument carries its wave whole,
 // whatever was played before the host took it: restored into a fresh instance on the same
-// library, a note sounds as the library plays it now.
+// library, a note sounds as the library plays it now; a wave read whole whose file does not read
+// when the host takes the preset sounds as it was read.
 #include "chunks_helpers.h"
 #include "engine/library/lib_joiner.h"
 #include "engine/library/pad_library.h"
@@ -59,7 +60,7 @@ Render FreshInstancePlays(const PadLibrary& lib, const std::vector<uint8_t>* pro
 }
 
 TEST(ProgramChunkWaves, ARestoredPresetSoundsAsTheLibraryWhateverWasPlayed) {
-    enum class Before { kNothing, kEndedEarly, kFailed, kRewritten };
+    enum class Before { kNothing, kEndedEarly, kFailed, kRewritten, kRewrittenThenUnreadable };
     const struct {
         const char* what;
         Before before;
@@ -68,6 +69,7 @@ TEST(ProgramChunkWaves, ARestoredPresetSoundsAsTheLibraryWhateverWasPlayed) {
         {"a note's read found the file ended early, and it is whole again", Before::kEndedEarly},
         {"a note's read failed, and the disk reads again", Before::kFailed},
         {"another program wrote a longer wave over the file after a note read it", Before::kRewritten},
+        {"the same, and the disk fails as the host takes the preset", Before::kRewrittenThenUnreadable},
     };
     // Past the head the listing reads, in a later piece of the stream.
     const int64_t stopAt = testing_support::PcmWaveBytes(Mono16(0)) + 2 * (2 * vWaveFramesReader::kPieceFrames + 18000);
@@ -80,9 +82,10 @@ TEST(ProgramChunkWaves, ARestoredPresetSoundsAsTheLibraryWhateverWasPlayed) {
             lib.List(source, kOffline, kBlock);
             if (c.before != Before::kNothing) {
                 std::optional<ReadFault> fault;
-                if (c.before != Before::kRewritten)
+                if (c.before == Before::kEndedEarly || c.before == Before::kFailed)
                     fault.emplace(lib.file.filename().string(), stopAt, c.before == Before::kFailed ? EIO : 0);
-                PlayRoot(source, 4 * kBlock);
+                // Read whole where the wave is to stay as the note read it.
+                PlayRoot(source, c.before == Before::kRewrittenThenUnreadable ? 2 * kFrames : 4 * kBlock);
                 vSample* wave = source.GetProgramInstr(0)->GetSample(0);
                 if (c.before == Before::kEndedEarly) {
                     ASSERT_LT(wave->GetLength(), kFrames) << "the sample holds the frames before the early end";
@@ -91,14 +94,21 @@ TEST(ProgramChunkWaves, ARestoredPresetSoundsAsTheLibraryWhateverWasPlayed) {
                     ASSERT_TRUE(wave->IsDelayed()) << "the sample has no data";
                 }
             }
-            if (c.before == Before::kRewritten) {
+            if (c.before == Before::kRewritten || c.before == Before::kRewrittenThenUnreadable) {
                 ASSERT_TRUE(testing_support::WritePcmWave(lib.file.string(), Mono16(2 * kFrames),
                                                           [](int64_t frame, int32_t) { return 0.3 * std::sin(0.0173 * frame); }));
             }
+            std::optional<ReadFault> failing;
+            if (c.before == Before::kRewrittenThenUnreadable) failing.emplace(lib.file.filename().string(), 0, EIO);
             program = chunk_testing::GetChunk(source, true);
         }
         ASSERT_FALSE(program.empty());
         const Render restored = FreshInstancePlays(lib, &program);
+        if (c.before == Before::kRewrittenThenUnreadable) {
+            // The wave as the note read it whole, not a wave without frames.
+            EXPECT_GT(*std::max_element(restored.left.begin(), restored.left.end()), 0.1f) << "the preset sounds";
+            continue;
+        }
         const Render library = FreshInstancePlays(lib, nullptr);
         ASSERT_EQ(restored.left.size(), library.left.size());
         EXPECT_EQ(paced_host::FirstDifference(restored, library, library.left.size()), library.left.size());
