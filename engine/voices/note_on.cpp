@@ -67,6 +67,17 @@ vInstr* InstrumentAt(const vInstrLibrary& library, int32_t bank, int32_t program
     return library.GetInstr(bank, program);
 }
 
+// The instrument at a place, marked as reached before the note reads any of it (its header
+// first): a thread that takes it out of the table and rewrites it (a program restore) either
+// sees the mark and waits for this call, or took it out before the mark, which the second look
+// at the table sees.
+vInstr* ReachedAt(const vInstrLibrary& library, int32_t bank, int32_t program) {
+    vInstr* instr = InstrumentAt(library, bank, program);
+    if (!instr) return nullptr;
+    instr->reach.Mark();
+    return InstrumentAt(library, bank, program) == instr ? instr : nullptr;
+}
+
 // The velocity of a voice of the sample: command 2 while pending, else the played one,
 // scaled by the sample's volume.
 int32_t SampleVelocity(const vWChanel& channel, const vSample& sample, int32_t velocity) {
@@ -89,10 +100,10 @@ vInstr* NoteInstrument(vSampler& sampler, const vWChanel& channel, int32_t tag) 
     const vInstrLibrary* active = sampler.activeLibrary.load(std::memory_order_acquire);
     if (!active) return nullptr;
     const vInstrLibrary& library = *active;
-    vInstr* instr = InstrumentAt(library, channel.bank, channel.program);
+    vInstr* instr = ReachedAt(library, channel.bank, channel.program);
     if (instr && instr->header.redirectBank != vInstrHeader::kNoRedirect &&
         instr->header.redirectProgram != vInstrHeader::kNoRedirect)
-        instr = InstrumentAt(library, instr->header.redirectBank, instr->header.redirectProgram);
+        instr = ReachedAt(library, instr->header.redirectBank, instr->header.redirectProgram);
     return instr;
 }
 

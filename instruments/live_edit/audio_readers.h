@@ -50,15 +50,17 @@ void CollectRetired();
 bool ReaderBlocked();
 void SetReaderProbe(bool (*blocksReader)());
 
-// Set by an audio thread the first time a voice takes the object that holds it: a thread
-// that has unpublished an object no voice ever took may skip ending voices and waiting.
+// Set by an audio thread the first time a note reads the object or a voice takes the object
+// that holds it: a thread that has unpublished an object no note ever reached may skip ending
+// voices and waiting.
 class vAudioReach {
 public:
     // Both sides read-modify-write the flag, so one of them reads the other: either the
     // unpublishing thread sees the mark, or the audio thread's later reads see what was
-    // unpublished before.
+    // unpublished before. A mark already there is read with acquire, so the same holds for
+    // an audio thread of another instance that finds it.
     void Mark() {
-        if (!reached.load(std::memory_order_relaxed)) reached.fetch_or(1, std::memory_order_acq_rel);
+        if (!reached.load(std::memory_order_acquire)) reached.fetch_or(1, std::memory_order_acq_rel);
     }
     // After unpublishing: a voice that takes the object later no longer finds it.
     bool Ever() const { return reached.fetch_or(0, std::memory_order_acq_rel) != 0; }

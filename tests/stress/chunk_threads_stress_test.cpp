@@ -90,6 +90,22 @@ TEST_F(ChunkThreads, AnOwnLibrary) {
     SaveWhileRestoring(play.sampler);
 }
 
+// Program 0 sends its notes on to program 1, which holds the waves: every note reads program
+// 0's header, and the host's program restore rewrites that header.
+TEST_F(ChunkThreads, AProgramThatSendsItsNotesOn) {
+    note_testing::PlayingSampler play;
+    play.AddSine({.frames = 4410});
+    vInstrLibrary& library = *play.sampler.ownLibrary;
+    library.PlaceInstr(play.instr, 0, 1);
+    auto* sender = new vInstr(&play.sampler);
+    sender->GetOrCreateProfile(0, "main");
+    sender->header.redirectBank = 0;
+    sender->header.redirectProgram = 1;
+    library.AddInstr(sender);
+    library.PlaceInstr(sender, 0, 0);
+    SaveWhileRestoring(play.sampler);
+}
+
 // The samples of a library folder, read in by the hub's worker as notes ask for them.
 TEST_F(ChunkThreads, ALibraryFolder) {
     testing_support::TempDir files;
