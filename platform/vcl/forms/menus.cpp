@@ -2,7 +2,9 @@
 #include "platform/vcl/core/type_info.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "forms.h"
 #include "modal_loop.h"
@@ -22,7 +24,37 @@ constexpr TColor kMenuFace = SystemColor(4);       // COLOR_MENU
 constexpr TColor kMenuText = SystemColor(7);       // COLOR_MENUTEXT
 constexpr TColor kGrayText = SystemColor(17);      // COLOR_GRAYTEXT
 
-UINT nextCommand = 1;
+// Command ids as WM_COMMAND carries them: 16 bits, 0 for none. Each item holds its own while it
+// lives and gives it back when it goes, oldest given back first, so that a host session opening
+// editor after editor never runs out of them.
+class CommandIds {
+public:
+    UINT Take() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (next_ <= kLast) return next_++;
+        if (free_.empty()) return 0;
+        const UINT id = free_.front();
+        free_.pop_front();
+        return id;
+    }
+    void Give(UINT id) {
+        if (id == 0) return;
+        const std::lock_guard<std::mutex> hold(lock_);
+        free_.push_back(id);
+    }
+
+private:
+    static constexpr UINT kLast = 0xFFFF;
+    std::mutex lock_;
+    UINT next_ = 1;
+    std::deque<UINT> free_;
+};
+
+CommandIds& Commands() {
+    static CommandIds* const ids = new CommandIds;  // items of static objects may go after it
+    return *ids;
+}
+
 PopupMenuScript* currentScript = nullptr;
 
 // The caption as drawn: "&" marks dropped, "&&" as one "&".
@@ -286,11 +318,12 @@ struct OpenMenuGuard {
 };
 }  // namespace
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), command_(nextCommand++) {}
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), command_(Commands().Take()) {}
 
 TMenuItem::~TMenuItem() {
     if (parent_) parent_->Remove(this);
     while (!items_.empty()) delete items_.back();
+    Commands().Give(command_);
 }
 
 TMenuItem* TMenuItem::Items(int index) const {
@@ -338,7 +371,8 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMen
             m.Result = DefWindowProcA(window_, m.Msg, m.WParam, m.LParam);
             return;
         }
-        if (TMenuItem* item = FindByCommand(items_, static_cast<UINT>(LOWORD(m.WParam)))) {
+        const UINT command = LOWORD(m.WParam);
+        if (TMenuItem* item = command != 0 ? FindByCommand(items_, command) : nullptr) {
             FormTakesUserInput(this);
             item->Click();
         }
@@ -361,7 +395,7 @@ void TPopupMenu::Popup(int X, int Y) {
         while (!state.done && RunModalLoopStep()) {
         }
     }
-    if (state.chosen) PostMessageA(window_, WM_COMMAND, state.chosen->Command(), 0);
+    if (state.chosen && state.chosen->Command() != 0) PostMessageA(window_, WM_COMMAND, state.chosen->Command(), 0);
 }
 
 bool MenuItemScreenRect(const TMenuItem* item, RECT* rect) {

@@ -42,7 +42,8 @@ public:
     void Delete(int index);
     void Clear();
     bool IsLine() const { return Caption == "-"; }
-    // The number the item's command message carries.
+    // The number the item's command message carries: 1 to 65535, unique among the items alive
+    // (0 once 65535 live at once).
     UINT Command() const { return command_; }
     virtual void Click();
 

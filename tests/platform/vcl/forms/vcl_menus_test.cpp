@@ -59,6 +59,23 @@ TEST(VclMenus, AScriptChoosesByTagAndTheClickRunsAtTheNextPump) {
     EXPECT_EQ(script.ShownMenus()[0].menu, &m.popup);
 }
 
+// A host session opens and closes the editor again and again: each time its menus' items are
+// made anew. Their commands still fit the 16 bits a command message carries and still run.
+TEST(VclMenus, ItemsMadeAgainAndAgainKeepCommandsThatRun) {
+    for (int i = 0; i < 70000; ++i) delete new TMenuItem(nullptr);
+    std::vector<std::string> log;
+    Menu m(log);
+    for (TMenuItem* item : {m.open, m.save, m.deep}) {
+        EXPECT_GT(item->Command(), 0u);
+        EXPECT_LE(item->Command(), 0xFFFFu);
+    }
+    PopupMenuScript script;
+    script.PushChoice(2);
+    m.popup.Popup(0, 0);
+    PumpWindowMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"popup", "click Save"}));
+}
+
 TEST(VclMenus, ColumnsSubmenusAndClicksThroughTheMenusWindows) {
     std::vector<std::string> log;
     Menu m(log);
